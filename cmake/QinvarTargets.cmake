@@ -1,0 +1,52 @@
+# Shared compile settings and the helpers that declare the project's targets.
+
+add_library(qinvar_options INTERFACE)
+target_compile_options(qinvar_options INTERFACE -Wall -Wextra)
+target_include_directories(qinvar_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
+if(QINVAR_WERROR)
+  target_compile_options(qinvar_options INTERFACE -Werror)
+endif()
+if(QINVAR_SANITIZE)
+  target_compile_options(qinvar_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(qinvar_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(QINVAR_FUZZ)
+  # Every library is instrumented for coverage; only the fuzz targets link the fuzzer's main.
+  target_compile_options(qinvar_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(qinvar_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# qinvar_library(NAME [DEPS ...]): one static library per folder, from every .cpp in it.
+function(qinvar_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC qinvar_options ${ARG_DEPS})
+endfunction()
+
+# qinvar_test(NAME SOURCES... DEPS ...): one GoogleTest program, registered with CTest.
+function(qinvar_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+  target_link_libraries(${name} PRIVATE qinvar_options qinvar_test_support ${ARG_DEPS}
+    GTest::gtest GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;QINVAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    TIMEOUT 600)
+endfunction()
+
+# qinvar_fuzzer(NAME SOURCE DEPS ...): a libFuzzer target with its seed corpus in fuzz/corpus/NAME.
+function(qinvar_fuzzer name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE qinvar_options ${ARGN})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# qinvar_benchmark(NAME SOURCES... DEPS ...): a Google Benchmark program.
+function(qinvar_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qinvar_options ${ARG_DEPS} benchmark::benchmark)
+endfunction()
