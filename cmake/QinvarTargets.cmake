@@ -33,7 +33,7 @@ function(qinvar_test name)
     GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;QINVAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;QINVAR_SOURCE_DIR=${CMAKE_SOURCE_DIR};QINVAR_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
     TIMEOUT 600)
 endfunction()
 

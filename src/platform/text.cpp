@@ -42,13 +42,21 @@ std::string MapAsciiLetters(std::string_view text, Map map) {
     return out;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 } // namespace
 
-std::string Big5ToLowerAscii(std::string_view text) { return MapAsciiLetters(text, LowerAscii); }
-std::string Big5ToUpperAscii(std::string_view text) { return MapAsciiLetters(text, UpperAscii); }
+std::string Big5ToLowerAscii(std::string_view text) {
+    return MapAsciiLetters(text, LowerAscii);
+}
+std::string Big5ToUpperAscii(std::string_view text) {
+    return MapAsciiLetters(text, UpperAscii);
+}
 
 bool Big5EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && Big5ToLowerAscii(a) == Big5ToLowerAscii(b);

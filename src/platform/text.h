@@ -12,7 +12,9 @@
 
 namespace platform {
 
-inline bool IsBig5LeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+inline bool IsBig5LeadByte(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
 inline bool IsBig5TrailByte(unsigned char c) {
     return (c >= 0x40 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFE);
 }

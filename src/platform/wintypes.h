@@ -11,9 +11,15 @@ constexpr COLORREF CLR_SKIN_KEY = 0x00FF00FF; // the transparent key of skins an
 constexpr COLORREF RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
 }
-constexpr std::uint8_t GetRValue(COLORREF c) { return std::uint8_t(c); }
-constexpr std::uint8_t GetGValue(COLORREF c) { return std::uint8_t(c >> 8); }
-constexpr std::uint8_t GetBValue(COLORREF c) { return std::uint8_t(c >> 16); }
+constexpr std::uint8_t GetRValue(COLORREF c) {
+    return std::uint8_t(c);
+}
+constexpr std::uint8_t GetGValue(COLORREF c) {
+    return std::uint8_t(c >> 8);
+}
+constexpr std::uint8_t GetBValue(COLORREF c) {
+    return std::uint8_t(c >> 16);
+}
 
 struct CPoint {
     int x = 0, y = 0;

@@ -22,7 +22,8 @@ TEST(Big5Text, CaseFoldingKeepsDoubleByteCharactersWhole) {
 }
 
 TEST(Big5Text, TruncationNeverSplitsACharacter) {
-    const std::string text = "ab\xA4\xA4" "c";
+    const std::string text = "ab\xA4\xA4"
+                             "c";
     EXPECT_EQ(Big5Truncate(text, 3), "ab");
     EXPECT_EQ(Big5Truncate(text, 4), "ab\xA4\xA4");
     EXPECT_EQ(Big5Truncate(text, 10), text);
@@ -34,5 +35,7 @@ TEST(Big5Text, ConvertsToAndFromUtf8) {
     EXPECT_EQ(Utf8ToBig5("\xE9\x8C\xAF\xE8\xAA\xA4"), big5);
     EXPECT_EQ(Big5ToUtf8("ok\xFF"), "ok\xEF\xBF\xBD");
     // A character Big5 cannot hold becomes one question mark.
-    EXPECT_EQ(Utf8ToBig5("a\xF0\x9F\x98\x80" "b"), "a?b");
+    EXPECT_EQ(Utf8ToBig5("a\xF0\x9F\x98\x80"
+                         "b"),
+              "a?b");
 }
