@@ -21,14 +21,25 @@ endif()
 function(qinvar_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    # A subsystem not yet begun: an empty interface keeps the targets above it linkable.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE qinvar_options ${ARG_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC qinvar_options ${ARG_DEPS})
 endfunction()
 
-# qinvar_test(NAME SOURCES... DEPS ...): one GoogleTest program, registered with CTest.
+# qinvar_test(NAME [GUI] SOURCES... DEPS ...): one GoogleTest program, registered with CTest.
 function(qinvar_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_GUI)
+    set(main ${CMAKE_SOURCE_DIR}/tests/support/gui_test_main.cpp)
+  else()
+    set(main ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+  endif()
+  add_executable(${name} ${ARG_SOURCES} ${main})
   target_link_libraries(${name} PRIVATE qinvar_options qinvar_test_support ${ARG_DEPS}
     GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})

@@ -1,0 +1,15 @@
+// Entry point of tests that paint: a QApplication on the offscreen platform with the device
+// pixel ratio pinned to 1, so surfaces can be compared pixel by pixel.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    setenv("QT_SCALE_FACTOR", "1", 1);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
