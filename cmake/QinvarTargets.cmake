@@ -3,6 +3,8 @@
 add_library(qinvar_options INTERFACE)
 target_compile_options(qinvar_options INTERFACE -Wall -Wextra)
 target_include_directories(qinvar_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
+# Qt's lower-case keywords (signals, slots, emit) clash with ordinary names.
+target_compile_definitions(qinvar_options INTERFACE QT_NO_KEYWORDS)
 if(QINVAR_WERROR)
   target_compile_options(qinvar_options INTERFACE -Werror)
 endif()

@@ -1,0 +1,87 @@
+#include "platform/files.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+using testsupport::TempDir;
+
+TEST(Files, AtomicWriteReplacesByRenameSoOpenReadersKeepTheOldFile) {
+    TempDir dir;
+    const std::string path = dir.File("store.dat");
+    ASSERT_TRUE(WriteFileAtomically(path, "old contents"));
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+
+    int reader = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("new\0bytes", 9)));
+
+    char buffer[32] = {};
+    ASSERT_EQ(read(reader, buffer, sizeof buffer), 12);
+    EXPECT_EQ(std::string(buffer, 12), "old contents");
+    close(reader);
+
+    std::string now;
+    ASSERT_TRUE(ReadWholeFile(path, now));
+    EXPECT_EQ(now, std::string("new\0bytes", 9));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u); // the mode survives the replacement
+}
+
+TEST(Files, AFailedAtomicWriteLeavesTheOldFileAndNoDebris) {
+    TempDir dir;
+    const std::string path = dir.File("profile.ini");
+    ASSERT_TRUE(WriteFileAtomically(path, "kept"));
+
+    // A file-size limit makes the write of the new bytes fail, even for root.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 8;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    bool written = WriteFileAtomically(path, "a much longer replacement");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    std::string now;
+    ASSERT_TRUE(ReadWholeFile(path, now));
+    EXPECT_EQ(now, "kept");
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1); // no temporary file left behind
+}
+
+TEST(Files, AFailedAtomicWriteIntoAMissingFolderReportsFailure) {
+    TempDir dir;
+    EXPECT_FALSE(WriteFileAtomically(dir.File("missing/file"), "x"));
+    std::string bytes;
+    EXPECT_FALSE(ReadWholeFile(dir.File("missing/file"), bytes));
+}
+
+TEST(Files, TheTempFolderIsPrivateToThisUser) {
+    std::string temp = GetTempPath();
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(temp.back(), '/');
+    struct stat st;
+    ASSERT_EQ(lstat(temp.substr(0, temp.size() - 1).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, getuid());
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+    EXPECT_EQ(GetTempPath(), temp);
+}
