@@ -7,11 +7,11 @@
 #include <string>
 
 // The text before the first separator; the source loses that text and the separator. Without
-// a separator: the whole source, which becomes empty.
+// a separator (or with an empty separator text): the whole source, which becomes empty.
 std::string PopToken(std::string& source, char separator);
 std::string PopTokenString(std::string& source, const std::string& separator);
 
-// The text between "<tag>" and "</tag>" (both searched from the start), "" when either is
+// The text between the first "<tag>" and the first "</tag>" after it, "" when either is
 // missing. With remove set, the whole element is cut from the text.
 std::string GetTagText(std::string& text, const std::string& tag, bool remove);
 
