@@ -1,0 +1,10 @@
+// The error log: "Error.log" in the program folder, an ini file whose section "Error" holds
+// one key per entry, the local time "%Y-%m-%d %H:%M:%S", with the message as its value.
+#pragma once
+
+#include <string>
+
+// Adds an entry; any thread. Line breaks in the message become blanks, so the log stays a
+// valid ini file. Entries of the same second are kept apart: the second one's key gets " #2",
+// the third's " #3", and so on. Failures are not reported.
+void WriteErrorLog(const std::string& message);
