@@ -116,10 +116,14 @@ std::string GetTempPath() {
 }
 
 std::string GetConfigHome() {
+    auto withSlash = [](std::string folder) {
+        if (folder.back() != '/') folder += '/';
+        return folder;
+    };
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/') return std::string(config) + "/";
+    if (config && *config == '/') return withSlash(config);
     const char* home = std::getenv("HOME");
-    if (home && *home == '/') return std::string(home) + "/.config/";
+    if (home && *home == '/') return withSlash(std::string(home) + "/.config");
     return "./";
 }
 
