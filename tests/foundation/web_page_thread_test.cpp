@@ -1,0 +1,179 @@
+// The browser launcher, with a recording stub in place of the desktop's opener (never a real
+// browser).
+#include "foundation/web_page_thread.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <dirent.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+// Polls until the condition holds; the limit only keeps a broken build from hanging.
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+struct Call {
+    int pid;
+    std::vector<std::string> argv;
+};
+
+// Installs a stub opener that records its arguments (NUL-separated) in <folder>/call.<pid>,
+// then runs `after` (shell commands, in which $dir names the folder, with a trailing '/').
+class StubOpener {
+public:
+    explicit StubOpener(const std::string& after = "") {
+        const std::string path = dir_.File("opener.sh");
+        WriteFile(path, "#!/bin/sh\n"
+                        "dir='" +
+                            dir_.Path() +
+                            "'\n"
+                            "out=\"${dir}call.$$\"\n"
+                            "printf '%s\\0' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n" +
+                            after + "\n");
+        chmod(path.c_str(), 0755);
+        setenv("QINVAR_URL_OPENER", path.c_str(), 1);
+    }
+    ~StubOpener() { unsetenv("QINVAR_URL_OPENER"); }
+
+    const TempDir& Dir() const { return dir_; }
+
+    // Every recorded call, in the order the calls were started (process ids rise).
+    std::vector<Call> Calls() const {
+        std::vector<Call> calls;
+        DIR* folder = opendir(dir_.Path().c_str());
+        while (dirent* entry = readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name.rfind("call.", 0) != 0 || name.find(".tmp") != std::string::npos) continue;
+            const std::string bytes = ReadFile(dir_.File(name));
+            Call call{std::atoi(name.c_str() + 5), {}};
+            for (std::size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos;
+                 start = end + 1)
+                call.argv.push_back(bytes.substr(start, end - start));
+            calls.push_back(call);
+        }
+        closedir(folder);
+        std::sort(calls.begin(), calls.end(),
+                  [](const Call& a, const Call& b) { return a.pid < b.pid; });
+        return calls;
+    }
+
+    std::vector<std::string> Urls() const {
+        std::vector<std::string> urls;
+        for (const Call& call : Calls())
+            urls.push_back(call.argv.size() == 1 ? call.argv[0] : "<bad argv>");
+        return urls;
+    }
+
+private:
+    TempDir dir_;
+};
+
+} // namespace
+
+TEST(WebPageThread, OpensWebAddressesInOrderAndDropsTheRest) {
+    StubOpener opener;
+    const std::string longest = "http://example.com/" + std::string(2083 - 19, 'a');
+    ASSERT_EQ(longest.size(), CWebPageThread::kMaxUrlLength);
+
+    CWebPageThread launcher;
+    // Queued before the worker runs: they wait for it.
+    const char* dropped[] = {
+        "",       "ftp://example.com/", "file:///etc/passwd", "javascript:alert(1)",
+        "--help", "example.com",        "mailto:a@b.tw",      "HTTP:/missing-slash"};
+    launcher.OpenUrl("http://one.example/", false, 0);
+    for (const char* url : dropped)
+        launcher.OpenUrl(url, false, 0);
+    launcher.OpenUrl(longest + "a", false, 0);
+    launcher.OpenUrl("HTTPS://Two.Example/Path", true, 3);
+    launcher.OpenUrl(longest, false, 0);
+    launcher.OpenUrl("http://three.example/a b?q='x';$(id)&r=\"y\"", false, 0);
+    ASSERT_TRUE(launcher.Start(platform::Hwnd{}, 0));
+
+    const std::vector<std::string> expected = {"http://one.example/", "HTTPS://Two.Example/Path",
+                                               longest,
+                                               "http://three.example/a b?q='x';$(id)&r=\"y\""};
+    ASSERT_TRUE(WaitFor([&] { return opener.Calls().size() >= expected.size(); }));
+    // The queue is first in, first out, so once this one is opened nothing else is left.
+    launcher.OpenUrl("https://last.example/", false, 0);
+    ASSERT_TRUE(WaitFor([&] { return opener.Calls().size() > expected.size(); }));
+    auto all = expected;
+    all.push_back("https://last.example/");
+    EXPECT_EQ(opener.Urls(), all);
+}
+
+TEST(WebPageThread, DestructorReturnsWhileTheBrowserRunsAndRequestsWait) {
+    // Each opener keeps running until the test lets it go (or its folder is gone, so that no
+    // late one outlives the test), like a browser that stays open.
+    StubOpener held("while [ -d \"$dir\" ] && [ ! -e \"${dir}release\" ]; do sleep 0.05; done");
+    const std::string release = held.Dir().File("release");
+
+    constexpr int kQueued = 20;
+    auto launcher = std::make_unique<CWebPageThread>();
+    for (int i = 0; i < kQueued; ++i)
+        launcher->OpenUrl("http://example.com/" + std::to_string(i), false, 0);
+    ASSERT_TRUE(launcher->Start(platform::Hwnd{}, 0));
+    ASSERT_TRUE(WaitFor([&] { return !held.Calls().empty(); }));
+
+    launcher.reset(); // must not wait for the held openers, nor for the queue to drain
+
+    const std::vector<Call> calls = held.Calls();
+    ASSERT_FALSE(calls.empty());
+    // Not killed either: the first opener is still running.
+    EXPECT_EQ(access(("/proc/" + std::to_string(calls[0].pid)).c_str(), F_OK), 0);
+    EXPECT_LT(int(calls.size()), kQueued);
+    EXPECT_EQ(calls[0].argv, std::vector<std::string>{"http://example.com/0"});
+
+    WriteFile(release, "");
+    for (const Call& call : calls) {
+        const std::string entry = "/proc/" + std::to_string(call.pid);
+        EXPECT_TRUE(WaitFor([&] { return access(entry.c_str(), F_OK) != 0; })) << call.pid;
+    }
+}
+
+TEST(WebPageThread, StopFreesWhatIsQueuedAndStartRunsAgain) {
+    StubOpener opener;
+    CWebPageThread launcher;
+    launcher.OpenUrl("http://dropped.example/", false, 0);
+    launcher.Stop();
+    ASSERT_TRUE(launcher.Start(platform::Hwnd{}, 0));
+    EXPECT_TRUE(launcher.Start(platform::Hwnd{}, 0));
+    launcher.OpenUrl("http://kept.example/", false, 0);
+    ASSERT_TRUE(WaitFor([&] { return !opener.Calls().empty(); }));
+    launcher.Stop();
+    ASSERT_TRUE(launcher.Start(platform::Hwnd{}, 0));
+    launcher.OpenUrl("http://again.example/", false, 0);
+    ASSERT_TRUE(WaitFor([&] { return opener.Calls().size() >= 2; }));
+    EXPECT_EQ(opener.Urls(),
+              (std::vector<std::string>{"http://kept.example/", "http://again.example/"}));
+}
+
+TEST(WebPageThread, NeverStartedLauncherFreesItsQueue) {
+    StubOpener opener;
+    {
+        CWebPageThread launcher;
+        launcher.OpenUrl("http://never.example/", false, 0);
+    }
+    EXPECT_TRUE(opener.Calls().empty());
+}
