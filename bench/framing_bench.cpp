@@ -1,0 +1,99 @@
+// Framing throughput without a socket: packets go through the send framing (header, body
+// cipher) into one byte stream, and the reassembler cuts them out again (deciphering where
+// flagged), fed in 16 KB pieces as the receive side reads them. The reference is memcpy of
+// the same bytes, so the figures read as "times the cost of copying the stream once".
+#include "foundation/ara_crypt.h"
+#include "net/packet.h"
+#include "net/packet_reassembler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kStreamBytes = 4 << 20; // per iteration
+constexpr std::size_t kReadSize = 16 * 1024;
+
+struct Workload {
+    std::uint32_t length;
+    std::size_t count;
+    std::vector<unsigned char> bodies; // the plain packets, one after the other
+};
+
+Workload MakeWorkload(std::uint32_t length) {
+    Workload w{length, kStreamBytes / length, {}};
+    w.bodies.resize(w.count * length);
+    for (std::size_t i = 0; i < w.bodies.size(); ++i)
+        w.bodies[i] = static_cast<unsigned char>(i * 31 + 7);
+    return w;
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    const Workload w = MakeWorkload(static_cast<std::uint32_t>(state.range(0)));
+    std::vector<unsigned char> out(w.bodies.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), w.bodies.data(), w.bodies.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bodies.size()));
+}
+
+// Each packet is copied into its own block (as a sender builds it) and framed into the stream.
+void BM_Send(benchmark::State& state) {
+    const Workload w = MakeWorkload(static_cast<std::uint32_t>(state.range(0)));
+    const bool encipher = state.range(1) != 0;
+    CARACrypt cipher;
+    std::vector<unsigned char> stream(w.bodies.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < w.count; ++i) {
+            PacketPtr p(AllocPacket(w.length));
+            std::memcpy(p->Bytes() + kPacketHeadSize, &w.bodies[i * w.length + kPacketHeadSize],
+                        w.length - kPacketHeadSize);
+            p->command = 2001;
+            FramePacket(p.get(), w.length, encipher, cipher);
+            std::memcpy(&stream[i * w.length], p->Bytes(), w.length);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+
+void BM_Receive(benchmark::State& state) {
+    const Workload w = MakeWorkload(static_cast<std::uint32_t>(state.range(0)));
+    const bool encipher = state.range(1) != 0;
+    CARACrypt cipher;
+    std::vector<unsigned char> stream(w.bodies.size());
+    for (std::size_t i = 0; i < w.count; ++i) {
+        PacketPtr p(AllocPacket(w.length));
+        std::memcpy(p->Bytes() + kPacketHeadSize, &w.bodies[i * w.length + kPacketHeadSize],
+                    w.length - kPacketHeadSize);
+        FramePacket(p.get(), w.length, encipher, cipher);
+        std::memcpy(&stream[i * w.length], p->Bytes(), w.length);
+    }
+    for (auto _ : state) {
+        PacketReassembler reassembler;
+        std::size_t cut = 0;
+        for (std::size_t at = 0; at < stream.size(); at += kReadSize) {
+            const std::size_t n = std::min(kReadSize, stream.size() - at);
+            std::memcpy(reassembler.Reserve(n), &stream[at], n);
+            reassembler.Commit(n);
+            PacketPtr p;
+            while (reassembler.Next(cipher, p) == PacketReassembler::Result::kPacket) {
+                benchmark::DoNotOptimize(p->Bytes());
+                ++cut;
+            }
+        }
+        if (cut != w.count) state.SkipWithError("packets lost");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_Memcpy)->Arg(64)->Arg(64 * 1024);
+BENCHMARK(BM_Send)->Args({64, 0})->Args({64, 1})->Args({64 * 1024, 0})->Args({64 * 1024, 1});
+BENCHMARK(BM_Receive)->Args({64, 0})->Args({64, 1})->Args({64 * 1024, 0})->Args({64 * 1024, 1});
+
+BENCHMARK_MAIN();

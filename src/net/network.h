@@ -1,0 +1,90 @@
+// CNetwork: a TCP connection that speaks in packets.
+//
+// Sending frames a packet (optionally enciphering its body), queues it and writes whole
+// packets in the order they were handed in, resuming partial writes when the socket has
+// room again. Receiving collects the byte stream, cuts complete packets out of it and queues
+// them for GetPacket. Derived classes override the hooks; everything runs on the main thread,
+// inside the message loop or the waits that pump it.
+#pragma once
+
+#include "foundation/ara_crypt.h"
+#include "net/packet.h"
+#include "net/packet_reassembler.h"
+#include "platform/socket.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+// Where an error reported through CNetwork::OnError arose.
+enum NetErrorWhere : int {
+    kNetReceiving = 0, // a failed read or a bad header
+    kNetSending = 1,   // a failed write or a packet over the length limit
+    kNetAccepting = 2,
+    kNetConnecting = 3,
+    kNetClosing = 4, // the connection ended with an error (a reset)
+};
+
+// Error codes of the framing layer itself, beside the Windows Sockets numbers.
+constexpr int kNetErrPacketTooLong = 9996; // a send outside 8..0xFFFFFF bytes
+constexpr int kNetErrBadHeader = 9997;     // a received header failed its check or is too short
+
+class CNetwork : private platform::AsyncSocket {
+public:
+    CNetwork() = default;
+    ~CNetwork() override = default;
+
+    // Starts a connection on this object: any open socket is closed, both queues and every
+    // partly received or partly sent byte are dropped, and a non-blocking connect begins.
+    // True when the connect is under way (its end comes through OnConnected or OnError);
+    // false when it cannot start.
+    bool ConnectTo(std::uint16_t port, const std::string& host);
+
+    // Frames and queues a packet, writing at once when nothing else is waiting. 1 when
+    // queued: the packet belongs to the queue until OnSent hands it back. 0 when the length
+    // is outside 8..0xFFFFFF: OnError(kNetSending, kNetErrPacketTooLong) is called and the
+    // caller keeps the packet.
+    int SendPacket(Packet* packet, std::uint32_t length, bool encipher);
+
+    // Takes the oldest received packet; false (and all three zero) when none is waiting.
+    // The caller owns the packet.
+    bool GetPacket(Packet*& packet, std::uint32_t& length, std::uint16_t& command);
+
+    // Ends the connection and drops the bytes of any partly received packet, then calls
+    // OnClosed(false), also when no socket was open. Packets already queued stay queued.
+    virtual void Close();
+
+    using platform::AsyncSocket::IsOpen;
+
+protected:
+    // A complete packet was queued; `count` packets are now waiting.
+    virtual void OnPacket(int count);
+    // The packet left the send queue, written whole or dropped after a failure; the
+    // override owns it from here.
+    virtual void OnSent(Packet* packet, std::uint32_t length);
+    virtual void OnError(int where, int code);
+    virtual void OnConnected();
+    // The connection ended: by Close (byPeer false) or by the peer's orderly close (true).
+    virtual void OnClosed(bool byPeer);
+
+    // The body cipher, for packets whose fields are enciphered on their own.
+    CARACrypt& Cipher() { return cipher_; }
+
+private:
+    void OnReceive(int error) override;
+    void OnSend(int error) override;
+    void OnConnect(int error) override;
+    void OnClose(int error) override;
+
+    void WriteQueued();
+    void CutPackets();
+    void DropConnection();
+
+    std::deque<PacketPtr> sendQueue_;
+    std::deque<PacketPtr> receiveQueue_;
+    PacketReassembler reassembler_;
+    std::uint32_t sendOffset_ = 0; // bytes of the head packet already written
+    bool writing_ = false;
+    std::uint32_t connection_ = 0; // changes whenever the connection is closed or replaced
+    CARACrypt cipher_;
+};

@@ -1,0 +1,111 @@
+// Packets as they travel between the client and its servers, shared by both ends.
+//
+// A packet is one heap block laid out exactly as on the wire, every integer little-endian:
+//   0  u32  PacketHeader: bits 0-23 the total length (8 to 0xFFFFFF), bits 24-30 the check
+//           of that length, bit 31 set when bytes 8 to the end travel enciphered
+//   4  u16  command (the NET_ numbers)
+//   6  u16  use count: how many further sends share the block; 0 on the wire
+//   8  ...  body
+// Once a received packet is cut out of the stream its header holds only the length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "packets are laid out in memory as on the wire: little-endian hosts only"
+#endif
+
+class CARACrypt;
+
+using PacketHeader = std::uint32_t;
+
+struct Packet {
+    PacketHeader header;
+    std::uint16_t command;
+    std::uint16_t useCount;
+
+    unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(this); }
+    const unsigned char* Bytes() const { return reinterpret_cast<const unsigned char*>(this); }
+    std::uint32_t Length() const { return header & kLengthMask; }
+
+    static constexpr std::uint32_t kLengthMask = 0x00FFFFFF;
+};
+
+constexpr std::uint32_t kPacketHeadSize = 8;           // header, command and use count
+constexpr std::uint32_t kMaxPacketLength = 0x00FFFFFF; // the largest length a header holds
+constexpr PacketHeader kEncipheredFlag = 0x80000000;
+
+// The key text of every enciphered packet body.
+extern const std::string kPacketKey;
+
+// Commands of the session and the server-list query. Each command's body belongs to the
+// part of the program that sends or handles it.
+enum : std::uint16_t {
+    NET_HELLO = 168,
+    NET_SERVER_LIST = 170,
+    NET_LOGIN_REQ = 1501,
+    NET_LOGIN_RESULT = 1502,
+    NET_PING = 1504,
+    NET_PONG = 1505,
+    NET_LOBBY_ENUM_REQ = 1513,
+    NET_LOBBY_INFO = 1751,
+};
+
+// A zero-filled block of `size` bytes (at least the 8 of the head); null when memory runs out.
+Packet* AllocPacket(std::size_t size);
+void FreePacket(Packet* packet);
+
+// Packets allocated and not yet freed, in the whole process.
+std::size_t LivePacketCount();
+
+struct PacketDeleter {
+    void operator()(Packet* packet) const { FreePacket(packet); }
+};
+using PacketPtr = std::unique_ptr<Packet, PacketDeleter>;
+
+// The rule every sender applies once a packet has left its send queue: a non-zero use count
+// is decreased, and the block is freed when the count is (then) 0.
+void ReleaseSentPacket(Packet* packet);
+
+// The 7-bit check of a length: half the sum of its three bytes.
+constexpr std::uint32_t PacketCheck(std::uint32_t length) {
+    return (((length & 0xFF) + ((length >> 8) & 0xFF) + ((length >> 16) & 0xFF)) >> 1) & 0x7F;
+}
+
+constexpr PacketHeader MakeHeader(std::uint32_t length, bool encipher) {
+    return (length & Packet::kLengthMask) |
+           ((PacketCheck(length & Packet::kLengthMask) | (encipher ? 0x80u : 0u)) << 24);
+}
+
+// True when the check bits match the length; `enciphered` receives bit 31 either way.
+constexpr bool VerifyHeader(PacketHeader header, bool& enciphered) {
+    enciphered = (header & kEncipheredFlag) != 0;
+    return ((header >> 24) & 0x7F) == PacketCheck(header & Packet::kLengthMask);
+}
+
+// Makes a packet ready for the wire: enciphers bytes 8 to length - 1 in place when asked
+// and the packet has a body (an 8-byte packet is never marked enciphered), then writes the
+// header. Returns the header written.
+PacketHeader FramePacket(Packet* packet, std::uint32_t length, bool encipher, CARACrypt& cipher);
+
+// Little-endian fields at any offset of a byte block.
+inline std::uint16_t LoadU16(const unsigned char* at) {
+    std::uint16_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+inline std::uint32_t LoadU32(const unsigned char* at) {
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+inline void StoreU16(unsigned char* at, std::uint16_t value) {
+    std::memcpy(at, &value, sizeof value);
+}
+inline void StoreU32(unsigned char* at, std::uint32_t value) {
+    std::memcpy(at, &value, sizeof value);
+}

@@ -1,0 +1,215 @@
+#include "net/list_client.h"
+
+#include "foundation/ara_crypt.h"
+#include "platform/loop.h"
+#include "support/scripted_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using testsupport::PeerConnection;
+using testsupport::RefusingPort;
+using testsupport::ScriptedPeer;
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& done, std::uint32_t limitMs = 10000) {
+    const std::uint32_t start = platform::GetTickCount();
+    while (!done()) {
+        if (platform::GetTickCount() - start > limitMs) return false;
+        platform::PumpOne(10);
+    }
+    return true;
+}
+
+void PumpFor(std::uint32_t ms) {
+    const std::uint32_t start = platform::GetTickCount();
+    while (platform::GetTickCount() - start < ms)
+        platform::PumpOne(10);
+}
+
+std::string Frame(std::uint16_t command, const std::string& body, bool encipher = false) {
+    CARACrypt cipher;
+    const auto length = static_cast<std::uint32_t>(8 + body.size());
+    PacketPtr p(AllocPacket(length));
+    p->command = command;
+    std::memcpy(p->Bytes() + 8, body.data(), body.size());
+    FramePacket(p.get(), length, encipher, cipher);
+    return std::string(reinterpret_cast<char*>(p->Bytes()), length);
+}
+
+// What the welcome screen would see: statuses as numbers, the list as its body.
+class ListRecorder : public platform::MessageTarget {
+public:
+    std::vector<std::string> notes;
+    std::intptr_t OnMessage(const platform::Message& m) override {
+        if (m.id != WM_APP_SERVERLIST) return 0;
+        if (m.wParam != NET_SERVER_LIST) {
+            notes.push_back(std::to_string(m.wParam) + ":" + std::to_string(m.lParam));
+            return 0;
+        }
+        PacketPtr list(reinterpret_cast<Packet*>(m.lParam));
+        notes.push_back(
+            "list:" + std::string(reinterpret_cast<char*>(list->Bytes()) + 8, list->Length() - 8));
+        return 0;
+    }
+};
+
+std::string Code(std::uintptr_t kind, std::intptr_t value) {
+    return std::to_string(kind) + ":" + std::to_string(value);
+}
+
+const std::string kClosed = Code(kNotifyClosed, 0);
+
+class ListQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        recorder = std::make_unique<ListRecorder>();
+        query.SetNotifyWindow(recorder->Handle(), WM_APP_SERVERLIST);
+        packetsBefore = LivePacketCount();
+    }
+    void TearDown() override {
+        recorder.reset();
+        query.Close();
+        PumpFor(20);
+        EXPECT_EQ(LivePacketCount(), packetsBefore) << "a packet was lost without being freed";
+    }
+
+    std::unique_ptr<ListRecorder> recorder;
+    CNetworkISClient query;
+    std::size_t packetsBefore = 0;
+};
+
+} // namespace
+
+TEST_F(ListQueryTest, EveryWayAQueryEnds) {
+    struct Row {
+        const char* name;
+        std::string bytes; // what the list server writes after accepting
+        bool close;        // and whether it then hangs up
+        bool result;
+        std::vector<std::string> notes;
+    };
+    const Row rows[] = {
+        {"a list",
+         Frame(NET_SERVER_LIST, "servers"),
+         false,
+         true,
+         {kClosed, "list:servers", kClosed}},
+        {"an enciphered list",
+         Frame(NET_SERVER_LIST, "servers", true),
+         false,
+         true,
+         {kClosed, "list:servers", kClosed}},
+        {"only the first of two lists in one read",
+         Frame(NET_SERVER_LIST, "first") + Frame(NET_SERVER_LIST, "second"),
+         false,
+         true,
+         {kClosed, "list:first", kClosed}},
+        {"another command", Frame(1751, "not a list"), false, true, {kClosed, kClosed}},
+        {"the server hangs up without an answer",
+         "",
+         true,
+         true,
+         {kClosed, kClosed,
+          Code(kNotifyLoginStatus, NetErrorValue(kNetClosing, platform::WSAEDISCON))}},
+        {"a bad header",
+         std::string(8, '\x7F'),
+         false,
+         true,
+         {kClosed, kClosed,
+          Code(kNotifyLoginStatus, NetErrorValue(kNetReceiving, kNetErrBadHeader))}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder->notes.clear();
+        std::atomic<bool> clientClosed{false};
+        ScriptedPeer peer([&](ScriptedPeer& p) {
+            auto c = p.Accept();
+            if (!c) return;
+            c->Write(row.bytes);
+            if (!row.close) clientClosed = c->WaitForClose();
+        });
+        EXPECT_EQ(query.QueryServerList("127.0.0.1", peer.Port(), 5000), row.result);
+        ASSERT_TRUE(PumpUntil([&] { return peer.Done(); }));
+        PumpFor(50);
+        EXPECT_EQ(recorder->notes, row.notes);
+        EXPECT_TRUE(row.close || clientClosed);
+    }
+}
+
+TEST_F(ListQueryTest, ASilentServerTimesOutAndARefusedConnectIsReported) {
+    ScriptedPeer silent([](ScriptedPeer& p) {
+        auto c = p.Accept();
+        if (c) c->WaitForClose();
+    });
+    EXPECT_FALSE(query.QueryServerList("127.0.0.1", silent.Port(), 200));
+    PumpFor(50);
+    EXPECT_EQ(recorder->notes, (std::vector<std::string>{kClosed, Code(10, kLoginTimedOut)}));
+
+    recorder->notes.clear();
+    RefusingPort refusing;
+    EXPECT_TRUE(query.QueryServerList("127.0.0.1", refusing.Port(), 5000));
+    PumpFor(50);
+    EXPECT_EQ(
+        recorder->notes,
+        (std::vector<std::string>{
+            kClosed, kClosed, Code(10, NetErrorValue(kNetConnecting, platform::WSAECONNREFUSED))}));
+
+    recorder->notes.clear();
+    EXPECT_FALSE(query.QueryServerList("", 7800, 5000));
+    PumpFor(50);
+    EXPECT_EQ(recorder->notes, (std::vector<std::string>{kClosed, Code(10, kLoginCannotConnect)}));
+}
+
+TEST_F(ListQueryTest, AQueryStartedWhileOneWaitsIsRefused) {
+    // The welcome screen's refresh timer firing inside the wait.
+    class Refresh : public platform::MessageTarget {
+    public:
+        CNetworkISClient* query = nullptr;
+        std::uint16_t port = 0;
+        int result = -1;
+        std::atomic<bool> done{false};
+        void OnTimer(std::uint32_t id) override {
+            KillTimer(id);
+            result = query->QueryServerList("127.0.0.1", port, 5000);
+            done = true;
+        }
+    } refresh;
+    ScriptedPeer peer([&](ScriptedPeer& p) {
+        auto c = p.Accept();
+        if (!c) return;
+        while (!refresh.done && !p.Stopping())
+            c->Pause(5);
+        c->Write(Frame(NET_SERVER_LIST, "servers"));
+        c->WaitForClose();
+    });
+    refresh.query = &query;
+    refresh.port = peer.Port();
+    refresh.SetTimer(1, 50);
+    EXPECT_TRUE(query.QueryServerList("127.0.0.1", peer.Port(), 5000));
+    EXPECT_EQ(refresh.result, 0);
+    ASSERT_TRUE(PumpUntil([&] { return peer.Done(); }));
+    PumpFor(50);
+    EXPECT_EQ(recorder->notes, (std::vector<std::string>{kClosed, "list:servers", kClosed}));
+}
+
+TEST_F(ListQueryTest, AListForAWindowThatIsGoneIsFreed) {
+    ScriptedPeer peer([](ScriptedPeer& p) {
+        auto c = p.Accept();
+        if (!c) return;
+        c->Write(Frame(NET_SERVER_LIST, std::string(5000, 's')));
+        c->WaitForClose();
+    });
+    ASSERT_TRUE(query.QueryServerList("127.0.0.1", peer.Port(), 5000));
+    EXPECT_GT(LivePacketCount(), packetsBefore); // the list waits in the queue
+    recorder.reset();                            // the welcome screen is replaced meanwhile
+    EXPECT_EQ(LivePacketCount(), packetsBefore);
+    ASSERT_TRUE(PumpUntil([&] { return peer.Done(); }));
+}
