@@ -1,0 +1,91 @@
+// GIF frame decoding: every frame of an animation through giflib into the program's pixel
+// layout, and the control's load path (block walk, frame cut-out, per-frame decode).
+#include "media/gif_block_walker.h"
+#include "platform/gif_reader.h"
+
+#include <benchmark/benchmark.h>
+#include <gif_lib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Append(GifFileType* gif, const GifByteType* bytes, int length) {
+    static_cast<std::string*>(gif->UserData)
+        ->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    return length;
+}
+
+// An animation of `frames` frames of width x height with a 256-colour table and changing
+// content, as banners and player pictures have.
+std::string Animation(int width, int height, int frames) {
+    std::string out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, Append, &error);
+    EGifSetGifVersion(gif, true);
+    std::vector<GifColorType> colours(256);
+    for (int i = 0; i < 256; ++i)
+        colours[i] = GifColorType{GifByteType(i), GifByteType(255 - i), GifByteType(i * 7)};
+    ColorMapObject* map = GifMakeMapObject(256, colours.data());
+    EGifPutScreenDesc(gif, width, height, 8, 0, map);
+    std::vector<GifPixelType> row(static_cast<std::size_t>(width));
+    for (int f = 0; f < frames; ++f) {
+        GraphicsControlBlock gcb{1, false, 10, f % 2 ? 3 : NO_TRANSPARENT_COLOR};
+        GifByteType ext[4];
+        EGifGCBToExtension(&gcb, ext);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+        EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                row[x] = GifPixelType((x / 4 + y / 4 + f) * 13 % 256);
+            EGifPutLine(gif, row.data(), width);
+        }
+    }
+    GifFreeMapObject(map);
+    EGifCloseFile(gif, &error);
+    return out;
+}
+
+const std::string& AnimationOf(int width) {
+    static std::string small = Animation(100, 100, 8), large = Animation(468, 60, 8);
+    return width == 100 ? small : large;
+}
+
+void DecodeAllFrames(benchmark::State& state) {
+    const std::string& gif = AnimationOf(static_cast<int>(state.range(0)));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(gif.data());
+    for (auto _ : state) {
+        platform::GifPicture picture;
+        benchmark::DoNotOptimize(platform::DecodeGif(data, gif.size(), picture));
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(8.0 * state.iterations(), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<std::int64_t>(gif.size()) * state.iterations());
+}
+
+// The control's way: walk the blocks, cut each frame out as a GIF of its own, decode it.
+void DecodeFrameByFrame(benchmark::State& state) {
+    const std::string& gif = AnimationOf(static_cast<int>(state.range(0)));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(gif.data());
+    for (auto _ : state) {
+        GifBlockWalker walker(data, gif.size());
+        GifBlockWalker::Frame frame;
+        while (walker.NextFrame(frame)) {
+            const std::vector<std::uint8_t> one = walker.FrameGif(frame);
+            platform::GifPicture picture;
+            benchmark::DoNotOptimize(platform::DecodeGif(one.data(), one.size(), picture));
+        }
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(8.0 * state.iterations(), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<std::int64_t>(gif.size()) * state.iterations());
+}
+
+BENCHMARK(DecodeAllFrames)->Args({100, 100})->Args({468, 60});
+BENCHMARK(DecodeFrameByFrame)->Args({100, 100})->Args({468, 60});
+
+} // namespace
+
+BENCHMARK_MAIN();

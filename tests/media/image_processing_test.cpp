@@ -1,0 +1,391 @@
+#include "media/dib.h"
+#include "media/image_resample.h"
+
+#include "picture_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using fixtures::Bytes;
+using fixtures::Count;
+using fixtures::Pattern;
+using fixtures::Solid;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGrey = RGB(9, 9, 9);
+
+std::vector<std::pair<int, int>> Pairs(const std::vector<ResampleWeight>& w) {
+    std::vector<std::pair<int, int>> out;
+    for (const ResampleWeight& x : w)
+        out.emplace_back(x.w0, x.w1);
+    return out;
+}
+
+using Weights = std::vector<std::pair<int, int>>;
+
+} // namespace
+
+TEST(Resample, WeightTables) {
+    EXPECT_EQ(Pairs(MakeWeights(3, 2, true)), (Weights{{2730, 0}, {1365, 1365}, {2730, -1}}));
+    EXPECT_EQ(Pairs(MakeWeights(3, 2, false)), (Weights{{4096, 0}, {2048, 2048}, {4096, -1}}));
+    EXPECT_EQ(Pairs(MakeWeights(4, 2, true)),
+              (Weights{{2048, 0}, {2048, -1}, {2048, 0}, {2048, -1}}));
+    // An axis that keeps its size maps each pixel to itself.
+    EXPECT_EQ(Pairs(MakeWeights(3, 3, true)), (Weights{{4096, -1}, {4096, -1}, {4096, -1}}));
+}
+
+TEST(Resample, ShrinkAveragesWithTheTopByteRule) {
+    auto flat = Solid(4, 4, RGB(200, 200, 200));
+    std::unique_ptr<CImage> half(flat->CreateResized(2, 2));
+    ASSERT_TRUE(half && half->IsValid());
+    EXPECT_EQ(Count(*half, RGB(200, 200, 200)), 4);
+
+    auto pattern = Pattern(4, 4);
+    std::unique_ptr<CImage> quarter(pattern->CreateResized(2, 2));
+    ASSERT_TRUE(quarter);
+    // Red of target (1, 0) averages red 2, 3, 2, 3: 10 / 4 truncates to 2.
+    EXPECT_EQ(quarter->GetPixel(1, 0), RGB(2, 0, 0x40));
+    EXPECT_EQ(quarter->GetPixel(0, 1), RGB(0, 2, 0x40));
+
+    // Three to two: the middle source pixel is shared half and half.
+    CImage row(3, 1);
+    row.SetPixel(0, 0, RGB(0, 0, 0));
+    row.SetPixel(1, 0, RGB(120, 0, 0));
+    row.SetPixel(2, 0, RGB(240, 0, 0));
+    std::unique_ptr<CImage> two(row.CreateResized(2, 1));
+    ASSERT_TRUE(two);
+    // (0 * 2730 + 120 * 1365) * 4096 >> 24 = 39; (120 * 1365 + 240 * 2730) * 4096 >> 24 = 199.
+    EXPECT_EQ(GetRValue(two->GetPixel(0, 0)), 39);
+    EXPECT_EQ(GetRValue(two->GetPixel(1, 0)), 199);
+}
+
+// No rounding is added: a flat 255 loses what the truncated weights lose, more at larger
+// ratios, and nothing where the ratio divides 4096.
+TEST(Resample, FlatWhiteLosesExactlyTheTruncation) {
+    struct Case {
+        int w, h, cx, cy, lowest;
+    };
+    for (const Case c : {Case{100, 100, 49, 49, 254}, Case{640, 480, 100, 75, 255},
+                         Case{7, 5, 3, 2, 254}, Case{1000, 1000, 1, 1, 243}}) {
+        auto white = Solid(c.w, c.h, RGB(255, 255, 255));
+        std::unique_ptr<CImage> small(white->CreateResized(c.cx, c.cy));
+        ASSERT_TRUE(small);
+        int lowest = 255;
+        for (int y = 0; y < c.cy; ++y) {
+            for (int x = 0; x < c.cx; ++x)
+                lowest = std::min<int>(lowest, GetRValue(small->GetPixel(x, y)));
+        }
+        EXPECT_EQ(lowest, c.lowest) << c.w << "->" << c.cx;
+    }
+}
+
+TEST(Resample, EnlargeInterpolatesBetweenNeighbours) {
+    CImage row(2, 1);
+    row.SetPixel(0, 0, RGB(0, 10, 0));
+    row.SetPixel(1, 0, RGB(100, 30, 0));
+    std::unique_ptr<CImage> three(row.CreateResized(3, 1));
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->GetPixel(0, 0), RGB(0, 10, 0));
+    EXPECT_EQ(three->GetPixel(1, 0), RGB(50, 20, 0));
+    EXPECT_EQ(three->GetPixel(2, 0), RGB(100, 30, 0));
+
+    // Doubling duplicates every pixel.
+    auto pattern = Pattern(3, 2);
+    std::unique_ptr<CImage> doubled(pattern->CreateResized(6, 4));
+    ASSERT_TRUE(doubled);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            ASSERT_EQ(doubled->GetPixel(x, y), pattern->GetPixel(x / 2, y / 2)) << x << "," << y;
+        }
+    }
+}
+
+TEST(Resample, RefusedSizesLeaveTheImageAlone) {
+    auto image = Pattern(100, 50);
+    const auto before = Bytes(*image);
+    struct Case {
+        int cx, cy;
+    };
+    for (const Case c : {Case{100, 50}, Case{50, 100}, Case{0, 0}, Case{-5, 10}, Case{200, 0}}) {
+        EXPECT_EQ(image->CreateResized(c.cx, c.cy), nullptr) << c.cx << "x" << c.cy;
+        EXPECT_FALSE(image->Resize(c.cx, c.cy));
+        EXPECT_EQ(image->GetWidth(), 100);
+        EXPECT_EQ(Bytes(*image), before);
+    }
+    EXPECT_FALSE(image->Resize(100000, 100000)); // no memory for it: unchanged
+    EXPECT_EQ(Bytes(*image), before);
+
+    ASSERT_TRUE(image->Resize(100, 25)); // one side kept, the other shrinking
+    EXPECT_EQ(image->GetHeight(), 25);
+    ASSERT_TRUE(image->Resize(200, 25));
+    EXPECT_EQ(image->GetWidth(), 200);
+    EXPECT_EQ(image->GetHeader()->biWidth, 200);
+    EXPECT_EQ(image->GetHeader()->biHeight, 25);
+}
+
+TEST(Fades, TablesAtTheEndsAndBetween) {
+    CImage src(4, 1);
+    src.SetPixel(0, 0, RGB(0, 0, 0));
+    src.SetPixel(1, 0, RGB(16, 32, 48));
+    src.SetPixel(2, 0, RGB(0xF0, 0x80, 0x10));
+    src.SetPixel(3, 0, RGB(255, 255, 255));
+    struct Case {
+        const char* name;
+        CRect (CDib::*fade)(const CDib*, int, int, int, int, int, int, int);
+        int level;
+        COLORREF expect[4];
+    };
+    const Case cases[] = {
+        {"from black 15",
+         &CDib::CopyFadeFromBlack,
+         15,
+         {RGB(0, 0, 0), RGB(16, 32, 48), RGB(0xF0, 0x80, 0x10), RGB(255, 255, 255)}},
+        {"from black 0",
+         &CDib::CopyFadeFromBlack,
+         0,
+         {RGB(0, 0, 0), RGB(1, 2, 3), RGB(15, 8, 1), RGB(15, 15, 15)}},
+        {"from black 7",
+         &CDib::CopyFadeFromBlack,
+         7,
+         {RGB(0, 0, 0), RGB(8, 16, 24), RGB(120, 64, 8), RGB(127, 127, 127)}},
+        {"to black 15", &CDib::CopyFadeToBlack, 15, {0, 0, 0, 0}},
+        {"to black 0",
+         &CDib::CopyFadeToBlack,
+         0,
+         {RGB(0, 0, 0), RGB(15, 30, 45), RGB(225, 120, 15), RGB(239, 239, 239)}},
+        {"from white 0",
+         &CDib::CopyFadeFromWhite,
+         0,
+         {RGB(239, 239, 239), RGB(240, 241, 242), RGB(254, 247, 240), RGB(255, 255, 255)}},
+        {"to white 15",
+         &CDib::CopyFadeToWhite,
+         15,
+         {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)}},
+        {"level above the range",
+         &CDib::CopyFadeFromBlack,
+         99,
+         {RGB(0, 0, 0), RGB(16, 32, 48), RGB(0xF0, 0x80, 0x10), RGB(255, 255, 255)}},
+        {"level below the range",
+         &CDib::CopyFadeFromBlack,
+         -4,
+         {RGB(0, 0, 0), RGB(1, 2, 3), RGB(15, 8, 1), RGB(15, 15, 15)}},
+    };
+    for (const Case& c : cases) {
+        auto dst = Solid(4, 1, kGrey);
+        EXPECT_EQ(((*dst).*(c.fade))(&src, 0, 0, 0, 0, 4, 1, c.level), CRect(0, 0, 4, 1));
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(dst->GetPixel(x, 0), c.expect[x]) << c.name << x;
+    }
+    // Fades clip like copies.
+    auto small = Solid(2, 2, kGrey);
+    EXPECT_EQ(small->CopyFadeToBlack(&src, -1, 1, 0, 0, 4, 1, 15), CRect(0, 1, 2, 2));
+    EXPECT_EQ(small->GetPixel(0, 0), kGrey);
+}
+
+TEST(Dissolve, LevelsFollowTheOrderedPattern) {
+    // Rows of one aligned 4x4 cell, '#' where the source is taken.
+    const char* const kCells[8][4] = {
+        {"..#.", "....", "#...", "...."}, {"#.#.", "....", "#.#.", "...."},
+        {"#.#.", "...#", "#.#.", ".#.."}, {"#.#.", ".#.#", "#.#.", ".#.#"},
+        {"###.", ".#.#", "#.##", ".#.#"}, {"####", ".#.#", "####", ".#.#"},
+        {"####", "##.#", "####", ".###"}, {"####", "####", "####", "####"},
+    };
+    auto src = Solid(12, 12, kRed);
+    for (int level = -1; level <= 9; ++level) {
+        const int pattern = (level < 0 || level > 7) ? 0 : level;
+        // The block starts at (1, 1): the pattern is laid in destination coordinates.
+        auto dst = Solid(12, 12, kGrey);
+        EXPECT_EQ(dst->CopyDissolve(src.get(), 1, 1, 0, 0, 10, 10, level), CRect(1, 1, 11, 11));
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                const bool inBlock = x >= 1 && x < 11 && y >= 1 && y < 11;
+                const bool taken = inBlock && kCells[pattern][y & 3][x & 3] == '#';
+                ASSERT_EQ(dst->GetPixel(x, y), taken ? kRed : kGrey)
+                    << "level " << level << " at " << x << "," << y;
+            }
+        }
+    }
+    // Each level adds to the one before: 2 (level + 1) of every 16 pixels.
+    for (int level = 0; level < 8; ++level) {
+        int taken = 0;
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const bool here = kCells[level][y][x] == '#';
+                taken += here;
+                if (level > 0 && kCells[level - 1][y][x] == '#') {
+                    EXPECT_TRUE(here);
+                }
+            }
+        }
+        EXPECT_EQ(taken, 2 * (level + 1));
+    }
+}
+
+TEST(Gradients, ValuesFollowTheImageOrigin) {
+    CImage image(100, 100);
+    EXPECT_EQ(image.GradientFill(0, 0, 100, 100, GRADIENT_VERTICAL, kRed, kBlue),
+              CRect(0, 0, 100, 100));
+    EXPECT_EQ(image.GetPixel(0, 0), kRed);
+    EXPECT_EQ(image.GetPixel(99, 0), kRed);
+    EXPECT_EQ(image.GetPixel(30, 50), RGB(127, 0, 127));
+
+    image.FillGradient(GRADIENT_HORIZONTAL, kRed, kBlue);
+    EXPECT_EQ(image.GetPixel(0, 70), kRed);
+    EXPECT_EQ(image.GetPixel(25, 0), RGB(191, 0, 63));
+
+    image.FillGradient(GRADIENT_RADIAL, kRed, kBlue);
+    EXPECT_EQ(image.GetPixel(50, 50), kRed);
+    // The corner lies at the radius itself; the square roots leave it a hair inside.
+    EXPECT_GE(GetBValue(image.GetPixel(0, 0)), 254);
+    EXPECT_LE(GetRValue(image.GetPixel(0, 0)), 1);
+
+    image.FillGradient(GRADIENT_DIAGONAL, kRed, kBlue);
+    EXPECT_EQ(image.GetPixel(50, 50), RGB(127, 0, 127)); // on the diagonal: half and half
+    EXPECT_EQ(image.GetPixel(0, 99), RGB(253, 0, 1));    // below-left: mostly colour 1
+    EXPECT_EQ(image.GetPixel(99, 0), RGB(1, 0, 253));    // above-right: mostly colour 2
+
+    // A wide picture's diagonal runs corner to corner, not flat.
+    CImage wide(640, 480);
+    wide.FillGradient(GRADIENT_DIAGONAL, kRed, kBlue);
+    EXPECT_EQ(wide.GetPixel(320, 240), RGB(127, 0, 127));
+    EXPECT_EQ(wide.GetPixel(160, 120), RGB(127, 0, 127));
+    EXPECT_GT(GetRValue(wide.GetPixel(100, 400)), 200);
+}
+
+TEST(Gradients, RectanglesBeyondTheImageAndDegenerateOnes) {
+    // The fraction is x / right whatever the image: a larger rectangle only writes what
+    // lies inside.
+    auto image = Solid(50, 10, kGrey);
+    EXPECT_EQ(
+        image->GradientFill(-10, -10, 200, 200, GRADIENT_HORIZONTAL, RGB(0, 0, 0), RGB(200, 0, 0)),
+        CRect(-10, -10, 200, 200));
+    EXPECT_EQ(image->GetPixel(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(image->GetPixel(25, 9), RGB(25, 0, 0));
+
+    CImage one(1, 1);
+    one.FillGradient(GRADIENT_RADIAL, kRed, kBlue);
+    EXPECT_EQ(one.GetPixel(0, 0), kRed);
+    one.FillGradient(GRADIENT_DIAGONAL, kRed, kBlue);
+    EXPECT_EQ(one.GetPixel(0, 0), RGB(127, 0, 127));
+
+    auto untouched = Solid(4, 4, kGrey);
+    untouched->GradientFill(0, 0, 4, 4, 7, kRed, kBlue);
+    untouched->GradientFill(3, 3, 1, 1, GRADIENT_VERTICAL, kRed, kBlue);
+    EXPECT_EQ(Count(*untouched, kGrey), 16);
+}
+
+TEST(ColourOperations, BlendReplaceAndFrames) {
+    auto image = Solid(4, 4, RGB(100, 0, 200));
+    EXPECT_EQ(image->BlendRect(0, 0, 2, 4, RGB(200, 100, 0), 50), CRect(0, 0, 2, 4));
+    EXPECT_EQ(image->GetPixel(1, 1), RGB(150, 50, 100));
+    EXPECT_EQ(image->GetPixel(2, 1), RGB(100, 0, 200));
+    image->BlendRect(-3, -3, 100, 100, kBlue, 150);
+    EXPECT_EQ(Count(*image, kBlue), 16);
+
+    image->SetPixel(1, 2, RGB(1, 2, 3));
+    EXPECT_EQ(image->ReplaceColor(0, 0, 4, 4, kBlue, kRed), CRect(0, 0, 4, 4));
+    EXPECT_EQ(Count(*image, kRed), 15);
+    EXPECT_EQ(image->GetPixel(1, 2), RGB(1, 2, 3));
+    image->ReplaceColor(0, 0, 4, 4, CLR_NO_COLOR | kRed, kBlue);
+    EXPECT_EQ(Count(*image, kRed), 15);
+
+    auto frame = Solid(12, 12, kGrey);
+    EXPECT_EQ(frame->FrameRect(0, 0, 10, 10, kRed, 1), CRect(0, 0, 10, 10));
+    EXPECT_EQ(Count(*frame, kRed), 36);
+    auto thick = Solid(12, 12, kGrey);
+    EXPECT_EQ(thick->FrameRect(1, 1, 4, 6, kRed, 100), CRect(1, 1, 5, 7));
+    EXPECT_EQ(Count(*thick, kRed), 24); // the frame never leaves its rectangle
+    auto hanging = Solid(5, 5, kGrey);
+    EXPECT_EQ(hanging->FrameRect(-2, -2, 5, 5, kRed, 1), CRect(0, 0, 3, 3));
+    EXPECT_EQ(Count(*hanging, kRed), 8); // the frame of the clipped rectangle
+    auto rounded = Solid(6, 6, kGrey);
+    rounded->FrameRectRounded(0, 0, 6, 6, kRed);
+    EXPECT_EQ(Count(*rounded, kRed), 16);
+    EXPECT_EQ(rounded->GetPixel(0, 0), kGrey);
+}
+
+TEST(ColourOperations, FlipsMirrorWithinTheRectangle) {
+    auto image = Pattern(5, 4);
+    auto original = Pattern(5, 4);
+    EXPECT_EQ(image->FlipRect(0, 0, 5, 4, true, false), CRect(0, 0, 5, 4));
+    EXPECT_EQ(image->GetPixel(0, 1), original->GetPixel(4, 1));
+    image->FlipRect(0, 0, 5, 4, true, true);
+    EXPECT_EQ(image->GetPixel(0, 0), original->GetPixel(0, 3));
+    auto part = Pattern(5, 4);
+    part->FlipRect(1, 1, 2, 2, false, true);
+    EXPECT_EQ(part->GetPixel(1, 1), original->GetPixel(1, 2));
+    EXPECT_EQ(part->GetPixel(0, 0), original->GetPixel(0, 0));
+}
+
+TEST(ColourOperations, GreyInvertAndHslShift) {
+    CImage image(2, 1);
+    image.SetPixel(0, 0, RGB(100, 150, 200));
+    image.SetPixel(1, 0, RGB(1, 2, 3));
+    image.Grayscale(0, 0, 1, 1);
+    EXPECT_EQ(image.GetPixel(0, 0), RGB(140, 140, 140)); // 29.9 + 88.05 + 22.8
+    image.InvertRect(1, 0, 5, 5);
+    EXPECT_EQ(image.GetPixel(1, 0), RGB(254, 253, 252));
+    image.InvertAll();
+    EXPECT_EQ(image.GetPixel(1, 0), RGB(1, 2, 3));
+    image.ShiftHsl(0, 0.5, 1); // pure red: 255 added to red, modulo 256
+    EXPECT_EQ(image.GetPixel(1, 0), RGB(0, 2, 3));
+    image.ShiftHsl(720, -1, 0); // out of range: hue 0, lightness 0.5, grey 127
+    EXPECT_EQ(image.GetPixel(1, 0), RGB(127, 129, 130));
+}
+
+TEST(ColourOperations, LinesAreClampedAndLeaveOutTheirEnd) {
+    auto image = Solid(10, 10, kGrey);
+    EXPECT_EQ(image->DrawLine(0, 0, 4, 0, kRed), CRect(0, 0, 4, 0));
+    EXPECT_EQ(Count(*image, kRed), 4);
+    EXPECT_EQ(image->GetPixel(4, 0), kGrey);
+    EXPECT_EQ(image->DrawLine(-5, -5, 100, 100, kBlue), CRect(0, 0, 10, 10));
+    EXPECT_EQ(Count(*image, kBlue), 10);
+    EXPECT_EQ(image->GetPixel(9, 9), kBlue);
+    image->DrawLine(10, 0, 10, 10, kBlue); // along the outer edge: nothing inside
+    EXPECT_EQ(Count(*image, kBlue), 10);
+}
+
+TEST(Blends, AlphaAndMasks) {
+    auto dst = Solid(2, 1, RGB(0, 100, 200));
+    auto src = Solid(2, 1, RGB(200, 100, 0));
+    EXPECT_EQ(dst->BlendBlt(src.get(), 0, 0, 0, 0, 2, 1, 128), CRect(0, 0, 2, 1));
+    EXPECT_EQ(dst->GetPixel(0, 0), RGB(100, 100, 100));
+    dst->BlendBlt(src.get(), 0, 0, 0, 0, 2, 1, 1000); // counts as 256
+    EXPECT_EQ(dst->GetPixel(1, 0), RGB(200, 100, 0));
+
+    auto a = Solid(2, 1, RGB(0, 100, 200));
+    EXPECT_EQ(a->BlendWith(src.get(), 256), CRect(0, 0, 2, 1));
+    EXPECT_EQ(a->GetPixel(0, 0), RGB(200, 100, 0));
+    auto b = Solid(2, 1, RGB(0, 100, 200));
+    CImage mask(2, 1);
+    mask.SetPixel(0, 0, RGB(0, 0, 0));
+    mask.SetPixel(1, 0, RGB(255, 255, 255));
+    b->BlendMasked(src.get(), 0, &mask);
+    EXPECT_EQ(b->GetPixel(0, 0), RGB(200, 100, 0)); // black mask: the source itself
+    EXPECT_EQ(b->GetPixel(1, 0), RGB(0, 100, 200)); // alpha 0 keeps the destination
+    auto other = Solid(3, 1, kGrey);
+    EXPECT_TRUE(b->BlendWith(other.get(), 100).IsRectNull());
+}
+
+TEST(Blends, SteppedRowsAndTiles) {
+    auto src = Solid(4, 6, kRed);
+    auto dst = Solid(4, 6, kGrey);
+    EXPECT_EQ(dst->CopyRowsStepped(src.get(), 0, 0, 0, 0, 4, 6, 1, 2), CRect(0, 0, 4, 6));
+    for (int y = 0; y < 6; ++y)
+        EXPECT_EQ(dst->GetPixel(0, y), y % 2 ? kRed : kGrey) << y;
+    dst->ClearRowsStepped(0, 0, 4, 6, -3, 0); // start 0, step at least 1: every row
+    EXPECT_EQ(Count(*dst, RGB(0, 0, 0)), 24);
+
+    auto tile = Pattern(3, 2);
+    auto wall = Solid(7, 5, kGrey);
+    EXPECT_EQ(wall->Tile(tile.get()), CRect(0, 0, 7, 5));
+    EXPECT_EQ(wall->GetPixel(6, 4), tile->GetPixel(0, 0));
+    EXPECT_EQ(wall->GetPixel(4, 3), tile->GetPixel(1, 1));
+    EXPECT_EQ(Count(*wall, kGrey), 0);
+}
