@@ -1,0 +1,37 @@
+// The accounts the game server knows, read from a text file.
+//
+// One account a line: the account name, blanks, the password, and optionally a blank and
+// the word "refuse" followed by a text: a login to that account is refused with status 11020
+// and that text. '#' starts a comment line; blank lines are skipped. Names are compared
+// without regard to ASCII case (Big5 characters are compared byte for byte). Account ids
+// are given in file order from 1001.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct Account {
+    std::string name; // as written in the file
+    std::string password;
+    std::uint32_t id = 0;
+    std::int64_t points = 0;
+    bool refused = false;
+    std::string refusalText;
+};
+
+class AccountBook {
+public:
+    // Replaces the book's contents with the file's; false with `error` set when the file
+    // cannot be read or a line is malformed (the book is then left as it was).
+    bool Load(const std::string& path, std::string& error);
+    bool Parse(const std::string& text, std::string& error);
+
+    const Account* Find(const std::string& name) const;
+    std::size_t Count() const { return accounts_.size(); }
+
+    static constexpr std::int64_t kStartingPoints = 100000;
+
+private:
+    std::map<std::string, Account> accounts_; // key: the name in ASCII lower case
+};

@@ -1,0 +1,68 @@
+// The server's one event loop: poll() over non-blocking descriptors, timers and deferred
+// calls, on a single thread.
+//
+// Every callback runs on the thread inside Run. A callback may watch or unwatch any
+// descriptor, start or cancel timers and defer calls; a descriptor unwatched during a turn
+// gets no further callback in that turn, even when its number is reused at once. Stop may be
+// called from any thread and from a signal handler.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+class EventLoop {
+public:
+    using Clock = std::chrono::steady_clock;
+    using IoCallback = std::function<void(short revents)>;
+    using TimerId = std::uint64_t;
+
+    EventLoop();
+    ~EventLoop();
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+
+    // False when the wake-up descriptor could not be made; the loop cannot run then.
+    bool IsValid() const { return wakeFd_ >= 0; }
+
+    // Calls `callback` with poll's revents whenever `fd` is ready for `events` (POLLIN,
+    // POLLOUT). Watching a descriptor again replaces its events and callback.
+    void Watch(int fd, short events, IoCallback callback);
+    void SetEvents(int fd, short events);
+    void Unwatch(int fd);
+
+    TimerId StartTimer(std::chrono::milliseconds delay, std::function<void()> callback);
+    void CancelTimer(TimerId id);
+
+    // Runs `call` after the current callbacks of this turn, before the next wait.
+    void Defer(std::function<void()> call);
+
+    // Runs turns until Stop. Returns at once when Stop came before.
+    void Run();
+    // Any thread, async-signal-safe: makes Run return after the current turn.
+    void Stop();
+
+private:
+    struct Watcher {
+        short events = 0;
+        std::uint64_t serial = 0;
+        IoCallback callback;
+    };
+
+    void Turn();
+    int WaitMs() const;
+    void RunDueTimers();
+    void RunDeferred();
+
+    std::map<int, Watcher> watchers_;
+    std::uint64_t nextSerial_ = 1;
+    std::multimap<Clock::time_point, TimerId> timerOrder_;
+    std::map<TimerId, std::pair<Clock::time_point, std::function<void()>>> timers_;
+    TimerId nextTimer_ = 1;
+    std::vector<std::function<void()>> deferred_;
+    std::atomic<bool> stop_{false};
+    int wakeFd_ = -1;
+};

@@ -1,0 +1,56 @@
+#include "testserver/game_service.h"
+
+#include <unistd.h>
+
+GameService::GameService(EventLoop& loop, const ServerConfig& config, const AccountBook& accounts,
+                         ServerStats& stats, const ServerLog& log, std::uint64_t seed)
+    : loop_(loop), config_(config), lobby_(LobbyModel::Sample()),
+      random_(seed), context_{loop, config, accounts, online_, lobby_, random_, stats, log},
+      listener_(loop) {}
+
+GameService::~GameService() {
+    listener_.Close();
+    sessions_.clear();
+}
+
+bool GameService::Open(std::uint16_t port, std::string& error) {
+    return listener_.Open(
+        port, [this](int fd) { Accept(fd); }, error);
+}
+
+GameServerInfo GameService::Describe() const {
+    GameServerInfo info;
+    info.name = "test";
+    info.description = "\xA5\xBB\xBE\xF7\xB4\xFA\xB8\xD5\xC0\x5D"; // 本機測試館
+    info.host = "127.0.0.1";
+    info.port = Port();
+    info.users = static_cast<std::uint32_t>(online_.LoggedIn().size());
+    info.maxUsers = static_cast<std::uint32_t>(config_.maxConnections);
+    info.tables = static_cast<std::uint32_t>(lobby_.Tables().size());
+    info.maxTables = lobby_.highestTable;
+    info.extra = "\xA5\xBB\xBE\xF7\xB4\xFA\xB8\xD5\xA6\xF8\xAA\x41\xBE\xB9"; // 本機測試伺服器
+    return info;
+}
+
+void GameService::Accept(int fd) {
+    ++context_.stats.gameConnections;
+    const std::uint16_t userId =
+        sessions_.size() < config_.maxConnections ? online_.AllocateUserId() : 0;
+    if (userId == 0) {
+        ++context_.stats.refusedFull;
+        close(fd);
+        return;
+    }
+    auto session = std::make_unique<GameSession>(
+        context_, fd, userId, [this](GameSession& closed) { OnSessionClosed(closed); });
+    GameSession* raw = session.get();
+    sessions_.emplace(raw, std::move(session));
+    raw->Start();
+}
+
+void GameService::OnSessionClosed(GameSession& session) {
+    online_.ReleaseUserId(session.UserId());
+    // Destroyed after the current call has left the session.
+    GameSession* raw = &session;
+    loop_.Defer([this, raw] { sessions_.erase(raw); });
+}

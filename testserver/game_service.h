@@ -1,0 +1,42 @@
+// The game server: accepts clients on its port and runs a session for each, sharing the
+// accounts, the online users and the lobby between them.
+#pragma once
+
+#include "testserver/game_context.h"
+#include "testserver/game_session.h"
+#include "testserver/listener.h"
+#include "testserver/server_list.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+class GameService {
+public:
+    GameService(EventLoop& loop, const ServerConfig& config, const AccountBook& accounts,
+                ServerStats& stats, const ServerLog& log, std::uint64_t seed);
+    ~GameService();
+    GameService(const GameService&) = delete;
+    GameService& operator=(const GameService&) = delete;
+
+    bool Open(std::uint16_t port, std::string& error);
+    std::uint16_t Port() const { return listener_.Port(); }
+
+    // This server as the list server announces it.
+    GameServerInfo Describe() const;
+
+private:
+    void Accept(int fd);
+    void OnSessionClosed(GameSession& session);
+
+    EventLoop& loop_;
+    const ServerConfig& config_;
+    OnlineUsers online_;
+    LobbyModel lobby_;
+    std::mt19937_64 random_;
+    GameContext context_;
+    Listener listener_;
+    std::map<GameSession*, std::unique_ptr<GameSession>> sessions_;
+};

@@ -1,0 +1,205 @@
+#include "testserver/game_session.h"
+
+#include "testserver/body_writer.h"
+#include "testserver/login_check.h"
+#include "testserver/protocol.h"
+
+#include "foundation/ara_crypt.h"
+
+namespace {
+
+constexpr std::size_t kSessionKeyLength = 8;
+// The account's expiry as the client reads it: days since 30 December 1899 (31 Dec 2099).
+constexpr double kExpiryDate = 73050.0;
+constexpr std::uint8_t kCommunityAllowed = 1;
+
+} // namespace
+
+GameSession::GameSession(GameContext& context, int fd, std::uint16_t userId,
+                         std::function<void(GameSession&)> onClosed)
+    : context_(context), connection_(context.loop, fd, context.config.maxOutputBytes),
+      reader_(context.config.maxLoginPacketLength), userId_(userId),
+      onClosed_(std::move(onClosed)) {}
+
+GameSession::~GameSession() {
+    StopTimers();
+}
+
+void GameSession::Start() {
+    connection_.Start(*this);
+    // Eight non-zero bytes: the client reads the key up to its first zero.
+    std::uniform_int_distribution<int> keyByte(1, 255);
+    for (std::size_t i = 0; i < kSessionKeyLength; ++i)
+        sessionKey_ += static_cast<char>(keyByte(context_.random));
+    std::string enciphered = sessionKey_;
+    CARACrypt cipher;
+    cipher.Transform(kPacketKey, enciphered.data(), enciphered.size());
+    // The key is enciphered on its own; the hello itself must travel clear.
+    Send(NET_HELLO, BodyWriter().U16(userId_).Bytes(enciphered).Body());
+    loginTimer_ =
+        context_.loop.StartTimer(std::chrono::milliseconds(context_.config.loginTimeoutMs), [this] {
+            loginTimer_ = 0;
+            Drop(CloseReason::kTimeout, "no login in time");
+        });
+}
+
+void GameSession::OnReceived(Connection&, const unsigned char* bytes, std::size_t count) {
+    reader_.Append(bytes, count);
+    while (connection_.IsOpen() && state_ != State::kClosing) {
+        PacketPtr packet;
+        const PacketReader::Result result = reader_.Next(packet);
+        if (result == PacketReader::Result::kNeedMore) return;
+        if (result == PacketReader::Result::kBad) {
+            Drop(CloseReason::kProtocol, "bad packet header or length");
+            return;
+        }
+        Handle(std::move(packet));
+    }
+}
+
+void GameSession::OnClosed(Connection&, CloseReason reason) {
+    StopTimers();
+    state_ = State::kClosing;
+    if (reason == CloseReason::kOutputOverflow) {
+        ++context_.stats.droppedOverflow;
+        context_.log.Line("user " + std::to_string(userId_) +
+                          " dropped: " + CloseReasonName(reason));
+    }
+    onClosed_(*this);
+}
+
+void GameSession::Handle(PacketPtr packet) {
+    if (state_ == State::kAwaitingLogin) {
+        if (packet->command != NET_LOGIN_REQ) {
+            Drop(CloseReason::kProtocol,
+                 "command " + std::to_string(packet->command) + " before the login");
+            return;
+        }
+        HandleLogin(*packet);
+        return;
+    }
+    HandleLoggedIn(*packet);
+}
+
+void GameSession::HandleLogin(const Packet& packet) {
+    LoginRequest request;
+    std::string defect;
+    if (!ReadLoginRequest(packet, packet.Length(), sessionKey_, request, defect)) {
+        context_.log.Line("user " + std::to_string(userId_) + ": bad login request: " + defect);
+        Refuse(kStatusMalformed);
+        return;
+    }
+    const Account* account = context_.accounts.Find(request.Account());
+    if (!account) {
+        Refuse(kStatusNoSuchAccount);
+        return;
+    }
+    if (account->password != request.Password()) {
+        Refuse(kStatusWrongPassword);
+        return;
+    }
+    if (account->refused) {
+        Refuse(kStatusRefusedWithText, account->refusalText);
+        return;
+    }
+    if (!context_.online.LogIn(userId_, *account)) {
+        Refuse(kStatusAlreadyOn);
+        return;
+    }
+
+    context_.loop.CancelTimer(loginTimer_);
+    loginTimer_ = 0;
+    state_ = State::kLoggedIn;
+    account_ = account->name;
+    reader_.SetMaxLength(context_.config.maxPacketLength);
+    ++context_.stats.loginsAccepted;
+    context_.log.Line("user " + std::to_string(userId_) + " logged in as " + account_);
+    Send(NET_LOGIN_RESULT, BodyWriter().U16(kStatusOk).U8(0).Body());
+    SendAccountInfo(context_.online.LoggedIn().at(userId_));
+    SchedulePing();
+}
+
+void GameSession::HandleLoggedIn(const Packet& packet) {
+    switch (packet.command) {
+    case NET_PONG:
+        // A pong nobody asked for proves nothing.
+        if (!pingOutstanding_) return;
+        pingOutstanding_ = false;
+        missedPings_ = 0;
+        ++context_.stats.pongsReceived;
+        return;
+    case NET_LOBBY_ENUM_REQ:
+        SendLobby();
+        return;
+    default:
+        // Requests the server does not serve yet are ignored; the session goes on.
+        return;
+    }
+}
+
+void GameSession::Refuse(std::uint16_t status, const std::string& text) {
+    ++context_.stats.loginsRefused;
+    context_.log.Line("user " + std::to_string(userId_) + " refused with " +
+                      std::to_string(status));
+    BodyWriter body;
+    body.U16(status).U8(0);
+    if (status == kStatusRefusedWithText) body.Text(text);
+    Send(NET_LOGIN_RESULT, body.Body());
+    state_ = State::kClosing;
+    StopTimers();
+    connection_.CloseAfterFlush();
+}
+
+void GameSession::SendAccountInfo(const OnlineUser& user) {
+    BodyWriter body;
+    body.U32(user.accountId).U8(kCommunityAllowed).Zeros(3);
+    body.U64(user.flags).F64(kExpiryDate).U32(0);
+    Send(NET_ACCOUNT_INFO, body.Body());
+}
+
+void GameSession::SendLobby() {
+    const auto& users = context_.online.LoggedIn();
+    const std::int64_t points = users.at(userId_).points;
+    Send(NET_LOBBY_INFO, context_.lobby.BuildLobbyInfo(users, points));
+    ++context_.stats.lobbiesSent;
+}
+
+void GameSession::Send(std::uint16_t command, const std::string& body, bool encipher) {
+    connection_.Send(FramePacketBytes(command, body, encipher));
+}
+
+void GameSession::Drop(CloseReason reason, const std::string& why) {
+    if (!connection_.IsOpen()) return;
+    if (reason == CloseReason::kProtocol) ++context_.stats.droppedProtocol;
+    if (reason == CloseReason::kTimeout) ++context_.stats.droppedSilent;
+    context_.log.Line("user " + std::to_string(userId_) + " dropped: " + why);
+    state_ = State::kClosing;
+    StopTimers();
+    connection_.Close(reason);
+}
+
+void GameSession::SchedulePing() {
+    pingTimer_ =
+        context_.loop.StartTimer(std::chrono::milliseconds(context_.config.pingIntervalMs), [this] {
+            pingTimer_ = 0;
+            OnPingTimer();
+        });
+}
+
+void GameSession::OnPingTimer() {
+    if (!connection_.IsOpen()) return;
+    if (pingOutstanding_ && ++missedPings_ >= context_.config.missedPingLimit) {
+        Drop(CloseReason::kTimeout, std::to_string(missedPings_) + " pings unanswered");
+        return;
+    }
+    pingOutstanding_ = true;
+    ++context_.stats.pingsSent;
+    Send(NET_PING, {});
+    SchedulePing();
+}
+
+void GameSession::StopTimers() {
+    if (loginTimer_) context_.loop.CancelTimer(loginTimer_);
+    if (pingTimer_) context_.loop.CancelTimer(pingTimer_);
+    loginTimer_ = pingTimer_ = 0;
+}

@@ -1,0 +1,62 @@
+// One client of the game server, from the hello to the end of its connection.
+//
+// The session greets the client (NET_HELLO with its user id and a session key), reads the
+// login request and answers it, then pings the client and answers its requests. Before the
+// login only the login request is allowed: anything else, a malformed stream or a client
+// that does not log in in time ends the connection. After a refusal the reply goes out and
+// the connection closes. Once logged in, a client that leaves too many pings in a row
+// unanswered is dropped.
+#pragma once
+
+#include "testserver/connection.h"
+#include "testserver/game_context.h"
+#include "testserver/packet_reader.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class GameSession : private Connection::Handler {
+public:
+    // `onClosed` runs once the connection has ended; the owner may destroy the session there.
+    GameSession(GameContext& context, int fd, std::uint16_t userId,
+                std::function<void(GameSession&)> onClosed);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    void Start();
+    std::uint16_t UserId() const { return userId_; }
+
+private:
+    enum class State { kAwaitingLogin, kLoggedIn, kClosing };
+
+    void OnReceived(Connection& connection, const unsigned char* bytes, std::size_t count) override;
+    void OnClosed(Connection& connection, CloseReason reason) override;
+
+    void Handle(PacketPtr packet);
+    void HandleLogin(const Packet& packet);
+    void HandleLoggedIn(const Packet& packet);
+    void Refuse(std::uint16_t status, const std::string& text = {});
+    void SendAccountInfo(const OnlineUser& user);
+    void SendLobby();
+    void Send(std::uint16_t command, const std::string& body, bool encipher = false);
+    void Drop(CloseReason reason, const std::string& why);
+
+    void SchedulePing();
+    void OnPingTimer();
+    void StopTimers();
+
+    GameContext& context_;
+    Connection connection_;
+    PacketReader reader_;
+    std::uint16_t userId_;
+    std::function<void(GameSession&)> onClosed_;
+    State state_ = State::kAwaitingLogin;
+    std::string sessionKey_;
+    std::string account_;
+    EventLoop::TimerId loginTimer_ = 0;
+    EventLoop::TimerId pingTimer_ = 0;
+    bool pingOutstanding_ = false;
+    unsigned missedPings_ = 0;
+};

@@ -1,0 +1,35 @@
+// HTTP/1.x requests as the test server's web service reads them: the request line and the
+// end of the header block; header fields are not interpreted.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+
+struct HttpRequest {
+    std::string method;
+    std::string path;                         // decoded, without the query
+    std::map<std::string, std::string> query; // decoded; a repeated name keeps its first value
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string contentType = "text/html; charset=big5";
+    std::string body;
+};
+
+enum class HttpParse { kNeedMore, kComplete, kBad };
+
+// Looks at the bytes received so far. kComplete once the blank line ending the header block
+// has arrived and the request line is sound.
+HttpParse ParseHttpRequest(std::string_view received, HttpRequest& request);
+
+// "%XX" escapes and '+' for a blank; a malformed escape is kept as it is.
+std::string UrlDecode(std::string_view text);
+
+// The whole response as it goes on the wire (HTTP/1.0, closing the connection); only the
+// status line and headers for a HEAD request.
+std::string FormatHttpResponse(const HttpResponse& response, bool headOnly);
+
+std::string HtmlEscape(std::string_view text);

@@ -1,0 +1,61 @@
+// The lobby as the game server keeps it: its settings and the open tables, and the lobby
+// contents packet (NET_LOBBY_INFO) built from them and the users logged in.
+//
+// NET_LOBBY_INFO body, offsets from the packet start: 8 u8 idle limit in minutes; 10 u16
+// highest table number; 12 u32 default base; 16 u32 default Tai; 20 u16 user count; 22 u16
+// table count; 24 s64 own points; 32 the user entries, then the table entries.
+//   user entry:  0 u8 entry length; 2 u16 user id; 4 u32 account id; 8 u32 flags;
+//                12 u16 table (0xFFFF none); 14 name and its zero
+//   table entry: 0 u8 entry length; 2 u16 number; 4 u32 base; 8 u32 Tai; 13 u8 state bits
+//                (0-2 mode, 3-4 player count, 5 started, 6 in play); 14-21 u16 user id per
+//                seat (0 empty, 0xFFFC-0xFFFF computer players); 22 "" or
+//                "password\x01note" and its zero
+// Bytes not named are zero.
+#pragma once
+
+#include "testserver/online_users.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct LobbyTable {
+    std::uint16_t number = 0;
+    std::uint32_t base = 0;
+    std::uint32_t tai = 0;
+    std::uint8_t mode = 0; // 0-7
+    bool started = false;
+    bool inPlay = false;
+    std::array<std::uint16_t, 4> seats{}; // user ids, 0 = empty
+    std::string password;                 // at most 15 bytes
+    std::string note;                     // at most 63 bytes
+
+    int SeatedCount() const;
+    std::uint8_t StateBits() const;
+};
+
+class LobbyModel {
+public:
+    static constexpr std::uint16_t kFirstComputerId = 0xFFFC;
+
+    // The lobby the test server starts with: a few tables, some with computer players
+    // seated, one behind a password with a note, one in play.
+    static LobbyModel Sample();
+
+    std::uint8_t idleMinutes = 30;
+    std::uint16_t highestTable = 20;
+    std::uint32_t defaultBase = 50;
+    std::uint32_t defaultTai = 100;
+
+    // False when the number is 0, above the highest, or taken.
+    bool AddTable(const LobbyTable& table);
+    const std::map<std::uint16_t, LobbyTable>& Tables() const { return tables_; }
+
+    // The body of NET_LOBBY_INFO (from offset 8) for a user with these points.
+    std::string BuildLobbyInfo(const std::map<std::uint16_t, OnlineUser>& users,
+                               std::int64_t ownPoints) const;
+
+private:
+    std::map<std::uint16_t, LobbyTable> tables_;
+};

@@ -1,0 +1,40 @@
+// Everything the test server can be told: ports, the accounts file, the random seed, and the
+// timings and limits of its connections. The command line sets the first few; the tests set
+// the timings too, so a ping cycle takes milliseconds instead of seconds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct ServerConfig {
+    std::uint16_t gamePort = 7801;
+    std::uint16_t listPort = 7800;
+    std::uint16_t httpPort = 7880;
+    std::string accountsFile; // empty: the accounts file shipped beside the server's sources
+    std::uint64_t seed = 0;
+    bool seeded = false; // false: the seed comes from the system's random source
+
+    // Game server: a ping every pingIntervalMs after login; a client that leaves
+    // missedPingLimit pings in a row unanswered is dropped. A connection that has not logged
+    // in within loginTimeoutMs is dropped.
+    unsigned pingIntervalMs = 30000;
+    unsigned missedPingLimit = 3;
+    unsigned loginTimeoutMs = 30000;
+
+    // List server: the connection is closed this long after the list went out, whether the
+    // client has closed it or not.
+    unsigned listHoldMs = 5000;
+
+    // HTTP service: a request must be complete within this time.
+    unsigned httpRequestTimeoutMs = 10000;
+
+    // Connections of one service beyond this count are closed as soon as they are accepted.
+    std::size_t maxConnections = 1024;
+    // A connection whose unsent output grows beyond this is dropped (a client that stopped
+    // reading).
+    std::size_t maxOutputBytes = 1024 * 1024;
+    // The largest packet a game client may send once logged in, and before it.
+    std::uint32_t maxPacketLength = 1024 * 1024;
+    std::uint32_t maxLoginPacketLength = 4096;
+};

@@ -1,0 +1,22 @@
+// Counters of what the server has done, readable from any thread while it runs (the tests
+// watch them from the client's thread).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct ServerStats {
+    std::atomic<std::uint64_t> gameConnections{0}; // accepted on the game port
+    std::atomic<std::uint64_t> loginsAccepted{0};
+    std::atomic<std::uint64_t> loginsRefused{0};
+    std::atomic<std::uint64_t> pingsSent{0};
+    std::atomic<std::uint64_t> pongsReceived{0};
+    std::atomic<std::uint64_t> lobbiesSent{0};
+    std::atomic<std::uint64_t> listsSent{0};
+    std::atomic<std::uint64_t> httpRequests{0};
+    // Connections the server ended because of the client, by cause.
+    std::atomic<std::uint64_t> droppedProtocol{0};
+    std::atomic<std::uint64_t> droppedSilent{0};
+    std::atomic<std::uint64_t> droppedOverflow{0};
+    std::atomic<std::uint64_t> refusedFull{0}; // closed at accept: too many connections
+};
