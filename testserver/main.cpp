@@ -1,9 +1,12 @@
 // testserver: the peer the client is tested and played against. See README.md.
 #include "testserver/options.h"
+#include "testserver/rules/hand_notation.h"
 #include "testserver/server.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,11 @@ extern "C" void OnSignal(int) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // `testserver score`: hands in the text notation on stdin, their Tai on stdout.
+    if (argc == 2 && std::strcmp(argv[1], "score") == 0) {
+        return rules::ScoreText(std::cin, std::cout) == 0 ? 0 : 1;
+    }
+
     ServerConfig config;
     std::string error;
     switch (ParseOptions(std::vector<std::string>(argv + 1, argv + argc), config, error)) {
