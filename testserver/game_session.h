@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-class GameSession : private Connection::Handler {
+class GameSession final : private Connection::Handler {
 public:
     // `onClosed` runs once the connection has ended; the owner may destroy the session there.
     GameSession(GameContext& context, int fd, std::uint16_t userId,

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-class HttpService::Client : private Connection::Handler {
+class HttpService::Client final : private Connection::Handler {
 public:
     Client(HttpService& owner, int fd)
         : owner_(owner), connection_(owner.loop_, fd, owner.config_.maxOutputBytes) {}

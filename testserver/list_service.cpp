@@ -8,7 +8,7 @@
 
 // One list query: the list goes out at once, the connection lives until the client closes
 // it or the hold time runs out.
-class ListService::Client : private Connection::Handler {
+class ListService::Client final : private Connection::Handler {
 public:
     Client(ListService& owner, int fd)
         : owner_(owner), connection_(owner.loop_, fd, owner.config_.maxOutputBytes) {}
