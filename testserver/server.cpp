@@ -5,8 +5,18 @@
 #include "testserver/list_service.h"
 
 #include <random>
+#include <unistd.h>
 
+// The accounts.txt the build copies beside the program; the source tree's copy when the
+// program runs from elsewhere (tests linking the server in-process).
 std::string DefaultAccountsFile() {
+    char self[4096];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        std::string beside = std::string(self, static_cast<std::size_t>(n));
+        beside = beside.substr(0, beside.rfind('/') + 1) + "accounts.txt";
+        if (::access(beside.c_str(), R_OK) == 0) return beside;
+    }
     const std::string source = __FILE__;
     return source.substr(0, source.rfind('/') + 1) + "accounts.txt";
 }
