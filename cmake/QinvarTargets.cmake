@@ -37,12 +37,12 @@ endfunction()
 function(qinvar_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
   if(ARG_GUI)
-    set(main ${CMAKE_SOURCE_DIR}/tests/support/gui_test_main.cpp)
+    set(main qinvar_gui_test_main)
   else()
-    set(main ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+    set(main qinvar_test_main)
   endif()
-  add_executable(${name} ${ARG_SOURCES} ${main})
-  target_link_libraries(${name} PRIVATE qinvar_options qinvar_test_support ${ARG_DEPS}
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${main} qinvar_options qinvar_test_support ${ARG_DEPS}
     GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
