@@ -5,6 +5,9 @@
 #include "platform/loop.h"
 #include "support/scripted_peer.h"
 
+#include "support/net_frames.h"
+#include "support/pump.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,22 +21,11 @@ using testsupport::PeerConnection;
 using testsupport::RefusingPort;
 using testsupport::ScriptedPeer;
 
+using testsupport::Frame;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done, std::uint32_t limitMs = 10000) {
-    const std::uint32_t start = platform::GetTickCount();
-    while (!done()) {
-        if (platform::GetTickCount() - start > limitMs) return false;
-        platform::PumpOne(10);
-    }
-    return true;
-}
-
-void PumpFor(std::uint32_t ms) {
-    const std::uint32_t start = platform::GetTickCount();
-    while (platform::GetTickCount() - start < ms)
-        platform::PumpOne(10);
-}
 
 // The hello of user 0x1234 with the session key "ABCDEFGH", as a server sends it.
 const std::string kHello("\x12\x00\x00\x09\xA8\x00\x00\x00\x34\x12\x10\x3A\xA6\x56\x7E\xBA\x59\xAB",
@@ -41,16 +33,6 @@ const std::string kHello("\x12\x00\x00\x09\xA8\x00\x00\x00\x34\x12\x10\x3A\xA6\x
 const std::string kPing("\x08\x00\x00\x04\xE0\x05\x00\x00", 8);
 const std::string kPong("\x08\x00\x00\x04\xE1\x05\x00\x00", 8);
 const std::string kLobbyRequest("\x08\x00\x00\x04\xE9\x05\x00\x00", 8);
-
-std::string Frame(std::uint16_t command, const std::string& body, bool encipher = false) {
-    CARACrypt cipher;
-    const auto length = static_cast<std::uint32_t>(8 + body.size());
-    PacketPtr p(AllocPacket(length));
-    p->command = command;
-    std::memcpy(p->Bytes() + 8, body.data(), body.size());
-    FramePacket(p.get(), length, encipher, cipher);
-    return std::string(reinterpret_cast<char*>(p->Bytes()), length);
-}
 
 std::string Header(std::uint32_t raw) {
     return std::string(reinterpret_cast<const char*>(&raw), 4);

@@ -4,6 +4,9 @@
 #include "platform/loop.h"
 #include "support/scripted_peer.h"
 
+#include "support/net_frames.h"
+#include "support/pump.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,32 +20,11 @@ using testsupport::PeerConnection;
 using testsupport::RefusingPort;
 using testsupport::ScriptedPeer;
 
+using testsupport::Frame;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done, std::uint32_t limitMs = 20000) {
-    const std::uint32_t start = platform::GetTickCount();
-    while (!done()) {
-        if (platform::GetTickCount() - start > limitMs) return false;
-        platform::PumpOne(10);
-    }
-    return true;
-}
-
-void PumpFor(std::uint32_t ms) {
-    const std::uint32_t start = platform::GetTickCount();
-    while (platform::GetTickCount() - start < ms)
-        platform::PumpOne(10);
-}
-
-std::string Frame(std::uint16_t command, const std::string& body, bool encipher = false) {
-    CARACrypt cipher;
-    const auto length = static_cast<std::uint32_t>(8 + body.size());
-    PacketPtr p(AllocPacket(length));
-    p->command = command;
-    std::memcpy(p->Bytes() + 8, body.data(), body.size());
-    FramePacket(p.get(), length, encipher, cipher);
-    return std::string(reinterpret_cast<char*>(p->Bytes()), length);
-}
 
 std::string Header(std::uint32_t raw) {
     return std::string(reinterpret_cast<const char*>(&raw), 4);

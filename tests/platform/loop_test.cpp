@@ -1,8 +1,10 @@
 #include "platform/loop.h"
 
+#include "support/pump.h"
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,24 +16,12 @@
 
 using namespace platform;
 
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
 namespace {
 
 // Pumps until the condition holds or the time is up; false on time-out.
-bool PumpUntil(const std::function<bool()>& done, std::uint32_t limitMs = 5000) {
-    std::uint32_t start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > limitMs) return false;
-        PumpOne(10);
-    }
-    return true;
-}
-
-void PumpFor(std::uint32_t ms) {
-    std::uint32_t start = GetTickCount();
-    while (GetTickCount() - start < ms)
-        PumpOne(static_cast<int>(ms - (GetTickCount() - start)));
-}
-
 struct Event {
     char kind; // 'm' message, 't' timer
     std::uint32_t value;

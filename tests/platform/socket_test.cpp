@@ -3,6 +3,8 @@
 #include "platform/loop.h"
 #include "support/scripted_peer.h"
 
+#include "support/pump.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -16,22 +18,10 @@ using testsupport::PeerConnection;
 using testsupport::RefusingPort;
 using testsupport::ScriptedPeer;
 
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done, std::uint32_t limitMs = 10000) {
-    const std::uint32_t start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > limitMs) return false;
-        PumpOne(10);
-    }
-    return true;
-}
-
-void PumpFor(std::uint32_t ms) {
-    const std::uint32_t start = GetTickCount();
-    while (GetTickCount() - start < ms)
-        PumpOne(10);
-}
 
 // Records every notification as a letter and its error: c connect, r receive, s send,
 // x close. Reads what arrives unless told not to.

@@ -9,6 +9,8 @@
 #include "net/network_client.h"
 #include "platform/loop.h"
 
+#include "support/pump.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,22 +20,10 @@
 
 using namespace servertest;
 
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
 namespace {
-
-void PumpFor(std::uint32_t ms) {
-    const std::uint32_t start = platform::GetTickCount();
-    while (platform::GetTickCount() - start < ms)
-        platform::PumpOne(10);
-}
-
-bool PumpUntil(const std::function<bool()>& done, std::uint32_t limitMs = 10000) {
-    const std::uint32_t start = platform::GetTickCount();
-    while (!done()) {
-        if (platform::GetTickCount() - start > limitMs) return false;
-        platform::PumpOne(10);
-    }
-    return true;
-}
 
 struct Posted {
     std::uintptr_t kind;
