@@ -4,12 +4,10 @@
 // go through DispatchOne, so the order rules hold either way.
 #include "platform/loop.h"
 
-#include <QAbstractEventDispatcher>
 #include <QBasicTimer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QThread>
 #include <QTimerEvent>
 
 #include <algorithm>
