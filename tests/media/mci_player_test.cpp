@@ -7,6 +7,8 @@
 #include "support/temp_dir.h"
 #include "wave_fixtures.h"
 
+#include "support/message_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,14 +41,7 @@ std::string OneNote(std::uint32_t ticks) {
     return MidiFile(0, 480, {NoteOn(0, 60, 100) + NoteOff(ticks, 60) + EndOfTrack(0)});
 }
 
-class Recorder : public platform::MessageTarget {
-public:
-    std::intptr_t OnMessage(const platform::Message& m) override {
-        messages.push_back(m);
-        return 0;
-    }
-    std::vector<platform::Message> messages;
-};
+using Recorder = testsupport::MessageRecorder;
 
 class MciPlayerTest : public ::testing::Test {
 protected:

@@ -6,6 +6,8 @@
 #include "support/temp_dir.h"
 #include "wave_fixtures.h"
 
+#include "support/message_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -37,14 +39,7 @@ double DbGain(long hundredths) {
     return std::pow(10.0, hundredths / 2000.0);
 }
 
-class Recorder : public platform::MessageTarget {
-public:
-    std::intptr_t OnMessage(const platform::Message& m) override {
-        messages.push_back(m);
-        return 0;
-    }
-    std::vector<platform::Message> messages;
-};
+using Recorder = testsupport::MessageRecorder;
 
 class SoundEngineTest : public ::testing::Test {
 protected:

@@ -9,6 +9,8 @@
 #include "support/temp_dir.h"
 #include "wave_fixtures.h"
 
+#include "support/message_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,14 +42,7 @@ std::int16_t SampleAt(const CWave& wave, std::size_t i) {
     return static_cast<std::int16_t>(p[0] | (p[1] << 8));
 }
 
-class Recorder : public platform::MessageTarget {
-public:
-    std::intptr_t OnMessage(const platform::Message& m) override {
-        messages.push_back(m);
-        return 0;
-    }
-    std::vector<platform::Message> messages;
-};
+using Recorder = testsupport::MessageRecorder;
 
 class WaveTest : public ::testing::Test {
 protected:
