@@ -39,4 +39,7 @@ private:
     GameContext context_;
     Listener listener_;
     std::map<GameSession*, std::unique_ptr<GameSession>> sessions_;
+    std::map<std::uint16_t, GameSession*> byUserId_;
+    // Last: it sends through the sessions, and its games go before them.
+    LobbyService lobbyService_;
 };

@@ -15,9 +15,9 @@ constexpr std::uint8_t kCommunityAllowed = 1;
 
 } // namespace
 
-GameSession::GameSession(GameContext& context, int fd, std::uint16_t userId,
+GameSession::GameSession(GameContext& context, LobbyService& lobby, int fd, std::uint16_t userId,
                          std::function<void(GameSession&)> onClosed)
-    : context_(context), connection_(context.loop, fd, context.config.maxOutputBytes),
+    : context_(context), lobby_(lobby), connection_(context.loop, fd, context.config.maxOutputBytes),
       reader_(context.config.maxLoginPacketLength), userId_(userId),
       onClosed_(std::move(onClosed)) {}
 
@@ -59,6 +59,7 @@ void GameSession::OnReceived(Connection&, const unsigned char* bytes, std::size_
 
 void GameSession::OnClosed(Connection&, CloseReason reason) {
     StopTimers();
+    if (state_ == State::kLoggedIn) lobby_.OnLogout(userId_);
     state_ = State::kClosing;
     if (reason == CloseReason::kOutputOverflow) {
         ++context_.stats.droppedOverflow;
@@ -116,6 +117,7 @@ void GameSession::HandleLogin(const Packet& packet) {
     context_.log.Line("user " + std::to_string(userId_) + " logged in as " + account_);
     Send(NET_LOGIN_RESULT, BodyWriter().U16(kStatusOk).U8(0).Body());
     SendAccountInfo(context_.online.LoggedIn().at(userId_));
+    lobby_.OnLogin(userId_);
     SchedulePing();
 }
 
@@ -128,11 +130,8 @@ void GameSession::HandleLoggedIn(const Packet& packet) {
         missedPings_ = 0;
         ++context_.stats.pongsReceived;
         return;
-    case NET_LOBBY_ENUM_REQ:
-        SendLobby();
-        return;
     default:
-        // Requests the server does not serve yet are ignored; the session goes on.
+        lobby_.OnPacket(userId_, packet);
         return;
     }
 }
@@ -155,13 +154,6 @@ void GameSession::SendAccountInfo(const OnlineUser& user) {
     body.U32(user.accountId).U8(kCommunityAllowed).Zeros(3);
     body.U64(user.flags).F64(kExpiryDate).U32(0);
     Send(NET_ACCOUNT_INFO, body.Body());
-}
-
-void GameSession::SendLobby() {
-    const auto& users = context_.online.LoggedIn();
-    const std::int64_t points = users.at(userId_).points;
-    Send(NET_LOBBY_INFO, context_.lobby.BuildLobbyInfo(users, points));
-    ++context_.stats.lobbiesSent;
 }
 
 void GameSession::Send(std::uint16_t command, const std::string& body, bool encipher) {

@@ -10,6 +10,7 @@
 
 #include "testserver/connection.h"
 #include "testserver/game_context.h"
+#include "testserver/lobby_service.h"
 #include "testserver/packet_reader.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@
 class GameSession final : private Connection::Handler {
 public:
     // `onClosed` runs once the connection has ended; the owner may destroy the session there.
-    GameSession(GameContext& context, int fd, std::uint16_t userId,
+    GameSession(GameContext& context, LobbyService& lobby, int fd, std::uint16_t userId,
                 std::function<void(GameSession&)> onClosed);
     ~GameSession();
     GameSession(const GameSession&) = delete;
@@ -27,6 +28,8 @@ public:
 
     void Start();
     std::uint16_t UserId() const { return userId_; }
+    // Queues an already framed packet.
+    void SendFramed(std::string_view framedPacket) { connection_.Send(framedPacket); }
 
 private:
     enum class State { kAwaitingLogin, kLoggedIn, kClosing };
@@ -39,7 +42,6 @@ private:
     void HandleLoggedIn(const Packet& packet);
     void Refuse(std::uint16_t status, const std::string& text = {});
     void SendAccountInfo(const OnlineUser& user);
-    void SendLobby();
     void Send(std::uint16_t command, const std::string& body, bool encipher = false);
     void Drop(CloseReason reason, const std::string& why);
 
@@ -48,6 +50,7 @@ private:
     void StopTimers();
 
     GameContext& context_;
+    LobbyService& lobby_;
     Connection connection_;
     PacketReader reader_;
     std::uint16_t userId_;

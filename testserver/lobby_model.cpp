@@ -71,6 +71,23 @@ bool LobbyModel::AddTable(const LobbyTable& table) {
     return tables_.emplace(table.number, table).second;
 }
 
+LobbyTable* LobbyModel::FindTable(std::uint16_t number) {
+    auto found = tables_.find(number);
+    return found == tables_.end() ? nullptr : &found->second;
+}
+
+void LobbyModel::RemoveTable(std::uint16_t number) {
+    tables_.erase(number);
+}
+
+std::uint16_t LobbyModel::TableOf(std::uint16_t userId) const {
+    for (const auto& [number, table] : tables_) {
+        if (std::find(table.seats.begin(), table.seats.end(), userId) != table.seats.end())
+            return number;
+    }
+    return 0xFFFF;
+}
+
 std::string LobbyModel::BuildLobbyInfo(const std::map<std::uint16_t, OnlineUser>& users,
                                        std::int64_t ownPoints) const {
     BodyWriter body;
@@ -78,13 +95,19 @@ std::string LobbyModel::BuildLobbyInfo(const std::map<std::uint16_t, OnlineUser>
     body.U16(static_cast<std::uint16_t>(std::min<std::size_t>(users.size(), 0xFFFF)));
     body.U16(static_cast<std::uint16_t>(tables_.size()));
     body.U64(static_cast<std::uint64_t>(ownPoints));
+    std::map<std::uint16_t, std::uint16_t> seatedAt;
+    for (const auto& [number, table] : tables_) {
+        for (std::uint16_t seat : table.seats)
+            if (seat != 0) seatedAt[seat] = number;
+    }
     std::size_t listed = 0;
     for (const auto& [id, user] : users) {
         if (listed++ == 0xFFFF) break;
         const std::string_view name = platform::Big5Truncate(user.name, kMaxName);
         const std::size_t start = body.Size();
         body.U8(0).U8(0).U16(user.userId).U32(user.accountId).U32(user.flags);
-        body.U16(user.table).Text(name);
+        const auto seated = seatedAt.find(user.userId);
+        body.U16(seated == seatedAt.end() ? 0xFFFF : seated->second).Text(name);
         body.PutU8(start, static_cast<std::uint8_t>(body.Size() - start));
     }
     for (const auto& [number, table] : tables_) {

@@ -51,8 +51,13 @@ public:
     // False when the number is 0, above the highest, or taken.
     bool AddTable(const LobbyTable& table);
     const std::map<std::uint16_t, LobbyTable>& Tables() const { return tables_; }
+    LobbyTable* FindTable(std::uint16_t number);
+    void RemoveTable(std::uint16_t number);
+    // The table whose seats hold the user, or 0xFFFF.
+    std::uint16_t TableOf(std::uint16_t userId) const;
 
-    // The body of NET_LOBBY_INFO (from offset 8) for a user with these points.
+    // The body of NET_LOBBY_INFO (from offset 8) for a user with these points. A user's table
+    // is the one whose seats hold the user.
     std::string BuildLobbyInfo(const std::map<std::uint16_t, OnlineUser>& users,
                                std::int64_t ownPoints) const;
 

@@ -1,0 +1,76 @@
+// A scripted game client over a real socket on 127.0.0.1, for tests of the test server's
+// lobby, waiting room and game start: it logs in the way the client does, then sends the
+// requests a test names and reads what comes back. Pings are answered as they come.
+//
+// Every wait has a time limit. Packets read past while waiting for a command are kept in
+// order, so a test can still look at them (Seen) and nothing is lost between two waits.
+// Links against the client's net and foundation libraries (framing, cipher, login request).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct LobbyPacket {
+    std::uint16_t command = 0;
+    std::string body; // from offset 8, deciphered
+    bool ok = false;  // false: nothing (whole) came in time
+};
+
+class ScriptedLobbyClient {
+public:
+    explicit ScriptedLobbyClient(std::uint16_t port);
+    ~ScriptedLobbyClient();
+    ScriptedLobbyClient(const ScriptedLobbyClient&) = delete;
+    ScriptedLobbyClient& operator=(const ScriptedLobbyClient&) = delete;
+
+    bool Connected() const { return fd_ >= 0; }
+    // From the hello.
+    std::uint16_t UserId() const { return userId_; }
+    // From the account information that follows a successful login.
+    std::uint32_t AccountId() const { return accountId_; }
+
+    // Hello, login request, login result and account information: true when logged in.
+    bool LogIn(const std::string& account, const std::string& password);
+
+    bool Send(std::uint16_t command, const std::string& body = {});
+    // Raw bytes, for hostile cases.
+    bool Write(const std::string& bytes);
+
+    // The next packet that is not a ping, first from those read past before.
+    LobbyPacket Next(int timeoutMs = 5000);
+    // The first packet with this command; the others read meanwhile stay for Next.
+    LobbyPacket WaitFor(std::uint16_t command, int timeoutMs = 5000);
+    // Every packet (but pings) that arrives until the line stays quiet for `quietMs`.
+    std::vector<LobbyPacket> Drain(int quietMs = 300);
+    // The packets with this command among what arrives until the line is quiet.
+    std::vector<LobbyPacket> Collect(std::uint16_t command, int quietMs = 300);
+
+    // The script's steps. Each sends the request and waits for its answer.
+    LobbyPacket EnterLobby();                               // 1513 -> 1751
+    std::uint16_t Join(std::uint16_t table, std::uint8_t seat); // 1514 -> 1761's code, 0: none
+    LobbyPacket EnterWaitingRoom();                         // 1515 -> 2001
+    LobbyPacket Start();                                    // 1519 -> 2007
+
+    // True when the server ends the connection within the time.
+    bool WaitForClose(int timeoutMs = 5000);
+
+private:
+    LobbyPacket ReadOne(int timeoutMs);
+    std::string Read(std::size_t count, int timeoutMs);
+
+    int fd_ = -1;
+    bool ended_ = false;
+    std::uint16_t userId_ = 0;
+    std::uint32_t accountId_ = 0;
+    std::deque<LobbyPacket> backlog_;
+};
+
+// Little-endian fields of a received body; 0 past its end.
+std::uint16_t BodyU16(const std::string& body, std::size_t at);
+std::uint32_t BodyU32(const std::string& body, std::size_t at);
+
+} // namespace testsupport

@@ -1,0 +1,341 @@
+#include "support/scripted_table_client.h"
+
+#include <algorithm>
+
+namespace testsupport {
+
+namespace {
+
+int U8(const std::string& p, std::size_t at) { return at < p.size() ? std::uint8_t(p[at]) : 0; }
+int U16(const std::string& p, std::size_t at) { return U8(p, at) | U8(p, at + 1) << 8; }
+std::uint32_t U32(const std::string& p, std::size_t at) {
+    return std::uint32_t(U16(p, at)) | std::uint32_t(U16(p, at + 2)) << 16;
+}
+
+std::string Le16(int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+
+std::string Frame(std::uint16_t command, const std::string& body) {
+    const std::uint32_t length = std::uint32_t(8 + body.size());
+    const std::uint32_t check =
+        (((length & 0xFF) + ((length >> 8) & 0xFF) + ((length >> 16) & 0xFF)) >> 1) & 0x7F;
+    const std::uint32_t header = length | check << 24;
+    std::string out;
+    for (int i = 0; i < 4; ++i)
+        out += char((header >> (8 * i)) & 0xFF);
+    return out + Le16(command) + Le16(0) + body;
+}
+
+} // namespace
+
+ScriptedTableClient::ScriptedTableClient(std::uint16_t userId, Policy policy)
+    : userId_(userId), policy_(policy) {}
+
+int ScriptedTableClient::Count(std::uint16_t command) const {
+    const auto found = counts_.find(command);
+    return found == counts_.end() ? 0 : found->second;
+}
+
+void ScriptedTableClient::Receive(std::string_view bytes) {
+    input_.append(bytes);
+    while (input_.size() >= 8) {
+        const std::uint32_t length = U32(input_, 0) & 0xFFFFFF;
+        if (length < 8 || (U32(input_, 0) >> 31)) {
+            Error(0, "a packet head the client cannot read");
+            input_.clear();
+            return;
+        }
+        if (input_.size() < length) return;
+        const std::string packet = input_.substr(0, length);
+        input_.erase(0, length);
+        const auto command = std::uint16_t(U16(packet, 4));
+        ++counts_[command];
+        transcript_ += Le16(int(packet.size())) + packet;
+        Handle(command, packet);
+    }
+}
+
+std::vector<std::string> ScriptedTableClient::TakeReplies() {
+    std::vector<std::string> out;
+    out.swap(replies_);
+    return out;
+}
+
+void ScriptedTableClient::Error(std::uint16_t command, const std::string& what) {
+    if (errors_.size() < 50) errors_.push_back(std::to_string(command) + ": " + what);
+}
+
+void ScriptedTableClient::ReplyRaw(std::uint16_t command, const std::string& body) {
+    replies_.push_back(Frame(command, body));
+}
+
+void ScriptedTableClient::Reply(std::uint16_t command, std::uint16_t serial, std::string extra) {
+    if (policy_ != Policy::kPlay) return;
+    ReplyRaw(command, Le16(serial) + Le16(userId_) + extra);
+}
+
+// Requests the server must ignore: stale serials, another user, illegal tiles, short or
+// unknown packets, claims never offered.
+void ScriptedTableClient::Garbage(std::uint16_t serial) {
+    if (policy_ != Policy::kHostile) return;
+    ReplyRaw(3015, Le16(serial + 1) + Le16(userId_) + std::string(1, char(lastDrawn_)));
+    ReplyRaw(3015, Le16(serial) + Le16(userId_ ^ 0x55) + std::string(1, char(11)));
+    ReplyRaw(3015, Le16(serial));
+    ReplyRaw(3021, Le16(serial - 1) + Le16(userId_));
+    ReplyRaw(3027, Le16(serial + 7) + Le16(userId_) + std::string("\0\0\x10\0\0\0\0\0", 8));
+    ReplyRaw(3038, Le16(serial + 3) + Le16(userId_));
+    ReplyRaw(3034, Le16(serial ^ 0x4000) + Le16(userId_));
+    ReplyRaw(3099, Le16(serial) + Le16(userId_) + "junk");
+    ReplyRaw(3005, Le16(serial) + Le16(userId_ + 1));
+}
+
+bool ScriptedTableClient::Seated(std::uint16_t user) const {
+    return std::find(std::begin(users_), std::end(users_), user) != std::end(users_);
+}
+
+bool ScriptedTableClient::Take(int tile, int count) {
+    for (int i = 0; i < count; ++i) {
+        const auto at = std::find(hand_.begin(), hand_.end(), tile);
+        if (at == hand_.end()) return false;
+        hand_.erase(at);
+    }
+    return true;
+}
+
+void ScriptedTableClient::CheckSeconds(std::uint16_t command, int seconds) {
+    if (seconds < 3 || seconds > 99) Error(command, "countdown outside 3..99");
+}
+
+void ScriptedTableClient::Handle(std::uint16_t command, const std::string& p) {
+    const std::uint16_t serial = std::uint16_t(U16(p, 8));
+    const std::uint16_t user = std::uint16_t(U16(p, 10));
+    const bool own = user == userId_;
+    if (flowerPending_ && command != 3023 && command != 3028 && command != 3035)
+        Error(command, "a flower replacement without its drawn tile (3023)");
+    switch (command) {
+    case 3001: {
+        std::size_t at = 20;
+        bool master = false;
+        for (int i = 0; i < 4; ++i) {
+            const int length = U8(p, at);
+            if (length < 24 || at + std::size_t(length) > p.size())
+                return Error(command, "a seat entry out of the packet");
+            users_[i] = std::uint16_t(U16(p, at + 2));
+            if (users_[i] == userId_) master = U8(p, at + 16) != 0;
+            at += std::size_t(length);
+        }
+        if (!Seated(userId_)) Error(command, "the own user is not seated");
+        if (master) Reply(3003, 0);
+        return;
+    }
+    case 3004:
+        CheckSeconds(command, U8(p, 12));
+        if (own) Reply(3005, serial);
+        return;
+    case 3006: {
+        int seen = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::uint32_t v = U32(p, 24 + 4 * std::size_t(i));
+            if (!Seated(std::uint16_t(v >> 16))) Error(command, "an unseated user");
+            seen |= 1 << (v & 0xFFFF & 7);
+        }
+        if (seen != 0xF) Error(command, "seat winds are no permutation of 0-3");
+        return;
+    }
+    case 3050:
+        if (U8(p, 14) < 1) Error(command, "stay count 0");
+        newHand_ = true;
+        newDeal_ = dealt_ = false;
+        hand_.clear();
+        melds_ = 0;
+        lastDrawn_ = 0;
+        return;
+    case 3007:
+        CheckSeconds(command, U8(p, 12));
+        if (own) Reply(3008, serial);
+        return Garbage(serial);
+    case 3009:
+        if (!newHand_) Error(command, "a deal before the new hand");
+        newHand_ = false;
+        newDeal_ = true;
+        dealer_ = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::uint32_t v = U32(p, 16 + 4 * std::size_t(i));
+            if ((v & 0xFFFF) == 0) dealer_ = std::uint16_t(v >> 16);
+        }
+        if (!Seated(dealer_)) Error(command, "no seated dealer");
+        return;
+    case 3011: {
+        if (!newDeal_) Error(command, "tiles before 3009");
+        if (!own) Error(command, "another player's tiles");
+        for (int i = 0; i < 17; ++i)
+            if (U8(p, 15 + std::size_t(i))) hand_.push_back(U8(p, 15 + std::size_t(i)));
+        const std::size_t want = userId_ == dealer_ ? 17 : 16;
+        if (hand_.size() != want) Error(command, "a deal of " + std::to_string(hand_.size()));
+        dealt_ = true;
+        return;
+    }
+    case 3012: {
+        if (!dealt_) Error(command, "flowers before the deal");
+        const std::uint32_t n = U32(p, 12);
+        if (p.size() < 16 + 4 * std::size_t(n)) return Error(command, "entries out of the packet");
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t e = U32(p, 16 + 4 * std::size_t(i));
+            const auto who = std::uint16_t(e >> 16);
+            const int code = (e >> 8) & 0xFF;
+            if (i == 0 && who != dealer_) Error(command, "the first entry is not the dealer's");
+            if (!Seated(who)) Error(command, "an unseated user");
+            if (code >= 1 && code <= 5) continue;
+            if (code < 61 || code > 68) Error(command, "no flower");
+            if (who != userId_) continue;
+            if (!Take(code)) Error(command, "a flower not in the hand");
+            if (e & 0xFF) hand_.push_back(int(e & 0xFF));
+        }
+        return;
+    }
+    case 3013:
+        if (!Seated(user)) Error(command, "an unseated user");
+        flowerPending_ = true;
+        return;
+    case 3023:
+        if (!Seated(user)) Error(command, "an unseated user");
+        flowerPending_ = false;
+        if (own) {
+            if (!U8(p, 12)) Error(command, "no tile for the own draw");
+            hand_.push_back(U8(p, 12));
+            lastDrawn_ = U8(p, 12);
+        }
+        return;
+    case 3014: {
+        CheckSeconds(command, U8(p, 12));
+        if (!own) return Error(command, "a discard prompt for another player");
+        if (hand_.size() + 3 * std::size_t(melds_) != 17)
+            Error(command, "a discard prompt for a hand of " + std::to_string(hand_.size()));
+        if (hand_.empty()) return;
+        const bool drawnHeld = std::find(hand_.begin(), hand_.end(), lastDrawn_) != hand_.end();
+        Reply(3015, serial, std::string(1, char(drawnHeld ? lastDrawn_ : hand_.back())));
+        return Garbage(serial);
+    }
+    case 3016:
+        if (!Seated(user)) Error(command, "an unseated user");
+        if (own && !Take(U8(p, 12))) Error(command, "the own discard is not in the hand");
+        if (own) lastDrawn_ = 0;
+        return;
+    case 3018:
+        CheckSeconds(command, U8(p, 12));
+        if (!own) return Error(command, "a listen offer for another player");
+        Reply(3019, serial, std::string(1, '\0'));
+        return Garbage(serial);
+    case 3020:
+        CheckSeconds(command, U8(p, 12));
+        if (!own) return Error(command, "a draw prompt for another player");
+        Reply(3021, serial);
+        return Garbage(serial);
+    case 3022:
+    case 3024:
+    case 3025:
+    case 3031:
+    case 3033:
+    case 3042:
+    case 3044:
+        return;
+    case 3026: {
+        CheckSeconds(command, U8(p, 12));
+        if (!own) return Error(command, "claim options for another player");
+        const int mask = U8(p, 13);
+        const int count = U8(p, 14);
+        if (p.size() < 15 + 11 * std::size_t(count)) return Error(command, "entries cut off");
+        for (int i = 0; i < count; ++i) {
+            const std::size_t at = 15 + 11 * std::size_t(i);
+            const int kind = U8(p, at), n = U8(p, at + 1);
+            if (!(kind & mask)) Error(command, "an entry outside the mask");
+            if ((kind == 1 && (n < 1 || n > 3)) || (kind == 4 && (n < 1 || n > 4)))
+                Error(command, "an entry count the client cannot show");
+        }
+        const int action = mask & 16 ? 16 : mask & 32 ? 32 : 0;
+        Reply(3027, serial, std::string(2, '\0') + char(action) + std::string(5, '\0'));
+        return Garbage(serial);
+    }
+    case 3028: {
+        if (!Seated(user)) Error(command, "an unseated user");
+        flowerPending_ = false;
+        const int action = U8(p, 14), t = U8(p, 15), t16 = U8(p, 16), t17 = U8(p, 17);
+        if (!own) return;
+        bool ok = true;
+        if (action == 1) ok = Take(t) && Take(t17);
+        else if (action == 2) ok = Take(t, 2);
+        else if (action == 4 && t17 == 2) ok = Take(t, 3);
+        else if (action == 4 && t > 100) ok = Take(t - 100, 4);
+        else if (action == 4 && t16 == 1) ok = Take(t);
+        if (action == 1 || action == 2 || (action == 4 && t16 != 1)) ++melds_;
+        if (!ok) Error(command, "a meld of tiles not in the hand");
+        return;
+    }
+    case 3035:
+        flowerPending_ = false;
+        ++hands_;
+        if (U8(p, 14) != 6) Error(command, "a drawn-game reason other than 6");
+        return;
+    case 3036: {
+        std::size_t at = 13 + std::size_t(U8(p, 12));
+        for (int i = 0; i < 4; ++i) {
+            if (!Seated(std::uint16_t(U16(p, at)))) Error(command, "an unseated user");
+            const int length = U8(p, at + 3);
+            if (length < 9 || at + std::size_t(length) > p.size())
+                return Error(command, "a hand entry out of the packet");
+            at += std::size_t(length);
+        }
+        return;
+    }
+    case 3037: {
+        ++hands_;
+        int winners = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::size_t at = 96 + 32 * std::size_t(i);
+            if (!Seated(std::uint16_t(U16(p, at)))) Error(command, "an unseated user");
+            const int kind = U8(p, at + 4);
+            winners += kind == 1 || kind == 2;
+        }
+        if (winners != 1) Error(command, std::to_string(winners) + " winners");
+        if (p.size() != 224 + 2 * std::size_t(U8(p, 61))) Error(command, "a wrong length");
+        Reply(3038, serial);
+        return Garbage(serial);
+    }
+    case 3046:
+        for (auto& u : users_)
+            if (u == U16(p, 12)) u = std::uint16_t(U16(p, 14));
+        return;
+    case 3047:
+        for (auto& u : users_)
+            if (u == U16(p, 18)) u = std::uint16_t(U16(p, 16));
+        return;
+    case 3043: {
+        std::size_t at = 23 + std::size_t(U8(p, 23));
+        for (int i = 0; i < 4; ++i) {
+            users_[i] = std::uint16_t(U16(p, at + 8));
+            at += std::size_t(std::max(1, U8(p, at)));
+        }
+        for (int i = 0; i < 4; ++i) {
+            const int length = std::max(1, U8(p, at));
+            if (U16(p, at + 2) == userId_) {
+                const int first = U8(p, at + 4), h = U8(p, at + 6);
+                const int f = U8(p, at + 7), m = U8(p, at + 8);
+                hand_.clear();
+                for (int k = first; k <= h; ++k)
+                    hand_.push_back(U8(p, at + 9 + std::size_t(m + f + k - 1)));
+                melds_ = m;
+                lastDrawn_ = hand_.empty() ? 0 : hand_.back();
+            }
+            at += std::size_t(length);
+        }
+        if (at > p.size()) Error(command, "blocks out of the packet");
+        if (!Seated(userId_)) Error(command, "the own user is not seated");
+        newHand_ = newDeal_ = dealt_ = true;
+        ReplyRaw(1521, std::string());
+        return;
+    }
+    default:
+        return Error(command, "a command the table does not know");
+    }
+}
+
+} // namespace testsupport

@@ -1,0 +1,110 @@
+// A table of four seats in-process: a TableGame on its own event loop, scripted clients on the
+// human seats (their replies delivered in a later turn of the loop, as over a socket) and
+// computer players on the others.
+#pragma once
+
+#include "support/scripted_table_client.h"
+#include "testserver/event_loop.h"
+#include "testserver/table_game.h"
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+struct TableFixture : TableGame::Listener {
+    using Policy = testsupport::ScriptedTableClient::Policy;
+
+    EventLoop loop;
+    std::array<std::unique_ptr<testsupport::ScriptedTableClient>, 4> clients;
+    std::array<bool, 4> connected{};
+    std::unique_ptr<TableGame> game;
+    std::array<std::int64_t, 4> points{};
+    int handsWanted = 0;
+    int handsSettled = 0;
+    bool gameOver = false;
+    bool stalled = false;
+    // Called for every command a human seat receives, after its client saw it.
+    std::function<void(int seat, std::uint16_t command)> onCommand;
+
+    static std::uint16_t UserOf(int seat) { return std::uint16_t(10 + seat); }
+
+    // `humans[i]`: the policy of seat i's client, or null for a computer player.
+    void Build(std::uint64_t seed, const std::array<const Policy*, 4>& humans,
+               TableTimings timings = TableTimings()) {
+        std::array<TableSeat, 4> seats;
+        bool masterSet = false;
+        for (int i = 0; i < 4; ++i) {
+            TableSeat& s = seats[std::size_t(i)];
+            s.points = 100000;
+            if (!humans[std::size_t(i)]) {
+                s.userId = std::uint16_t(0xFFFC + i);
+                s.computer = true;
+                continue;
+            }
+            s.userId = UserOf(i);
+            s.accountId = std::uint32_t(1001 + i);
+            s.name = "player" + std::to_string(i);
+            s.master = !masterSet;
+            masterSet = true;
+            clients[std::size_t(i)] = std::make_unique<testsupport::ScriptedTableClient>(
+                s.userId, *humans[std::size_t(i)]);
+            connected[std::size_t(i)] = true;
+            s.send = SenderFor(i);
+        }
+        game = std::make_unique<TableGame>(loop, seed, TableGameSettings{7, 50, 20, 0},
+                                           std::move(seats), *this, timings);
+    }
+
+    SeatSender SenderFor(int seat) {
+        return [this, seat](std::string_view bytes) {
+            auto& client = *clients[std::size_t(seat)];
+            client.Receive(bytes);
+            const std::uint16_t command = std::uint16_t(std::uint8_t(bytes[4]) | std::uint8_t(bytes[5]) << 8);
+            for (std::string& reply : client.TakeReplies())
+                loop.Defer([this, seat, reply = std::move(reply)] { Deliver(seat, reply); });
+            if (onCommand) onCommand(seat, command);
+        };
+    }
+
+    void Deliver(int seat, const std::string& bytes) {
+        if (!connected[std::size_t(seat)] || !game) return;
+        Packet* packet = AllocPacket(bytes.size());
+        std::memcpy(packet->Bytes(), bytes.data(), bytes.size());
+        packet->header = std::uint32_t(bytes.size());
+        game->OnPacket(seat, *packet, bytes.size());
+        FreePacket(packet);
+    }
+
+    void Leave(int seat) {
+        connected[std::size_t(seat)] = false;
+        game->OnSeatLeft(seat);
+    }
+
+    void Return(int seat, std::unique_ptr<testsupport::ScriptedTableClient> client) {
+        clients[std::size_t(seat)] = std::move(client);
+        connected[std::size_t(seat)] = true;
+        game->OnSeatReturned(seat, SenderFor(seat));
+    }
+
+    // Plays until `hands` hands are settled, the game ends or nothing moves for 60 s.
+    void Play(int hands) {
+        handsWanted = hands;
+        const auto watchdog = loop.StartTimer(std::chrono::seconds(60), [this] {
+            stalled = true;
+            loop.Stop();
+        });
+        game->Start();
+        if (handsSettled < handsWanted && !gameOver) loop.Run();
+        loop.CancelTimer(watchdog);
+    }
+
+    void OnPointsChanged(const std::array<std::int64_t, 4>& p) override {
+        points = p;
+        if (++handsSettled >= handsWanted) loop.Stop();
+    }
+    void OnGameOver() override {
+        gameOver = true;
+        loop.Stop();
+    }
+};

@@ -1,0 +1,175 @@
+// The table commands of a game, as bodies (the bytes from offset 8 on; FramePacketBytes adds
+// the head): their numbers, and one builder per server-to-client command. Offsets in the
+// comments count from the start of the packet, as the client reads them. Bytes not named are
+// zero. Every table command travels clear.
+#pragma once
+
+#include "testserver/rules/tile.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum TableCommand : std::uint16_t {
+    NET_GAME_BEGIN = 2007,
+    NET_T_RESET = 3001,
+    NET_T_MASTER_START = 3003,
+    NET_T_ROLL_PROMPT = 3004,
+    NET_T_ROLL = 3005,
+    NET_T_DICE = 3006,
+    NET_T_ROLL_AGAIN = 3007,
+    NET_T_ROLL_AGAIN_REPLY = 3008,
+    NET_T_NEW_DEAL = 3009,
+    NET_T_DEAL = 3011,
+    NET_T_DEAL_FLOWERS = 3012,
+    NET_T_FLOWER = 3013,
+    NET_T_DISCARD_PROMPT = 3014,
+    NET_T_DISCARD = 3015,
+    NET_T_DISCARD_SHOW = 3016,
+    NET_T_LISTEN_OFFER = 3018,
+    NET_T_LISTEN_REPLY = 3019,
+    NET_T_DRAW_PROMPT = 3020,
+    NET_T_DRAW = 3021,
+    NET_T_REDRAW = 3022,
+    NET_T_TILE_DRAWN = 3023,
+    NET_T_PASS_ACK1 = 3024,
+    NET_T_PASS_ACK2 = 3025,
+    NET_T_CLAIM_OPTIONS = 3026,
+    NET_T_CLAIM_REPLY = 3027,
+    NET_T_ACTION = 3028,
+    NET_T_PASS_REQ = 3029,
+    NET_T_AUTOPLAY = 3030,
+    NET_T_SEAT_AUTOPLAY = 3031,
+    NET_T_TIPS_REQ = 3032,
+    NET_T_TIPS = 3033,
+    NET_T_AUTO_ACT = 3034,
+    NET_T_DRAWN_GAME = 3035,
+    NET_T_HANDS_SHOW = 3036,
+    NET_T_RESULT = 3037,
+    NET_T_CONTINUE = 3038,
+    NET_T_MASTER = 3042,
+    NET_T_RESTORE = 3043,
+    NET_T_CHANGE_SEATS = 3044,
+    NET_T_PLAYER_LEFT = 3046,
+    NET_T_PLAYER_JOINED = 3047,
+    NET_T_NEW_HAND = 3050,
+    NET_WAIT_SEATS_ACK = 1521,
+};
+
+namespace table_cmd {
+
+using rules::Tile;
+
+// A seat as the reset, join and restore commands describe it.
+struct SeatInfo {
+    std::uint16_t userId = 0;
+    std::uint32_t accountId = 0;
+    std::int64_t points = 0;
+    std::string name;
+    bool master = false;
+    std::uint8_t chair = 0;
+};
+
+// 3001: +12 master-start seconds, +16 table value, +20 four seat entries.
+std::string Reset(std::uint8_t masterSeconds, std::uint32_t tableValue,
+                  const std::array<SeatInfo, 4>& seats);
+// 3004, 3007, 3014, 3018, 3020: +8 serial, +10 the user prompted, +12 seconds.
+std::string Prompt(std::uint16_t serial, std::uint16_t user, std::uint8_t seconds);
+// 3006: +10 roller, +12 faces, +15 six tiles, +24 four (user << 16 | seat wind), +40 seconds.
+std::string Dice(std::uint16_t roller, const std::array<int, 3>& faces,
+                 const std::array<Tile, 6>& tiles, const std::array<std::uint32_t, 4>& winds,
+                 std::uint8_t seconds);
+// 3009: +10 roller, +12 faces, +16 four (user << 16 | hand wind), +32 seconds.
+std::string NewDeal(std::uint16_t roller, const std::array<int, 3>& faces,
+                    const std::array<std::uint32_t, 4>& handWinds, std::uint8_t seconds);
+// 3011: +10 the recipient, +12 faces, +15 17 tiles (16 and a 0 for all but the dealer).
+std::string Deal(std::uint16_t recipient, const std::array<int, 3>& faces,
+                 const std::vector<Tile>& tiles);
+// 3012: +12 count, +16 entries (user << 16 | code or flower << 8 | replacement).
+std::string DealFlowers(const std::vector<std::uint32_t>& entries);
+// 3013: +10 user, +12 count, +14 entries (flower << 8 | replacement).
+std::string Flowers(std::uint16_t user, const std::vector<std::pair<Tile, Tile>>& entries);
+// 3016: +10 discarder, +12 tile.
+std::string DiscardShow(std::uint16_t user, Tile tile);
+// 3022: +10 user.
+std::string Redraw(std::uint16_t user);
+// 3023: +10 user, +12 tile, +13 front flag.
+std::string TileDrawn(std::uint16_t user, Tile tile, bool front);
+// 3024, 3025: +10 user, +12 answer (1 accepted).
+std::string PassAck(std::uint16_t user, std::uint8_t answer);
+
+struct ClaimEntry {
+    std::uint8_t kind = 0; // one action bit
+    std::vector<Tile> tiles;
+    std::uint8_t count = 0; // runs of a chow, tiles of a kong, 0 otherwise
+};
+// 3026: +8 serial, +10 user, +12 seconds, +13 mask, +14 count, +15 entries of 11 bytes.
+std::string ClaimOptions(std::uint16_t serial, std::uint16_t user, std::uint8_t seconds,
+                         std::uint8_t mask, const std::vector<ClaimEntry>& entries);
+// 3028: +10 acting user, +12 second user, +14 action, +15..+17 details.
+std::string Action(std::uint16_t user, std::uint16_t second, std::uint8_t action,
+                   std::uint8_t d15 = 0, std::uint8_t d16 = 0, std::uint8_t d17 = 0);
+// 3031: +10 user, +12 state.
+std::string SeatAutoplay(std::uint16_t user, std::uint8_t state);
+// 3033: +12 tile.
+std::string Tips(Tile tile);
+// 3035: +12 user, +14 reason (6: the wall is used up).
+std::string DrawnGame(std::uint8_t reason);
+
+struct ShownHand {
+    std::uint16_t userId = 0;
+    std::vector<std::uint8_t> meldKinds; // at most five
+    std::vector<Tile> tiles;             // melds first, then the concealed tiles
+};
+// 3036: +12 wall count, +13 wall tiles, then four hand entries.
+std::string HandsShow(const std::vector<Tile>& wallRest, const std::array<ShownHand, 4>& hands);
+
+struct ResultSeat {
+    std::uint16_t userId = 0;
+    std::uint8_t kind = 0; // 1 winner, 3 payer, 0 neither
+    std::uint32_t amount = 0;
+    std::int64_t points = 0;
+};
+struct ResultBody {
+    std::uint16_t serial = 0;
+    std::uint8_t seconds = 0;
+    ShownHand winner; // tiles: melds then concealed, at most 23
+    std::vector<Tile> flowers;
+    std::vector<std::pair<int, int>> items; // (pattern id, Tai)
+    std::string text;                       // at most 33 bytes
+    std::array<ResultSeat, 4> seats;
+};
+// 3037.
+std::string Result(const ResultBody& result);
+// 3042: +8 account id.
+std::string Master(std::uint32_t accountId);
+// 3046: +12 the user leaving, +14 the computer player taking the seat.
+std::string PlayerLeft(std::uint16_t user, std::uint16_t computer);
+// 3047: +12 account, +16 user, +18 the computer replaced, +24 points, +37 "name\x01".
+std::string PlayerJoined(const SeatInfo& seat, std::uint16_t computer);
+// 3050: +12 hand code, +14 stay count.
+std::string NewHand(std::uint16_t code, std::uint8_t stays);
+
+struct RestoreSeat {
+    SeatInfo info;
+    bool listening = false;
+    bool autoplay = false;
+    std::uint8_t handWind = 0, seatWind = 0, stays = 0;
+    std::vector<std::uint8_t> meldKinds;
+    std::vector<Tile> flowers;
+    std::vector<Tile> tiles; // slot 1 on: meld tiles, then the concealed tiles
+    int firstConcealed = 1;  // slot index
+};
+struct RestoreBody {
+    std::uint8_t indicator = 0;
+    std::uint8_t frontTaken = 0;
+    std::uint8_t backCounter = 143;
+    std::array<int, 3> dice{};
+    std::vector<Tile> pool;
+    std::array<RestoreSeat, 4> seats;
+};
+// 3043.
+std::string Restore(const RestoreBody& restore);
+
+} // namespace table_cmd

@@ -1,0 +1,108 @@
+// One table's game, from the master's start to the end of the game: the table commands every
+// seat receives, the requests the humans answer with, the computer players and the server's
+// own time-outs.
+//
+// The room that owns the table creates a TableGame when the master starts the game (right
+// after NET_GAME_BEGIN went to the humans) and hands it four seats. Humans get the table
+// commands through their seat's sender; computer players answer in-process. A human who stays
+// silent past the server's time-out is played for by the computer-player policy, so a slow or
+// absent client never stalls the others. Requests are checked against the seat, the current
+// prompt and the hand serial; anything that does not fit is ignored and logged, never
+// trusted. Everything a game does follows from its seed.
+#pragma once
+
+#include "testserver/event_loop.h"
+#include "testserver/rules/game_progress.h"
+#include "testserver/rules/hand_engine.h"
+#include "testserver/rules/random.h"
+
+#include "net/packet.h"
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Sends one framed packet (header, command, use count, body) to a human seat's connection.
+using SeatSender = std::function<void(std::string_view framedPacket)>;
+
+struct TableSeat {
+    std::uint16_t userId = 0; // 0xFFFC-0xFFFF for computer players
+    std::uint32_t accountId = 0;
+    std::string name; // Big5
+    std::int64_t points = 0;
+    bool computer = false;
+    bool master = false; // the table master (exactly one human, or seat 0 when none)
+    SeatSender send;     // empty for computer players
+};
+
+struct TableGameSettings {
+    std::uint16_t number = 0;
+    std::uint32_t base = 50; // stake per payment
+    std::uint32_t tai = 100; // value of one Tai
+    std::uint8_t mode = 0;
+};
+
+// The server's waiting times, in milliseconds of its own clock. The client's countdowns are
+// told in seconds (`promptSeconds`); the server waits longer (`replyGraceMs` more) because a
+// client replays queued commands one per tick before it can answer.
+struct TableTimings {
+    int promptSeconds = 15;   // countdown sent with every prompt and offer
+    int continueSeconds = 15; // countdown of the result's continue prompt
+    int masterStartSeconds = 10;
+    int diceSeconds = 1;      // dice animation seconds in 3006/3009
+    int replyGraceMs = 30000; // added to a countdown before the server plays for a seat
+    int replyTimeoutMs = 0;   // when set: the whole wait for a reply, whatever the countdown
+    int computerDelayMs = 0;  // pause before a computer player acts
+    int betweenHandsMs = 0;   // pause after a drawn hand before the next
+};
+
+class TableGame {
+public:
+    class Listener {
+    public:
+        // A hand was settled: the seats' new points (also after a drawn hand, unchanged).
+        virtual void OnPointsChanged(const std::array<std::int64_t, 4>& points) = 0;
+        // The game is over (four rounds played, or no human left): the table goes back to
+        // waiting. Called from a deferred call; the listener may destroy the game there.
+        virtual void OnGameOver() = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+
+    TableGame(EventLoop& loop, std::uint64_t seed, const TableGameSettings& settings,
+              std::array<TableSeat, 4> seats, Listener& listener,
+              const TableTimings& timings = TableTimings());
+    ~TableGame();
+    TableGame(const TableGame&) = delete;
+    TableGame& operator=(const TableGame&) = delete;
+
+    // Sends the table reset to the humans and starts the master's countdown.
+    void Start();
+    // A request from a seat's client: the whole packet as received (deciphered), `length`
+    // bytes from its header on. Requests the table does not handle are ignored.
+    void OnPacket(int seat, const Packet& packet, std::size_t length);
+    // The seat's human left or lost the connection: a computer player takes the seat.
+    void OnSeatLeft(int seat);
+    // The seat's human came back: it gets the restore snapshot, then the prompt that is due.
+    void OnSeatReturned(int seat, SeatSender send);
+
+    // Where ignored requests and seat changes are reported (nowhere by default).
+    void SetLog(std::function<void(const std::string&)> log);
+
+    const TableSeat& Seat(int seat) const;
+    bool Over() const;
+    int HandsPlayed() const;
+    // Requests ignored because they did not fit (wrong seat, serial, tile, prompt, size).
+    std::size_t IgnoredRequests() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
