@@ -2,13 +2,17 @@
 // cipher) into one byte stream, and the reassembler cuts them out again (deciphering where
 // flagged), fed in 16 KB pieces as the receive side reads them. The reference is memcpy of
 // the same bytes, so the figures read as "times the cost of copying the stream once".
+// A last benchmark dribbles single packets of growing size in small reads and fits the time
+// to the size, to show that cutting stays linear.
 #include "foundation/ara_crypt.h"
 #include "net/packet.h"
 #include "net/packet_reassembler.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -90,10 +94,45 @@ void BM_Receive(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
 }
 
+// One packet of the given size cut from reads of 128 bytes (a dribbling peer): the time per
+// packet should grow in proportion to its size, not with its square.
+// The heap is told to keep what is freed, as it does on its own in a long-running program
+// once large blocks have come and gone; otherwise every iteration hands the packet's pages
+// back to the kernel and faults them in again, and that (slow in a virtual machine) hides
+// the cutting. Registered last, so the other benchmarks run with the usual settings.
+void BM_ReceiveOnePacketInSmallReads(benchmark::State& state) {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    const auto length = static_cast<std::uint32_t>(state.range(0));
+    CARACrypt cipher;
+    PacketPtr framed(AllocPacket(length));
+    framed->command = 3001;
+    FramePacket(framed.get(), length, false, cipher);
+    const unsigned char* stream = framed->Bytes();
+    constexpr std::size_t kSmallRead = 128;
+    for (auto _ : state) {
+        PacketReassembler reassembler;
+        std::size_t cut = 0;
+        for (std::size_t at = 0; at < length; at += kSmallRead) {
+            reassembler.Append(stream + at, std::min<std::size_t>(kSmallRead, length - at));
+            PacketPtr p;
+            while (reassembler.Next(cipher, p) == PacketReassembler::Result::kPacket)
+                ++cut;
+        }
+        if (cut != 1) state.SkipWithError("packet lost");
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
+}
+
 } // namespace
 
 BENCHMARK(BM_Memcpy)->Arg(64)->Arg(64 * 1024);
 BENCHMARK(BM_Send)->Args({64, 0})->Args({64, 1})->Args({64 * 1024, 0})->Args({64 * 1024, 1});
 BENCHMARK(BM_Receive)->Args({64, 0})->Args({64, 1})->Args({64 * 1024, 0})->Args({64 * 1024, 1});
+BENCHMARK(BM_ReceiveOnePacketInSmallReads)
+    ->RangeMultiplier(4)
+    ->Range(64 * 1024, 16 * 1024 * 1024 - 1)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -6,10 +6,13 @@ GameService::GameService(EventLoop& loop, const ServerConfig& config, const Acco
                          ServerStats& stats, const ServerLog& log, std::uint64_t seed)
     : loop_(loop), config_(config), lobby_(LobbyModel::Sample()),
       random_(seed), context_{loop, config, accounts, online_, lobby_, random_, stats, log},
-      listener_(loop), lobbyService_(context_, [this](std::uint16_t userId, std::string_view framed) {
-          const auto found = byUserId_.find(userId);
-          if (found != byUserId_.end()) found->second->SendFramed(framed);
-      }) {}
+      listener_(loop), lobbyService_(
+                           context_,
+                           [this](std::uint16_t userId, std::string_view framed) {
+                               const auto found = byUserId_.find(userId);
+                               if (found != byUserId_.end()) found->second->SendFramed(framed);
+                           },
+                           config.table) {}
 
 GameService::~GameService() {
     listener_.Close();
@@ -45,8 +48,9 @@ void GameService::Accept(int fd) {
         close(fd);
         return;
     }
-    auto session = std::make_unique<GameSession>(
-        context_, lobbyService_, fd, userId, [this](GameSession& closed) { OnSessionClosed(closed); });
+    auto session =
+        std::make_unique<GameSession>(context_, lobbyService_, fd, userId,
+                                      [this](GameSession& closed) { OnSessionClosed(closed); });
     GameSession* raw = session.get();
     sessions_.emplace(raw, std::move(session));
     byUserId_[userId] = raw;

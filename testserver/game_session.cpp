@@ -17,7 +17,8 @@ constexpr std::uint8_t kCommunityAllowed = 1;
 
 GameSession::GameSession(GameContext& context, LobbyService& lobby, int fd, std::uint16_t userId,
                          std::function<void(GameSession&)> onClosed)
-    : context_(context), lobby_(lobby), connection_(context.loop, fd, context.config.maxOutputBytes),
+    : context_(context), lobby_(lobby),
+      connection_(context.loop, fd, context.config.maxOutputBytes),
       reader_(context.config.maxLoginPacketLength), userId_(userId),
       onClosed_(std::move(onClosed)) {}
 
@@ -59,7 +60,10 @@ void GameSession::OnReceived(Connection&, const unsigned char* bytes, std::size_
 
 void GameSession::OnClosed(Connection&, CloseReason reason) {
     StopTimers();
-    if (state_ == State::kLoggedIn) lobby_.OnLogout(userId_);
+    // Also after a drop, which leaves the logged-in state before the close is reported: the
+    // user must still leave its table and the lobby.
+    if (!account_.empty()) lobby_.OnLogout(userId_);
+    account_.clear();
     state_ = State::kClosing;
     if (reason == CloseReason::kOutputOverflow) {
         ++context_.stats.droppedOverflow;

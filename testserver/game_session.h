@@ -57,7 +57,7 @@ private:
     std::function<void(GameSession&)> onClosed_;
     State state_ = State::kAwaitingLogin;
     std::string sessionKey_;
-    std::string account_;
+    std::string account_; // empty until logged in
     EventLoop::TimerId loginTimer_ = 0;
     EventLoop::TimerId pingTimer_ = 0;
     bool pingOutstanding_ = false;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -63,6 +64,10 @@ void Listener::AcceptWaiting() {
     for (int i = 0; i < kAcceptsPerTurn; ++i) {
         const int fd = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd >= 0) {
+            // Small commands and small answers in turn: waiting to fill a segment (Nagle)
+            // against the peer's delayed acknowledgement would cost tens of milliseconds each.
+            const int on = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             onAccept_(fd);
             continue;
         }

@@ -115,7 +115,7 @@ std::string JoinAcceptedBody(const JoinAccepted& join) {
     BodyWriter body;
     body.U16(kJoinOk).Zeros(2).U32(kJoinGoToWaitingRoom);
     body.U64(static_cast<std::uint64_t>(join.points)).Zeros(8); // the two seat floats: 0
-    body.U8(join.idleMinutes).Zeros(3).U8(0);                    // the three state bytes: 0
+    body.U8(join.idleMinutes).Zeros(3).U8(0);                   // the three state bytes: 0
     body.U8(join.chair).U8(join.master ? 1 : 0).U8(0);
     body.U16(table.number).Zeros(2).U32(table.base).U32(table.tai);
     body.U8(0).U8(table.mode).U8(0);
@@ -165,8 +165,7 @@ std::string WaitTableStakeBody(const LobbyTable& table) {
     return BodyWriter().U32(table.base).U32(table.tai).U8(table.mode).Body();
 }
 
-std::string PlayerIconBody(std::uint32_t accountId, std::uint8_t iconType,
-                           std::string_view bytes) {
+std::string PlayerIconBody(std::uint32_t accountId, std::uint8_t iconType, std::string_view bytes) {
     BodyWriter body;
     body.U32(accountId).U8(iconType).U8(0).U16(static_cast<std::uint16_t>(bytes.size()));
     if (iconType == kIconAvatarCode) {

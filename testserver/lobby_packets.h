@@ -74,7 +74,6 @@ std::string PlayerJoinBody(const WaitingPlayer& player);
 std::string AccountIdBody(std::uint32_t accountId); // 2003 and 2004
 std::string WaitTableNoteBody(const LobbyTable& table);
 std::string WaitTableStakeBody(const LobbyTable& table);
-std::string PlayerIconBody(std::uint32_t accountId, std::uint8_t iconType,
-                           std::string_view bytes);
+std::string PlayerIconBody(std::uint32_t accountId, std::uint8_t iconType, std::string_view bytes);
 std::string KickedBody(std::uint8_t reason);
 std::string StatsBody(std::string_view account, std::int64_t points, const PlayerStats& stats);

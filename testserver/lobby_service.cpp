@@ -67,12 +67,41 @@ void LobbyService::OnLogin(std::uint16_t userId) {
     member.name = user.name;
     accounts_.emplace(user.accountId, AccountRecord{user.points, {}});
     ToLobby(NET_LOBBY_USER_ENTER, LobbyUserEnterBody(user), userId);
+    ReturnToGame(userId, member);
+}
+
+void LobbyService::ReturnToGame(std::uint16_t userId, Member& member) {
+    const auto found = away_.find(member.accountId);
+    if (found == away_.end()) return;
+    const AwaySeat at = found->second;
+    away_.erase(found);
+    LobbyTable* table = context_.lobby.FindTable(at.table);
+    const auto room = rooms_.find(at.table);
+    if (!table || room == rooms_.end() || !room->second->Playing()) return;
+    const std::uint16_t computer = table->seats[at.seat];
+    if (!IsComputer(computer)) return;
+    table->seats[at.seat] = userId;
+    member.table = at.table;
+    member.seat = at.seat;
+    member.entered = true;
+    member.inLobby = false;
+    context_.log.Line("user " + std::to_string(userId) + " returns to table " +
+                      std::to_string(at.table) + " seat " + std::to_string(at.seat));
+    ToLobby(NET_LOBBY_SEAT_LEFT, LobbySeatLeftBody(*table, computer, std::uint8_t(at.seat)));
+    ToLobby(NET_LOBBY_SEAT_TAKEN, LobbySeatTakenBody(*table, userId, std::uint8_t(at.seat)));
+    room->second->Game()->OnSeatReturned(
+        at.seat, userId, [this, userId](std::string_view framed) { send_(userId, framed); });
 }
 
 void LobbyService::OnLogout(std::uint16_t userId) {
     Member* member = FindMember(userId);
     if (!member) return;
     if (member->table != 0) {
+        // A connection lost during a game keeps the seat for the account's next login; a
+        // computer player holds it meanwhile.
+        const TableRoom* room = RoomOf(*member);
+        if (room && room->Playing())
+            away_[member->accountId] = AwaySeat{member->table, member->seat};
         if (LobbyTable* table = context_.lobby.FindTable(member->table))
             Unseat(*table, member->seat);
     }
@@ -254,7 +283,8 @@ void LobbyService::EnterWaitingRoom(std::uint16_t userId, Member& member) {
     member.entered = true;
     std::vector<WaitingPlayer> others;
     for (int seat = 0; seat < 4; ++seat) {
-        if (table->seats[seat] != 0 && seat != member.seat) others.push_back(Describe(*table, seat));
+        if (table->seats[seat] != 0 && seat != member.seat)
+            others.push_back(Describe(*table, seat));
     }
     SendTo(userId, NET_WAIT_SEAT_LIST, SeatListBody(others));
     for (const WaitingPlayer& other : others)
@@ -329,7 +359,8 @@ void LobbyService::Start(std::uint16_t userId, Member& member) {
         while (std::find(table->seats.begin(), table->seats.end(), id) != table->seats.end())
             ++id;
         table->seats[seat] = id;
-        ToLobby(NET_LOBBY_SEAT_TAKEN, LobbySeatTakenBody(*table, id, static_cast<std::uint8_t>(seat)));
+        ToLobby(NET_LOBBY_SEAT_TAKEN,
+                LobbySeatTakenBody(*table, id, static_cast<std::uint8_t>(seat)));
     }
     table->started = table->inPlay = true;
     ToLobby(NET_LOBBY_TABLE_PLAYING, LobbyTablePlayingBody(table->number));
@@ -356,7 +387,9 @@ void LobbyService::Start(std::uint16_t userId, Member& member) {
     settings.tai = table->tai;
     settings.mode = table->mode;
     context_.log.Line("table " + std::to_string(table->number) + " starts");
-    room->StartGame(context_.loop, context_.random(), settings, std::move(seats), timings_);
+    const ServerLog& log = context_.log;
+    room->StartGame(context_.loop, context_.random(), settings, std::move(seats), timings_,
+                    &context_.stats, [&log](const std::string& line) { log.Line(line); });
 }
 
 void LobbyService::Chat(std::uint16_t userId, Member& member, const Packet& packet, bool lobby) {
@@ -458,8 +491,18 @@ void LobbyService::Unseat(LobbyTable& table, int seat) {
         while (std::find(table.seats.begin(), table.seats.end(), id) != table.seats.end())
             ++id;
         table.seats[seat] = id;
-        ToLobby(NET_LOBBY_SEAT_LEFT, LobbySeatLeftBody(table, leaving, static_cast<std::uint8_t>(seat)));
-        ToLobby(NET_LOBBY_SEAT_TAKEN, LobbySeatTakenBody(table, id, static_cast<std::uint8_t>(seat)));
+        ToLobby(NET_LOBBY_SEAT_LEFT,
+                LobbySeatLeftBody(table, leaving, static_cast<std::uint8_t>(seat)));
+        ToLobby(NET_LOBBY_SEAT_TAKEN,
+                LobbySeatTakenBody(table, id, static_cast<std::uint8_t>(seat)));
+        // The game tells its players of a new master itself; the room follows it, so the
+        // waiting room after the game has the same master.
+        if (room->Master() == leaving) {
+            const auto human =
+                std::find_if(table.seats.begin(), table.seats.end(),
+                             [](std::uint16_t u) { return u != 0 && !IsComputer(u); });
+            if (human != table.seats.end()) room->SetMaster(*human);
+        }
         room->Game()->OnSeatLeft(seat);
         return;
     }
@@ -476,7 +519,8 @@ void LobbyService::Unseat(LobbyTable& table, int seat) {
         return;
     }
     ToTable(table, NET_WAIT_PLAYER_LEAVE, AccountIdBody(account), true);
-    ToLobby(NET_LOBBY_SEAT_LEFT, LobbySeatLeftBody(table, leaving, static_cast<std::uint8_t>(seat)));
+    ToLobby(NET_LOBBY_SEAT_LEFT,
+            LobbySeatLeftBody(table, leaving, static_cast<std::uint8_t>(seat)));
     if (room && room->Master() == leaving) {
         for (std::uint16_t id : table.seats) {
             if (id == 0 || IsComputer(id)) continue;
@@ -493,6 +537,8 @@ void LobbyService::OnGameOver(TableRoom& room) {
     LobbyTable* table = context_.lobby.FindTable(room.Number());
     if (!table) return;
     context_.log.Line("table " + std::to_string(table->number) + ": the game is over");
+    for (auto it = away_.begin(); it != away_.end();)
+        it = it->second.table == table->number ? away_.erase(it) : std::next(it);
     table->started = table->inPlay = false;
     ToLobby(NET_LOBBY_TABLE_STATE, LobbyTableStateBody(table->number, false));
     // The computer players that came with the start (or took a leaver's seat) go; the

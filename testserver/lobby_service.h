@@ -70,6 +70,8 @@ private:
     void ToTable(const LobbyTable& table, std::uint16_t command, const std::string& body,
                  bool enteredOnly, std::uint16_t except = 0);
 
+    // Seats the user again at the game it lost its connection from, if that still runs.
+    void ReturnToGame(std::uint16_t userId, Member& member);
     void SendLobby(std::uint16_t userId, Member& member);
     void Join(std::uint16_t userId, Member& member, const Packet& packet);
     void EnterWaitingRoom(std::uint16_t userId, Member& member);
@@ -102,4 +104,9 @@ private:
     std::map<std::uint16_t, Member> members_;
     std::map<std::uint32_t, AccountRecord> accounts_; // kept across logins
     std::map<std::uint16_t, std::unique_ptr<TableRoom>> rooms_;
+    struct AwaySeat {
+        std::uint16_t table = 0;
+        int seat = -1;
+    };
+    std::map<std::uint32_t, AwaySeat> away_; // by account: seats kept for a reconnect
 };

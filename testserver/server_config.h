@@ -3,6 +3,8 @@
 // the timings too, so a ping cycle takes milliseconds instead of seconds.
 #pragma once
 
+#include "testserver/table_timings.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,4 +39,8 @@ struct ServerConfig {
     // The largest packet a game client may send once logged in, and before it.
     std::uint32_t maxPacketLength = 1024 * 1024;
     std::uint32_t maxLoginPacketLength = 4096;
+
+    // Tables: the countdowns told to the clients and how long the server waits for a reply
+    // before it plays for the seat.
+    TableTimings table;
 };

@@ -10,7 +10,9 @@ namespace {
 
 // The seat's text of the reset, join and restore commands: the name, 0x01, the avatar code
 // (none: the client draws its stock picture).
-std::string NameText(const SeatInfo& seat) { return seat.name + "\x01"; }
+std::string NameText(const SeatInfo& seat) {
+    return seat.name + "\x01";
+}
 
 } // namespace
 
@@ -172,7 +174,7 @@ std::string HandsShow(const std::vector<Tile>& wallRest, const std::array<ShownH
 std::string Result(const ResultBody& r) {
     BodyWriter w;
     w.U16(r.serial).Zeros(2).U8(r.seconds).Zeros(11); // to +24
-    w.U8(0);                                           // hand slot 0
+    w.U8(0);                                          // hand slot 0
     for (std::size_t i = 0; i < 23; ++i)
         w.U8(i < r.winner.tiles.size() ? r.winner.tiles[i] : 0);
     for (std::size_t i = 0; i < 5; ++i)

@@ -4,6 +4,7 @@
 // zero. Every table command travels clear.
 #pragma once
 
+#include "testserver/lobby_protocol.h"
 #include "testserver/rules/tile.h"
 
 #include <array>
@@ -11,8 +12,8 @@
 #include <string>
 #include <vector>
 
+// The waiting room's numbers (NET_GAME_BEGIN, NET_WAIT_SEATS_ACK) are in lobby_protocol.h.
 enum TableCommand : std::uint16_t {
-    NET_GAME_BEGIN = 2007,
     NET_T_RESET = 3001,
     NET_T_MASTER_START = 3003,
     NET_T_ROLL_PROMPT = 3004,
@@ -54,7 +55,6 @@ enum TableCommand : std::uint16_t {
     NET_T_PLAYER_LEFT = 3046,
     NET_T_PLAYER_JOINED = 3047,
     NET_T_NEW_HAND = 3050,
-    NET_WAIT_SEATS_ACK = 1521,
 };
 
 namespace table_cmd {

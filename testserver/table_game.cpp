@@ -32,6 +32,7 @@ void TableGame::Impl::Log(const std::string& text) const {
 
 void TableGame::Impl::Ignore(int player, const std::string& why) {
     ++ignored;
+    if (stats) ++stats->tableRequestsIgnored;
     Log("ignored from seat " + std::to_string(player) + ": " + why);
 }
 
@@ -95,6 +96,7 @@ void TableGame::Impl::OnTimeout() {
     for (int p = 0; p < 4 && wait != Wait::kNone; ++p) {
         if (!awaited[p]) continue;
         Log("seat " + std::to_string(p) + " did not answer in time: played for");
+        if (stats) ++stats->tableTimeouts;
         PlayFor(p, true);
     }
 }
@@ -115,8 +117,8 @@ void TableGame::Impl::SendReset() {
     std::array<table_cmd::SeatInfo, 4> infos;
     for (int seat = 0; seat < 4; ++seat)
         infos[seat] = InfoOf(playerAt[seat]);
-    SendAll(NET_T_RESET, table_cmd::Reset(std::uint8_t(timings.masterStartSeconds),
-                                          settings.base, infos));
+    SendAll(NET_T_RESET,
+            table_cmd::Reset(std::uint8_t(timings.masterStartSeconds), settings.base, infos));
 }
 
 void TableGame::Impl::BeginMasterStart(int seconds) {
@@ -189,9 +191,10 @@ void TableGame::Impl::Finish(const std::string& why) {
 
 void TableGame::Impl::OnPacket(int player, const unsigned char* b, std::size_t length) {
     if (over) return;
-    if (length < 12) return Ignore(player, "a request shorter than 12 bytes");
+    if (length < 8) return Ignore(player, "a request without its head");
     const std::uint16_t command = ReadU16(b, 4);
     if (command == NET_WAIT_SEATS_ACK) return; // the end of a restore: nothing to do
+    if (length < 12) return Ignore(player, "a request shorter than 12 bytes");
     const std::uint16_t gotSerial = ReadU16(b, 8);
     const std::uint16_t user = ReadU16(b, 10);
     if (user != seats[player].userId)
@@ -301,7 +304,7 @@ void TableGame::Impl::OnSeatLeft(int player) {
     });
 }
 
-void TableGame::Impl::OnSeatReturned(int player, SeatSender send) {
+void TableGame::Impl::OnSeatReturned(int player, std::uint16_t userId, SeatSender send) {
     if (over || !isAway[std::size_t(player)] || !send) {
         Log("seat " + std::to_string(player) + " cannot return");
         return;
@@ -310,6 +313,7 @@ void TableGame::Impl::OnSeatReturned(int player, SeatSender send) {
     const bool master = seats[player].master;
     const std::int64_t points = seats[player].points; // won and lost by the computer meanwhile
     seats[player] = away[std::size_t(player)];
+    seats[player].userId = userId;
     seats[player].points = points;
     seats[player].master = master;
     seats[player].send = std::move(send);
@@ -331,7 +335,15 @@ TableGame::~TableGame() {
     if (impl_->pause) impl_->loop.CancelTimer(impl_->pause);
 }
 
-void TableGame::SetLog(std::function<void(const std::string&)> log) { impl_->log = std::move(log); }
+void TableGame::SetLog(std::function<void(const std::string&)> log) {
+    impl_->log = std::move(log);
+}
+void TableGame::SetStats(ServerStats* stats) {
+    impl_->stats = stats;
+}
+void TableGame::SetWalls(std::function<std::vector<rules::Tile>(int hand)> walls) {
+    impl_->walls = std::move(walls);
+}
 
 void TableGame::Start() {
     if (impl_->over || impl_->wait != Impl::Wait::kNone || impl_->hand) return;
@@ -349,11 +361,19 @@ void TableGame::OnSeatLeft(int seat) {
     if (seat >= 0 && seat <= 3) impl_->OnSeatLeft(seat);
 }
 
-void TableGame::OnSeatReturned(int seat, SeatSender send) {
-    if (seat >= 0 && seat <= 3) impl_->OnSeatReturned(seat, std::move(send));
+void TableGame::OnSeatReturned(int seat, std::uint16_t userId, SeatSender send) {
+    if (seat >= 0 && seat <= 3) impl_->OnSeatReturned(seat, userId, std::move(send));
 }
 
-const TableSeat& TableGame::Seat(int seat) const { return impl_->seats[std::size_t(seat & 3)]; }
-bool TableGame::Over() const { return impl_->over; }
-int TableGame::HandsPlayed() const { return impl_->hands; }
-std::size_t TableGame::IgnoredRequests() const { return impl_->ignored; }
+const TableSeat& TableGame::Seat(int seat) const {
+    return impl_->seats[std::size_t(seat & 3)];
+}
+bool TableGame::Over() const {
+    return impl_->over;
+}
+int TableGame::HandsPlayed() const {
+    return impl_->hands;
+}
+std::size_t TableGame::IgnoredRequests() const {
+    return impl_->ignored;
+}

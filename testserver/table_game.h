@@ -15,6 +15,8 @@
 #include "testserver/rules/game_progress.h"
 #include "testserver/rules/hand_engine.h"
 #include "testserver/rules/random.h"
+#include "testserver/server_stats.h"
+#include "testserver/table_timings.h"
 
 #include "net/packet.h"
 
@@ -26,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Sends one framed packet (header, command, use count, body) to a human seat's connection.
 using SeatSender = std::function<void(std::string_view framedPacket)>;
@@ -45,20 +48,6 @@ struct TableGameSettings {
     std::uint32_t base = 50; // stake per payment
     std::uint32_t tai = 100; // value of one Tai
     std::uint8_t mode = 0;
-};
-
-// The server's waiting times, in milliseconds of its own clock. The client's countdowns are
-// told in seconds (`promptSeconds`); the server waits longer (`replyGraceMs` more) because a
-// client replays queued commands one per tick before it can answer.
-struct TableTimings {
-    int promptSeconds = 15;   // countdown sent with every prompt and offer
-    int continueSeconds = 15; // countdown of the result's continue prompt
-    int masterStartSeconds = 10;
-    int diceSeconds = 1;      // dice animation seconds in 3006/3009
-    int replyGraceMs = 30000; // added to a countdown before the server plays for a seat
-    int replyTimeoutMs = 0;   // when set: the whole wait for a reply, whatever the countdown
-    int computerDelayMs = 0;  // pause before a computer player acts
-    int betweenHandsMs = 0;   // pause after a drawn hand before the next
 };
 
 class TableGame {
@@ -89,11 +78,17 @@ public:
     void OnPacket(int seat, const Packet& packet, std::size_t length);
     // The seat's human left or lost the connection: a computer player takes the seat.
     void OnSeatLeft(int seat);
-    // The seat's human came back: it gets the restore snapshot, then the prompt that is due.
-    void OnSeatReturned(int seat, SeatSender send);
+    // The seat's human came back, under the user id of its new connection: it gets the
+    // restore snapshot, then the prompts that fall due.
+    void OnSeatReturned(int seat, std::uint16_t userId, SeatSender send);
 
     // Where ignored requests and seat changes are reported (nowhere by default).
     void SetLog(std::function<void(const std::string&)> log);
+    // Counters of hands, ignored requests and time-outs (none by default).
+    void SetStats(ServerStats* stats);
+    // Stacked walls for scripted hands (tests): the wall of the n-th hand, front first; an
+    // empty one is shuffled from the seed as usual.
+    void SetWalls(std::function<std::vector<rules::Tile>(int hand)> walls);
 
     const TableSeat& Seat(int seat) const;
     bool Over() const;

@@ -53,8 +53,10 @@ void TableGame::Impl::StartHand() {
     rules::Stakes stakes;
     stakes.base = settings.base;
     stakes.perTai = settings.tai;
-    hand = std::make_unique<HandEngine>(
-        progress.NextSetup(rules::Random::Derive(seed, std::uint64_t(hands)), stakes));
+    rules::HandSetup setup =
+        progress.NextSetup(rules::Random::Derive(seed, std::uint64_t(hands)), stakes);
+    if (walls) setup.wall = walls(hands);
+    hand = std::make_unique<HandEngine>(setup);
     draw = PendingDraw();
     dealFlowers.clear();
     SendAll(NET_T_NEW_HAND, table_cmd::NewHand(std::uint16_t(progress.HandCode()),
@@ -410,8 +412,8 @@ void TableGame::Impl::FlushEvents() {
         case EventKind::kChow: {
             std::vector<Tile> rest(e.run.begin(), e.run.end());
             rest.erase(std::find(rest.begin(), rest.end(), e.tile));
-            SendAll(NET_T_ACTION, table_cmd::Action(user, from, rules::kClaimChow, rest[0], e.tile,
-                                                    rest[1]));
+            SendAll(NET_T_ACTION,
+                    table_cmd::Action(user, from, rules::kClaimChow, rest[0], e.tile, rest[1]));
             break;
         }
         case EventKind::kPong:
@@ -429,8 +431,8 @@ void TableGame::Impl::FlushEvents() {
             break;
         case EventKind::kWon: {
             const std::uint8_t action = WinAction(e.win);
-            SendAll(NET_T_ACTION, table_cmd::Action(user, from, action,
-                                                    action == rules::kClaimWin ? e.tile : 0));
+            SendAll(NET_T_ACTION,
+                    table_cmd::Action(user, from, action, action == rules::kClaimWin ? e.tile : 0));
             break;
         }
         case EventKind::kExhausted:
@@ -455,6 +457,7 @@ table_cmd::ShownHand TableGame::Impl::ShowHand(int seat) const {
 
 void TableGame::Impl::EndHand() {
     ClearWait();
+    if (stats) ++stats->handsPlayed;
     const rules::HandResult& r = hand->Result();
     std::array<table_cmd::ShownHand, 4> shown;
     for (int seat = 0; seat < 4; ++seat)

@@ -48,7 +48,7 @@ struct TableGame::Impl {
     void OnTimeout();
     void OnPacket(int player, const unsigned char* bytes, std::size_t length);
     void OnSeatLeft(int player);
-    void OnSeatReturned(int player, SeatSender send);
+    void OnSeatReturned(int player, std::uint16_t userId, SeatSender send);
     void Finish(const std::string& why);
     table_cmd::SeatInfo InfoOf(int player) const;
 
@@ -106,6 +106,8 @@ struct TableGame::Impl {
     int hands = 0;
     std::size_t ignored = 0;
     std::function<void(const std::string&)> log;
+    ServerStats* stats = nullptr;
+    std::function<std::vector<rules::Tile>(int hand)> walls;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     // A draw whose flowers are still being collected for 3013/3023.

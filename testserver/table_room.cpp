@@ -6,9 +6,12 @@ TableRoom::TableRoom(std::uint16_t number, std::uint16_t master, Events events)
 TableRoom::~TableRoom() = default;
 
 void TableRoom::StartGame(EventLoop& loop, std::uint64_t seed, const TableGameSettings& settings,
-                          std::array<TableSeat, 4> seats, const TableTimings& timings) {
+                          std::array<TableSeat, 4> seats, const TableTimings& timings,
+                          ServerStats* stats, std::function<void(const std::string&)> log) {
     game_ = std::make_unique<TableGame>(loop, seed, settings, std::move(seats),
                                         static_cast<TableGame::Listener&>(*this), timings);
+    game_->SetStats(stats);
+    game_->SetLog(std::move(log));
     game_->Start();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class TableRoom final : private TableGame::Listener {
 public:
@@ -35,7 +36,8 @@ public:
     TableGame* Game() { return game_.get(); }
     // Creates the game with this room as its listener and starts it.
     void StartGame(EventLoop& loop, std::uint64_t seed, const TableGameSettings& settings,
-                   std::array<TableSeat, 4> seats, const TableTimings& timings);
+                   std::array<TableSeat, 4> seats, const TableTimings& timings, ServerStats* stats,
+                   std::function<void(const std::string&)> log);
 
 private:
     void OnPointsChanged(const std::array<std::int64_t, 4>& points) override;

@@ -107,32 +107,33 @@ std::int32_t Extend(std::int32_t v, int size) {
     return v < (1 << (size - 1)) ? v - (1 << size) + 1 : v;
 }
 
-inline std::uint8_t Clamp(int v) {
+inline std::uint8_t Clamp(std::int64_t v) {
     return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-// The fast integer inverse DCT; the output is level-shifted and clamped.
+// The fast integer inverse DCT; the output is level-shifted and clamped. The sums are kept in
+// 64 bits: coefficients at the edge of what a stream may carry, under coarse tables, carry
+// the products past 32 bits.
 void InverseDct(const std::int16_t* coef, const std::int32_t* dequant, std::uint8_t* out,
                 int outStride) {
     constexpr std::int32_t k1_082 = 277, k1_414 = 362, k1_847 = 473, k2_613 = 669;
-    auto mul = [](std::int32_t v, std::int32_t c) { return (v * c) >> 8; };
-    std::int32_t ws[64];
+    using Wide = std::int64_t;
+    auto mul = [](Wide v, Wide c) { return (v * c) >> 8; };
+    Wide ws[64];
     for (int c = 0; c < 8; ++c) {
-        auto in = [&](int r) {
-            return static_cast<std::int32_t>(coef[r * 8 + c]) * dequant[r * 8 + c];
-        };
-        std::int32_t tmp0 = in(0), tmp1 = in(2), tmp2 = in(4), tmp3 = in(6);
-        std::int32_t tmp10 = tmp0 + tmp2, tmp11 = tmp0 - tmp2;
-        std::int32_t tmp13 = tmp1 + tmp3, tmp12 = mul(tmp1 - tmp3, k1_414) - tmp13;
+        auto in = [&](int r) { return static_cast<Wide>(coef[r * 8 + c]) * dequant[r * 8 + c]; };
+        Wide tmp0 = in(0), tmp1 = in(2), tmp2 = in(4), tmp3 = in(6);
+        Wide tmp10 = tmp0 + tmp2, tmp11 = tmp0 - tmp2;
+        Wide tmp13 = tmp1 + tmp3, tmp12 = mul(tmp1 - tmp3, k1_414) - tmp13;
         tmp0 = tmp10 + tmp13;
         tmp3 = tmp10 - tmp13;
         tmp1 = tmp11 + tmp12;
         tmp2 = tmp11 - tmp12;
-        std::int32_t tmp4 = in(1), tmp5 = in(3), tmp6 = in(5), tmp7 = in(7);
-        std::int32_t z13 = tmp6 + tmp5, z10 = tmp6 - tmp5, z11 = tmp4 + tmp7, z12 = tmp4 - tmp7;
+        Wide tmp4 = in(1), tmp5 = in(3), tmp6 = in(5), tmp7 = in(7);
+        Wide z13 = tmp6 + tmp5, z10 = tmp6 - tmp5, z11 = tmp4 + tmp7, z12 = tmp4 - tmp7;
         tmp7 = z11 + z13;
         tmp11 = mul(z11 - z13, k1_414);
-        std::int32_t z5 = mul(z10 + z12, k1_847);
+        Wide z5 = mul(z10 + z12, k1_847);
         tmp10 = mul(z12, k1_082) - z5;
         tmp12 = mul(z10, -k2_613) + z5;
         tmp6 = tmp12 - tmp7;
@@ -148,18 +149,18 @@ void InverseDct(const std::int16_t* coef, const std::int32_t* dequant, std::uint
         ws[24 + c] = tmp3 - tmp4;
     }
     for (int r = 0; r < 8; ++r, out += outStride) {
-        const std::int32_t* w = ws + r * 8;
-        std::int32_t tmp10 = w[0] + w[4], tmp11 = w[0] - w[4];
-        std::int32_t tmp13 = w[2] + w[6], tmp12 = mul(w[2] - w[6], k1_414) - tmp13;
-        std::int32_t tmp0 = tmp10 + tmp13, tmp3 = tmp10 - tmp13;
-        std::int32_t tmp1 = tmp11 + tmp12, tmp2 = tmp11 - tmp12;
-        std::int32_t z13 = w[5] + w[3], z10 = w[5] - w[3], z11 = w[1] + w[7], z12 = w[1] - w[7];
-        std::int32_t tmp7 = z11 + z13;
+        const Wide* w = ws + r * 8;
+        Wide tmp10 = w[0] + w[4], tmp11 = w[0] - w[4];
+        Wide tmp13 = w[2] + w[6], tmp12 = mul(w[2] - w[6], k1_414) - tmp13;
+        Wide tmp0 = tmp10 + tmp13, tmp3 = tmp10 - tmp13;
+        Wide tmp1 = tmp11 + tmp12, tmp2 = tmp11 - tmp12;
+        Wide z13 = w[5] + w[3], z10 = w[5] - w[3], z11 = w[1] + w[7], z12 = w[1] - w[7];
+        Wide tmp7 = z11 + z13;
         tmp11 = mul(z11 - z13, k1_414);
-        std::int32_t z5 = mul(z10 + z12, k1_847);
+        Wide z5 = mul(z10 + z12, k1_847);
         tmp10 = mul(z12, k1_082) - z5;
         tmp12 = mul(z10, -k2_613) + z5;
-        std::int32_t tmp6 = tmp12 - tmp7, tmp5 = tmp11 - tmp6, tmp4 = tmp10 + tmp5;
+        Wide tmp6 = tmp12 - tmp7, tmp5 = tmp11 - tmp6, tmp4 = tmp10 + tmp5;
         out[0] = Clamp(((tmp0 + tmp7) >> 5) + 128);
         out[7] = Clamp(((tmp0 - tmp7) >> 5) + 128);
         out[1] = Clamp(((tmp1 + tmp6) >> 5) + 128);

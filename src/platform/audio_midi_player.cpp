@@ -198,14 +198,25 @@ void MidiPlayer::Seek(long ms) {
     Anchor(target);
 }
 
+namespace {
+
+// Whole milliseconds as the player reports them. A crafted file can claim a length far
+// beyond any integer; the report stops at the largest 32-bit count, as the system's own
+// millisecond counts do.
+long WholeMs(double ms) {
+    return static_cast<long>(std::min(std::floor(ms + 1e-6), 2147483647.0));
+}
+
+} // namespace
+
 long MidiPlayer::GetPosition() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<long>(std::floor(std::min(NowMs(), song_.LengthMs()) + 1e-6));
+    return WholeMs(std::min(NowMs(), song_.LengthMs()));
 }
 
 long MidiPlayer::GetLength() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<long>(song_.LengthMs());
+    return WholeMs(song_.LengthMs());
 }
 
 void MidiPlayer::SetVolume(long volume) {

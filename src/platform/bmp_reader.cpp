@@ -208,8 +208,11 @@ private:
         const int width = out_.Width(), height = out_.Height();
         std::size_t p = h_.bitsOffset;
         int x = 0, y = 0;
+        // The column never passes the right edge: a long enough stream of moves and runs
+        // would otherwise carry it round to negative columns.
         auto put = [&](unsigned index) {
-            if (x < width && y < height) PutIndex(Row(y), x, index);
+            if (x >= width) return;
+            if (y < height) PutIndex(Row(y), x, index);
             ++x;
         };
         while (p + 2 <= size_ && y < height) {
@@ -227,7 +230,7 @@ private:
                 break;
             } else if (value == 2) { // delta
                 if (p + 2 > size_) break;
-                x += data_[p];
+                x = std::min(x + data_[p], width);
                 y += data_[p + 1];
                 p += 2;
             } else { // absolute run of `value` pixels, padded to a 16-bit boundary

@@ -357,9 +357,12 @@ Window::Impl* ImplOfWidget(const QWidget* widget);
 
 // Sees every key before the widget it is meant for: the top-level window's
 // PreTranslateMessage first, then Enter and Escape for dialogs.
+// It sees the objects of every library, among them items whose classes keep their type
+// information private: the sanitizer's dynamic-type check cannot tell those apart from
+// garbage, so it is off here.
 class KeyRouter : public QObject {
 public:
-    bool eventFilter(QObject* object, QEvent* e) override {
+    __attribute__((no_sanitize("vptr"))) bool eventFilter(QObject* object, QEvent* e) override {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
         if (!object->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(object);
@@ -1367,6 +1370,10 @@ void DeleteWindowWhenIdle(Window* window) {
     auto* holder = new Holder;
     holder->window.reset(window);
     DeleteWhenIdle(holder);
+}
+
+bool IsDisplayAttended() {
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
 }
 
 void SetBusyCursor(bool on) {

@@ -35,6 +35,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -43,6 +44,14 @@ constexpr unsigned kWindowTopMost = 0x01;    // stays above ordinary windows
 constexpr unsigned kWindowTool = 0x02;       // a tool window: no task-bar entry
 constexpr unsigned kWindowDialog = 0x04;     // Enter, Escape and close go to OnOK / OnCancel
 constexpr unsigned kWindowNoActivate = 0x08; // showing it does not take the keyboard focus
+
+// What a window shows, rows from the top.
+struct WindowPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
 
 enum class Cursor { Arrow, Hand, Wait, IBeam, SizeNWSE, SizeNESW, SizeNS, SizeWE, SizeAll };
 
@@ -213,5 +222,9 @@ void DeleteWindowWhenIdle(Window* window);
 // Shows the busy cursor over every window of the program until switched off again; calls
 // nest.
 void SetBusyCursor(bool on);
+
+// False on a display nobody looks at or answers (the offscreen platform the tests run on):
+// there a wait for the user's answer could only hang.
+bool IsDisplayAttended();
 
 } // namespace platform

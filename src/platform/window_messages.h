@@ -4,9 +4,6 @@
 // hit-test codes of WM_NCLBUTTONDOWN, virtual-key codes in WM_KEYDOWN.
 #pragma once
 
-// The mouse button messages, their key flags and the point packing are shared with the image
-// window, which declares them.
-#include "platform/image_window.h"
 #include "platform/loop.h"
 
 #include <cstdint>
@@ -19,6 +16,7 @@ constexpr std::uint32_t WM_SIZE = 0x0005;
 constexpr std::uint32_t WM_SETFOCUS = 0x0007;
 constexpr std::uint32_t WM_KILLFOCUS = 0x0008;
 constexpr std::uint32_t WM_PAINT = 0x000F; // lParam: the PixelView* to compose into
+constexpr std::uint32_t WM_CLOSE = 0x0010;
 constexpr std::uint32_t WM_SETCURSOR = 0x0020;
 constexpr std::uint32_t WM_NCLBUTTONDOWN = 0x00A1;
 constexpr std::uint32_t WM_KEYDOWN = 0x0100;
@@ -26,6 +24,12 @@ constexpr std::uint32_t WM_KEYUP = 0x0101;
 constexpr std::uint32_t WM_CHAR = 0x0102;
 constexpr std::uint32_t WM_COMMAND = 0x0111;
 constexpr std::uint32_t WM_TIMER = 0x0113;
+constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
+constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
+constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
+constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
 constexpr std::uint32_t WM_RBUTTONDBLCLK = 0x0206;
 constexpr std::uint32_t WM_MBUTTONDOWN = 0x0207;
 constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
@@ -35,6 +39,11 @@ constexpr std::uint32_t WM_CAPTURECHANGED = 0x0215;
 constexpr std::uint32_t WM_MOUSEHOVER = 0x02A1;
 constexpr std::uint32_t WM_MOUSELEAVE = 0x02A3;
 
+// wParam of the mouse messages: the buttons and keys held.
+constexpr std::uintptr_t MK_LBUTTON = 0x0001;
+constexpr std::uintptr_t MK_RBUTTON = 0x0002;
+constexpr std::uintptr_t MK_SHIFT = 0x0004;
+constexpr std::uintptr_t MK_CONTROL = 0x0008;
 constexpr std::uintptr_t MK_MBUTTON = 0x0010;
 constexpr int WHEEL_DELTA = 120;
 
@@ -87,6 +96,19 @@ constexpr unsigned VK_DOWN = 0x28;
 constexpr unsigned VK_INSERT = 0x2D;
 constexpr unsigned VK_DELETE = 0x2E;
 constexpr unsigned VK_F1 = 0x70; // VK_F1 + n - 1 for Fn, up to F24
+
+// lParam of the mouse messages: x in the low 16 bits, y in the next 16, both signed.
+constexpr std::intptr_t MakeLParam(int x, int y) {
+    return static_cast<std::intptr_t>(
+        static_cast<std::uint16_t>(x) |
+        (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
+}
+constexpr int GetXLParam(std::intptr_t lParam) {
+    return static_cast<std::int16_t>(lParam & 0xFFFF);
+}
+constexpr int GetYLParam(std::intptr_t lParam) {
+    return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF);
+}
 
 // wParam of WM_COMMAND: the control id in the low word, the notification code in the high.
 constexpr std::uintptr_t MakeWParam(unsigned low, unsigned high) {

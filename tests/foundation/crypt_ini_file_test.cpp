@@ -1,20 +1,21 @@
 #include "foundation/crypt_ini_file.h"
 
 #include "foundation/ara_crypt.h"
+#include "support/killed_writer.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <grp.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 using testsupport::FileExists;
+using testsupport::KillWriterAtRandomMoments;
 using testsupport::ReadFile;
+using testsupport::RunWithoutPrivileges;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -45,36 +46,6 @@ ino_t Inode(const std::string& path) {
     struct stat st {};
     stat(path.c_str(), &st);
     return st.st_ino;
-}
-
-// Runs a scenario under ordinary file permissions. Root passes every permission check, so
-// as root the scenario runs in a child process that has become the user "nobody". The
-// scenario reports a failure as a text ("" when it passed).
-std::string RunWithoutPrivileges(const std::function<std::string()>& scenario) {
-    if (geteuid() != 0) return scenario();
-    int fds[2];
-    if (pipe(fds) != 0) return "pipe failed";
-    pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        std::string result =
-            (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0)
-                ? scenario()
-                : "cannot become nobody";
-        ssize_t ignored = write(fds[1], result.data(), result.size());
-        (void)ignored;
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string result;
-    char buffer[256];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        result.append(buffer, n);
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status)) return "scenario crashed";
-    return result;
 }
 
 class CryptIniFileTest : public ::testing::Test {
@@ -210,6 +181,19 @@ TEST_F(CryptIniFileTest, SaveReplacesTheFileByRenameAndAFailedSaveKeepsIt) {
     EXPECT_EQ(failure, "");
     EXPECT_EQ(ReadFile(Path()), saved);
     EXPECT_EQ(Decipher(Path(), "Brambly"), kMarker + Element("a:b", "1"));
+}
+
+// A program killed while it saves leaves the store as it was before or after that save, so
+// the next run still finds its marker.
+TEST_F(CryptIniFileTest, AKilledWriterLeavesTheOldOrTheNewFile) {
+    ASSERT_EQ(store_.Load("Brambly", Path()), 2);
+    const std::string a(200000, 'a'), b(100000, 'b');
+    EXPECT_EQ(KillWriterAtRandomMoments(
+                  Path(), [&] { store_.WriteString("chat", "1", a); },
+                  [&] { store_.WriteString("chat", "1", b); }),
+              "");
+    CCryptIniFile again;
+    EXPECT_EQ(again.Load("Brambly", Path()), 1);
 }
 
 TEST_F(CryptIniFileTest, TagsIgnoreAsciiCaseAndKeepBig5Bytes) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace platform;
 
 namespace {
@@ -24,6 +26,41 @@ TEST(WaitWithMessages, WaitsAtLeastTheTimeAndDeliversTimersMeanwhile) {
     EXPECT_GT(elapsed, 80u);
     EXPECT_GE(t.ticks, 2);
     t.KillTimer(1);
+}
+
+// A handler that runs inside a wait may wait in turn (a notice box, a login started from a
+// timer): the inner wait keeps delivering timers and messages posted from other threads, and
+// the outer wait goes on afterwards.
+TEST(WaitWithMessages, NestedWaitsStillDeliverTimersAndPostedMessages) {
+    struct Nester : MessageTarget {
+        std::intptr_t OnMessage(const Message& m) override {
+            if (m.id == WM_APP + 1) {
+                ++posts;
+                return 0;
+            }
+            if (m.id != WM_APP) return 0;
+            std::thread poster([h = Handle()] {
+                for (int i = 0; i < 3; ++i)
+                    PostMessage(h, {WM_APP + 1});
+            });
+            const int ticksBefore = ticks;
+            WaitWithMessages(100);
+            poster.join();
+            innerTicks = ticks - ticksBefore;
+            innerPosts = posts;
+            return 0;
+        }
+        void OnTimer(std::uint32_t) override { ++ticks; }
+        int ticks = 0, posts = 0, innerTicks = 0, innerPosts = 0;
+    } nester;
+    nester.SetTimer(1, 10);
+    std::thread trigger([h = nester.Handle()] { PostMessage(h, {WM_APP}); });
+    trigger.join();
+    WaitWithMessages(200);
+    nester.KillTimer(1);
+    EXPECT_GE(nester.innerTicks, 2);
+    EXPECT_EQ(nester.innerPosts, 3);
+    EXPECT_GE(nester.ticks - nester.innerTicks, 2) << "the outer wait went on ticking";
 }
 
 TEST(WaitWithMessages, AQuitEndsTheWaitAndStaysForTheCaller) {

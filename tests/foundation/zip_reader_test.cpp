@@ -394,6 +394,46 @@ TEST_F(ZipReaderTest, HostileDirectoryValuesEndCleanly) {
     }
 }
 
+// A package cut short at any byte, or with any one byte damaged, gives a result for every
+// call: a member either extracts to exactly its own bytes or fails, never to other bytes.
+TEST_F(ZipReaderTest, EveryTruncationAndEveryDamagedByteGivesAResult) {
+    const std::vector<ZipFixtureMember> members = {
+        {"stored.txt", Sample(120, 3), 0}, {"deflated.txt", Sample(400, 4), 8}, {"empty", "", 0}};
+    const std::string whole = BuildZipFixture(members, ZipFixtureOptions("", "comment"));
+    std::vector<std::string> variants;
+    for (std::size_t size = 0; size < whole.size(); ++size)
+        variants.push_back(whole.substr(0, size));
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        for (char damage : {'\x00', '\xFF'}) {
+            std::string bytes = whole;
+            if (bytes[at] == damage) continue;
+            bytes[at] = damage;
+            variants.push_back(bytes);
+        }
+    }
+    int opened = 0, extracted = 0;
+    for (const std::string& bytes : variants) {
+        ZipHandle zip = OpenMemory(bytes);
+        if (!zip) continue;
+        ++opened;
+        ZipEntry entry;
+        int count = 0;
+        if (GetZipItem(zip, -1, &entry) == kZipOk) count = entry.index;
+        for (int i = 0; i < count && i < static_cast<int>(members.size()); ++i) {
+            std::string data;
+            if (ExtractToMemory(zip, i, data) != kZipOk) continue;
+            ++extracted;
+            EXPECT_EQ(data, members[i].data)
+                << "member " << i << " of a variant of " << bytes.size() << " bytes";
+        }
+        EXPECT_EQ(FindZipItem(zip, "none", true, nullptr, &entry), kZipNotFound);
+        CloseZip(zip);
+    }
+    // Damage in names, times, comments and the like leaves the data readable.
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(extracted, 0);
+}
+
 // --- Finding -------------------------------------------------------------------------------
 
 TEST_F(ZipReaderTest, FindByName) {

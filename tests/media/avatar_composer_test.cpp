@@ -288,6 +288,63 @@ TEST_F(AvatarComposer, ComposeUsesTheCurrentCode) {
     EXPECT_EQ(face.Compose(), nullptr);
 }
 
+// A sheet whose every pixel tells where it lies, and none is the transparent key.
+COLORREF Texel(int x, int y) {
+    return RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+               static_cast<std::uint8_t>((x >> 8) | ((y >> 8) << 4)));
+}
+
+TEST(AvatarSheetPlacement, EveryPixelOfAPartComesFromItsPlaceOnTheSheet) {
+    CImage sheet(1305, 900);
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 1305; ++x)
+            sheet.SetPixel(x, y, Texel(x, y));
+    CFaceDIY face;
+    ASSERT_TRUE(face.SetSheet(&sheet));
+    struct Case {
+        const char* name;
+        int position;      // of the group or decoration field in the code
+        const char* field; // what stands there
+        int cellX, cellY, w, h;
+        int destX, destY; // where the cell's top-left pixel lands
+    };
+    const Case cases[] = {
+        {"face 1", 13, "1UU", 500, 0, 98, 100, 1, 0},
+        {"face 7 moved left and down", 13, "7TV", 598, 100, 98, 100, 0, 1},
+        {"face off the top left", 13, "10A", 500, 0, 98, 100, -29, -20},
+        {"eye 12", 16, "CUU", 1061, 512, 61, 26, 21, 44},
+        {"eyebrow 1 moved right", 19, "1aU", 1000, 0, 61, 33, 26, 30},
+        {"nose 26", 22, "QUU", 1000, 419, 53, 36, 26, 48},
+        {"mouth 5", 25, "5UU", 1204, 620, 51, 26, 26, 68},
+        {"hair tail 8", 28, "8UU", 696, 500, 98, 100, 1, 0},
+        {"hair 44", 31, "iUU", 294, 800, 98, 100, 1, 0},
+        {"hair off the bottom right", 31, "1zz", 0, 0, 98, 100, 32, 31},
+        {"decoration 1", 34, "A5", 500, 621, 67, 14, 28, 54},
+        {"decoration 2", 36, "23", 590, 621, 67, 14, 20, 52},
+        {"decoration 3", 38, "00", 670, 621, 20, 24, 57, 60},
+        {"decoration 4", 40, "11", 710, 621, 21, 24, 28, 60},
+        {"decoration 5 off the bottom", 42, "1z", 740, 621, 81, 24, 11, 64},
+    };
+    for (const Case& c : cases) {
+        std::string code = Code(kSolid) + kNoDecorations;
+        code.replace(static_cast<std::size_t>(c.position), std::string(c.field).size(), c.field);
+        std::unique_ptr<CImage> avatar(face.ComposeCode(code));
+        ASSERT_TRUE(avatar) << c.name;
+        int wrong = 0;
+        for (int y = 0; y < 100 && wrong == 0; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const int u = x - c.destX, v = y - c.destY;
+                const bool inside = u >= 0 && u < c.w && v >= 0 && v < c.h;
+                const COLORREF expected = inside ? Texel(c.cellX + u, c.cellY + v) : kBackground;
+                if (avatar->GetPixel(x, y) == expected) continue;
+                ADD_FAILURE() << c.name << ": pixel (" << x << ", " << y << ")";
+                ++wrong;
+                break;
+            }
+        }
+    }
+}
+
 TEST(AvatarSheet, LoadsFromABitmapFileAndToleratesASmallOne) {
     testsupport::TempDir dir;
     auto sheet = MakeSheet();

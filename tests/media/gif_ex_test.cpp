@@ -187,6 +187,25 @@ TEST(GifEx, AnimatesOnTheLoop) {
     ASSERT_TRUE(PumpUntil([&] { return gif.GetCurrentFrame() == 0; }));
 }
 
+TEST(GifEx, EachFrameStaysForItsOwnDelay) {
+    // A second on the first frame, 50 ms on the second.
+    std::vector<giftest::Frame> frames = Frames();
+    frames.resize(2);
+    frames[0].delay = 100;
+    frames[1].delay = 5;
+    frames[1].disposal = 0;
+    const std::string data = giftest::Write(6, 4, Palette(8, 0), frames);
+    CGifEx gif;
+    ASSERT_TRUE(gif.LoadFromBuffer(Bytes(data), data.size()));
+    gif.Draw();
+    PumpFor(400);
+    EXPECT_EQ(gif.GetCurrentFrame(), 0) << "still within the first frame's second";
+    ASSERT_TRUE(PumpUntil([&] { return gif.GetCurrentFrame() == 1; }));
+    const std::uint32_t shown = platform::GetTickCount();
+    ASSERT_TRUE(PumpUntil([&] { return gif.GetCurrentFrame() == 0; }));
+    EXPECT_LT(platform::GetTickCount() - shown, 900u) << "the second frame took the first's delay";
+}
+
 TEST(GifEx, StopEndsTheAnimation) {
     const std::string data = AnimatedGif();
     CGifEx gif;

@@ -98,6 +98,45 @@ TEST(JpegDecoder, ReadsOurOwnStreamsIntoAPackedBitmap) {
     EXPECT_LE(MaxDifference(Rows(dib), reference.bits), 1);
 }
 
+// A 16 x 16 baseline stream of the coarsest tables (all 255) whose every coefficient is as
+// large as an 8-bit stream may make it: AC values of +-1023, DC alternating +-1023 (a
+// difference of 2046 from block to block).
+std::vector<std::uint8_t> ExtremeCoefficients() {
+    auto coarsest = [](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, 1, TRUE); };
+    auto extreme = [](jpeg_compress_struct& cinfo) {
+        jvirt_barray_ptr arrays[3];
+        const auto common = reinterpret_cast<j_common_ptr>(&cinfo);
+        for (int c = 0; c < 3; ++c) {
+            const JDIMENSION blocks = c == 0 ? 2 : 1; // 4:2:0 by default
+            arrays[c] = (*cinfo.mem->request_virt_barray)(common, JPOOL_IMAGE, TRUE, blocks, blocks,
+                                                          blocks);
+        }
+        jpeg_write_coefficients(&cinfo, arrays);
+        int n = 0;
+        for (int c = 0; c < 3; ++c) {
+            const JDIMENSION blocks = c == 0 ? 2 : 1;
+            for (JDIMENSION row = 0; row < blocks; ++row) {
+                JBLOCKARRAY line =
+                    (*cinfo.mem->access_virt_barray)(common, arrays[c], row, 1, TRUE);
+                for (JDIMENSION b = 0; b < blocks; ++b, ++n)
+                    for (int k = 0; k < 64; ++k)
+                        line[0][b][k] = static_cast<JCOEF>((k + n) % 2 ? 1023 : -1023);
+            }
+        }
+    };
+    return jpegref::Compress(16, 16, JCS_YCbCr, coarsest, extreme);
+}
+
+TEST(JpegDecoder, LargestCoefficientsUnderTheCoarsestTablesDecode) {
+    const std::vector<std::uint8_t> stream = ExtremeCoefficients();
+    ASSERT_FALSE(stream.empty());
+    ASSERT_TRUE(jpegref::Decode(stream, true).ok);
+    const std::vector<std::uint8_t> dib = CJpeg().Decode(stream.data(), int(stream.size()));
+    // What the samples are is of no interest; that the arithmetic holds them is (the
+    // sanitizer build checks every step).
+    EXPECT_EQ(dib.size(), 40u + 16 * 48);
+}
+
 TEST(JpegDecoder, RefusesWhatItCannotRead) {
     const Pixels bits = Picture(24, 16);
     const std::vector<std::uint8_t> good = jpegref::Encode(bits, 24, 16, 75);

@@ -107,37 +107,34 @@ long FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::
     return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
 }
 
-struct IdentityCase {
-    const char* picture;
-    Pixels (*make)(int, int);
-    int width, height;
-};
-
 TEST(JpegEncoder, StreamIsByteIdenticalToLibjpegTurboFastDct) {
-    const IdentityCase cases[] = {
-        {"grey noise", GreyNoise, 9, 9},
-        {"grey noise", GreyNoise, 110, 110},
-        {"grey noise", GreyNoise, 112, 112},
-        {"grey noise", GreyNoise, 121, 41},
-        {"grey ramp", GreyRamp, 16, 16},
-        {"grey ramp", GreyRamp, 110, 110},
-        {"grey ramp", GreyRamp, 1920, 1088},
-        {"doubled colour", DoubledColour, 9, 9},
-        {"doubled colour", DoubledColour, 112, 112},
-        {"doubled colour", DoubledColour, 121, 121},
+    // Every picture whose chroma is constant on each 2x2 cell, at every size whose block
+    // counts are even both ways, at qualities across the range and beyond it.
+    struct Picture {
+        const char* name;
+        Pixels (*make)(int, int);
     };
+    const Picture pictures[] = {
+        {"grey noise", GreyNoise}, {"grey ramp", GreyRamp}, {"doubled colour", DoubledColour}};
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{9, 9}, {16, 16}, {110, 110}, {112, 112}, {121, 41}, {1920, 1088}};
     const int qualities[] = {0, 1, 25, 50, 75, 90, 100, 250};
-    for (const IdentityCase& c : cases) {
-        const Pixels bits = c.make(c.width, c.height);
-        for (int quality : qualities) {
-            SCOPED_TRACE(std::string(c.picture) + " " + std::to_string(c.width) + "x" +
-                         std::to_string(c.height) + " q" + std::to_string(quality));
-            const std::vector<std::uint8_t> ours = Encode(bits, c.width, c.height, quality);
-            const std::vector<std::uint8_t> reference =
-                jpegref::Encode(bits, c.width, c.height, quality);
-            ASSERT_FALSE(reference.empty());
-            EXPECT_EQ(ours.size(), reference.size());
-            EXPECT_EQ(FirstDifference(ours, reference), -1);
+    for (const Picture& picture : pictures) {
+        for (const Size& size : sizes) {
+            const Pixels bits = picture.make(size.width, size.height);
+            for (int quality : qualities) {
+                SCOPED_TRACE(std::string(picture.name) + " " + std::to_string(size.width) + "x" +
+                             std::to_string(size.height) + " q" + std::to_string(quality));
+                const std::vector<std::uint8_t> ours =
+                    Encode(bits, size.width, size.height, quality);
+                const std::vector<std::uint8_t> reference =
+                    jpegref::Encode(bits, size.width, size.height, quality);
+                ASSERT_FALSE(reference.empty());
+                EXPECT_EQ(ours.size(), reference.size());
+                EXPECT_EQ(FirstDifference(ours, reference), -1);
+            }
         }
     }
 }

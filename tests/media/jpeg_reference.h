@@ -26,11 +26,12 @@ struct Errors {
     }
 };
 
-// libjpeg-turbo's stream for the same pixels; empty on error.
-// `adjust` may change the settings (sampling, restarts, progression) before compression.
-inline std::vector<std::uint8_t> Encode(const std::vector<std::uint8_t>& bits, int width,
-                                        int height, int quality, J_DCT_METHOD method = JDCT_IFAST,
-                                        void (*adjust)(jpeg_compress_struct&) = nullptr) {
+// One compression into memory: 3 components of `space`, libjpeg's defaults, then `setup`
+// changes the settings and `write` hands the picture over (scanlines or coefficients).
+// Empty on error. Neither callback may hold objects with destructors: errors long-jump.
+template <typename Setup, typename Write>
+std::vector<std::uint8_t> Compress(int width, int height, J_COLOR_SPACE space, Setup setup,
+                                   Write write) {
     jpeg_compress_struct cinfo;
     Errors errors;
     cinfo.err = jpeg_std_error(&errors.base);
@@ -47,27 +48,42 @@ inline std::vector<std::uint8_t> Encode(const std::vector<std::uint8_t>& bits, i
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
     cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    cinfo.dct_method = method;
-    cinfo.density_unit = 1;
-    cinfo.X_density = 300;
-    cinfo.Y_density = 300;
-    if (adjust) adjust(cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    const int stride = Stride(width);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row =
-            const_cast<JSAMPROW>(bits.data()) +
-            static_cast<std::size_t>(height - 1 - static_cast<int>(cinfo.next_scanline)) * stride;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
+    setup(cinfo);
+    write(cinfo);
     jpeg_finish_compress(&cinfo);
     std::vector<std::uint8_t> stream(out, out + size);
     jpeg_destroy_compress(&cinfo);
     std::free(out);
     return stream;
+}
+
+// libjpeg-turbo's stream for the same pixels; empty on error.
+// `adjust` may change the settings (sampling, restarts, progression) before compression.
+inline std::vector<std::uint8_t> Encode(const std::vector<std::uint8_t>& bits, int width,
+                                        int height, int quality, J_DCT_METHOD method = JDCT_IFAST,
+                                        void (*adjust)(jpeg_compress_struct&) = nullptr) {
+    auto setup = [&](jpeg_compress_struct& cinfo) {
+        jpeg_set_quality(&cinfo, quality, TRUE);
+        cinfo.dct_method = method;
+        cinfo.density_unit = 1;
+        cinfo.X_density = 300;
+        cinfo.Y_density = 300;
+        if (adjust) adjust(cinfo);
+    };
+    auto write = [&](jpeg_compress_struct& cinfo) {
+        jpeg_start_compress(&cinfo, TRUE);
+        const int stride = Stride(width);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            JSAMPROW row =
+                const_cast<JSAMPROW>(bits.data()) +
+                static_cast<std::size_t>(height - 1 - static_cast<int>(cinfo.next_scanline)) *
+                    stride;
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+    };
+    return Compress(width, height, JCS_EXT_BGR, setup, write);
 }
 
 struct Decoded {

@@ -87,6 +87,9 @@ TEST_F(MciPlayerTest, LengthFollowsTheTempoMap) {
          MidiFile(0, 480,
                   {NoteOn(0, 60, 100) + Vlq(240) + std::string("\x3C\x00", 2) + EndOfTrack(240)}),
          500},
+        // 2^28 ticks of 16.8 s each: the length stops at the largest 32-bit count.
+        {"longer than a 32-bit count of milliseconds",
+         MidiFile(0, 1, {TempoEvent(0, 0xFFFFFF) + EndOfTrack(0x0FFFFFFF)}), 2147483647},
     };
     for (const auto& c : cases) {
         CMCIPlayer player;
@@ -123,11 +126,12 @@ TEST_F(MciPlayerTest, OpeningASecondFileClosesTheFirst) {
     CMCIPlayer player;
     ASSERT_TRUE(player.Open(parent.Handle(), Write("a.mid", OneNote(480))));
     player.Play();
-    ASSERT_TRUE(player.Open(parent.Handle(), Write("b.mid", OneNote(1440))));
+    // Opened by the name as given: only this spelling exists.
+    ASSERT_TRUE(player.Open(parent.Handle(), Write("B.MID", OneNote(1440))));
     EXPECT_EQ(player.GetLength(), 1500);
     EXPECT_EQ(player.GetPosition(), 0);
     EXPECT_EQ(Rms(Pull(4410)), 0.0) << "the first song no longer plays, the second not yet";
-    ASSERT_FALSE(player.Open(parent.Handle(), dir.File("missing.mid")));
+    ASSERT_FALSE(player.Open(parent.Handle(), dir.File("b.mid")));
     EXPECT_FALSE(player.IsOpen()) << "a failed open still closed the file before";
 }
 

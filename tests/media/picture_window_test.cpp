@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,7 +156,9 @@ TEST_F(PictureWindow, CloseIsSwallowedAndOtherMessagesReachTheOwner) {
     for (int i = 0; i < 5; ++i)
         platform::PumpOne(0);
     EXPECT_TRUE(window.IsVisible());
-    EXPECT_EQ(seen, std::vector<std::uint32_t>{platform::WM_LBUTTONDOWN});
+    // Every message reaches the owner (paints included), except the swallowed WM_CLOSE.
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), platform::WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), platform::WM_CLOSE), 0);
 
     // A plain window does close.
     platform::ImageWindow plain;

@@ -303,8 +303,9 @@ TEST_F(SoundEngineTest, FilesTheEngineCannotPlayAreRefusedAndNotCached) {
 }
 
 TEST_F(SoundEngineTest, TheSimplePlayerPlaysWhatTheEngineRefuses) {
-    const std::string path = Write("mu-law.wav", MuLawWave(Sine(1000, 0.5, 800, 8000), 8000));
+    const std::string path = Write("Mu-Law.WAV", MuLawWave(Sine(1000, 0.5, 800, 8000), 8000));
     ASSERT_EQ(player.PlayFile({path, 100, 0, 0}), 0);
+    EXPECT_FALSE(PlaySoundFile(dir.File("mu-law.wav"), false, false)) << "names are not folded";
     ASSERT_TRUE(PlaySoundFile(path, false, false));
     EXPECT_GT(Rms(Pull(2205), 0), 0.2);
     EXPECT_FALSE(PlaySoundFile(path, false, true)) << "no-stop yields to the sound playing";

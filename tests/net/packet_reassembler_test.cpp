@@ -4,10 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
+
+// The reassembler's buffer comes from new[]; these count what it asks for while a test
+// measures it.
+namespace {
+std::atomic<bool> g_countArrays{false};
+std::atomic<std::size_t> g_arrayBytes{0};
+} // namespace
+
+void* operator new[](std::size_t size) {
+    if (g_countArrays) g_arrayBytes += size;
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
 
 namespace {
 
@@ -161,6 +183,28 @@ TEST(PacketReassembler, TheLargestPacketArrivesWholeAndTheBufferIsGivenBack) {
     EXPECT_EQ(out.packets[0].header, kMaxPacketLength);
     EXPECT_TRUE(out.packets[0].body == body);
     EXPECT_EQ(out.packets[1].body, "tail");
+}
+
+// A slow or hostile peer may dribble a large packet so that it arrives in reads of 128 bytes.
+// A buffer reallocated on every read would copy about S * S / 256 bytes for a packet of S
+// bytes (1 MB: 4 GB; the largest, 16 MB: a terabyte); growing by doubling asks for about
+// twice S in all.
+TEST(PacketReassembler, ALargePacketInSmallReadsCostsWorkInProportionToItsSize) {
+    const std::string stream = Frame(3001, std::string((1 << 20) - 8, 'p'));
+    CARACrypt cipher;
+    PacketReassembler r;
+    int cut = 0;
+    g_arrayBytes = 0;
+    g_countArrays = true;
+    for (std::size_t at = 0; at < stream.size(); at += 128) {
+        r.Append(stream.data() + at, std::min<std::size_t>(128, stream.size() - at));
+        PacketPtr p;
+        while (r.Next(cipher, p) == Result::kPacket)
+            ++cut;
+    }
+    g_countArrays = false;
+    EXPECT_EQ(cut, 1);
+    EXPECT_LT(g_arrayBytes, 3 * stream.size());
 }
 
 TEST(PacketReassembler, TellsHowManyBytesThePacketAtTheHeadStillLacks) {

@@ -358,13 +358,19 @@ TEST(BmpReader, RefusesMalformedFiles) {
     }
 }
 
-TEST(BmpReader, DamagedRleKeepsWhatWasDrawn) {
+// The reference picture's size and palette, RLE8-compressed; the stream is the test's.
+BmpFile Rle8File() {
     BmpFile f;
     f.width = kW;
     f.height = kH;
     f.bitCount = 8;
     f.compression = 1;
     f.palette = Palette(16);
+    return f;
+}
+
+TEST(BmpReader, DamagedRleKeepsWhatWasDrawn) {
+    BmpFile f = Rle8File();
     const std::string full = Rle8Rows(16);
     struct Case {
         const char* name;
@@ -390,6 +396,26 @@ TEST(BmpReader, DamagedRleKeepsWhatWasDrawn) {
     ASSERT_TRUE(platform::DecodeBmp(Bytes(bytes), bytes.size(), block));
     EXPECT_TRUE(PixelOf(block, 0, kH - 1) == Palette(16)[IndexAt(0, kH - 1, 16)]);
     EXPECT_TRUE(PixelOf(block, 0, 0) == (Rgb{0, 0, 0}));
+}
+
+TEST(BmpReader, RleMovesPastTheRightEdgeNeverWrapTheColumn) {
+    BmpFile f = Rle8File();
+    // More rightward moves in the bottom row than a column number can count, then a pixel
+    // (dropped: it lies past the edge), the next row and a pixel at its start.
+    const std::string move("\x00\x02\xFF\x00", 4);
+    std::string stream;
+    const long moves = 0x7FFFFFFFL / 255 + 2;
+    stream.reserve(static_cast<std::size_t>(moves) * move.size() + 8);
+    for (long i = 0; i < moves; ++i)
+        stream += move;
+    stream += std::string("\x01\x05\x00\x00\x01\x07\x00\x01", 8);
+    f.pixels = std::move(stream);
+    const std::string bytes = f.Bytes();
+    PixelBlock block;
+    ASSERT_TRUE(platform::DecodeBmp(Bytes(bytes), bytes.size(), block));
+    for (int x = 0; x < kW; ++x)
+        EXPECT_TRUE(PixelOf(block, x, kH - 1) == (Rgb{0, 0, 0})) << x;
+    EXPECT_TRUE(PixelOf(block, 0, kH - 2) == Palette(16)[7]);
 }
 
 // --- GIF ---

@@ -1,6 +1,8 @@
 #include "platform/profile.h"
 
+#include "support/killed_writer.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +10,14 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace platform;
 using testsupport::FileExists;
+using testsupport::KillWriterAtRandomMoments;
 using testsupport::ReadFile;
+using testsupport::RunWithoutPrivileges;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -255,20 +258,31 @@ TEST(Profile, SaveReplacesTheFileByRename) {
 }
 
 TEST(Profile, FailedWritesLeaveTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     TempDir dir;
     const std::string path = dir.File("keep.ini");
     WriteFile(path, "[A]\nx=1\n");
 
-    chmod(dir.Path().c_str(), 0555); // no temporary file can be made beside it
-    EXPECT_FALSE(WriteProfileString(path, "A", "x", "2"));
-    EXPECT_FALSE(WriteProfileString(dir.File("new.ini"), "A", "x", "2"));
-    chmod(dir.Path().c_str(), 0755);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0); // no temporary file can be made beside it
+    EXPECT_EQ(RunWithoutPrivileges([&] {
+                  if (WriteProfileString(path, "A", "x", "2"))
+                      return "written in a read-only folder";
+                  if (WriteProfileString(dir.File("new.ini"), "A", "x", "2")) {
+                      return "created in a read-only folder";
+                  }
+                  return "";
+              }),
+              "");
     EXPECT_EQ(ReadFile(path), "[A]\nx=1\n");
     EXPECT_FALSE(FileExists(dir.File("new.ini")));
 
-    chmod(path.c_str(), 0200); // exists but cannot be read: never replaced by a fresh file
-    EXPECT_FALSE(WriteProfileString(path, "A", "y", "2"));
+    // Exists but cannot be read: never replaced by a fresh file, though the folder allows it.
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+    EXPECT_EQ(RunWithoutPrivileges([&] {
+                  return WriteProfileString(path, "A", "y", "2") ? "an unreadable file replaced"
+                                                                 : "";
+              }),
+              "");
     chmod(path.c_str(), 0644);
     EXPECT_EQ(ReadFile(path), "[A]\nx=1\n");
 }
@@ -297,25 +311,10 @@ TEST(Profile, AKilledWriterLeavesTheOldOrTheNewFile) {
     TempDir dir;
     const std::string path = dir.File("killed.ini");
     const std::string a(200000, 'a'), b(100000, 'b');
-    ASSERT_TRUE(WriteProfileString(path, "S", "K", a));
-    const std::string withA = ReadFile(path);
-    ASSERT_TRUE(WriteProfileString(path, "S", "K", b));
-    const std::string withB = ReadFile(path);
-    for (int round = 0; round < 20; ++round) {
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (;;) {
-                WriteProfileString(path, "S", "K", a);
-                WriteProfileString(path, "S", "K", b);
-            }
-        }
-        usleep(static_cast<useconds_t>(1000 + round * 700)); // a different moment each round
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        const std::string now = ReadFile(path);
-        EXPECT_TRUE(now == withA || now == withB) << "round " << round << ": " << now.size();
-    }
+    EXPECT_EQ(KillWriterAtRandomMoments(
+                  path, [&] { WriteProfileString(path, "S", "K", a); },
+                  [&] { WriteProfileString(path, "S", "K", b); }),
+              "");
 }
 
 TEST(Profile, WritersOnTwoThreadsLoseNothing) {

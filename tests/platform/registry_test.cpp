@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "support/killed_writer.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 using namespace platform;
 using namespace std::string_literals;
 using testsupport::FileExists;
+using testsupport::KillWriterAtRandomMoments;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
@@ -238,6 +240,21 @@ TEST_F(RegistryTest, SavesReplaceTheFileByRename) {
     seen.resize(static_cast<std::size_t>(n));
     EXPECT_EQ(seen, before);
     EXPECT_NE(ReadFile(File()), before);
+}
+
+// A program killed while it saves leaves the registry file as it was before or after that
+// save, never a mix that the next run would read only in part.
+TEST_F(RegistryTest, AKilledWriterLeavesTheOldOrTheNewFile) {
+    const std::string a(100000, 'a'), b(50000, 'b');
+    ASSERT_EQ(RegistryCreateKey(kUser, "System"), kRegistryOk);
+    ASSERT_EQ(RegistryCreateKey(kUser, "User"), kRegistryOk);
+    ASSERT_EQ(RegistrySetValue(kUser, "System", "kept", Number(7)), kRegistryOk);
+    EXPECT_EQ(KillWriterAtRandomMoments(
+                  File(), [&] { RegistrySetValue(kUser, "User", "big", Text(a)); },
+                  [&] { RegistrySetValue(kUser, "User", "big", Text(b)); }),
+              "");
+    Restart();
+    EXPECT_TRUE(Query("System", "kept") == Number(7));
 }
 
 // A save that fails half-way (here: the file size limit of the process, which binds root as

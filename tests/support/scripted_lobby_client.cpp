@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -70,6 +71,9 @@ ScriptedLobbyClient::ScriptedLobbyClient(std::uint16_t port) {
         close(fd_);
         fd_ = -1;
     }
+    // As the server: each answer goes out at once, not held back for a fuller segment.
+    const int on = 1;
+    if (fd_ >= 0) setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 ScriptedLobbyClient::~ScriptedLobbyClient() {
@@ -256,8 +260,8 @@ std::string ScriptedLobbyClient::Read(std::size_t count, int timeoutMs) {
     if (fd_ < 0) return bytes;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (bytes.size() < count) {
-        const int left = MsLeft(deadline);
-        if (left <= 0 && bytes.empty()) break;
+        // A wait of 0 still takes what has arrived already.
+        const int left = std::max(0, MsLeft(deadline));
         pollfd p{fd_, POLLIN, 0};
         if (poll(&p, 1, std::max(left, bytes.empty() ? 0 : 5000)) <= 0) break;
         char buffer[4096];

@@ -28,6 +28,8 @@ public:
     ScriptedLobbyClient& operator=(const ScriptedLobbyClient&) = delete;
 
     bool Connected() const { return fd_ >= 0; }
+    // The socket, for waiting on several clients at once.
+    int Fd() const { return fd_; }
     // From the hello.
     std::uint16_t UserId() const { return userId_; }
     // From the account information that follows a successful login.
@@ -40,7 +42,8 @@ public:
     // Raw bytes, for hostile cases.
     bool Write(const std::string& bytes);
 
-    // The next packet that is not a ping, first from those read past before.
+    // The next packet that is not a ping, first from those read past before (0: only what
+    // has arrived).
     LobbyPacket Next(int timeoutMs = 5000);
     // The first packet with this command; the others read meanwhile stay for Next.
     LobbyPacket WaitFor(std::uint16_t command, int timeoutMs = 5000);
@@ -50,10 +53,10 @@ public:
     std::vector<LobbyPacket> Collect(std::uint16_t command, int quietMs = 300);
 
     // The script's steps. Each sends the request and waits for its answer.
-    LobbyPacket EnterLobby();                               // 1513 -> 1751
+    LobbyPacket EnterLobby();                                   // 1513 -> 1751
     std::uint16_t Join(std::uint16_t table, std::uint8_t seat); // 1514 -> 1761's code, 0: none
-    LobbyPacket EnterWaitingRoom();                         // 1515 -> 2001
-    LobbyPacket Start();                                    // 1519 -> 2007
+    LobbyPacket EnterWaitingRoom();                             // 1515 -> 2001
+    LobbyPacket Start();                                        // 1519 -> 2007
 
     // True when the server ends the connection within the time.
     bool WaitForClose(int timeoutMs = 5000);

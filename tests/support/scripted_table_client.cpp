@@ -6,13 +6,19 @@ namespace testsupport {
 
 namespace {
 
-int U8(const std::string& p, std::size_t at) { return at < p.size() ? std::uint8_t(p[at]) : 0; }
-int U16(const std::string& p, std::size_t at) { return U8(p, at) | U8(p, at + 1) << 8; }
+int U8(const std::string& p, std::size_t at) {
+    return at < p.size() ? std::uint8_t(p[at]) : 0;
+}
+int U16(const std::string& p, std::size_t at) {
+    return U8(p, at) | U8(p, at + 1) << 8;
+}
 std::uint32_t U32(const std::string& p, std::size_t at) {
     return std::uint32_t(U16(p, at)) | std::uint32_t(U16(p, at + 2)) << 16;
 }
 
-std::string Le16(int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+std::string Le16(int v) {
+    return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)};
+}
 
 std::string Frame(std::uint16_t command, const std::string& body) {
     const std::uint32_t length = std::uint32_t(8 + body.size());
@@ -27,8 +33,9 @@ std::string Frame(std::uint16_t command, const std::string& body) {
 
 } // namespace
 
-ScriptedTableClient::ScriptedTableClient(std::uint16_t userId, Policy policy)
-    : userId_(userId), policy_(policy) {}
+ScriptedTableClient::ScriptedTableClient(std::uint16_t userId, Policy policy,
+                                         std::uint32_t accountId)
+    : userId_(userId), policy_(policy), accountId_(accountId) {}
 
 int ScriptedTableClient::Count(std::uint16_t command) const {
     const auto found = counts_.find(command);
@@ -101,6 +108,18 @@ bool ScriptedTableClient::Take(int tile, int count) {
     return true;
 }
 
+void ScriptedTableClient::Discard(std::uint16_t serial) {
+    auto held = [&](int tile) {
+        return std::find(hand_.begin(), hand_.end(), tile) != hand_.end();
+    };
+    int tile = held(lastDrawn_) ? lastDrawn_ : hand_.back();
+    if (!plannedDiscards_.empty() && held(plannedDiscards_.front())) {
+        tile = plannedDiscards_.front();
+        plannedDiscards_.erase(plannedDiscards_.begin());
+    }
+    Reply(3015, serial, std::string(1, char(tile)));
+}
+
 void ScriptedTableClient::CheckSeconds(std::uint16_t command, int seconds) {
     if (seconds < 3 || seconds > 99) Error(command, "countdown outside 3..99");
 }
@@ -124,6 +143,7 @@ void ScriptedTableClient::Handle(std::uint16_t command, const std::string& p) {
             at += std::size_t(length);
         }
         if (!Seated(userId_)) Error(command, "the own user is not seated");
+        master_ = master;
         if (master) Reply(3003, 0);
         return;
     }
@@ -145,6 +165,11 @@ void ScriptedTableClient::Handle(std::uint16_t command, const std::string& p) {
         if (U8(p, 14) < 1) Error(command, "stay count 0");
         newHand_ = true;
         newDeal_ = dealt_ = false;
+        if (requests_ && hands_ % 4 == 2) {
+            autoplay_ = true;
+            autoDiscards_ = 0;
+            Reply(3030, 0, std::string(1, '\1'));
+        }
         hand_.clear();
         melds_ = 0;
         lastDrawn_ = 0;
@@ -211,36 +236,86 @@ void ScriptedTableClient::Handle(std::uint16_t command, const std::string& p) {
         if (hand_.size() + 3 * std::size_t(melds_) != 17)
             Error(command, "a discard prompt for a hand of " + std::to_string(hand_.size()));
         if (hand_.empty()) return;
-        const bool drawnHeld = std::find(hand_.begin(), hand_.end(), lastDrawn_) != hand_.end();
-        Reply(3015, serial, std::string(1, char(drawnHeld ? lastDrawn_ : hand_.back())));
+        if (autoplay_) return Reply(3034, serial);
+        ++discardPrompts_;
+        if (requests_ && discardPrompts_ % 5 == 1) {
+            Reply(3032, 0);
+            tipPending_ = true;
+        }
+        if (requests_ && discardPrompts_ % 7 == 3) {
+            // The server answers, then discards for us.
+            Reply(3029, 0);
+            passPending_ = 3024;
+            return;
+        }
+        Discard(serial);
         return Garbage(serial);
     }
     case 3016:
         if (!Seated(user)) Error(command, "an unseated user");
         if (own && !Take(U8(p, 12))) Error(command, "the own discard is not in the hand");
+        if (own && passPending_) Error(command, "a discard for us before the pass was answered");
         if (own) lastDrawn_ = 0;
+        // Auto-play covers the first few turns of a hand; the hand the server built up is
+        // then played on by the simple policy (and so may come to be declared ready).
+        if (own && autoplay_ && ++autoDiscards_ == 4) {
+            autoplay_ = false;
+            Reply(3030, 0, std::string(1, '\0'));
+        }
         return;
     case 3018:
         CheckSeconds(command, U8(p, 12));
         if (!own) return Error(command, "a listen offer for another player");
-        Reply(3019, serial, std::string(1, '\0'));
+        if (autoplay_) return Reply(3034, serial);
+        // With the requests on, a ready hand is declared (its drawn tiles go out anyway).
+        if (!plannedClaims_.empty() && plannedClaims_.front() == 8) {
+            plannedClaims_.erase(plannedClaims_.begin());
+            return Reply(3019, serial, std::string(1, '\x08'));
+        }
+        Reply(3019, serial, std::string(1, char(requests_ ? 8 : 0)));
         return Garbage(serial);
     case 3020:
         CheckSeconds(command, U8(p, 12));
         if (!own) return Error(command, "a draw prompt for another player");
+        if (requests_ && !autoplay_ && ++drawPrompts_ % 6 == 2) {
+            // The server answers, shows the tile taken from the front, then deals it to us.
+            Reply(3029, 0);
+            passPending_ = 3025;
+            return;
+        }
         Reply(3021, serial);
         return Garbage(serial);
     case 3022:
+        if (!own) Error(command, "a draw shown to another player");
+        if (passPending_) Error(command, "a draw shown before the pass was answered");
+        return;
     case 3024:
     case 3025:
+        if (!own) return Error(command, "a pass answer for another player");
+        if (command != passPending_) return Error(command, "a pass answer nobody asked for");
+        if (U8(p, 12) != 1) Error(command, "a pass refused in turn");
+        passPending_ = 0;
+        return;
     case 3031:
+        if (!Seated(user) || own) Error(command, "auto-play of an unseated user or the own");
+        return;
     case 3033:
+        if (!tipPending_) return Error(command, "a tip nobody asked for");
+        if (std::find(hand_.begin(), hand_.end(), U8(p, 12)) == hand_.end())
+            Error(command, "a tip of a tile not in the hand");
+        tipPending_ = false;
+        return;
     case 3042:
+        master_ = accountId_ != 0 && U32(p, 8) == accountId_;
+        return;
     case 3044:
+        // The seats move; the master starts the next game.
+        if (master_) Reply(3003, 0);
         return;
     case 3026: {
         CheckSeconds(command, U8(p, 12));
         if (!own) return Error(command, "claim options for another player");
+        if (autoplay_) return Reply(3034, serial);
         const int mask = U8(p, 13);
         const int count = U8(p, 14);
         if (p.size() < 15 + 11 * std::size_t(count)) return Error(command, "entries cut off");
@@ -251,21 +326,40 @@ void ScriptedTableClient::Handle(std::uint16_t command, const std::string& p) {
             if ((kind == 1 && (n < 1 || n > 3)) || (kind == 4 && (n < 1 || n > 4)))
                 Error(command, "an entry count the client cannot show");
         }
-        const int action = mask & 16 ? 16 : mask & 32 ? 32 : 0;
-        Reply(3027, serial, std::string(2, '\0') + char(action) + std::string(5, '\0'));
+        int action = mask & 16 ? 16 : mask & 32 ? 32 : 0;
+        // With the requests on, every kong offered is taken too.
+        if (!action && requests_ && (mask & 4)) action = 4;
+        // A planned answer waits for an offer of its action (a planned pass: of a win).
+        const int planned = plannedClaims_.empty() ? -1 : plannedClaims_.front();
+        if (planned >= 0 && (mask & (planned ? planned : 16 | 32))) {
+            action = planned;
+            plannedClaims_.erase(plannedClaims_.begin());
+        }
+        int tile = 0;
+        for (int i = 0; i < count && action == 4 && !tile; ++i)
+            if (U8(p, 15 + 11 * std::size_t(i)) == 4) tile = U8(p, 17 + 11 * std::size_t(i));
+        Reply(3027, serial,
+              std::string(2, '\0') + char(action) + char(tile) + std::string(4, '\0'));
         return Garbage(serial);
     }
     case 3028: {
         if (!Seated(user)) Error(command, "an unseated user");
         flowerPending_ = false;
         const int action = U8(p, 14), t = U8(p, 15), t16 = U8(p, 16), t17 = U8(p, 17);
+        ++actions_[action];
+        if (action == 4) ++kongs_[t > 100 ? 3 : t17 == 2 ? 2 : t16 == 1 ? 1 : 0];
         if (!own) return;
         bool ok = true;
-        if (action == 1) ok = Take(t) && Take(t17);
-        else if (action == 2) ok = Take(t, 2);
-        else if (action == 4 && t17 == 2) ok = Take(t, 3);
-        else if (action == 4 && t > 100) ok = Take(t - 100, 4);
-        else if (action == 4 && t16 == 1) ok = Take(t);
+        if (action == 1)
+            ok = Take(t) && Take(t17);
+        else if (action == 2)
+            ok = Take(t, 2);
+        else if (action == 4 && t17 == 2)
+            ok = Take(t, 3);
+        else if (action == 4 && t > 100)
+            ok = Take(t - 100, 4);
+        else if (action == 4 && t16 == 1)
+            ok = Take(t);
         if (action == 1 || action == 2 || (action == 4 && t16 != 1)) ++melds_;
         if (!ok) Error(command, "a meld of tiles not in the hand");
         return;
@@ -296,6 +390,20 @@ void ScriptedTableClient::Handle(std::uint16_t command, const std::string& p) {
             winners += kind == 1 || kind == 2;
         }
         if (winners != 1) Error(command, std::to_string(winners) + " winners");
+        // Points move between the seats, never in or out; the winner gets what the others pay.
+        std::int64_t total = 0;
+        std::uint32_t won = 0, paid = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::size_t at = 96 + 32 * std::size_t(i);
+            total +=
+                std::int64_t(std::uint64_t(U32(p, at + 16)) | std::uint64_t(U32(p, at + 20)) << 32);
+            const int kind = U8(p, at + 4);
+            if (kind == 1 || kind == 2) won += U32(p, at + 8);
+            if (kind == 3 || kind == 4) paid += U32(p, at + 8);
+        }
+        if (pointsTotal_ == 0) pointsTotal_ = total;
+        if (total != pointsTotal_) Error(command, "the seats' points do not add up as before");
+        if (won != paid) Error(command, "the winner's amount is not what the others pay");
         if (p.size() != 224 + 2 * std::size_t(U8(p, 61))) Error(command, "a wrong length");
         Reply(3038, serial);
         return Garbage(serial);

@@ -1,7 +1,11 @@
 // A scripted player of the table protocol, for tests of the test server's games: it decodes
 // every table command it receives, checks it against what the client relies on (order,
 // addressee, sizes, seated users, its own hand), and answers by a simple policy: discard the
-// tile just drawn, take every win, pass on everything else, continue after each result.
+// tile just drawn, take every win, pass on everything else, continue after each result. With
+// the requests switched on it also asks for tips, hands some prompts back with a pass request
+// and lets the server play the first turns of every fourth hand for it (auto-play), as a
+// person may; it also
+// takes every kong offered and declares every ready hand.
 //
 // It is a pure byte machine: the test feeds it the server's bytes (cut anywhere) and sends
 // its replies, framed, wherever it likes (in-process or over a socket).
@@ -11,6 +15,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -23,19 +28,32 @@ public:
         kHostile, // answers every prompt with garbage only: wrong serials, users, tiles, sizes
     };
 
-    ScriptedTableClient(std::uint16_t userId, Policy policy = Policy::kPlay);
+    ScriptedTableClient(std::uint16_t userId, Policy policy = Policy::kPlay,
+                        std::uint32_t accountId = 0);
 
     void Receive(std::string_view bytes);
     // The framed packets to send, oldest first; the list is emptied.
     std::vector<std::string> TakeReplies();
 
     void SetPolicy(Policy policy) { policy_ = policy; }
+    // Tips, pass and auto-play requests now and then (off by default).
+    void SetRequests(bool on) { requests_ = on; }
+    // Scripted hands: discards made first whenever the tile is held, and answers to claim
+    // offers (2 pong, 4 kong with its first offered tile, 16/32 win, 0 pass on a win, 8 a
+    // ready declaration), each used at the next offer of its action; the simple policy
+    // answers everything else.
+    void PlanDiscards(std::vector<int> tiles) { plannedDiscards_ = std::move(tiles); }
+    void PlanClaims(std::vector<int> actions) { plannedClaims_ = std::move(actions); }
     std::uint16_t UserId() const { return userId_; }
     // Everything that broke what the client relies on; empty when nothing did.
     const std::vector<std::string>& Errors() const { return errors_; }
     // How often each command came.
     const std::map<std::uint16_t, int>& Counts() const { return counts_; }
     int Count(std::uint16_t command) const;
+    // How often each NET_T_ACTION kind (chow, pong, kong, listen, wins) came, any seat's.
+    const std::map<int, int>& Actions() const { return actions_; }
+    // Kongs shown, by kind: 1 added to a pong, 2 on a discard, 3 concealed.
+    const std::map<int, int>& Kongs() const { return kongs_; }
     // Every command as received (head and body), for comparing two runs.
     const std::string& Transcript() const { return transcript_; }
     // Hands ended (results and drawn games).
@@ -53,13 +71,24 @@ private:
     bool Seated(std::uint16_t user) const;
     bool Take(int tile, int count = 1);
     void CheckSeconds(std::uint16_t command, int seconds);
+    void Discard(std::uint16_t serial);
 
     std::uint16_t userId_;
     Policy policy_;
+    std::uint32_t accountId_;
+    bool requests_ = false;
+    bool master_ = false;
+    bool autoplay_ = false;
+    int autoDiscards_ = 0;
+    int discardPrompts_ = 0, drawPrompts_ = 0;
+    int passPending_ = 0; // 3024 or 3025: the answer a pass request waits for
+    bool tipPending_ = false;
+    std::vector<int> plannedDiscards_, plannedClaims_;
     std::string input_;
     std::vector<std::string> replies_;
     std::vector<std::string> errors_;
     std::map<std::uint16_t, int> counts_;
+    std::map<int, int> actions_, kongs_;
     std::string transcript_;
     std::uint16_t users_[4] = {};
     std::vector<int> hand_;
@@ -67,6 +96,7 @@ private:
     int lastDrawn_ = 0;
     int hands_ = 0;
     std::uint16_t dealer_ = 0;
+    std::int64_t pointsTotal_ = 0; // of the four seats, from the first result on
     // The order the commands of a hand must keep.
     bool newHand_ = false, newDeal_ = false, dealt_ = false;
     bool flowerPending_ = false; // a 3013 waits for its 3023

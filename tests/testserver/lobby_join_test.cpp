@@ -146,7 +146,7 @@ TEST(LobbyJoin, LobbyChatGoesToTheOthersInTheLobby) {
     auto bob = InLobby(port, "bob");
     auto carol = InLobby(port, "carol");
     ASSERT_EQ(carol->Join(9, 0), kJoinOk); // carol is no longer in the lobby
-    auto dave = LogIn(port, "dave");        // dave has not asked for the lobby yet
+    auto dave = LogIn(port, "dave");       // dave has not asked for the lobby yet
     alice->Drain(100);
     alice->Send(1508, ChatBody("hello"));
     const LobbyPacket line = bob->WaitFor(1760);
@@ -187,7 +187,8 @@ TEST(LobbyJoin, ProgressAndStatisticsQueriesAreAnswered) {
     alice->Send(1525, U16Body(0xFFFC));
     const LobbyPacket computer = alice->WaitFor(1526);
     ASSERT_TRUE(computer.ok);
-    EXPECT_EQ(TextAt(computer.body, 0), "\xB9\x71\xB8\xA3" "1"); // 電腦1
+    EXPECT_EQ(TextAt(computer.body, 0), "\xB9\x71\xB8\xA3"
+                                        "1"); // 電腦1
     // Nobody with that id: no answer.
     alice->Send(1525, U16Body(4321));
     EXPECT_TRUE(alice->Collect(1526, 200).empty());

@@ -177,7 +177,8 @@ TEST(LobbyPackets, SeatEntriesFollowTheirOwnLengths) {
     EXPECT_EQ(field32(20), 1u);
     EXPECT_EQ(static_cast<std::uint8_t>(entry[32]), kIconAvatarCode);
     EXPECT_EQ(entry[37], 1);
-    EXPECT_EQ(std::string(entry.c_str() + 38), "alice\x01" "CODE");
+    EXPECT_EQ(std::string(entry.c_str() + 38), "alice\x01"
+                                               "CODE");
     at += entry.size();
     const std::string next = body.substr(at, static_cast<std::uint8_t>(body[at]));
     EXPECT_EQ(at + next.size(), body.size());

@@ -19,6 +19,7 @@ struct TableFixture : TableGame::Listener {
     std::array<std::unique_ptr<testsupport::ScriptedTableClient>, 4> clients;
     std::array<bool, 4> connected{};
     std::unique_ptr<TableGame> game;
+    ServerStats stats;
     std::array<std::int64_t, 4> points{};
     int handsWanted = 0;
     int handsSettled = 0;
@@ -30,8 +31,16 @@ struct TableFixture : TableGame::Listener {
     static std::uint16_t UserOf(int seat) { return std::uint16_t(10 + seat); }
 
     // `humans[i]`: the policy of seat i's client, or null for a computer player.
+    // Countdowns the client accepts and a short grace: a missed reply costs seconds.
+    static TableTimings ShortTimings() {
+        TableTimings timings;
+        timings.promptSeconds = timings.continueSeconds = timings.masterStartSeconds = 3;
+        timings.replyGraceMs = 2000;
+        return timings;
+    }
+
     void Build(std::uint64_t seed, const std::array<const Policy*, 4>& humans,
-               TableTimings timings = TableTimings()) {
+               TableTimings timings = ShortTimings()) {
         std::array<TableSeat, 4> seats;
         bool masterSet = false;
         for (int i = 0; i < 4; ++i) {
@@ -48,19 +57,21 @@ struct TableFixture : TableGame::Listener {
             s.master = !masterSet;
             masterSet = true;
             clients[std::size_t(i)] = std::make_unique<testsupport::ScriptedTableClient>(
-                s.userId, *humans[std::size_t(i)]);
+                s.userId, *humans[std::size_t(i)], s.accountId);
             connected[std::size_t(i)] = true;
             s.send = SenderFor(i);
         }
         game = std::make_unique<TableGame>(loop, seed, TableGameSettings{7, 50, 20, 0},
                                            std::move(seats), *this, timings);
+        game->SetStats(&stats);
     }
 
     SeatSender SenderFor(int seat) {
         return [this, seat](std::string_view bytes) {
             auto& client = *clients[std::size_t(seat)];
             client.Receive(bytes);
-            const std::uint16_t command = std::uint16_t(std::uint8_t(bytes[4]) | std::uint8_t(bytes[5]) << 8);
+            const std::uint16_t command =
+                std::uint16_t(std::uint8_t(bytes[4]) | std::uint8_t(bytes[5]) << 8);
             for (std::string& reply : client.TakeReplies())
                 loop.Defer([this, seat, reply = std::move(reply)] { Deliver(seat, reply); });
             if (onCommand) onCommand(seat, command);
@@ -84,10 +95,10 @@ struct TableFixture : TableGame::Listener {
     void Return(int seat, std::unique_ptr<testsupport::ScriptedTableClient> client) {
         clients[std::size_t(seat)] = std::move(client);
         connected[std::size_t(seat)] = true;
-        game->OnSeatReturned(seat, SenderFor(seat));
+        game->OnSeatReturned(seat, clients[std::size_t(seat)]->UserId(), SenderFor(seat));
     }
 
-    // Plays until `hands` hands are settled, the game ends or nothing moves for 60 s.
+    // Plays until `hands` hands are settled, the game ends or 60 s have passed.
     void Play(int hands) {
         handsWanted = hands;
         const auto watchdog = loop.StartTimer(std::chrono::seconds(60), [this] {

@@ -1,161 +1,150 @@
-// Whole games at one table: scripted clients against the server's TableGame, in-process.
-#include "testserver/table_game_fixture.h"
+// Whole games over 127.0.0.1: scripted clients on our own net library log in, sit down, fill
+// the table with computer players and play hundreds of hands, alone, two and four at a
+// table, and one of them loses its connection in the middle of a hand and comes back.
+#include "table_wire_fixture.h"
+
 #include "testserver/table_commands.h"
 
 #include <gtest/gtest.h>
 
-#include <numeric>
+using namespace wiretest;
 
 namespace {
 
-using Policy = TableFixture::Policy;
-const Policy kPlay = Policy::kPlay;
-const Policy kSilent = Policy::kSilent;
-const Policy kHostile = Policy::kHostile;
+constexpr std::uint16_t kTable = 7;
 
-std::string Errors(const testsupport::ScriptedTableClient& client) {
-    std::string all;
-    for (const std::string& e : client.Errors())
-        all += e + "\n";
-    return all;
+// Every command a hand or a game can bring, and every action kind a whole game shows.
+const std::uint16_t kGameCommands[] = {
+    NET_T_RESET,      NET_T_ROLL_PROMPT,    NET_T_DICE,         NET_T_NEW_HAND,
+    NET_T_ROLL_AGAIN, NET_T_NEW_DEAL,       NET_T_DEAL,         NET_T_DEAL_FLOWERS,
+    NET_T_FLOWER,     NET_T_DISCARD_PROMPT, NET_T_DISCARD_SHOW, NET_T_DRAW_PROMPT,
+    NET_T_TILE_DRAWN, NET_T_CLAIM_OPTIONS,  NET_T_ACTION,       NET_T_DRAWN_GAME,
+    NET_T_HANDS_SHOW, NET_T_RESULT,         NET_T_CHANGE_SEATS, NET_T_REDRAW,
+    NET_T_PASS_ACK1,  NET_T_PASS_ACK2,      NET_T_TIPS,         NET_T_LISTEN_OFFER};
+const int kActions[] = {1, 2, 4, 8, 16, 32};
+
+void ExpectClean(const WirePlayer& player, const ServerStats& stats) {
+    EXPECT_TRUE(player.table->Errors().empty()) << player.name << "\n" << Errors(*player.table);
+    EXPECT_EQ(stats.tableRequestsIgnored, 0u) << player.name;
+    EXPECT_EQ(stats.tableTimeouts, 0u) << player.name;
 }
 
-void ExpectZeroSum(const TableFixture& table) {
-    EXPECT_EQ(std::accumulate(table.points.begin(), table.points.end(), std::int64_t(0)),
-              4 * 100000);
-}
-
-TEST(TableGamePlay, OneClientPlaysHundredsOfHandsWithoutProtocolError) {
+TEST(TableGamePlay, OneClientPlaysHundredsOfHandsOverTheWire) {
     std::map<std::uint16_t, int> seen;
+    std::map<int, int> actions, kongs;
     int hands = 0;
     for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
-        TableFixture table;
-        table.Build(seed, {&kPlay, nullptr, nullptr, nullptr});
-        table.Play(45);
-        ASSERT_FALSE(table.stalled) << "seed " << seed;
-        ASSERT_FALSE(table.gameOver);
-        const auto& client = *table.clients[0];
-        EXPECT_TRUE(client.Errors().empty()) << "seed " << seed << "\n" << Errors(client);
-        EXPECT_EQ(table.game->IgnoredRequests(), 0u);
-        EXPECT_EQ(client.HandsEnded(), table.handsSettled);
-        ExpectZeroSum(table);
-        hands += table.handsSettled;
-        for (const auto& [command, count] : client.Counts())
+        servertest::ServerThread server(GameConfig(seed));
+        WirePlayer alice{"alice"};
+        ASSERT_TRUE(StartTable(server->GamePort(), kTable, {&alice}, {0})) << seed;
+        alice.table->SetRequests(true);
+        ASSERT_TRUE(PlayUntil({&alice}, [&] { return alice.table->HandsEnded() >= 45; }))
+            << "seed " << seed << ": " << alice.table->HandsEnded() << " hands";
+        ExpectClean(alice, server->Stats());
+        hands += alice.table->HandsEnded();
+        for (const auto& [command, count] : alice.table->Counts())
             seen[command] += count;
+        for (const auto& [action, count] : alice.table->Actions())
+            actions[action] += count;
+        for (const auto& [kind, count] : alice.table->Kongs())
+            kongs[kind] += count;
     }
     EXPECT_GE(hands, 200);
-    // Every command a hand can bring came at least once.
-    for (std::uint16_t command :
-         {NET_T_RESET, NET_T_ROLL_PROMPT, NET_T_DICE, NET_T_NEW_HAND, NET_T_ROLL_AGAIN,
-          NET_T_NEW_DEAL, NET_T_DEAL, NET_T_DEAL_FLOWERS, NET_T_FLOWER, NET_T_DISCARD_PROMPT,
-          NET_T_DISCARD_SHOW, NET_T_DRAW_PROMPT, NET_T_TILE_DRAWN, NET_T_CLAIM_OPTIONS,
-          NET_T_ACTION, NET_T_DRAWN_GAME, NET_T_HANDS_SHOW, NET_T_RESULT, NET_T_CHANGE_SEATS})
+    for (std::uint16_t command : kGameCommands)
         EXPECT_GT(seen[command], 0) << command;
+    for (int action : kActions)
+        EXPECT_GT(actions[action], 0) << "action " << action;
+    for (int kind : {1, 2, 3})
+        EXPECT_GT(kongs[kind], 0) << "kong kind " << kind;
+    EXPECT_EQ(kongs[0], 0) << "a kong of no known kind";
 }
 
 TEST(TableGamePlay, TwoAndFourClientsAtOneTable) {
-    const std::array<std::array<const Policy*, 4>, 2> tables{{
-        {&kPlay, nullptr, &kPlay, nullptr},
-        {&kPlay, &kPlay, &kPlay, &kPlay},
-    }};
-    for (const auto& humans : tables) {
-        TableFixture table;
-        table.Build(11, humans);
-        table.Play(30);
-        ASSERT_FALSE(table.stalled);
-        for (int seat = 0; seat < 4; ++seat) {
-            if (!table.clients[std::size_t(seat)]) continue;
-            const auto& client = *table.clients[std::size_t(seat)];
-            EXPECT_TRUE(client.Errors().empty()) << "seat " << seat << "\n" << Errors(client);
-            EXPECT_EQ(client.HandsEnded(), table.handsSettled);
+    const std::vector<std::vector<std::uint8_t>> tables{{0, 2}, {0, 1, 2, 3}};
+    const char* names[] = {"alice", "bob", "carol", "dave"};
+    for (const auto& seats : tables) {
+        servertest::ServerThread server(GameConfig(11));
+        std::vector<WirePlayer> players(seats.size());
+        std::vector<WirePlayer*> all;
+        for (std::size_t i = 0; i < seats.size(); ++i) {
+            players[i].name = names[i];
+            all.push_back(&players[i]);
         }
-        EXPECT_EQ(table.game->IgnoredRequests(), 0u);
-        ExpectZeroSum(table);
+        ASSERT_TRUE(StartTable(server->GamePort(), kTable, all, seats));
+        // One of them asks for tips, passes and auto-play; the others see its auto-play.
+        players[1].table->SetRequests(true);
+        ASSERT_TRUE(PlayUntil(all,
+                              [&] {
+                                  for (const WirePlayer& p : players)
+                                      if (p.table->HandsEnded() < 20) return false;
+                                  return true;
+                              }))
+            << seats.size() << " players";
+        for (const WirePlayer& p : players) {
+            ExpectClean(p, server->Stats());
+            EXPECT_EQ(p.table->HandsEnded(), players[0].table->HandsEnded()) << p.name;
+        }
+        EXPECT_GT(players[0].table->Count(NET_T_SEAT_AUTOPLAY), 0);
     }
 }
 
-TEST(TableGamePlay, SameSeedSameGame) {
-    std::string transcripts[2];
-    for (std::string& transcript : transcripts) {
-        TableFixture table;
-        table.Build(99, {&kPlay, nullptr, &kPlay, nullptr});
-        table.Play(12);
-        transcript = table.clients[0]->Transcript();
-    }
-    EXPECT_EQ(transcripts[0], transcripts[1]);
-}
+TEST(TableGamePlay, ClientLosesItsConnectionInAHandAndComesBack) {
+    servertest::ServerThread server(GameConfig(21));
+    const std::uint16_t port = server->GamePort();
+    WirePlayer alice{"alice"}, bob{"bob"};
+    ASSERT_TRUE(StartTable(port, kTable, {&alice, &bob}, {0, 2}));
+    const std::uint16_t oldId = alice.lobby->UserId();
 
-// A silent client is played for after the server's time-out; a hostile one sends nothing but
-// garbage and is played for the same way. The other seats cannot tell the two apart.
-TEST(TableGamePlay, HostileClientChangesNothingForTheOthers) {
-    TableTimings timings;
-    timings.replyTimeoutMs = 2;
-    std::string transcripts[2];
-    std::size_t ignored[2] = {};
-    const Policy* second[2] = {&kSilent, &kHostile};
-    for (int run = 0; run < 2; ++run) {
-        TableFixture table;
-        table.Build(5, {&kPlay, second[run], nullptr, nullptr}, timings);
-        table.Play(10);
-        ASSERT_FALSE(table.stalled);
-        EXPECT_TRUE(table.clients[0]->Errors().empty()) << Errors(*table.clients[0]);
-        EXPECT_EQ(table.clients[0]->HandsEnded(), 10);
-        transcripts[run] = table.clients[0]->Transcript();
-        ignored[run] = table.game->IgnoredRequests();
-    }
-    EXPECT_EQ(transcripts[0], transcripts[1]);
-    EXPECT_EQ(ignored[0], 0u);
-    EXPECT_GT(ignored[1], 50u);
-}
-
-TEST(TableGamePlay, LeavingPlayerIsReplacedAndReturnsWithTheSnapshot) {
-    TableFixture table;
-    table.Build(21, {&kPlay, nullptr, &kPlay, nullptr});
-    enum { kPlaying, kGone, kBack } state = kPlaying;
-    int discardsSinceLeaving = 0;
-    table.onCommand = [&](int seat, std::uint16_t command) {
-        if (state == kPlaying && seat == 0 && command == NET_T_DISCARD_SHOW &&
-            table.handsSettled >= 2) {
-            state = kGone;
-            table.loop.Defer([&] { table.Leave(0); });
-        }
-        if (state == kGone && seat == 2 && command == NET_T_DISCARD_SHOW &&
-            ++discardsSinceLeaving == 30) {
-            state = kBack;
-            table.loop.Defer([&] {
-                table.Return(0, std::make_unique<testsupport::ScriptedTableClient>(
-                                    TableFixture::UserOf(0), kPlay));
-            });
-        }
+    // Alice, the master, goes in the middle of her third hand.
+    bool cut = false;
+    alice.onCommand = [&](std::uint16_t command) {
+        cut = cut || (command == NET_T_DISCARD_SHOW && alice.table->HandsEnded() >= 2);
     };
-    table.Play(12);
-    ASSERT_FALSE(table.stalled);
-    ASSERT_EQ(state, kBack);
-    const auto& other = *table.clients[2];
-    EXPECT_TRUE(other.Errors().empty()) << Errors(other);
-    EXPECT_EQ(other.Count(NET_T_PLAYER_LEFT), 1);
-    EXPECT_EQ(other.Count(NET_T_PLAYER_JOINED), 1);
-    const auto& back = *table.clients[0];
-    EXPECT_TRUE(back.Errors().empty()) << Errors(back);
-    EXPECT_EQ(back.Count(NET_T_RESTORE), 1);
-    EXPECT_GT(back.HandsEnded(), 0);
-    EXPECT_EQ(table.game->Seat(0).userId, TableFixture::UserOf(0));
-    ExpectZeroSum(table);
+    ASSERT_TRUE(PlayUntil({&alice, &bob}, [&] { return cut; }));
+    alice.lobby.reset();
+    // A computer player takes her seat and bob becomes the master.
+    ASSERT_TRUE(PlayUntil({&bob}, [&] { return bob.table->Count(NET_T_PLAYER_LEFT) == 1; }));
+    const int bobHandsBefore = bob.table->HandsEnded();
+    ASSERT_TRUE(PlayUntil({&bob}, [&] { return bob.table->HandsEnded() > bobHandsBefore; }));
+    EXPECT_EQ(bob.table->Count(NET_T_MASTER), 1);
+
+    // Her next login brings her back to her seat with the table as it stands.
+    alice.onCommand = nullptr;
+    ASSERT_TRUE(alice.LogIn(port));
+    EXPECT_NE(alice.lobby->UserId(), oldId);
+    ASSERT_TRUE(PlayUntil({&alice, &bob}, [&] { return alice.table->HandsEnded() >= 3; }));
+    EXPECT_EQ(alice.table->Count(NET_T_RESTORE), 1);
+    EXPECT_EQ(alice.table->Count(NET_T_RESET), 0);
+    EXPECT_EQ(bob.table->Count(NET_T_PLAYER_JOINED), 1);
+    ExpectClean(alice, server->Stats());
+    ExpectClean(bob, server->Stats());
+
+    // The lobby shows her at the table again.
+    WirePlayer carol{"carol"};
+    ASSERT_TRUE(carol.LogIn(port));
+    const testsupport::LobbyPacket lobby = carol.lobby->EnterLobby();
+    EXPECT_EQ(lobbytest::UserTable(lobby.body, alice.lobby->UserId()), kTable);
 }
 
-TEST(TableGamePlay, LastPlayerLeavingEndsTheGame) {
-    TableFixture table;
-    table.Build(3, {&kPlay, nullptr, nullptr, nullptr});
-    table.onCommand = [&](int seat, std::uint16_t command) {
-        if (seat == 0 && command == NET_T_DISCARD_PROMPT)
-            table.loop.Defer([&] {
-                if (table.connected[0]) table.Leave(0);
-            });
-    };
-    table.Play(1000);
-    EXPECT_FALSE(table.stalled);
-    EXPECT_TRUE(table.gameOver);
-    EXPECT_TRUE(table.game->Over());
+} // namespace
+
+namespace {
+
+// Garbage on the wire ends only the sender's connection: a computer player takes the seat and
+// the others play on as before.
+TEST(TableGamePlay, GarbageFromOneClientEndsOnlyItsConnection) {
+    servertest::ServerThread server(GameConfig(31));
+    WirePlayer alice("alice"), bob("bob");
+    ASSERT_TRUE(StartTable(server->GamePort(), kTable, {&alice, &bob}, {0, 2}));
+    ASSERT_TRUE(PlayUntil({&alice, &bob}, [&] { return bob.table->HandsEnded() >= 2; }));
+    ASSERT_TRUE(bob.lobby->Write(std::string(64, '\xA5')));
+    EXPECT_TRUE(bob.lobby->WaitForClose());
+    bob.lobby.reset();
+    const int before = alice.table->HandsEnded();
+    ASSERT_TRUE(PlayUntil({&alice}, [&] { return alice.table->HandsEnded() >= before + 5; }));
+    EXPECT_EQ(alice.table->Count(NET_T_PLAYER_LEFT), 1);
+    EXPECT_EQ(server->Stats().droppedProtocol, 1u);
+    ExpectClean(alice, server->Stats());
 }
 
 } // namespace

@@ -25,7 +25,7 @@ std::vector<std::string> SeatEntries(const std::string& list) {
 
 // Logged in, seated at the table and in its waiting room.
 std::unique_ptr<ScriptedLobbyClient> Seated(std::uint16_t port, const std::string& name,
-                                             std::uint16_t table, std::uint8_t seat) {
+                                            std::uint16_t table, std::uint8_t seat) {
     auto client = InLobby(port, name);
     EXPECT_EQ(client->Join(table, seat), kJoinOk) << name;
     EXPECT_TRUE(client->EnterWaitingRoom().ok) << name;
@@ -79,11 +79,13 @@ TEST(WaitingRoom, OnlyTheMasterChangesTheSettings) {
     alice->Send(1516, NoteBody("pw", "come in"));
     const LobbyPacket note = bob->WaitFor(2005);
     ASSERT_TRUE(note.ok);
-    EXPECT_EQ(TextAt(note.body, 0), "pw\x01" "come in");
+    EXPECT_EQ(TextAt(note.body, 0), "pw\x01"
+                                    "come in");
     const LobbyPacket lobbyNote = carol->WaitFor(1758);
     ASSERT_TRUE(lobbyNote.ok);
     EXPECT_EQ(BodyU16(lobbyNote.body, 0), 10);
-    EXPECT_EQ(TextAt(lobbyNote.body, 2), "pw\x01" "come in");
+    EXPECT_EQ(TextAt(lobbyNote.body, 2), "pw\x01"
+                                         "come in");
 
     alice->Send(1517, StakeBody(200, 30));
     const LobbyPacket stake = bob->WaitFor(2006);
@@ -125,7 +127,8 @@ TEST(WaitingRoom, OnlyTheMasterChangesTheSettings) {
     ASSERT_FALSE(entry.empty());
     EXPECT_EQ(BodyU32(entry, 4), 200u);
     EXPECT_EQ(BodyU32(entry, 8), 30u);
-    EXPECT_EQ(TextAt(entry, 22), "pw\x01" "come in");
+    EXPECT_EQ(TextAt(entry, 22), "pw\x01"
+                                 "come in");
 }
 
 TEST(WaitingRoom, TheMasterKicksAndTheKickedPlayerIsBackInTheLobby) {
@@ -310,18 +313,18 @@ TEST(WaitingRoom, GarbageAndWrongStateRequestsChangeNothingForTheOthers) {
         std::string body;
     };
     const Row rows[] = {
-        {1515, ""},                      // waiting room while not seated
-        {1516, NoteBody("a", "b")},      // settings while not seated
-        {1517, StakeBody(10, 10)},       //
-        {1519, ""},                      // start while not seated
-        {1511, U16Body(alice->UserId())},// kick while not seated
-        {1518, ""},                      // leave while not seated
-        {1518, std::string(4, '\x01')},  //
-        {1509, ChatBody("psst")},        // table chat while not seated
-        {1508, ChatBody("psst")},        // lobby chat before asking for the lobby
-        {1507, ""},                      // a short avatar
+        {1515, ""},                       // waiting room while not seated
+        {1516, NoteBody("a", "b")},       // settings while not seated
+        {1517, StakeBody(10, 10)},        //
+        {1519, ""},                       // start while not seated
+        {1511, U16Body(alice->UserId())}, // kick while not seated
+        {1518, ""},                       // leave while not seated
+        {1518, std::string(4, '\x01')},   //
+        {1509, ChatBody("psst")},         // table chat while not seated
+        {1508, ChatBody("psst")},         // lobby chat before asking for the lobby
+        {1507, ""},                       // a short avatar
         {1507, std::string("\xFD\x00\xFF\xFF", 4) + "abc"}, // a picture longer than sent
-        {1525, ""},                      // a short statistics request
+        {1525, ""},                                         // a short statistics request
         {1521, ""},
         {1531, std::string(4, '\x01')},
         {1763, ""},

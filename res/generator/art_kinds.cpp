@@ -1,0 +1,18 @@
+#include "art_kinds.h"
+
+#include <map>
+
+ArtRoutine FindArtRoutine(const QString& kind) {
+    static const std::map<QString, ArtRoutine> routines = {
+        {QStringLiteral("dialog"), DrawDialogArt},
+        {QStringLiteral("button"), DrawButtonArt},
+        {QStringLiteral("framepiece"), DrawFramePieceArt},
+        {QStringLiteral("iconlist"), DrawIconListArt},
+        {QStringLiteral("spinner"), DrawSpinnerArt},
+        {QStringLiteral("tilerow"), DrawTileRowArt},
+        {QStringLiteral("picture"), DrawPictureArt},
+        {QStringLiteral("logo"), DrawLogoArt},
+    };
+    const auto found = routines.find(kind);
+    return found == routines.end() ? nullptr : found->second;
+}

@@ -1,0 +1,34 @@
+// The drawing routines the art list can name, one per KIND. Adding a kind: write its routine,
+// declare it here and list it in art_kinds.cpp.
+#pragma once
+
+#include "art_manifest.h"
+
+#include <QImage>
+
+#include <vector>
+
+struct Artwork {
+    std::vector<QImage> frames; // one for still pictures; animation frames in order
+    int delayMs = 100;          // per frame, for animations
+};
+
+using ArtRoutine = bool (*)(const ArtEntry& entry, Artwork& art, QString& error);
+
+// The routine of a kind, or nullptr.
+ArtRoutine FindArtRoutine(const QString& kind);
+
+// dialog: a framed card with its labelled areas (dialog_art.cpp).
+bool DrawDialogArt(const ArtEntry& entry, Artwork& art, QString& error);
+// button: a strip of frames stacked from the top (button_art.cpp).
+bool DrawButtonArt(const ArtEntry& entry, Artwork& art, QString& error);
+// framepiece: one of the eight pieces of a resizable frame (frame_piece_art.cpp).
+bool DrawFramePieceArt(const ArtEntry& entry, Artwork& art, QString& error);
+// iconlist: the 16x16 menu icons and emoticons in one strip (icon_list_art.cpp).
+bool DrawIconListArt(const ArtEntry& entry, Artwork& art, QString& error);
+// spinner, tilerow: small animations (anim_art.cpp).
+bool DrawSpinnerArt(const ArtEntry& entry, Artwork& art, QString& error);
+bool DrawTileRowArt(const ArtEntry& entry, Artwork& art, QString& error);
+// picture, logo: still pictures for the About box (picture_art.cpp).
+bool DrawPictureArt(const ArtEntry& entry, Artwork& art, QString& error);
+bool DrawLogoArt(const ArtEntry& entry, Artwork& art, QString& error);

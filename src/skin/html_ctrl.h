@@ -1,0 +1,78 @@
+// CHtmlCtrl: the HTML view as an ordinary control of a dialog. It takes the place of a
+// placeholder item, shows "about:blank", and is then filled with an HTML text written whole
+// into its document or by navigating to an address; links followed inside it load inside it.
+// Only web addresses load (see platform/html/html_view.h).
+//
+// Browser events can be posted to a window: (message, event code, value), where a text value
+// is a NUL-terminated copy that the control owns and keeps for the next kKeptTexts posts, so a
+// receiver reads it on arrival and never frees it. Link rules (an exact lower-case address
+// allowed or refused) and the open-in-browser switch act before every navigation.
+#pragma once
+
+#include "foundation/web_page_thread.h"
+#include "platform/html/html_view.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CHtmlCtrl : public platform::HtmlView {
+public:
+    // Event codes, the wParam of a posted event.
+    static constexpr std::uintptr_t kDocumentComplete = 100; // lParam: the address
+    static constexpr std::uintptr_t kDownloadBegin = 101;
+    static constexpr std::uintptr_t kDownloadComplete = 102;
+    static constexpr std::uintptr_t kNavigateComplete = 103; // lParam: the address
+    static constexpr std::uintptr_t kNavigateError = 104;    // lParam: the address
+    static constexpr std::uintptr_t kProgressChange = 105;   // lParam: progress / maximum
+    static constexpr std::uintptr_t kStatusTextChange = 106; // lParam: the status text
+    static constexpr std::uintptr_t kTitleChange = 107;      // lParam: the title
+    static constexpr std::uintptr_t kBeforeNavigate = 108;   // lParam: the address
+    static constexpr std::uintptr_t kLinkRuleMatched = 109;  // lParam: the address
+    static constexpr std::size_t kKeptTexts = 256;
+
+    CHtmlCtrl();
+    ~CHtmlCtrl() override;
+
+    // Takes the place of the parent's item `controlId`: same rectangle, id and visibility,
+    // showing "about:blank". False, nothing made, when the parent has no such item or the
+    // view cannot be made.
+    bool CreateFromStatic(int controlId, platform::Window& parent);
+    void WriteHtml(const std::string& html);
+    // Loads the address inside the control (web addresses and "about:blank" only).
+    bool Navigate2(const std::string& url);
+    void SetRegisterAsDropTarget(bool on) { SetAcceptDrops(on); }
+    // With the border off, the control's shape leaves its two-pixel edge out.
+    void SetShowBorder(bool on);
+
+    void SetNotify(platform::Hwnd window, std::uint32_t message);
+    // The address is compared lower-cased; an existing rule for it is updated.
+    void SetLinkRule(const std::string& address, bool allow);
+    void ClearLinkRules();
+    // On: every navigation is handed to the browser launcher and cancelled in the control.
+    void SetOpenInBrowser(bool on);
+
+    std::intptr_t OnMessage(const platform::Message& message) override;
+
+private:
+    struct LinkRule {
+        std::string address;
+        bool allow;
+    };
+
+    bool OnEvent(platform::HtmlEvent event, const std::string& text, int number);
+    bool BeforeNavigate(const std::string& url);
+    void Post(std::uintptr_t code, std::intptr_t value);
+    void PostText(std::uintptr_t code, const std::string& text);
+    void ApplyBorder();
+
+    bool m_bShowBorder = true;
+    platform::Hwnd m_notifyWindow;
+    std::uint32_t m_notifyMessage = 0;
+    std::deque<std::unique_ptr<char[]>> m_postedTexts;
+    std::vector<LinkRule> m_linkRules;
+    bool m_bOpenInBrowser = false;
+    std::unique_ptr<CWebPageThread> m_webPages;
+};

@@ -1,0 +1,28 @@
+// The skinned window toolkit: every dialog of the program is a CSkinDialog whose look comes
+// from the skin description and its per-dialog skin files.
+//
+//   skin_values.h     the value forms (integers, rectangles, colours, anchors, drag areas)
+//   skin_file.h       the per-dialog skin file and its "Define" section
+//   skin_compositor.h composing a window image from skin pieces, and its shape
+//   skin_dialog.h     CSkinDialog, the skinned dialog base
+//   skin_failure.h    the failure mask of CreateControls and its warning
+//   skin_plain_message_box.h  the unskinned OK box that warning shows in
+//   shell_services.h  the package, the main dialog and WM_APP_DIALOG_CLOSED, as the shell sets them
+//   program_resources.h  the pictures built into the program (splash, logos, hidden picture)
+//   dialog_button_skin.h  a dialog button placed and skinned from the skin description
+//   dialog_placeholder.h  the template items that controls take the place of
+//   dialog_notify.h   where a modeless dialog reports its end, once
+//   html_message_format.h  the page an HTML message body is written into
+//
+// Dialogs: message_box_dlg.h (the skinned message box), system_message_dlg.h (server notices
+// and other system messages), wait_dlg.h (the connecting box), splash_dlg.h and
+// splash_dlg_thread.h (the splash of start-up), about_dlg.h (the About box, with
+// credits_static.h).
+//
+// Controls: html_ctrl.h (the HTML view as a dialog control, over platform/html/html_view.h).
+#pragma once
+
+#include "skin/skin_dialog.h"
+#include "skin/skin_failure.h"
+#include "skin/skin_file.h"
+#include "skin/skin_values.h"

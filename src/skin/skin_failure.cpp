@@ -1,0 +1,37 @@
+#include "skin/skin_failure.h"
+
+#include "foundation/error_log.h"
+#include "skin/skin_plain_message_box.h"
+
+#include <utility>
+
+namespace {
+
+PlainMessageBox& MessageBoxHook() {
+    static PlainMessageBox hook;
+    return hook;
+}
+
+} // namespace
+
+std::string FormatCreateFailure(const std::string& windowName, std::uint32_t mask) {
+    // "警告 : " ... " 有元件建立錯誤 [" ... "]"
+    return "\xC4\xB5\xA7\x69 : " + windowName +
+           " \xA6\xB3\xA4\xB8\xA5\xF3\xAB\xD8\xA5\xDF\xBF\xF9\xBB\x7E [" + std::to_string(mask) +
+           "]";
+}
+
+bool ReportCreateFailure(const std::string& windowName, std::uint32_t mask) {
+    if (mask == 0) return false;
+    const std::string text = FormatCreateFailure(windowName, mask);
+    WriteErrorLog(text);
+    if (MessageBoxHook())
+        MessageBoxHook()(text);
+    else
+        ShowPlainMessageBox(text);
+    return true;
+}
+
+void SetPlainMessageBox(PlainMessageBox show) {
+    MessageBoxHook() = std::move(show);
+}

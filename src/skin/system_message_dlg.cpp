@@ -1,0 +1,139 @@
+#include "skin/system_message_dlg.h"
+
+#include "skin/dialog_placeholder.h"
+#include "skin/html_message_format.h"
+#include "skin/shell_services.h"
+#include "skin/skin_failure.h"
+#include "skin/skin_values.h"
+
+namespace {
+
+constexpr char kControl[] = "Control";
+// "訊息"
+constexpr char kDefaultTitle[] = "\xB0\x54\xAE\xA7";
+constexpr char kBlank[] = "about:blank";
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+} // namespace
+
+CSystemMessageDlg::CSystemMessageDlg(std::uint16_t mode, platform::Window* parent)
+    : CSkinDialog(parent, CSize(400, 300)), m_strTitle(kDefaultTitle), m_nMode(mode) {}
+
+CSystemMessageDlg::~CSystemMessageDlg() {
+    Destroy();
+}
+
+void CSystemMessageDlg::SetNotify(platform::Hwnd window, std::uint32_t message,
+                                  std::intptr_t code) {
+    m_notify.Set(window, message);
+    m_nNotifyCode = code;
+}
+
+bool CSystemMessageDlg::OnInitDialog() {
+    CSkinDialog::OnInitDialog();
+    // The items of the dialog's template, hidden until built.
+    m_btnClose.Create(*this, CRect(), platform::IDCANCEL);
+    m_stcTitle.Create(*this, CRect(), kTitleId);
+    CreatePlaceholder(m_bodyPlaceholder, *this, kBodyId);
+    SetTitle(m_strTitle);
+
+    m_failures = CreateControls();
+    ReportCreateFailure("SystemMessage", m_failures);
+    if (IsCreated() && m_nAutoClose > 0)
+        SetTimer(kAutoCloseTimer, static_cast<unsigned>(m_nAutoClose));
+    return true;
+}
+
+bool CSystemMessageDlg::ReadAnchor(const char* key, std::vector<int>& values) const {
+    m_skinIni.GetIntArray(kControl, key, values);
+    return values.size() == 5;
+}
+
+std::uint32_t CSystemMessageDlg::CreateControls() {
+    std::uint32_t mask = 0;
+    const std::string skinFile =
+        g_Pack.GetFile(g_SkinIni.GetString("SystemMessage", "SystemMessageIni", ""));
+    if (!LoadSkin(skinFile, &g_Pack)) mask |= kFailSkin;
+    m_skinIni.SetFileName(skinFile);
+
+    std::vector<int> place;
+    if (ReadAnchor("ClosePosition", place)) {
+        const std::string bitmap = m_skinIni.GetString(kControl, "CloseBmp", "");
+        const int style = m_skinIni.GetInt(kControl, "CloseStyle", 0);
+        if (bitmap.empty() || !m_btnClose.SetSkin(g_Pack.GetFile(bitmap), style, false, false)) {
+            mask |= kFailClose;
+        } else {
+            m_btnClose.SetNotify(MainDialogHandle(), WM_APP_BUTTON_NOTIFY);
+            AddAnchor(platform::IDCANCEL, place, 1);
+            m_btnClose.Show(true);
+        }
+    }
+
+    if (ReadAnchor("TitlePosition", place)) {
+        m_stcTitle.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
+        m_stcTitle.SetTextColor(m_skinIni.GetColor(kControl, "TitleTextColor", kSkinNoColour),
+                                kSkinNoColour, kSkinNoColour);
+        m_stcTitle.SetBackColor(m_skinIni.GetColor(kControl, "TitleBackColor", kSkinNoColour),
+                                kSkinNoColour, kSkinNoColour);
+        m_stcTitle.SetText(m_strTitle);
+        AddAnchor(kTitleId, place, 1);
+        m_stcTitle.Show(true);
+    }
+
+    if (!ReadAnchor("MessagePosition", place)) return mask;
+    if (m_nMode == kTextMode) {
+        CRect rect;
+        bool visible = false;
+        TakePlaceholder(*this, kBodyId, rect, visible);
+        m_stcMessage.Create(*this, rect, kBodyId);
+        m_stcMessage.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
+        m_stcMessage.SetTextColor(m_skinIni.GetColor(kControl, "MessageNormalColor", kSkinNoColour),
+                                  m_skinIni.GetColor(kControl, "MessageOverColor", kSkinNoColour),
+                                  kSkinNoColour);
+        m_stcMessage.SetBackColor(kWhite, kSkinNoColour, kSkinNoColour);
+        m_stcMessage.SetText(m_strMessage);
+        AddAnchor(kBodyId, place, 1);
+        m_stcMessage.Show(true);
+        return mask;
+    }
+
+    if (!m_htmlMessage.CreateFromStatic(kBodyId, *this)) return mask | kFailHtml;
+    m_htmlMessage.SetNotify(Handle(), WM_APP_SYSMSG_NOTIFY);
+    if (m_nMode == kHtmlMode) {
+        const std::string format = m_skinIni.GetString(kControl, "SystemFormat", "");
+        m_htmlMessage.WriteHtml(FormatHtmlMessage(format, m_strMessage));
+    } else if (m_nMode == kWebMode) {
+        m_htmlMessage.Navigate2(m_strMessage.empty() ? std::string(kBlank) : m_strMessage);
+    } else {
+        return mask | kFailMode;
+    }
+    AddAnchor(kBodyId, place, 2);
+    m_htmlMessage.Show(true);
+    return mask;
+}
+
+void CSystemMessageDlg::OnOK() {}
+
+void CSystemMessageDlg::OnCancel() {
+    if (!m_notify.IsSet()) {
+        CSkinDialog::OnCancel();
+        return;
+    }
+    m_notify.PostOnce(kTemplateId, m_nNotifyCode);
+}
+
+void CSystemMessageDlg::OnTimer(std::uint32_t id) {
+    if (id == kAutoCloseTimer) {
+        KillTimer(kAutoCloseTimer);
+        platform::PostMessage(Handle(),
+                              platform::Message{platform::WM_COMMAND,
+                                                platform::MakeWParam(platform::IDCANCEL, 0), 0});
+    }
+    CSkinDialog::OnTimer(id);
+}
+
+std::intptr_t CSystemMessageDlg::OnMessage(const platform::Message& message) {
+    // The body's browser events are of no interest to the dialog.
+    if (message.id == WM_APP_SYSMSG_NOTIFY) return 0;
+    return CSkinDialog::OnMessage(message);
+}

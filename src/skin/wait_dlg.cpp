@@ -1,0 +1,76 @@
+#include "skin/wait_dlg.h"
+
+#include "foundation/app_globals.h"
+#include "foundation/ini_file.h"
+#include "skin/dialog_button_skin.h"
+#include "skin/shell_services.h"
+#include "skin/skin_failure.h"
+
+namespace {
+
+// "連線中..."
+constexpr char kTitle[] = "\xB3\x73\xBD\x75\xA4\xA4...";
+constexpr char kSection[] = "Wait";
+
+} // namespace
+
+CWaitDlg::CWaitDlg(platform::Window* parent) : CSkinDialog(parent, CSize(260, 90)) {
+    SetWindowStyle(platform::kWindowTool);
+}
+
+CWaitDlg::~CWaitDlg() {
+    Destroy();
+}
+
+bool CWaitDlg::OnInitDialog() {
+    CSkinDialog::OnInitDialog();
+    SetTitle(kTitle);
+    m_failures = CreateControls();
+    ReportCreateFailure("Wait", m_failures);
+    if (!IsCreated()) return true;
+    SetTimer(kPollTimer, kPollMs);
+    CenterWindow(g_pMainDlg && g_pMainDlg->IsCreated() ? g_pMainDlg : nullptr);
+    SetTopMost(true);
+    return true;
+}
+
+std::uint32_t CWaitDlg::CreateControls() {
+    std::uint32_t mask = 0;
+    const std::string skin = g_SkinIni.GetString(kSection, "WaitBmp", "");
+    if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
+
+    m_cancel.Create(*this, CRect(), platform::IDCANCEL);
+    if (SkinDialogButton(m_cancel, kSection, "Cancel") == DialogButtonSkin::Failed)
+        mask |= kFailCancel;
+
+    const CRect place = g_SkinIni.GetRect(kSection, "AnimPosition", CRect());
+    if (place.Width() > 0 && m_animation.CreateChild(*this, place, kAnimationId)) {
+        const std::string file = g_SkinIni.GetString(kSection, "AnimFile", "");
+        if (!file.empty() && m_animation.LoadFromFile(g_Pack.GetFile(file)))
+            m_animation.Draw();
+        else
+            mask |= kFailAnimation;
+        // Shown in both cases: an empty animation still holds its place.
+        m_animation.Move(place);
+        m_animation.Show(true);
+    }
+    return mask;
+}
+
+void CWaitDlg::OnTimer(std::uint32_t id) {
+    if (id == kPollTimer && (g_nConnectCancel.load() & kConnectAttemptEnded) != 0) {
+        // The attempt is over: close without touching the cancel half.
+        KillTimer(kPollTimer);
+        CSkinDialog::OnCancel();
+        return;
+    }
+    CSkinDialog::OnTimer(id);
+}
+
+void CWaitDlg::OnOK() {}
+
+void CWaitDlg::OnCancel() {
+    g_nConnectCancel.fetch_or(kConnectCancelled);
+    KillTimer(kPollTimer);
+    CSkinDialog::OnCancel();
+}

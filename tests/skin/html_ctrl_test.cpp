@@ -1,0 +1,133 @@
+// The HTML control of the dialogs: taking a placeholder's place, the border-less shape, the
+// browser events it posts and its link rules; and the formats that wrap HTML message bodies.
+#include "skin/html_ctrl.h"
+
+#include "foundation/app_globals.h"
+#include "skin/dialog_placeholder.h"
+#include "skin/html_message_format.h"
+#include "window/window_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace fixtures;
+
+constexpr std::uint32_t kEvent = WM_APP + 300;
+
+TEST(HtmlMessageFormat, TemplatesFromTheFormatDocumentOrTheKeyItself) {
+    g_strHtmlFormat = "<head>ignored</head><fmt_a><p>[%s]</p></fmt_a><fmt_empty></fmt_empty>"
+                      "<fmt_pct><p>%s is 100%% %d %s %</p></fmt_pct>";
+    struct Case {
+        const char* format;
+        const char* message;
+        const char* page;
+    } cases[] = {
+        {"", "<b>x</b> %s", "<b>x</b> %s"},
+        {"#fmt_a", "msg", "<p>[msg]</p>"},
+        {"#fmt_a", "%s%%", "<p>[%s%%]</p>"}, // the message is never formatted itself
+        {"#fmt_missing", "msg", "msg"},
+        {"#fmt_empty", "msg", "msg"},
+        {"#fmt_pct", "m", "<p>m is 100% %d %s %</p>"}, // only the first %s; nothing read beyond
+        {"<i>%s</i>", "msg", "<i>msg</i>"},
+        {"no place", "msg", "no place"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatHtmlMessage(c.format, c.message), c.page) << c.format;
+    g_strHtmlFormat.clear();
+}
+
+struct HtmlCtrlTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(dialog.CreateTopLevel(CRect(50, 50, 450, 350), nullptr, kWindowDialog));
+        ASSERT_TRUE(owner.CreateTopLevel(CRect(0, 0, 10, 10)));
+        owner.onMessage = [this](const Message& m, bool& taken) -> std::intptr_t {
+            if (m.id != kEvent) return 0;
+            taken = true;
+            const bool text = m.wParam != CHtmlCtrl::kDownloadBegin &&
+                              m.wParam != CHtmlCtrl::kDownloadComplete &&
+                              m.wParam != CHtmlCtrl::kProgressChange;
+            events.emplace_back(m.wParam, text ? reinterpret_cast<const char*>(m.lParam) : "");
+            return 0;
+        };
+        dialog.Show(true);
+    }
+
+    Recorder dialog;
+    Recorder owner;
+    std::vector<std::pair<std::uintptr_t, std::string>> events;
+};
+
+TEST_F(HtmlCtrlTest, TakesThePlaceholdersPlaceOrNothing) {
+    CHtmlCtrl html;
+    EXPECT_FALSE(html.CreateFromStatic(1028, dialog));
+    EXPECT_FALSE(html.IsCreated());
+
+    Window placeholder;
+    ASSERT_TRUE(CreatePlaceholder(placeholder, dialog, 1028));
+    placeholder.Move(CRect(10, 20, 210, 120));
+    ASSERT_TRUE(html.CreateFromStatic(1028, dialog));
+    EXPECT_FALSE(placeholder.IsCreated());
+    EXPECT_EQ(dialog.GetChild(1028), &html);
+    EXPECT_EQ(html.ControlId(), 1028);
+    EXPECT_EQ(html.GetWindowRect(), CRect(60, 70, 260, 170));
+    EXPECT_FALSE(html.IsVisible()); // as the placeholder was
+    EXPECT_EQ(html.Location(), "about:blank");
+
+    // Without its border the control's shape leaves the two-pixel edge out, at every size.
+    html.SetShowBorder(false);
+    html.Move(CRect(10, 20, 110, 80));
+    html.Show(true);
+    html.WriteHtml("<html><body style='background:#102030'>x</body></html>");
+    Settle();
+    const WindowPicture shown = dialog.Grab();
+    EXPECT_EQ(shown.At(10 + 2, 20 + 30), RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(shown.At(10 + 97, 20 + 30), RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(shown.At(10 + 1, 20 + 30), shown.At(5, 5)); // the dialog shows through
+    EXPECT_EQ(shown.At(10 + 50, 20 + 58), shown.At(5, 5));
+    html.SetShowBorder(true);
+    Settle();
+    EXPECT_NE(dialog.Grab().At(10 + 1, 20 + 30), shown.At(5, 5));
+}
+
+TEST_F(HtmlCtrlTest, PostsItsEventsAndKeepsToItsLinkRules) {
+    Window placeholder;
+    ASSERT_TRUE(CreatePlaceholder(placeholder, dialog, 1028));
+    CHtmlCtrl html;
+    ASSERT_TRUE(html.CreateFromStatic(1028, dialog));
+    html.SetNotify(owner.Handle(), kEvent);
+
+    EXPECT_TRUE(html.Navigate2("about:blank"));
+    Settle();
+    const std::vector<std::pair<std::uintptr_t, std::string>> loaded = {
+        {CHtmlCtrl::kBeforeNavigate, "about:blank"},
+        {CHtmlCtrl::kNavigateComplete, "about:blank"},
+        {CHtmlCtrl::kDocumentComplete, "about:blank"}};
+    EXPECT_EQ(events, loaded);
+
+    // A refusing rule matches the lower-cased address exactly; an allowing one lets it load.
+    events.clear();
+    html.SetLinkRule("ABOUT:BLANK", false);
+    EXPECT_FALSE(html.Navigate2("about:blank"));
+    Settle();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2],
+              std::make_pair(CHtmlCtrl::kBeforeNavigate, std::string("about:blank")));
+    EXPECT_EQ(events.back(),
+              std::make_pair(CHtmlCtrl::kLinkRuleMatched, std::string("about:blank")));
+    html.SetLinkRule("about:blank", true);
+    EXPECT_TRUE(html.Navigate2("about:blank"));
+    html.ClearLinkRules();
+    Settle();
+
+    // Nothing is posted for a refused scheme: it never gets as far as loading.
+    events.clear();
+    EXPECT_FALSE(html.Navigate2("file:///etc/hostname"));
+    Settle();
+    EXPECT_TRUE(events.empty());
+}
+
+} // namespace
