@@ -320,8 +320,8 @@ void TableGame::Impl::OnSeatReturned(int player, std::uint16_t userId, SeatSende
     isAway[std::size_t(player)] = false;
     Log("seat " + std::to_string(player) + " returned");
     SendAll(NET_T_PLAYER_JOINED, table_cmd::PlayerJoined(InfoOf(player), computer), player);
-    if (hand) return SendRestore(player);
-    SendReset();
+    // The client is on its welcome screen: only the restore takes it to the table.
+    SendRestore(player);
 }
 
 TableGame::TableGame(EventLoop& loop, std::uint64_t seed, const TableGameSettings& settings,

@@ -57,6 +57,7 @@ void TableGame::Impl::StartHand() {
         progress.NextSetup(rules::Random::Derive(seed, std::uint64_t(hands)), stakes);
     if (walls) setup.wall = walls(hands);
     hand = std::make_unique<HandEngine>(setup);
+    dealtOut = false;
     draw = PendingDraw();
     dealFlowers.clear();
     SendAll(NET_T_NEW_HAND, table_cmd::NewHand(std::uint16_t(progress.HandCode()),
@@ -71,6 +72,7 @@ void TableGame::Impl::StartHand() {
 
 void TableGame::Impl::Deal() {
     ClearWait();
+    dealtOut = true;
     std::array<std::uint32_t, 4> winds{};
     for (int seat = 0; seat < 4; ++seat)
         winds[std::size_t(seat)] =
@@ -506,24 +508,29 @@ void TableGame::Impl::EndHand() {
 }
 
 void TableGame::Impl::SendRestore(int player) {
+    // Between hands (no hand yet, or the seats just changed) and before a hand's deal has gone
+    // out (the dealer's roll is awaited) the table is shown as the commands so far left it: a
+    // full wall and empty hands; what is due follows.
+    const bool shown = hand && dealtOut;
     table_cmd::RestoreBody body;
-    const rules::Wall& wall = hand->GetWall();
     body.indicator = std::uint8_t(progress.HandCode());
-    body.frontTaken = std::uint8_t(wall.FrontTaken());
-    body.backCounter = std::uint8_t(143 - wall.BackTaken());
-    body.dice = hand->Dice();
-    for (const rules::PoolTile& t : hand->Pool())
-        body.pool.push_back(t.tile);
+    body.dice = hand ? hand->Dice() : std::array<int, 3>{1, 1, 1};
+    body.frontTaken = std::uint8_t(shown ? hand->GetWall().FrontTaken() : 0);
+    body.backCounter = std::uint8_t(143 - (shown ? hand->GetWall().BackTaken() : 0));
+    if (shown)
+        for (const rules::PoolTile& t : hand->Pool())
+            body.pool.push_back(t.tile);
     for (int seat = 0; seat < 4; ++seat) {
         const int p = playerAt[std::size_t(seat)];
-        const rules::SeatState& s = hand->Seat(seat);
         table_cmd::RestoreSeat& rs = body.seats[std::size_t(seat)];
         rs.info = InfoOf(p);
-        rs.listening = s.ready;
         rs.autoplay = autoplay[std::size_t(p)];
-        rs.handWind = std::uint8_t(hand->HandWind(seat));
         rs.seatWind = std::uint8_t(progress.GameWind(seat));
-        rs.stays = std::uint8_t(seat == hand->Dealer() ? progress.StayCount() : 0);
+        rs.handWind = std::uint8_t(hand ? hand->HandWind(seat) : progress.GameWind(seat));
+        rs.stays = std::uint8_t(hand && seat == hand->Dealer() ? progress.StayCount() : 0);
+        if (!shown) continue;
+        const rules::SeatState& s = hand->Seat(seat);
+        rs.listening = s.ready;
         rs.meldKinds = MeldKinds(s.melds);
         rs.flowers = s.flowers;
         rs.tiles = MeldTiles(s.melds);

@@ -98,6 +98,7 @@ struct TableGame::Impl {
     rules::GameProgress progress;
     std::unique_ptr<rules::HandEngine> hand;
     std::uint16_t serial = 0;
+    bool dealtOut = false; // this hand's deal (3009, 3011) has gone to the clients
     Wait wait = Wait::kNone;
     std::array<bool, 4> awaited{}; // by player
     EventLoop::TimerId timer = 0;

@@ -1,33 +1,11 @@
 #include "skin/edit_ex.h"
 
-#include "media/dc.h"
+#include "skin/control_edge.h"
 
 #include <vector>
 
 using platform::Message;
-
-namespace {
-
-constexpr COLORREF kWindowText = RGB(0x00, 0x00, 0x00);
-constexpr COLORREF kWindow = RGB(0xFF, 0xFF, 0xFF);
-constexpr COLORREF kActiveBorder = RGB(0xB4, 0xB4, 0xB4);
-constexpr COLORREF k3dHighlight = RGB(0xFF, 0xFF, 0xFF);
-constexpr COLORREF k3dLight = RGB(0xE3, 0xE3, 0xE3);
-constexpr COLORREF k3dShadow = RGB(0xA0, 0xA0, 0xA0);
-constexpr COLORREF k3dDarkShadow = RGB(0x69, 0x69, 0x69);
-constexpr COLORREF k3dFace = RGB(0xF0, 0xF0, 0xF0);
-constexpr COLORREF kNotGiven = 0x01000000;
-
-// A one-pixel ring: top and left in one colour, bottom and right in the other.
-void Ring(CDC& dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight) {
-    if (r.IsRectEmpty()) return;
-    dc.FillSolidRect(CRect(r.left, r.top, r.right - 1, r.top + 1), topLeft);
-    dc.FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom - 1), topLeft);
-    dc.FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), bottomRight);
-    dc.FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), bottomRight);
-}
-
-} // namespace
+using namespace syscolors;
 
 // The border: a window on the parent one pixel larger than the edit on each side, shaped to
 // two rings (its own outer pixel and the edit's outer pixel), so the edit keeps its inside and
@@ -41,14 +19,13 @@ protected:
     void OnPaint(const platform::PixelView& surface) override {
         CDC dc(surface);
         const CRect outer = GetClientRect();
-        const CRect inner(outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1);
         if (edit_.hover_ || !edit_.IsEnabled()) {
-            Ring(dc, outer, k3dLight, k3dDarkShadow);
-            Ring(dc, inner, k3dHighlight, k3dShadow);
+            Draw3dEdge(dc, outer, true);
             return;
         }
-        Ring(dc, outer, k3dFace, k3dFace);
-        Ring(dc, inner, k3dFace, k3dFace);
+        const CRect inner(outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1);
+        DrawRing(dc, outer, kBtnFace, kBtnFace);
+        DrawRing(dc, inner, kBtnFace, kBtnFace);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "media/bitmap_utils.h"
 #include "media/dc.h"
 #include "media/picture_loader.h"
+#include "skin/control_edge.h"
 
 #include <algorithm>
 #include <memory>
@@ -14,14 +15,8 @@ using platform::PixelView;
 
 namespace {
 
-// The system colours the button falls back on.
-constexpr COLORREF kBtnText = RGB(0x00, 0x00, 0x00);
-constexpr COLORREF kGrayText = RGB(0x6D, 0x6D, 0x6D);
-constexpr COLORREF kBtnFace = RGB(0xF0, 0xF0, 0xF0);
-constexpr COLORREF k3dHighlight = RGB(0xFF, 0xFF, 0xFF);
-constexpr COLORREF k3dLight = RGB(0xE3, 0xE3, 0xE3);
-constexpr COLORREF k3dShadow = RGB(0xA0, 0xA0, 0xA0);
-constexpr COLORREF k3dDarkShadow = RGB(0x69, 0x69, 0x69);
+using namespace syscolors;
+
 constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
 
 // Every live button in creation order, with its parent and group, for the radio groups.
@@ -41,26 +36,6 @@ void Forget(CSkinButton* button) {
     all.erase(std::remove_if(all.begin(), all.end(),
                              [button](const GroupEntry& e) { return e.button == button; }),
               all.end());
-}
-
-// A one-pixel ring: top and left in one colour, bottom and right in the other.
-void Ring(CDC& dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight) {
-    if (r.IsRectEmpty()) return;
-    dc.FillSolidRect(CRect(r.left, r.top, r.right - 1, r.top + 1), topLeft);
-    dc.FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom - 1), topLeft);
-    dc.FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), bottomRight);
-    dc.FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), bottomRight);
-}
-
-void DrawEdge(CDC& dc, const CRect& r, bool raised) {
-    const CRect inner(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
-    if (raised) {
-        Ring(dc, r, k3dLight, k3dDarkShadow);
-        Ring(dc, inner, k3dHighlight, k3dShadow);
-    } else {
-        Ring(dc, r, k3dShadow, k3dHighlight);
-        Ring(dc, inner, k3dDarkShadow, k3dLight);
-    }
 }
 
 CRect Offset(CRect r, int dx, int dy) {
@@ -252,7 +227,7 @@ void CSkinButton::OnPaint(const PixelView& surface) {
         DrawFrame(surface, state, item);
     else
         dc.FillSolidRect(item, kBtnFace);
-    if (raisedEdge_) DrawEdge(dc, item, state != kPressed);
+    if (raisedEdge_) Draw3dEdge(dc, item, state != kPressed);
 
     COLORREF colour = textNormal_;
     if (state == kDisabled) {

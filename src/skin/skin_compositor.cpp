@@ -36,8 +36,8 @@ void DrawEightPiece(CDib& image, const SkinPiece* p, int cx, int cy, int ox, int
     TileSkinPiece(image, p[6], ox + cx - p[6].width, oy + p[1].height,
                   cy - p[1].height - p[3].height, false);
     Place(image, p[2], ox, oy + cy - p[2].height);
-    TileSkinPiece(image, p[7], ox + p[2].width, oy + cy - p[7].height,
-                  cx - p[2].width - p[3].width, true);
+    TileSkinPiece(image, p[7], ox + p[2].width, oy + cy - p[7].height, cx - p[2].width - p[3].width,
+                  true);
     Place(image, p[3], ox + cx - p[3].width, oy + cy - p[3].height);
 }
 

@@ -22,9 +22,9 @@ struct SkinLayout {
     int skinType = 1;
     COLORREF transparent = RGB(255, 0, 255);
     COLORREF clientColor = RGB(255, 255, 255);
-    CRect clientArea;                     // as read: x, y, x + w, y + h
-    COLORREF replaceFrom = kNoReplace;    // both below 0x01000000: every `from` pixel becomes
-    COLORREF replaceTo = kNoReplace;      // `to`
+    CRect clientArea;                  // as read: x, y, x + w, y + h
+    COLORREF replaceFrom = kNoReplace; // both below 0x01000000: every `from` pixel becomes
+    COLORREF replaceTo = kNoReplace;   // `to`
     static constexpr COLORREF kNoReplace = 0xFF000000u;
 };
 

@@ -1,6 +1,7 @@
 #include "skin/skin_dialog.h"
 
 #include "foundation/pack.h"
+#include "foundation/text_utils.h"
 #include "media/bitmap_utils.h"
 #include "media/dc.h"
 #include "media/picture_loader.h"
@@ -132,7 +133,7 @@ COLORREF CSkinDialog::ReadSkinColor(const std::string& section, const std::strin
 }
 
 std::string CSkinDialog::NextToken(std::string& text, char separator) {
-    return SkinNextToken(text, separator);
+    return PopToken(text, separator);
 }
 
 bool CSkinDialog::LoadSkin(const std::string& path, CPackEx* pack) {
@@ -159,8 +160,8 @@ bool CSkinDialog::LoadSkin(const std::string& path, CPackEx* pack) {
         if (def.skinType == kSkinHorizontal) def.maxHeight = std::max(def.maxHeight, piece.height);
     }
 
-    const CRect client = IsCreated() ? GetClientRect()
-                                     : CRect(0, 0, m_templateSize.cx, m_templateSize.cy);
+    const CRect client =
+        IsCreated() ? GetClientRect() : CRect(0, 0, m_templateSize.cx, m_templateSize.cy);
     if (def.defaultWidth < 0) def.defaultWidth = client.Width();
     if (def.defaultHeight < 0) def.defaultHeight = client.Height();
     const int width = std::max(def.defaultWidth, def.minWidth);
@@ -194,8 +195,7 @@ bool CSkinDialog::SetSkinBitmap(const std::string& file, COLORREF transparent, b
     return SetSkinBitmapHandle(&picture, transparent, centerParent);
 }
 
-bool CSkinDialog::SetSkinBitmapHandle(const CDib* bitmap, COLORREF transparent,
-                                      bool centerParent) {
+bool CSkinDialog::SetSkinBitmapHandle(const CDib* bitmap, COLORREF transparent, bool centerParent) {
     if (!bitmap || !bitmap->IsValid()) return false;
     CImage image;
     if (!image.CopyFrom(bitmap)) return false;
@@ -329,7 +329,8 @@ void CSkinDialog::OnLeftButtonDown(CPoint point) {
     const int area = HitArea(point);
     const int code = area ? ResizeAreaHitCode(m_def.skinType, area) : 0;
     if (code) {
-        PostMessage(Handle(), MakeMessage(WM_NCLBUTTONDOWN, static_cast<std::uintptr_t>(code), packed));
+        PostMessage(Handle(),
+                    MakeMessage(WM_NCLBUTTONDOWN, static_cast<std::uintptr_t>(code), packed));
         return;
     }
     m_dragStillTicks = 0;

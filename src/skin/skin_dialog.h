@@ -69,6 +69,8 @@ public:
     CRect ReadSkinRect(const std::string& section, const std::string& key) const;
     COLORREF ReadSkinColor(const std::string& section, const std::string& key,
                            COLORREF defaultColour) const;
+    // The text before the first separator; the text loses it and the separator. Without a
+    // separator: the whole text, which becomes empty.
     static std::string NextToken(std::string& text, char separator);
 
     // Builds the window image for a client of cx by cy (nothing for a zero size).

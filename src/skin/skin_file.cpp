@@ -10,10 +10,9 @@ const char kDefine[] = "Define";
 
 } // namespace
 
-int CSkinFile::ReadInt(const std::string& section, const std::string& key,
-                       int defaultValue) const {
-    return SkinTextToInt(platform::GetProfileString(path_, section, key,
-                                                    std::to_string(defaultValue), kSkinValueBuffer));
+int CSkinFile::ReadInt(const std::string& section, const std::string& key, int defaultValue) const {
+    return SkinTextToInt(platform::GetProfileString(
+        path_, section, key, std::to_string(defaultValue), kSkinValueBuffer));
 }
 
 std::string CSkinFile::ReadString(const std::string& section, const std::string& key) const {

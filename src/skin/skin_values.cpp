@@ -1,5 +1,6 @@
 #include "skin/skin_values.h"
 
+#include "foundation/text_utils.h"
 #include "platform/window_messages.h"
 
 #include <algorithm>
@@ -28,18 +29,6 @@ int HexDigit(char c) {
 
 } // namespace
 
-std::string SkinNextToken(std::string& text, char separator) {
-    const std::size_t at = text.find(separator);
-    if (at == std::string::npos) {
-        std::string whole;
-        whole.swap(text);
-        return whole;
-    }
-    std::string token = text.substr(0, at);
-    text.erase(0, at + 1);
-    return token;
-}
-
 int SkinTextToInt(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
@@ -60,7 +49,7 @@ CRect ParseSkinRect(const std::string& text) {
     std::string rest = text;
     std::int64_t v[4];
     for (auto& item : v)
-        item = SkinTextToInt(SkinNextToken(rest, ','));
+        item = SkinTextToInt(PopToken(rest, ','));
     return RectFrom(v[0], v[1], v[0] + v[2], v[1] + v[3]);
 }
 
@@ -71,13 +60,16 @@ COLORREF ParseSkinColor(const std::string& text, COLORREF defaultColour) {
         d[i] = HexDigit(text[static_cast<std::size_t>(i)]);
         if (d[i] < 0) return defaultColour;
     }
-    return RGB(static_cast<std::uint8_t>(d[0] * 16 + d[1]), static_cast<std::uint8_t>(d[2] * 16 + d[3]),
+    return RGB(static_cast<std::uint8_t>(d[0] * 16 + d[1]),
+               static_cast<std::uint8_t>(d[2] * 16 + d[3]),
                static_cast<std::uint8_t>(d[4] * 16 + d[5]));
 }
 
 bool ComputeAnchorRect(int anchor, int xi, int yi, int wi, int hi, int cxi, int cyi, CRect& out) {
     const std::int64_t x = xi, y = yi, w = wi, h = hi, cx = cxi, cy = cyi;
     std::int64_t left = 0, top = 0, width = 0, height = 0;
+    // One anchor a line reads as the table it is.
+    // clang-format off
     switch (anchor) {
     case 1: left = x, top = y, width = w, height = h; break;
     case 2: left = cx - x, top = y, width = w, height = h; break;
@@ -95,6 +87,7 @@ bool ComputeAnchorRect(int anchor, int xi, int yi, int wi, int hi, int cxi, int 
     case 14: left = (cx - w) / 2 + x, top = cy - y - h, width = w, height = h; break;
     default: return false;
     }
+    // clang-format on
     out = RectFrom(left, top, left + width, top + height);
     return true;
 }
@@ -104,6 +97,8 @@ CRect ComputeResizeHitRect(int skinType, int area, const CRect& read, int cxi, i
     const std::int64_t L = read.left, T = read.top, R = read.right, B = read.bottom;
     const std::int64_t cx = cxi, cy = cyi;
     if (skinType == kSkinEightPiece) {
+        // One area a line, as the table it is.
+        // clang-format off
         switch (area) {
         case 1: return RectFrom(L, T, L + R, T + B);
         case 2: return RectFrom(cx - L, T, cx - L + R, T + B);
@@ -115,6 +110,7 @@ CRect ComputeResizeHitRect(int skinType, int area, const CRect& read, int cxi, i
         case 8: return RectFrom(L, cy - T, cx - R, cy - T + B);
         default: return CRect();
         }
+        // clang-format on
     }
     if (skinType == kSkinVertical) {
         if (area == 1) return RectFrom(L, T, L + R, T + B);

@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-// The text before the first separator; the text loses it and the separator. Without a
-// separator: the whole text, which becomes empty.
-std::string SkinNextToken(std::string& text, char separator);
-
 // The text-to-integer rule: blanks skipped, an optional sign, digits up to the first other
 // character ("12ab" is 12); no digits give 0; values beyond int are held at its limits.
 int SkinTextToInt(const std::string& text);

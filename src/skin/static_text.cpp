@@ -1,14 +1,13 @@
 #include "skin/static_text.h"
 
 #include "media/dc.h"
+#include "skin/control_edge.h"
 
 using platform::Message;
 
 namespace {
 
-constexpr COLORREF kWindowText = RGB(0x00, 0x00, 0x00);
-constexpr COLORREF kWindow = RGB(0xFF, 0xFF, 0xFF);
-constexpr COLORREF kNotGiven = 0x01000000;
+using namespace syscolors;
 
 CStaticEx::StateColors Resolve(COLORREF normal, COLORREF hover, COLORREF pressed, COLORREF system) {
     CStaticEx::StateColors c;

@@ -1,5 +1,6 @@
 #include "skin/credits_static.h"
 
+#include "ink_bounds.h"
 #include "window/window_fixtures.h"
 
 #include <algorithm>
@@ -17,20 +18,7 @@ constexpr COLORREF kSilver = RGB(0xC0, 0xC0, 0xC0);
 constexpr int kW = 200;
 constexpr int kH = 100;
 
-// The rows and columns holding any pixel other than the background.
-CRect InkBounds(const WindowPicture& picture, COLORREF background) {
-    CRect ink(picture.width, picture.height, -1, -1);
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            if (picture.At(x, y) == background) continue;
-            ink.left = std::min(ink.left, x);
-            ink.top = std::min(ink.top, y);
-            ink.right = std::max(ink.right, x + 1);
-            ink.bottom = std::max(ink.bottom, y + 1);
-        }
-    }
-    return ink;
-}
+using skintest::InkBounds;
 
 // Rows holding ink, from the top.
 std::vector<int> InkRows(const WindowPicture& picture, COLORREF background) {

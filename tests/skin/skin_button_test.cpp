@@ -1,5 +1,6 @@
 #include "skin/skin_button.h"
 
+#include "ink_bounds.h"
 #include "media/dib.h"
 #include "support/temp_dir.h"
 #include "window/window_fixtures.h"
@@ -167,17 +168,7 @@ bool Tinted(COLORREF c) {
 }
 
 CRect InkBounds(const WindowPicture& picture) {
-    CRect ink(picture.width, picture.height, -1, -1);
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            if (!Tinted(picture.At(x, y))) continue;
-            ink.left = std::min(ink.left, x);
-            ink.top = std::min(ink.top, y);
-            ink.right = std::max(ink.right, x + 1);
-            ink.bottom = std::max(ink.bottom, y + 1);
-        }
-    }
-    return ink;
+    return skintest::InkBounds(picture, Tinted);
 }
 
 // Whether the caption's ink leans to blue (the pressed colour) rather than red.

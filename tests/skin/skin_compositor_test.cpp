@@ -39,18 +39,18 @@ TEST_F(EightPieces, CornersAndTiledEdgesGoWhereTheTypeSays) {
         COLORREF colour;
     };
     const Probe probes[] = {
-        {0, 0, kMarker},           {5, 5, PieceColour(1)},     // top-left corner
-        {116, 0, kMarker},         {131, 15, PieceColour(2)},  // top-right corner
-        {0, 84, kMarker},          {15, 99, PieceColour(3)},   // bottom-left corner
-        {116, 84, kMarker},        {131, 99, PieceColour(4)},  // bottom-right corner
-        {16, 0, kMarker},          {46, 0, kMarker},           // top edge: copies at 16, 46, 76
-        {76, 0, kMarker},          {106, 0, kMarker},          // and one cut to 10 at 106
-        {107, 0, PieceColour(5)},  {115, 15, PieceColour(5)},
-        {0, 16, kMarker},          {5, 45, PieceColour(6)},    // left edge down from 16
-        {0, 46, kMarker},          {0, 76, kMarker},           // 68 = 2 x 30 + 8
-        {126, 16, kMarker},        {131, 83, PieceColour(7)},  // right edge at cx - 6
-        {16, 84, kMarker},         {60, 90, PieceColour(8)},   // bottom edge at cy - 16
-        {60, 50, kKey},                                        // nothing covers the middle
+        {0, 0, kMarker},          {5, 5, PieceColour(1)},    // top-left corner
+        {116, 0, kMarker},        {131, 15, PieceColour(2)}, // top-right corner
+        {0, 84, kMarker},         {15, 99, PieceColour(3)},  // bottom-left corner
+        {116, 84, kMarker},       {131, 99, PieceColour(4)}, // bottom-right corner
+        {16, 0, kMarker},         {46, 0, kMarker},          // top edge: copies at 16, 46, 76
+        {76, 0, kMarker},         {106, 0, kMarker},         // and one cut to 10 at 106
+        {107, 0, PieceColour(5)}, {115, 15, PieceColour(5)},
+        {0, 16, kMarker},         {5, 45, PieceColour(6)},   // left edge down from 16
+        {0, 46, kMarker},         {0, 76, kMarker},          // 68 = 2 x 30 + 8
+        {126, 16, kMarker},       {131, 83, PieceColour(7)}, // right edge at cx - 6
+        {16, 84, kMarker},        {60, 90, PieceColour(8)},  // bottom edge at cy - 16
+        {60, 50, kKey},                                      // nothing covers the middle
     };
     for (const Probe& p : probes)
         EXPECT_EQ(image.GetPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
@@ -121,8 +121,8 @@ TEST(SkinCompose, ThreePieceTypes) {
     CImage image;
     ASSERT_TRUE(ComposeSkinImage(layout, pieces, 210, 100, 0, 0, image));
     EXPECT_EQ(image.GetPixel(199, 19), PieceColour(1));
-    EXPECT_EQ(image.GetPixel(205, 10), kKey);     // the top piece is 200 wide
-    EXPECT_EQ(image.GetPixel(0, 20), kMarker);    // middle tiled down from 20
+    EXPECT_EQ(image.GetPixel(205, 10), kKey);  // the top piece is 200 wide
+    EXPECT_EQ(image.GetPixel(0, 20), kMarker); // middle tiled down from 20
     EXPECT_EQ(image.GetPixel(0, 30), kMarker);
     EXPECT_EQ(image.GetPixel(179, 79), PieceColour(2));
     EXPECT_EQ(image.GetPixel(209, 99), PieceColour(3)); // bottom at cy - 20

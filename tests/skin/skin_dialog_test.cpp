@@ -214,6 +214,17 @@ TEST_F(SkinDialogTest, MalformedSkinsGiveTheMaskAndAWorkingWindow) {
     }
 }
 
+TEST_F(SkinDialogTest, TheWarningBoxNeverWaitsForAnAnswerNobodyCanGive) {
+    // The real box, on the offscreen display the tests run on: it closes itself.
+    SetPlainMessageBox(nullptr);
+    ASSERT_FALSE(IsDisplayAttended());
+    const std::uint32_t start = GetTickCount();
+    TestDialog dialog(&pack, dir.File("no-such-file.ini"));
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.mask, 0x1u);
+    EXPECT_LT(GetTickCount() - start, 3000u);
+}
+
 TEST_F(SkinDialogTest, NullPackageAndMissingControlBitmapSetTheirBits) {
     {
         TestDialog dialog(&pack, WriteSkin(), "absent.bmp");

@@ -76,9 +76,11 @@ TEST_F(SkinFileTest, DefaultsOfAMissingKey) {
 }
 
 TEST_F(SkinFileTest, ColourValuesOfTheWrongLengthGiveTheDefault) {
-    const std::pair<std::string, COLORREF> cases[] = {
-        {"ff00ff", RGB(255, 0, 255)}, {"FF00FF", RGB(255, 0, 255)}, {"F0F", RGB(255, 0, 255)},
-        {"00FF00", RGB(0, 255, 0)},   {"ZZ00FF", RGB(255, 0, 255)}};
+    const std::pair<std::string, COLORREF> cases[] = {{"ff00ff", RGB(255, 0, 255)},
+                                                      {"FF00FF", RGB(255, 0, 255)},
+                                                      {"F0F", RGB(255, 0, 255)},
+                                                      {"00FF00", RGB(0, 255, 0)},
+                                                      {"ZZ00FF", RGB(255, 0, 255)}};
     for (const auto& c : cases) {
         SkinDefinition d;
         ASSERT_EQ(Read(DefineText({{"Transparent", c.first}}), d), SkinDefinitionError::None);

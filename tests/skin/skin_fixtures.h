@@ -24,7 +24,7 @@ inline void WritePiece(const std::string& path, int cx, int cy, COLORREF colour,
 
 // The colours of the eight pieces of the sample skin.
 inline COLORREF PieceColour(int n) {
-    static const COLORREF kColours[] = {RGB(200, 0, 0),   RGB(0, 200, 0),  RGB(0, 0, 200),
+    static const COLORREF kColours[] = {RGB(200, 0, 0),   RGB(0, 200, 0),   RGB(0, 0, 200),
                                         RGB(200, 200, 0), RGB(0, 200, 200), RGB(120, 0, 160),
                                         RGB(90, 90, 90),  RGB(30, 60, 90)};
     return kColours[n - 1];
@@ -48,13 +48,17 @@ inline void WriteEightPieces(const testsupport::TempDir& dir) {
 // A [Define] section of an eight-piece skin, with keys replaced or added by `overrides` (an
 // empty value drops the key).
 inline std::string DefineText(const std::map<std::string, std::string>& overrides = {}) {
-    std::map<std::string, std::string> keys = {
-        {"MinWidth", "100"},        {"MinHeight", "80"},
-        {"DefaultWidth", "200"},    {"DefaultHeight", "120"},
-        {"Transparent", "FF00FF"},  {"ClientColor", "F0E0D0"},
-        {"SkinType", "1"},          {"ClientArea", "6,16,6,16"},
-        {"ResizeArea2", "8,0,0,8"}, {"ResizeArea8", "8,4,0,0"},
-        {"DoubleClickArea", "0,0,4000,16"}};
+    std::map<std::string, std::string> keys = {{"MinWidth", "100"},
+                                               {"MinHeight", "80"},
+                                               {"DefaultWidth", "200"},
+                                               {"DefaultHeight", "120"},
+                                               {"Transparent", "FF00FF"},
+                                               {"ClientColor", "F0E0D0"},
+                                               {"SkinType", "1"},
+                                               {"ClientArea", "6,16,6,16"},
+                                               {"ResizeArea2", "8,0,0,8"},
+                                               {"ResizeArea8", "8,4,0,0"},
+                                               {"DoubleClickArea", "0,0,4000,16"}};
     for (int n = 1; n <= 8; ++n)
         keys["SkinBitmap" + std::to_string(n)] = "p" + std::to_string(n) + ".bmp";
     for (const auto& [key, value] : overrides)

@@ -1,4 +1,5 @@
 #include "platform/window_messages.h"
+#include "skin/skin_dialog.h"
 #include "skin/skin_values.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,27 @@ TEST(SkinValues, NextTokenTakesTheTextBeforeTheSeparator) {
         std::string token;
         std::string rest;
     };
-    const Case cases[] = {{"1,2,3", "1", "2,3"}, {",2", "", "2"}, {"abc", "abc", ""},
-                          {"", "", ""},          {"a,", "a", ""}};
+    const Case cases[] = {
+        {"1,2,3", "1", "2,3"}, {",2", "", "2"}, {"abc", "abc", ""}, {"", "", ""}, {"a,", "a", ""}};
     for (const Case& c : cases) {
         std::string text = c.text;
-        EXPECT_EQ(SkinNextToken(text, ','), c.token) << c.text;
+        EXPECT_EQ(CSkinDialog::NextToken(text, ','), c.token) << c.text;
         EXPECT_EQ(text, c.rest) << c.text;
     }
 }
 
 TEST(SkinValues, IntegersFollowTheTextToIntegerRule) {
-    const std::pair<std::string, int> cases[] = {
-        {"42", 42},        {"  -7", -7},     {"+5", 5},         {"12ab", 12},
-        {"ab", 0},         {"", 0},          {"\t 3 4", 3},     {"99999999999", INT_MAX},
-        {"-99999999999", INT_MIN}, {"-", 0}, {"0x10", 0}};
+    const std::pair<std::string, int> cases[] = {{"42", 42},
+                                                 {"  -7", -7},
+                                                 {"+5", 5},
+                                                 {"12ab", 12},
+                                                 {"ab", 0},
+                                                 {"", 0},
+                                                 {"\t 3 4", 3},
+                                                 {"99999999999", INT_MAX},
+                                                 {"-99999999999", INT_MIN},
+                                                 {"-", 0},
+                                                 {"0x10", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(SkinTextToInt(c.first), c.second) << c.first;
 }
@@ -47,10 +55,14 @@ TEST(SkinValues, RectanglesAreXYWidthHeight) {
 
 TEST(SkinValues, ColoursAreSixHexDigitsRedFirst) {
     const COLORREF def = RGB(1, 2, 3);
-    const std::pair<std::string, COLORREF> cases[] = {
-        {"FF00FF", RGB(255, 0, 255)}, {"ff00ff", RGB(255, 0, 255)}, {"102030", RGB(16, 32, 48)},
-        {"F0F", def},                 {"", def},                    {"FF00FF0", def},
-        {"GG0000", def},              {"12 456", def}};
+    const std::pair<std::string, COLORREF> cases[] = {{"FF00FF", RGB(255, 0, 255)},
+                                                      {"ff00ff", RGB(255, 0, 255)},
+                                                      {"102030", RGB(16, 32, 48)},
+                                                      {"F0F", def},
+                                                      {"", def},
+                                                      {"FF00FF0", def},
+                                                      {"GG0000", def},
+                                                      {"12 456", def}};
     for (const auto& c : cases)
         EXPECT_EQ(ParseSkinColor(c.first, def), c.second) << c.first;
 }
@@ -123,14 +135,22 @@ TEST(SkinValues, ResizeHitRectangles) {
     };
     using namespace platform;
     const Case cases[] = {
-        {1, 1, CRect(8, 4, 28, 16), HTTOPLEFT},      {1, 2, CRect(392, 4, 412, 16), HTTOPRIGHT},
-        {1, 3, CRect(8, 296, 28, 308), HTBOTTOMLEFT}, {1, 4, CRect(392, 296, 412, 308), HTBOTTOMRIGHT},
-        {1, 5, CRect(8, 4, 380, 16), HTTOP},          {1, 6, CRect(8, 4, 28, 288), HTLEFT},
-        {1, 7, CRect(392, 4, 412, 288), HTRIGHT},     {1, 8, CRect(8, 296, 380, 308), HTBOTTOM},
-        {2, 1, CRect(8, 4, 28, 16), HTTOP},           {2, 2, CRect(8, 296, 28, 308), HTBOTTOM},
-        {3, 1, CRect(8, 4, 28, 16), HTLEFT},          {3, 2, CRect(392, 4, 412, 16), HTRIGHT},
-        {2, 3, CRect(), 0},                           {3, 5, CRect(), 0},
-        {0, 1, CRect(), 0},                           {4, 1, CRect(), 0},
+        {1, 1, CRect(8, 4, 28, 16), HTTOPLEFT},
+        {1, 2, CRect(392, 4, 412, 16), HTTOPRIGHT},
+        {1, 3, CRect(8, 296, 28, 308), HTBOTTOMLEFT},
+        {1, 4, CRect(392, 296, 412, 308), HTBOTTOMRIGHT},
+        {1, 5, CRect(8, 4, 380, 16), HTTOP},
+        {1, 6, CRect(8, 4, 28, 288), HTLEFT},
+        {1, 7, CRect(392, 4, 412, 288), HTRIGHT},
+        {1, 8, CRect(8, 296, 380, 308), HTBOTTOM},
+        {2, 1, CRect(8, 4, 28, 16), HTTOP},
+        {2, 2, CRect(8, 296, 28, 308), HTBOTTOM},
+        {3, 1, CRect(8, 4, 28, 16), HTLEFT},
+        {3, 2, CRect(392, 4, 412, 16), HTRIGHT},
+        {2, 3, CRect(), 0},
+        {3, 5, CRect(), 0},
+        {0, 1, CRect(), 0},
+        {4, 1, CRect(), 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ComputeResizeHitRect(c.type, c.area, read, 400, 300), c.expected)
@@ -138,7 +158,8 @@ TEST(SkinValues, ResizeHitRectangles) {
         EXPECT_EQ(ResizeAreaHitCode(c.type, c.area), c.code) << c.type << "/" << c.area;
     }
     // The worked example: ResizeArea2=8,0,0,8 at client width 400.
-    EXPECT_EQ(ComputeResizeHitRect(1, 2, ParseSkinRect("8,0,0,8"), 400, 300), CRect(392, 0, 400, 8));
+    EXPECT_EQ(ComputeResizeHitRect(1, 2, ParseSkinRect("8,0,0,8"), 400, 300),
+              CRect(392, 0, 400, 8));
     // An area whose right and bottom are both 0 takes no part.
     EXPECT_EQ(ComputeResizeHitRect(1, 1, CRect(5, 5, 0, 0), 400, 300), CRect());
 }

@@ -1,5 +1,6 @@
 #include "skin/static_text.h"
 
+#include "ink_bounds.h"
 #include "window/window_fixtures.h"
 
 #include <algorithm>
@@ -12,20 +13,7 @@ constexpr COLORREF kParentColour = RGB(0x20, 0x40, 0x60);
 constexpr COLORREF kBack = RGB(0xF4, 0xF4, 0xF4);
 constexpr COLORREF kInk = RGB(0x00, 0x00, 0x80);
 
-// The smallest rectangle holding every pixel that is not the background colour.
-CRect InkBounds(const WindowPicture& picture, COLORREF background) {
-    CRect ink(picture.width, picture.height, -1, -1);
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            if (picture.At(x, y) == background) continue;
-            ink.left = std::min(ink.left, x);
-            ink.top = std::min(ink.top, y);
-            ink.right = std::max(ink.right, x + 1);
-            ink.bottom = std::max(ink.bottom, y + 1);
-        }
-    }
-    return ink;
-}
+using skintest::InkBounds;
 
 struct StaticFixture : WindowTest {
     void SetUp() override {

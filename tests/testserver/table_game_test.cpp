@@ -65,42 +65,60 @@ TEST(TableGame, HostileClientChangesNothingForTheOthers) {
     EXPECT_GT(ignored[1], 50u);
 }
 
+// The player comes back in the middle of a hand, as a new hand begins (before its deal has
+// gone out when the other human deals and the table waits for its roll) or between games.
 TEST(TableGame, LeavingPlayerIsReplacedAndReturnsWithTheSnapshot) {
     const std::uint16_t kReturnedUser = 20;
-    TableFixture table;
-    table.Build(21, {&kPlay, nullptr, &kPlay, nullptr});
-    enum { kPlaying, kGone, kBack } state = kPlaying;
-    int discardsSinceLeaving = 0;
-    table.onCommand = [&](int seat, std::uint16_t command) {
-        if (state == kPlaying && seat == 0 && command == NET_T_DISCARD_SHOW &&
-            table.handsSettled >= 2) {
-            state = kGone;
-            table.loop.Defer([&] { table.Leave(0); });
-        }
-        if (state == kGone && seat == 2 && command == NET_T_DISCARD_SHOW &&
-            ++discardsSinceLeaving == 30) {
-            state = kBack;
-            table.loop.Defer([&] {
-                // A new connection brings a new user id.
-                table.Return(0, std::make_unique<testsupport::ScriptedTableClient>(kReturnedUser,
-                                                                                   kPlay, 1001));
-            });
-        }
-    };
-    table.Play(12);
-    ASSERT_FALSE(table.stalled);
-    ASSERT_EQ(state, kBack);
-    const auto& other = *table.clients[2];
-    EXPECT_TRUE(other.Errors().empty()) << Errors(other);
-    EXPECT_EQ(other.Count(NET_T_PLAYER_LEFT), 1);
-    EXPECT_EQ(other.Count(NET_T_PLAYER_JOINED), 1);
-    const auto& back = *table.clients[0];
-    EXPECT_TRUE(back.Errors().empty()) << Errors(back);
-    EXPECT_EQ(back.Count(NET_T_RESTORE), 1);
-    EXPECT_GT(back.HandsEnded(), 0);
-    EXPECT_EQ(table.game->Seat(0).userId, kReturnedUser);
-    EXPECT_EQ(table.stats.tableTimeouts, 0u);
-    ExpectZeroSum(table);
+    const struct {
+        std::uint16_t command; // seen by the other player after the leaving
+        int count;
+        int hands; // played in all
+    } returns[] = {{NET_T_DISCARD_SHOW, 30, 12},
+                   {NET_T_NEW_HAND, 1, 12},
+                   {NET_T_NEW_HAND, 2, 12},
+                   {NET_T_NEW_HAND, 3, 12},
+                   {NET_T_NEW_HAND, 4, 12},
+                   // Between games, while the master's start is awaited.
+                   {NET_T_CHANGE_SEATS, 1, 40}};
+    for (const auto& at : returns) {
+        SCOPED_TRACE(std::to_string(at.command) + " #" + std::to_string(at.count));
+        TableFixture table;
+        table.Build(21, {&kPlay, nullptr, &kPlay, nullptr});
+        enum { kPlaying, kGone, kBack } state = kPlaying;
+        int seen = 0;
+        table.onCommand = [&](int seat, std::uint16_t command) {
+            if (state == kPlaying && seat == 0 && command == NET_T_DISCARD_SHOW &&
+                table.handsSettled >= 2) {
+                state = kGone;
+                table.loop.Defer([&] { table.Leave(0); });
+            }
+            if (state == kGone && seat == 2 && command == at.command && ++seen == at.count) {
+                state = kBack;
+                // A new connection brings a new user id. After the seat change the master's
+                // answer is already on its way: the return goes first.
+                auto back = [&] {
+                    table.Return(0, std::make_unique<testsupport::ScriptedTableClient>(
+                                        kReturnedUser, kPlay, 1001));
+                };
+                if (command == NET_T_CHANGE_SEATS) return back();
+                table.loop.Defer(back);
+            }
+        };
+        table.Play(at.hands);
+        ASSERT_FALSE(table.stalled);
+        ASSERT_EQ(state, kBack);
+        const auto& other = *table.clients[2];
+        EXPECT_TRUE(other.Errors().empty()) << Errors(other);
+        EXPECT_EQ(other.Count(NET_T_PLAYER_LEFT), 1);
+        EXPECT_EQ(other.Count(NET_T_PLAYER_JOINED), 1);
+        const auto& back = *table.clients[0];
+        EXPECT_TRUE(back.Errors().empty()) << Errors(back);
+        EXPECT_EQ(back.Count(NET_T_RESTORE), 1);
+        EXPECT_GT(back.HandsEnded(), 0);
+        EXPECT_EQ(table.game->Seat(0).userId, kReturnedUser);
+        EXPECT_EQ(table.stats.tableTimeouts, 0u);
+        ExpectZeroSum(table);
+    }
 }
 
 TEST(TableGame, LastPlayerLeavingEndsTheGame) {

@@ -10,7 +10,7 @@
 #include <poll.h>
 
 #include <chrono>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,7 +40,6 @@ struct WirePlayer {
     std::string name;
     std::unique_ptr<ScriptedLobbyClient> lobby;
     std::unique_ptr<ScriptedTableClient> table;
-    std::map<std::uint16_t, int> otherCommands; // what came that is no table command
     // Called for every table command after the table client saw it.
     std::function<void(std::uint16_t command)> onCommand;
 
@@ -58,19 +57,16 @@ struct WirePlayer {
                lobby->EnterWaitingRoom().ok;
     }
 
-    // Hands what has arrived to the table client and sends its replies; false once the
-    // connection is gone.
-    bool Pump() {
+    // Hands the table commands that have arrived to the table client and sends its replies;
+    // lobby traffic is passed over.
+    void Pump() {
         while (true) {
             const testsupport::LobbyPacket packet = lobby->Next(0);
-            if (!packet.ok) return true;
-            if (packet.command < 3000) {
-                ++otherCommands[packet.command];
-                continue;
-            }
+            if (!packet.ok) return;
+            if (packet.command < 3000) continue;
             table->Receive(FramePacketBytes(packet.command, packet.body));
             for (const std::string& reply : table->TakeReplies())
-                if (!lobby->Write(reply)) return false;
+                if (!lobby->Write(reply)) return;
             if (onCommand) onCommand(packet.command);
         }
     }

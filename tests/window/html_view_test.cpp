@@ -6,6 +6,7 @@
 #include "page_server.h"
 #include "window_fixtures.h"
 
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -136,13 +137,17 @@ TEST_F(HtmlViewTest, StartsBlankAndAWrittenTextReplacesTheWholeDocument) {
 TEST_F(HtmlViewTest, OtherSchemesAreRefusedFromTheProgramAndFromLinks) {
     view.WriteHtml("<html><body><a href='file:///etc/hostname'>local</a> "
                    "<a href='javascript:void(0)'>script</a> "
-                   "<a href='relative.html'>relative</a></body></html>");
+                   "<a href='relative.html'>relative</a> <a href='#end'>down</a>"
+                   "<p style='margin-top:2000px'><a name='end'>end</a></p></body></html>");
     for (const char* url : {"file:///etc/hostname", "javascript:void(0)", "ftp://x/"})
         EXPECT_FALSE(view.Navigate(url)) << url;
     for (const char* label : {"local", "script", "relative"})
         ClickLink(label);
     EXPECT_FALSE(view.ShowsWebPage());
     EXPECT_NE(view.DocumentText().find("local"), std::string::npos);
+    // A link to a place in the text scrolls there and loads nothing.
+    ClickLink("down");
+    EXPECT_GT(Browser()->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(events.empty()); // nothing was even about to load
 }
 

@@ -46,8 +46,11 @@ void PrepareEngineEnvironment() {
     static bool done = false;
     if (done) return;
     done = true;
-    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    if (IsDisplayAttended()) return;
+    // Chromium refuses to run sandboxed as root; test machines (the unattended display) often
+    // lack the user namespaces its sandbox needs.
+    const bool attended = IsDisplayAttended();
+    if (geteuid() == 0 || !attended) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    if (attended) return;
     const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
     std::string value = flags ? flags : "";
     if (value.find("--disable-gpu") == std::string::npos)
@@ -101,6 +104,11 @@ public:
         stack_->addWidget(text_);
         QObject::connect(text_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
             QtEntryScope scope;
+            // A link to a place in the written text itself only scrolls there.
+            if (url.isRelative() && url.path().isEmpty() && url.hasFragment()) {
+                text_->scrollToAnchor(url.fragment());
+                return;
+            }
             Navigate(url.toString().toStdString());
         });
         SetEdge(true);

@@ -11,8 +11,9 @@
 // every other scheme (file:, javascript:, data:, ...) is refused, since the addresses come
 // from the server. Pages that ask for a new window load in the same view.
 //
-// Main thread only. The engine runs in its own processes; as root it runs without its
-// sandbox (Chromium refuses to start otherwise), and on the offscreen platform without GPU.
+// Main thread only. The engine runs in its own processes; as root and on the offscreen
+// platform of the tests it runs without its sandbox (Chromium refuses to start sandboxed as
+// root, and test machines often lack what the sandbox needs), and offscreen without GPU.
 #pragma once
 
 #include "platform/window.h"
