@@ -1,9 +1,9 @@
 #include "support/scripted_lobby_client.h"
 
 #include "foundation/ara_crypt.h"
-#include "net/login_request.h"
 #include "net/notify_post.h"
 #include "net/packet.h"
+#include "support/test_login.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -23,7 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint16_t kHello = 168;
-constexpr std::uint16_t kLoginRequest = 1501;
 constexpr std::uint16_t kLoginResult = 1502;
 constexpr std::uint16_t kPing = 1504;
 constexpr std::uint16_t kPong = 1505;
@@ -84,30 +83,9 @@ bool ScriptedLobbyClient::LogIn(const std::string& account, const std::string& p
     const LobbyPacket hello = ReadOne(5000);
     if (!hello.ok || hello.command != kHello || hello.body.size() != 10) return false;
     userId_ = BodyU16(hello.body, 0);
-    std::string key = hello.body.substr(2);
-    CARACrypt cipher;
-    cipher.TransformText(kPacketKey, key);
-
-    LoginRecord record;
-    record.account = account;
-    record.password = password;
-    record.productVersion = "1.0.0.1";
-    record.edition = "TW";
-    record.operatingSystem = "Linux";
-    record.processor = "x86_64";
-    record.keyboardLayout = "Taiwan [Chinese]";
-    record.display = "1920x1080";
-    record.memory = "8192";
-    record.localAddresses = "127.0.0.1,";
-    record.adapterAddresses = "001122334455,";
-    record.codePage = 950;
-    record.iconType = 1;
-    std::uint32_t length = 0;
-    PacketPtr request(MakeLoginRequest(record, key, length));
-    if (!request) return false;
-    CARACrypt framing;
-    FramePacket(request.get(), length, true, framing);
-    if (!Write(std::string(reinterpret_cast<const char*>(request->Bytes()), length))) return false;
+    const std::string request =
+        LoginRequestBytes(TestLoginRecord(account, password), SessionKeyFromHello(hello.body));
+    if (request.empty() || !Write(request)) return false;
 
     const LobbyPacket result = WaitFor(kLoginResult);
     if (!result.ok || BodyU16(result.body, 0) != kLoginOk) return false;

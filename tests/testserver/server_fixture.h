@@ -9,6 +9,7 @@
 #include "net/login_request.h"
 #include "net/notify_post.h"
 #include "net/packet.h"
+#include "support/test_login.h"
 
 #include <gtest/gtest.h>
 
@@ -185,37 +186,16 @@ public:
         if (!hello.ok || hello.enciphered || hello.command != NET_HELLO || hello.body.size() != 10)
             return {};
         if (userId) std::memcpy(userId, hello.body.data(), 2);
-        std::string key = hello.body.substr(2);
-        CARACrypt cipher;
-        cipher.TransformText(kPacketKey, key);
-        return key;
+        return testsupport::SessionKeyFromHello(hello.body);
     }
 
     static LoginRecord Record(const std::string& account, const std::string& password) {
-        LoginRecord record;
-        record.account = account;
-        record.password = password;
-        record.productVersion = "1.0.0.1";
-        record.edition = "TW";
-        record.operatingSystem = "Linux";
-        record.processor = "x86_64";
-        record.keyboardLayout = "Taiwan [Chinese]";
-        record.display = "1920x1080";
-        record.memory = "8192";
-        record.localAddresses = "127.0.0.1,";
-        record.adapterAddresses = "001122334455,";
-        record.codePage = 950;
-        record.iconType = 1;
-        return record;
+        return testsupport::TestLoginRecord(account, password);
     }
 
     // The login request on the wire, enciphered as the client sends it.
     static std::string LoginBytes(const LoginRecord& record, const std::string& key) {
-        std::uint32_t length = 0;
-        PacketPtr request(MakeLoginRequest(record, key, length));
-        CARACrypt cipher;
-        FramePacket(request.get(), length, true, cipher);
-        return std::string(reinterpret_cast<const char*>(request->Bytes()), length);
+        return testsupport::LoginRequestBytes(record, key);
     }
 
     // Hello, login request and the login reply's status; 0 when no reply came.
