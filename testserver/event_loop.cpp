@@ -91,6 +91,7 @@ void EventLoop::Turn() {
         serials.push_back(watcher.serial);
     }
     const int ready = poll(fds.data(), fds.size(), WaitMs());
+    const Clock::time_point turnStart = Clock::now();
     if (ready < 0 && errno != EINTR) {
         // Nothing sensible is left to wait on; end rather than spin.
         stop_ = true;
@@ -108,13 +109,12 @@ void EventLoop::Turn() {
         IoCallback callback = found->second.callback;
         callback(fds[i].revents);
     }
-    RunDueTimers();
     RunDeferred();
+    RunDueTimers(turnStart);
 }
 
-void EventLoop::RunDueTimers() {
-    const Clock::time_point now = Clock::now();
-    while (!timerOrder_.empty() && timerOrder_.begin()->first <= now && !stop_) {
+void EventLoop::RunDueTimers(Clock::time_point dueBy) {
+    while (!timerOrder_.empty() && timerOrder_.begin()->first <= dueBy && !stop_) {
         const TimerId id = timerOrder_.begin()->second;
         timerOrder_.erase(timerOrder_.begin());
         auto found = timers_.find(id);

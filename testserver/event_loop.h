@@ -5,6 +5,11 @@
 // descriptor, start or cancel timers and defer calls; a descriptor unwatched during a turn
 // gets no further callback in that turn, even when its number is reused at once. Stop may be
 // called from any thread and from a signal handler.
+//
+// A turn handles, in order, the descriptors that are ready, the deferred calls, and the
+// timers that were due when the turn began. So work that has already arrived (a reply read,
+// or handed over by a deferred call) always goes before a time-out that falls due while it
+// waits its turn, however slow the machine.
 #pragma once
 
 #include <atomic>
@@ -54,7 +59,7 @@ private:
 
     void Turn();
     int WaitMs() const;
-    void RunDueTimers();
+    void RunDueTimers(Clock::time_point dueBy);
     void RunDeferred();
 
     std::map<int, Watcher> watchers_;
