@@ -3,9 +3,11 @@
 // requests a test names and reads what comes back. Pings are answered as they come.
 //
 // Every wait has a time limit. Packets read past while waiting for a command are kept in
-// order, so a test can still look at them (Seen) and nothing is lost between two waits.
+// order, so a test can still look at them and nothing is lost between two waits.
 // Links against the client's net and foundation libraries (framing, cipher, login request).
 #pragma once
+
+#include "support/wire_client.h"
 
 #include <cstdint>
 #include <deque>
@@ -14,22 +16,16 @@
 
 namespace testsupport {
 
-struct LobbyPacket {
-    std::uint16_t command = 0;
-    std::string body; // from offset 8, deciphered
-    bool ok = false;  // false: nothing (whole) came in time
-};
+using LobbyPacket = WirePacket;
 
-class ScriptedLobbyClient {
+// The socket is the wire client's; reading goes through Next and WaitFor only, so pings are
+// answered and nothing read past is lost.
+class ScriptedLobbyClient : private WireClient {
 public:
-    explicit ScriptedLobbyClient(std::uint16_t port);
-    ~ScriptedLobbyClient();
-    ScriptedLobbyClient(const ScriptedLobbyClient&) = delete;
-    ScriptedLobbyClient& operator=(const ScriptedLobbyClient&) = delete;
+    explicit ScriptedLobbyClient(std::uint16_t port) : WireClient(port) {}
 
-    bool Connected() const { return fd_ >= 0; }
-    // The socket, for waiting on several clients at once.
-    int Fd() const { return fd_; }
+    using WireClient::Connected;
+    using WireClient::Fd;
     // From the hello.
     std::uint16_t UserId() const { return userId_; }
     // From the account information that follows a successful login.
@@ -38,9 +34,9 @@ public:
     // Hello, login request, login result and account information: true when logged in.
     bool LogIn(const std::string& account, const std::string& password);
 
-    bool Send(std::uint16_t command, const std::string& body = {});
+    using WireClient::Send;
     // Raw bytes, for hostile cases.
-    bool Write(const std::string& bytes);
+    using WireClient::Write;
 
     // The next packet that is not a ping, first from those read past before (0: only what
     // has arrived).
@@ -59,21 +55,15 @@ public:
     LobbyPacket Start();                                        // 1519 -> 2007
 
     // True when the server ends the connection within the time.
-    bool WaitForClose(int timeoutMs = 5000);
+    using WireClient::WaitForClose;
 
 private:
-    LobbyPacket ReadOne(int timeoutMs);
-    std::string Read(std::size_t count, int timeoutMs);
+    // The next packet that is not a ping; pings met on the way are answered.
+    LobbyPacket ReadAnswered(int timeoutMs);
 
-    int fd_ = -1;
-    bool ended_ = false;
     std::uint16_t userId_ = 0;
     std::uint32_t accountId_ = 0;
     std::deque<LobbyPacket> backlog_;
 };
-
-// Little-endian fields of a received body; 0 past its end.
-std::uint16_t BodyU16(const std::string& body, std::size_t at);
-std::uint32_t BodyU32(const std::string& body, std::size_t at);
 
 } // namespace testsupport

@@ -1,5 +1,7 @@
 #include "support/scripted_table_client.h"
 
+#include "support/net_frames.h"
+
 #include <algorithm>
 
 namespace testsupport {
@@ -20,22 +22,18 @@ std::string Le16(int v) {
     return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)};
 }
 
-std::string Frame(std::uint16_t command, const std::string& body) {
-    const std::uint32_t length = std::uint32_t(8 + body.size());
-    const std::uint32_t check =
-        (((length & 0xFF) + ((length >> 8) & 0xFF) + ((length >> 16) & 0xFF)) >> 1) & 0x7F;
-    const std::uint32_t header = length | check << 24;
-    std::string out;
-    for (int i = 0; i < 4; ++i)
-        out += char((header >> (8 * i)) & 0xFF);
-    return out + Le16(command) + Le16(0) + body;
-}
-
 } // namespace
 
 ScriptedTableClient::ScriptedTableClient(std::uint16_t userId, Policy policy,
                                          std::uint32_t accountId)
     : userId_(userId), policy_(policy), accountId_(accountId) {}
+
+std::string ScriptedTableClient::ErrorText() const {
+    std::string all;
+    for (const std::string& e : errors_)
+        all += e + "\n";
+    return all;
+}
 
 int ScriptedTableClient::Count(std::uint16_t command) const {
     const auto found = counts_.find(command);

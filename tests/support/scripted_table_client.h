@@ -47,6 +47,8 @@ public:
     std::uint16_t UserId() const { return userId_; }
     // Everything that broke what the client relies on; empty when nothing did.
     const std::vector<std::string>& Errors() const { return errors_; }
+    // The errors one a line, for a failed check's message.
+    std::string ErrorText() const;
     // How often each command came.
     const std::map<std::uint16_t, int>& Counts() const { return counts_; }
     int Count(std::uint16_t command) const;

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lobbytest {
 
@@ -39,6 +41,33 @@ inline std::unique_ptr<ScriptedLobbyClient> InLobby(std::uint16_t port, const st
     auto client = LogIn(port, name);
     EXPECT_TRUE(client->EnterLobby().ok) << name;
     return client;
+}
+
+// ... seated at the table and in its waiting room.
+inline std::unique_ptr<ScriptedLobbyClient> Seated(std::uint16_t port, const std::string& name,
+                                                   std::uint16_t table, std::uint8_t seat) {
+    auto client = InLobby(port, name);
+    EXPECT_EQ(client->Join(table, seat), kJoinOk) << name;
+    EXPECT_TRUE(client->EnterWaitingRoom().ok) << name;
+    return client;
+}
+
+// The players of a full table, seat by seat.
+inline const char* const kFourNames[] = {"alice", "bob", "carol", "dave"};
+
+// alice, bob, carol and dave sat down in seats 0 to 3 from the lobby, one after another;
+// `seated` runs as each sits, before the next comes.
+inline std::vector<std::unique_ptr<ScriptedLobbyClient>>
+FillTable(std::uint16_t port, std::uint16_t table,
+          const std::function<void(ScriptedLobbyClient&, std::size_t seat)>& seated = {}) {
+    std::vector<std::unique_ptr<ScriptedLobbyClient>> players;
+    for (std::size_t seat = 0; seat < 4; ++seat) {
+        players.push_back(InLobby(port, kFourNames[seat]));
+        EXPECT_EQ(players.back()->Join(table, static_cast<std::uint8_t>(seat)), kJoinOk)
+            << kFourNames[seat];
+        if (seated) seated(*players.back(), seat);
+    }
+    return players;
 }
 
 inline std::string JoinBody(std::uint16_t table, std::uint8_t seat) {

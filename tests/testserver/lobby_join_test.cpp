@@ -109,12 +109,7 @@ TEST(LobbyJoin, EveryJoinRequestGetsExactlyOneResult) {
 TEST(LobbyJoin, AFullTableTakesNobodyMore) {
     servertest::ServerThread server(Config());
     const std::uint16_t port = server->GamePort();
-    const char* names[] = {"alice", "bob", "carol", "dave"};
-    std::vector<std::unique_ptr<ScriptedLobbyClient>> players;
-    for (int seat = 0; seat < 4; ++seat) {
-        players.push_back(InLobby(port, names[seat]));
-        ASSERT_EQ(players.back()->Join(4, static_cast<std::uint8_t>(seat)), kJoinOk);
-    }
+    const auto players = FillTable(port, 4);
     auto erin = InLobby(port, "erin");
     EXPECT_EQ(erin->Join(4, 0), kJoinTableFull);
     EXPECT_EQ(erin->Join(4, 3), kJoinTableFull);

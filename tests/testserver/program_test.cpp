@@ -1,6 +1,6 @@
 // The testserver program itself, end to end: started with free ports, it announces them,
 // serves the program's own session, list query and a web page, and ends cleanly on SIGTERM.
-#include "server_fixture.h"
+#include "client_session.h"
 
 #include "testserver/event_loop.h"
 #include "testserver/listener.h"
@@ -15,22 +15,16 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <functional>
-#include <map>
 #include <vector>
 
 using namespace servertest;
 
 namespace {
-
-void PumpFor(std::uint32_t ms) {
-    const std::uint32_t start = platform::GetTickCount();
-    while (platform::GetTickCount() - start < ms)
-        platform::PumpOne(10);
-}
 
 std::string ProgramPath() {
     const char* bin = std::getenv("QINVAR_BIN_DIR");
@@ -119,40 +113,6 @@ std::uint16_t ListeningPort(const std::string& line, const std::string& name) {
     return port > 0 && port < 65536 ? static_cast<std::uint16_t>(port) : 0;
 }
 
-class StatusRecorder : public platform::MessageTarget {
-public:
-    explicit StatusRecorder(std::uint32_t message) : message_(message) {}
-    std::vector<std::uintptr_t> kinds;
-    std::vector<std::intptr_t> statuses;
-    std::map<std::uintptr_t, std::string> bodies;
-    std::intptr_t OnMessage(const platform::Message& m) override {
-        if (m.id != message_) return 0;
-        kinds.push_back(m.wParam);
-        if (m.wParam == kNotifyLoginStatus) statuses.push_back(m.lParam);
-        if (m.wParam > kNotifyNetError) {
-            PacketPtr packet(reinterpret_cast<Packet*>(m.lParam));
-            bodies[m.wParam] = std::string(reinterpret_cast<const char*>(packet->Bytes()) + 8,
-                                           packet->Length() - 8);
-        }
-        return 0;
-    }
-
-private:
-    std::uint32_t message_;
-};
-
-std::intptr_t LogIn(CNetworkClient& client, StatusRecorder& recorder, std::uint16_t port,
-                    const std::string& account, const std::string& password) {
-    LoginRecord record = RawClient::Record(account, password);
-    record.host = "127.0.0.1";
-    record.port = port;
-    g_nConnectCancel = 0;
-    recorder.statuses.clear();
-    client.Connect(record, 5000, &g_nConnectCancel);
-    PumpFor(20);
-    return recorder.statuses.empty() ? 0 : recorder.statuses.front();
-}
-
 } // namespace
 
 TEST(TestServerProgram, ServesTheClientEndToEnd) {
@@ -171,32 +131,27 @@ TEST(TestServerProgram, ServesTheClientEndToEnd) {
     ASSERT_NE(http, 0);
 
     {
-        StatusRecorder recorder(WM_APP_SERVERLIST);
+        Recorder recorder(WM_APP_SERVERLIST);
         CNetworkISClient query;
         query.SetNotifyWindow(recorder.Handle(), WM_APP_SERVERLIST);
         ASSERT_TRUE(query.QueryServerList("127.0.0.1", list, 5000));
-        PumpFor(20);
-        ASSERT_EQ(recorder.bodies.count(NET_SERVER_LIST), 1u);
-        EXPECT_EQ(LoadU16(reinterpret_cast<const unsigned char*>(
-                      recorder.bodies[NET_SERVER_LIST].data() + 4)),
-                  game);
+        testsupport::PumpFor(20);
+        const Posted* servers = recorder.PacketOf(NET_SERVER_LIST);
+        ASSERT_NE(servers, nullptr);
+        EXPECT_EQ(testsupport::BodyU16(servers->body, 4), game);
     }
     {
-        StatusRecorder recorder(WM_APP_NETWORK);
-        CNetworkClient client;
-        client.SetNotifyWindow(recorder.Handle(), WM_APP_NETWORK);
-        EXPECT_EQ(LogIn(client, recorder, game, "alice", "wrong"), 11004);
-        EXPECT_EQ(LogIn(client, recorder, game, "zed", "zed"), 11003);
-        ASSERT_EQ(LogIn(client, recorder, game, "alice", "alice"), kLoginOk);
+        ClientSession session;
+        EXPECT_EQ(session.LogIn(game, "alice", "wrong"), 11004);
+        EXPECT_EQ(session.LogIn(game, "zed", "zed"), 11003);
+        ASSERT_EQ(session.LogIn(game, "alice", "alice"), kLoginOk);
         // Ten ping intervals: a client whose pongs were not seen would be dropped after three.
-        PumpFor(500);
-        EXPECT_TRUE(client.IsConnected());
-        EXPECT_EQ(std::count(recorder.kinds.begin(), recorder.kinds.end(), kNotifyClosed), 0);
-        ASSERT_EQ(client.RequestLobbyAndWait(5000, &g_nConnectCancel), 1);
-        PumpFor(20);
-        EXPECT_EQ(recorder.bodies.count(NET_LOBBY_INFO), 1u);
-        client.Close();
-        PumpFor(20);
+        testsupport::PumpFor(500);
+        EXPECT_TRUE(session.client.IsConnected());
+        EXPECT_TRUE(session.recorder.Statuses(kNotifyClosed).empty());
+        ASSERT_EQ(session.client.RequestLobbyAndWait(5000, &g_nConnectCancel), 1);
+        testsupport::PumpFor(20);
+        EXPECT_NE(session.recorder.PacketOf(NET_LOBBY_INFO), nullptr);
     }
     {
         RawClient web(http);

@@ -26,7 +26,7 @@ const std::uint16_t kGameCommands[] = {
 const int kActions[] = {1, 2, 4, 8, 16, 32};
 
 void ExpectClean(const WirePlayer& player, const ServerStats& stats) {
-    EXPECT_TRUE(player.table->Errors().empty()) << player.name << "\n" << Errors(*player.table);
+    EXPECT_TRUE(player.table->Errors().empty()) << player.name << "\n" << player.table->ErrorText();
     EXPECT_EQ(stats.tableRequestsIgnored, 0u) << player.name;
     EXPECT_EQ(stats.tableTimeouts, 0u) << player.name;
 }

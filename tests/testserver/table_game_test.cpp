@@ -17,11 +17,14 @@ const Policy kPlay = Policy::kPlay;
 const Policy kSilent = Policy::kSilent;
 const Policy kHostile = Policy::kHostile;
 
-std::string Errors(const testsupport::ScriptedTableClient& client) {
-    std::string all;
-    for (const std::string& e : client.Errors())
-        all += e + "\n";
-    return all;
+// Where two transcripts part, instead of both (each holds whole games of bytes).
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return {};
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    return "the transcripts (" + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+           " bytes) differ from byte " + std::to_string(at);
 }
 
 void ExpectZeroSum(const TableFixture& table) {
@@ -39,7 +42,7 @@ TEST(TableGame, SameSeedSameGame) {
         EXPECT_EQ(table.stats.tableTimeouts, 0u);
         transcript = table.clients[0]->Transcript();
     }
-    EXPECT_EQ(transcripts[0], transcripts[1]);
+    EXPECT_EQ(FirstDifference(transcripts[0], transcripts[1]), "");
 }
 
 // A silent client is played for after the server's time-out; a hostile one sends nothing but
@@ -55,12 +58,12 @@ TEST(TableGame, HostileClientChangesNothingForTheOthers) {
         table.Build(5, {&kPlay, second[run], nullptr, nullptr}, timings);
         table.Play(10);
         ASSERT_FALSE(table.stalled);
-        EXPECT_TRUE(table.clients[0]->Errors().empty()) << Errors(*table.clients[0]);
+        EXPECT_TRUE(table.clients[0]->Errors().empty()) << table.clients[0]->ErrorText();
         EXPECT_EQ(table.clients[0]->HandsEnded(), 10);
         transcripts[run] = table.clients[0]->Transcript();
         ignored[run] = table.game->IgnoredRequests();
     }
-    EXPECT_EQ(transcripts[0], transcripts[1]);
+    EXPECT_EQ(FirstDifference(transcripts[0], transcripts[1]), "");
     EXPECT_EQ(ignored[0], 0u);
     EXPECT_GT(ignored[1], 50u);
 }
@@ -108,11 +111,11 @@ TEST(TableGame, LeavingPlayerIsReplacedAndReturnsWithTheSnapshot) {
         ASSERT_FALSE(table.stalled);
         ASSERT_EQ(state, kBack);
         const auto& other = *table.clients[2];
-        EXPECT_TRUE(other.Errors().empty()) << Errors(other);
+        EXPECT_TRUE(other.Errors().empty()) << other.ErrorText();
         EXPECT_EQ(other.Count(NET_T_PLAYER_LEFT), 1);
         EXPECT_EQ(other.Count(NET_T_PLAYER_JOINED), 1);
         const auto& back = *table.clients[0];
-        EXPECT_TRUE(back.Errors().empty()) << Errors(back);
+        EXPECT_TRUE(back.Errors().empty()) << back.ErrorText();
         EXPECT_EQ(back.Count(NET_T_RESTORE), 1);
         EXPECT_GT(back.HandsEnded(), 0);
         EXPECT_EQ(table.game->Seat(0).userId, kReturnedUser);
@@ -243,7 +246,7 @@ TEST(TableGame, StackedHandsEndInEveryRareWay) {
         for (int seat = 0; seat < 4; ++seat) {
             if (!table.clients[std::size_t(seat)]) continue;
             const auto& client = *table.clients[std::size_t(seat)];
-            EXPECT_TRUE(client.Errors().empty()) << "seat " << seat << "\n" << Errors(client);
+            EXPECT_TRUE(client.Errors().empty()) << "seat " << seat << "\n" << client.ErrorText();
         }
         const auto& watcher = *table.clients[std::size_t(c.watcher)];
         EXPECT_EQ(Action(watcher, c.action), 1);

@@ -99,11 +99,4 @@ inline bool PlayUntil(const std::vector<WirePlayer*>& players, const std::functi
     return true;
 }
 
-inline std::string Errors(const ScriptedTableClient& client) {
-    std::string all;
-    for (const std::string& e : client.Errors())
-        all += e + "\n";
-    return all;
-}
-
 } // namespace wiretest

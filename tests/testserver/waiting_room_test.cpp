@@ -23,15 +23,6 @@ std::vector<std::string> SeatEntries(const std::string& list) {
     return entries;
 }
 
-// Logged in, seated at the table and in its waiting room.
-std::unique_ptr<ScriptedLobbyClient> Seated(std::uint16_t port, const std::string& name,
-                                            std::uint16_t table, std::uint8_t seat) {
-    auto client = InLobby(port, name);
-    EXPECT_EQ(client->Join(table, seat), kJoinOk) << name;
-    EXPECT_TRUE(client->EnterWaitingRoom().ok) << name;
-    return client;
-}
-
 } // namespace
 
 TEST(WaitingRoom, TheSeatListShowsTheOthersAndArrivalsAreAnnounced) {
@@ -273,20 +264,16 @@ TEST(WaitingRoom, TheMastersStartFillsTheTableAndTheGameBegins) {
 TEST(WaitingRoom, FourPlayersStartWithoutComputers) {
     servertest::ServerThread server(Config());
     const std::uint16_t port = server->GamePort();
-    const char* names[] = {"alice", "bob", "carol", "dave"};
-    std::vector<std::unique_ptr<ScriptedLobbyClient>> players;
-    for (int seat = 0; seat < 4; ++seat) {
-        players.push_back(InLobby(port, names[seat]));
-        ASSERT_EQ(players.back()->Join(15, static_cast<std::uint8_t>(seat)), kJoinOk);
-        const LobbyPacket list = players.back()->EnterWaitingRoom();
-        EXPECT_EQ(SeatEntries(list.body).size(), static_cast<std::size_t>(seat));
-    }
+    const auto players = FillTable(port, 15, [](ScriptedLobbyClient& player, std::size_t seat) {
+        // Each sees the ones seated before.
+        EXPECT_EQ(SeatEntries(player.EnterWaitingRoom().body).size(), seat);
+    });
     auto erin = InLobby(port, "erin");
     for (auto& player : players)
         player->Drain(100);
     ASSERT_TRUE(players[0]->Start().ok);
     for (int seat = 1; seat < 4; ++seat)
-        EXPECT_TRUE(players[seat]->WaitFor(2007).ok) << names[seat];
+        EXPECT_TRUE(players[seat]->WaitFor(2007).ok) << kFourNames[seat];
     for (auto& player : players) {
         const LobbyPacket first = player->Next();
         ASSERT_TRUE(first.ok);
