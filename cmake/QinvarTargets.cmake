@@ -42,6 +42,9 @@ function(qinvar_test name)
     set(main qinvar_test_main)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  # A test's own code is glue around the libraries it tests, which keep their optimisation;
+  # building it for debugging (-Og) halves the compile time of the test programs.
+  target_compile_options(${name} PRIVATE -Og)
   target_link_libraries(${name} PRIVATE ${main} qinvar_options qinvar_test_support ${ARG_DEPS}
     GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})

@@ -103,8 +103,9 @@ TEST(JpegDecoder, ReadsOurOwnStreamsIntoAPackedBitmap) {
 // difference of 2046 from block to block).
 std::vector<std::uint8_t> ExtremeCoefficients() {
     auto coarsest = [](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, 1, TRUE); };
-    auto extreme = [](jpeg_compress_struct& cinfo) {
-        jvirt_barray_ptr arrays[3];
+    // libjpeg keeps the address of this array until the compression ends.
+    jvirt_barray_ptr arrays[3];
+    auto extreme = [&arrays](jpeg_compress_struct& cinfo) {
         const auto common = reinterpret_cast<j_common_ptr>(&cinfo);
         for (int c = 0; c < 3; ++c) {
             const JDIMENSION blocks = c == 0 ? 2 : 1; // 4:2:0 by default
