@@ -26,14 +26,14 @@ Player& ThePlayer() {
 // The file's samples as 16-bit stereo at the file's rate (the mixer resamples as it plays;
 // SDL's own resampler drops the last stretch of a sound); empty when it cannot be decoded.
 std::vector<std::uint8_t> DecodeWave(const std::string& path, PcmFormat& format) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec loaded{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &samples, &length)) return {};
-    format = {2, static_cast<unsigned long>(spec.freq), 16, 4};
+    if (!SDL_LoadWAV(path.c_str(), &loaded, &samples, &length)) return {};
+    format = {2, static_cast<unsigned long>(loaded.freq), 16, 4};
     std::vector<std::uint8_t> out;
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16LSB, 2, spec.freq);
+    SDL_AudioStream* stream = SDL_NewAudioStream(loaded.format, loaded.channels, loaded.freq,
+                                                 AUDIO_S16LSB, 2, loaded.freq);
     if (stream && SDL_AudioStreamPut(stream, samples, static_cast<int>(length)) == 0 &&
         SDL_AudioStreamFlush(stream) == 0) {
         // The stream hands out what it has converted so far; ask until it has no more.

@@ -2,6 +2,7 @@
 // text after each edit and keeps only as much of the inserted part as fits, so a paste, a
 // typed character and an input-method commit are all cut the same way.
 #include "platform/edit_control.h"
+#include "platform/gdi_qt.h"
 
 #include "platform/text.h"
 #include "platform/window_widget.h"
@@ -218,25 +219,6 @@ QColor ToQColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-QFont ToQFont(const Font& font) {
-    const FontSpec& spec = font.Spec();
-    QFont q(QString::fromStdString(font.Family()));
-    q.setWeight(
-        static_cast<QFont::Weight>(std::clamp(spec.weight <= 0 ? 400 : spec.weight, 1, 1000)));
-    q.setItalic(spec.italic);
-    q.setUnderline(spec.underline);
-    q.setStrikeOut(spec.strikeOut);
-    const int pixels = spec.height == 0 ? 12 : std::clamp(std::abs(spec.height), 1, 4096);
-    q.setPixelSize(pixels);
-    if (spec.height > 0) {
-        // A positive height is the whole cell, as the drawing code takes it.
-        const int cell = QFontMetrics(q).height();
-        if (cell > 0 && cell != pixels)
-            q.setPixelSize(std::max(1, (pixels * pixels + cell / 2) / cell));
-    }
-    return q;
-}
-
 // As the edit the program was written for: no input method in a password field (passwords
 // are typed as plain keys) nor in a read-only one.
 void ApplyInputMethod(EditWidget& widget, const EditControl::Data& data) {
@@ -357,7 +339,7 @@ void EditControl::SetColors(COLORREF text, COLORREF background) {
 
 void EditControl::SetFont(const Font& font) {
     data_->font = font;
-    if (EditWidget* widget = WidgetOf(*this)) widget->setFont(ToQFont(font));
+    if (EditWidget* widget = WidgetOf(*this)) widget->setFont(QtFontOf(font));
 }
 
 void EditControl::SetFrame(bool on) {

@@ -4,6 +4,7 @@
 // fastest path, and the conversion both ways is exact, so pixels the painter leaves alone come
 // back unchanged.
 #include "platform/gdi.h"
+#include "platform/gdi_qt.h"
 
 #include "platform/text.h"
 
@@ -241,6 +242,10 @@ Font::Font(std::string_view face, int height, int weight)
 
 const FontSpec& Font::Spec() const {
     return data_->spec;
+}
+
+const QFont& QtFontOf(const Font& font) {
+    return font.Get().font;
 }
 
 std::string Font::Family() const {

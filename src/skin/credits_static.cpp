@@ -137,11 +137,11 @@ COLORREF CCreditStatic::KeyColour() const {
 const platform::Font& CCreditStatic::FontFor(int heightIndex) {
     std::optional<platform::Font>& font = fonts_[heightIndex];
     if (!font) {
-        platform::FontSpec spec;
-        spec.face = "Arial";
-        spec.height = textHeights_[heightIndex];
-        spec.weight = heightIndex == 3 ? kWeightBody : kWeightHeading;
-        font.emplace(spec);
+        platform::FontSpec wanted;
+        wanted.face = "Arial";
+        wanted.height = textHeights_[heightIndex];
+        wanted.weight = heightIndex == 3 ? kWeightBody : kWeightHeading;
+        font.emplace(wanted);
     }
     return *font;
 }

@@ -335,14 +335,7 @@ bool HandEngine::Kong(int seat, Tile t) {
     if (Contains(turn_.concealedKongs, t)) {
         Remove(seat, t, 4);
         s.melds.push_back({MeldKind::kConcealedKong, t, 0, -1});
-        nothingClaimed_ = false;
-        Event e;
-        e.kind = EventKind::kKong;
-        e.seat = std::int8_t(seat);
-        e.tile = t;
-        e.meld = MeldKind::kConcealedKong;
-        events_.push_back(e);
-        ReplacementDraw(seat);
+        KongMade(seat, t, MeldKind::kConcealedKong);
         return true;
     }
     if (!Contains(turn_.addedKongs, t)) return false;
@@ -376,12 +369,16 @@ void HandEngine::CompleteAddedKong() {
     robbing_ = false;
     for (Meld& m : seats_[seat].melds)
         if (m.kind == MeldKind::kPong && m.tile == t) m.kind = MeldKind::kAddedKong;
+    KongMade(seat, t, MeldKind::kAddedKong);
+}
+
+void HandEngine::KongMade(int seat, Tile t, MeldKind kind) {
     nothingClaimed_ = false;
     Event e;
     e.kind = EventKind::kKong;
     e.seat = std::int8_t(seat);
     e.tile = t;
-    e.meld = MeldKind::kAddedKong;
+    e.meld = kind;
     events_.push_back(e);
     ReplacementDraw(seat);
 }

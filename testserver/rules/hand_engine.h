@@ -145,6 +145,8 @@ private:
     void Resolve();
     void NextTurn(int seat);
     void CompleteAddedKong();
+    // A kong is down: record it, then the seat draws its replacement tile.
+    void KongMade(int seat, Tile t, MeldKind kind);
     void Win(int seat, WinKind kind, int from, Tile tile);
     void Exhaust();
     bool IsReady(int seat) const;
