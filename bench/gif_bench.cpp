@@ -1,7 +1,7 @@
 // GIF frame decoding: every frame of an animation through giflib into the program's pixel
 // layout, and the control's load path (block walk, frame cut-out, per-frame decode).
 #include "media/gif_block_walker.h"
-#include "platform/gif_reader.h"
+#include "platform/gfx/gif_reader.h"
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>

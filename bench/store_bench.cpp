@@ -2,7 +2,7 @@
 // loaded, read and rewritten (every auto-saved write enciphers and replaces the whole file).
 #include "foundation/ara_crypt.h"
 #include "foundation/crypt_ini_file.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 #include <benchmark/benchmark.h>
 

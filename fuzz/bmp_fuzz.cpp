@@ -1,5 +1,5 @@
 // Our BMP reader on arbitrary bytes: it must fail or decode without reading outside the input.
-#include "platform/bmp_reader.h"
+#include "platform/gfx/bmp_reader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // GIF data as the animated-picture control reads it: the block walker counts the frames and
 // cuts each out, and every frame GIF and the whole data go through the giflib decoder.
 #include "media/gif_block_walker.h"
-#include "platform/gif_reader.h"
+#include "platform/gfx/gif_reader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Reads an arbitrary file as an ini file through CIniFile, writes one key into it and checks
 // that the key reads back.
 #include "foundation/ini_file.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // JPEG streams through both decoders: libjpeg-turbo behind the platform's picture decoding and
 // our own baseline decoder.
 #include "media/jpeg_codec.h"
-#include "platform/picture.h"
+#include "platform/gfx/picture.h"
 
 #include <climits>
 #include <cstddef>

@@ -7,8 +7,8 @@
 #include "foundation/ini_file.h"
 #include "foundation/pack.h"
 #include "media/dib.h"
-#include "platform/display.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
+#include "platform/ui/display.h"
 #include "skin/skin_dialog.h"
 #include "skin/skin_values.h"
 

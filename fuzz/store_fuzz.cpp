@@ -2,7 +2,7 @@
 // on disk. It is loaded with the fixed key, read, written and compacted; the same bytes are
 // also parsed directly as a tagged text, so mutations of the element syntax reach the parser.
 #include "foundation/crypt_ini_file.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 #include <cstddef>
 #include <cstdint>

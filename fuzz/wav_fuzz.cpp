@@ -2,7 +2,7 @@
 // what they accept.
 #include "media/wave.h"
 #include "media/wave_file_reader.h"
-#include "platform/audio_mixer.h"
+#include "platform/audio/mixer.h"
 
 #include <cstddef>
 #include <cstdint>

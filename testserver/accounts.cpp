@@ -1,6 +1,6 @@
 #include "testserver/accounts.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 #include <fstream>
 #include <sstream>

@@ -2,7 +2,7 @@
 
 #include "testserver/body_writer.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "testserver/online_users.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 std::uint16_t OnlineUsers::AllocateUserId() {
     if (ids_.size() >= kLastUserId) return 0;

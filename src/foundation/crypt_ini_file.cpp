@@ -1,8 +1,8 @@
 #include "foundation/crypt_ini_file.h"
 
 #include "foundation/text_utils.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/core/files.h"
+#include "platform/core/text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "foundation/ara_crypt.h"
-#include "platform/wintypes.h"
+#include "platform/core/wintypes.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "foundation/file_utils.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "foundation/ini_file.h"
 
 #include "foundation/text_utils.h"
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 
 #include <charconv>
 #include <climits>

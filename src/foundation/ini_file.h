@@ -10,7 +10,7 @@
 // hexadecimal digits RRGGBB; lists as items each followed by ','.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/core/wintypes.h"
 
 #include <cstdint>
 #include <string>

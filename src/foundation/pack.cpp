@@ -1,8 +1,8 @@
 #include "foundation/pack.h"
 
 #include "foundation/file_utils.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/core/files.h"
+#include "platform/core/text.h"
 
 #include <cstdlib>
 #include <unistd.h>

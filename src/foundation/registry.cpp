@@ -1,6 +1,6 @@
 #include "foundation/registry.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 using platform::RegistryType;
 using platform::RegistryValue;

@@ -6,7 +6,7 @@
 // (or the caller's default) with the registry's error number in GetLastError().
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "foundation/system_info.h"
 
 #include "foundation/app_globals.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 #include <algorithm>
 #include <cstdarg>

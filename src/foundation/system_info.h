@@ -7,7 +7,7 @@
 // texts can be checked against fixed machines.
 #pragma once
 
-#include "platform/system.h"
+#include "platform/core/system.h"
 
 #include <string>
 #include <vector>

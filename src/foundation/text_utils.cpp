@@ -1,6 +1,6 @@
 #include "foundation/text_utils.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 #include <algorithm>
 #include <charconv>

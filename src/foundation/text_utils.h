@@ -1,7 +1,7 @@
 // Text and number helpers shared by the whole program. Texts are Big5 byte strings.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/core/wintypes.h"
 
 #include <cstdint>
 #include <string>

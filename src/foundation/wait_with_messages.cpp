@@ -1,6 +1,6 @@
 #include "foundation/wait_with_messages.h"
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 std::uint32_t WaitWithMessages(std::uint32_t ms) {
     const std::uint32_t start = platform::GetTickCount();

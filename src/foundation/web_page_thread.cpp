@@ -1,7 +1,7 @@
 #include "foundation/web_page_thread.h"
 
-#include "platform/system.h"
-#include "platform/text.h"
+#include "platform/core/system.h"
+#include "platform/core/text.h"
 
 #include <chrono>
 #include <memory>

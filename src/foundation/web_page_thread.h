@@ -9,7 +9,7 @@
 #pragma once
 
 #include "foundation/locked_list.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include <condition_variable>
 #include <cstdint>

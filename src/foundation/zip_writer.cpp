@@ -2,7 +2,7 @@
 
 #include "foundation/zip_format.h"
 #include "foundation/zip_time.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 #include <zlib.h>
 

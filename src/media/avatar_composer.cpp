@@ -1,7 +1,7 @@
 #include "media/avatar_composer.h"
 
 #include "foundation/text_utils.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "media/dib.h"
-#include "platform/region.h"
+#include "platform/gfx/region.h"
 
 #include <memory>
 

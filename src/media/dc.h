@@ -9,9 +9,9 @@
 #pragma once
 
 #include "media/dib.h"
-#include "platform/gdi.h"
-#include "platform/pixels.h"
-#include "platform/wintypes.h"
+#include "platform/core/wintypes.h"
+#include "platform/gfx/gdi.h"
+#include "platform/gfx/pixels.h"
 
 #include <cstdint>
 #include <string_view>

@@ -2,8 +2,8 @@
 #include "media/dib.h"
 
 #include "media/dc.h"
-#include "platform/bmp_reader.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
+#include "platform/gfx/bmp_reader.h"
 
 #include <algorithm>
 #include <cstdlib>

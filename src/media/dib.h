@@ -17,8 +17,8 @@
 // allocation can make an operation write outside a pixel block.
 #pragma once
 
-#include "platform/pixels.h"
-#include "platform/wintypes.h"
+#include "platform/core/wintypes.h"
+#include "platform/gfx/pixels.h"
 
 #include <cstdint>
 #include <string>

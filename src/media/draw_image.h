@@ -10,7 +10,7 @@
 
 #include "media/dc.h"
 #include "media/dib.h"
-#include "platform/gdi.h"
+#include "platform/gfx/gdi.h"
 
 #include <string>
 

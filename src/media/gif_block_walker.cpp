@@ -1,6 +1,6 @@
 #include "media/gif_block_walker.h"
 
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 #include <cstring>
 #include <string>

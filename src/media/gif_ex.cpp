@@ -2,7 +2,7 @@
 
 #include "media/dc.h"
 #include "media/gif_block_walker.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +21,7 @@ CGifEx::~CGifEx() {
     Unload();
 }
 
-bool CGifEx::CreateControl(const CRect& rect, platform::ImageWindow* parent, int controlId) {
+bool CGifEx::CreateControl(const CRect& rect, ImageWindow* parent, int controlId) {
     parent_ = parent;
     controlId_ = controlId;
     windowRect_ = rect;

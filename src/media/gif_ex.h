@@ -12,9 +12,9 @@
 #pragma once
 
 #include "media/dib.h"
-#include "platform/gif_reader.h"
-#include "platform/image_window.h"
-#include "platform/picture.h"
+#include "media/image_window.h"
+#include "platform/gfx/gif_reader.h"
+#include "platform/gfx/picture.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +28,7 @@ class CDC;
 constexpr COLORREF kGifButtonFaceColor = RGB(240, 240, 240);
 constexpr COLORREF kGifMenuColor = RGB(240, 240, 240);
 
-class CGifEx : public platform::ImageWindow {
+class CGifEx : public ImageWindow {
 public:
     // Called with (the parent window, 0, this control's window, its control id).
     using ClickHandler = std::function<void(platform::Hwnd parent, std::uintptr_t reserved,
@@ -46,7 +46,7 @@ public:
     ~CGifEx() override;
 
     // Makes the control's window at rect in the parent's client area, with its control id.
-    bool CreateControl(const CRect& rect, platform::ImageWindow* parent, int controlId);
+    bool CreateControl(const CRect& rect, ImageWindow* parent, int controlId);
 
     bool LoadFromBuffer(const std::uint8_t* data, std::size_t size);
     bool LoadFromFile(const std::string& path);
@@ -112,6 +112,6 @@ private:
     CImage overlayMask_;
     CRect overlayRect_;
     CRect windowRect_;
-    platform::ImageWindow* parent_ = nullptr;
+    ImageWindow* parent_ = nullptr;
     int controlId_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "media/image_cache.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 CImageReader::CImageReader() = default;
 

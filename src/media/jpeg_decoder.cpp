@@ -6,7 +6,7 @@
 
 #include "media/dib.h"
 #include "media/jpeg_tables.h"
-#include "platform/picture.h"
+#include "platform/gfx/picture.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "media/mci_player.h"
 
-#include "platform/audio.h"
-#include "platform/audio_cd_door.h"
-#include "platform/audio_midi_player.h"
-#include "platform/text.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/cd_door.h"
+#include "platform/audio/midi_player.h"
+#include "platform/core/text.h"
 
 #include <cerrno>
 

@@ -9,7 +9,7 @@
 // other type cannot play.
 #pragma once
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include <memory>
 #include <string>

@@ -8,7 +8,7 @@
 // is always joined, never killed. While an instance exists it is the process's player.
 #pragma once
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "media/mixer_output.h"
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 #include <atomic>
 

@@ -8,8 +8,8 @@
 // caller's window procedure. Notices arrive by the main thread's message loop.
 #pragma once
 
-#include "platform/audio_mixer.h"
-#include "platform/loop.h"
+#include "platform/audio/mixer.h"
+#include "platform/core/loop.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "media/picture_loader.h"
 
-#include "platform/files.h"
-#include "platform/picture.h"
+#include "platform/core/files.h"
+#include "platform/gfx/picture.h"
 
 #include <cstring>
 

@@ -10,13 +10,13 @@
 #include "media/dib.h"
 #include "media/draw_image.h"
 #include "media/gif_ex.h"
-#include "platform/image_window.h"
+#include "media/image_window.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
-class CShowImage : public platform::ImageWindow {
+class CShowImage : public ImageWindow {
 public:
     // Sees each message before the window handles it, WM_CLOSE excepted. The owner's own
     // object travels in the function.

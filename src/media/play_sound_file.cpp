@@ -1,6 +1,6 @@
 #include "media/play_sound_file.h"
 
-#include "platform/audio_play_sound.h"
+#include "platform/audio/play_sound.h"
 
 bool PlaySoundFile(const std::string& path, bool synchronous, bool noStop) {
     unsigned flags = platform::SND_FILENAME;

@@ -1,6 +1,6 @@
 #include "media/sound_data.h"
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "media/wave_format.h"
-#include "platform/audio_mixer.h"
+#include "platform/audio/mixer.h"
 
 #include <cstdint>
 #include <memory>

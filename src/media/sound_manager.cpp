@@ -1,7 +1,7 @@
 #include "media/sound_manager.h"
 
 #include "media/wave_file_reader.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 #include <algorithm>
 #include <climits>

@@ -15,7 +15,7 @@
 
 #include "media/safe_locker.h"
 #include "media/sound_data.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "media/sound_player.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 #include <cstdlib>
 

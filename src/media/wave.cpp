@@ -1,6 +1,6 @@
 #include "media/wave.h"
 
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "media/wave_device.h"
 
 #include "media/wave.h"
-#include "platform/audio.h"
-#include "platform/audio_capture.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/capture.h"
 
 std::string GetWaveErrorText(long error) {
     switch (error) {

@@ -1,6 +1,6 @@
 #include "media/wave_file_reader.h"
 
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // PCM, the extra bytes that follow their count.
 #pragma once
 
-#include "platform/audio_mixer.h"
+#include "platform/audio/mixer.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,8 +7,8 @@
 #include "media/wave.h"
 #include "media/wave_device.h"
 #include "media/wave_frequency.h"
-#include "platform/audio_capture.h"
-#include "platform/loop.h"
+#include "platform/audio/capture.h"
+#include "platform/core/loop.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 #include "media/wave_out.h"
 
-#include "platform/audio.h"
-#include "platform/audio_capture.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/capture.h"
 
 #include <algorithm>
 #include <chrono>

@@ -7,7 +7,7 @@
 #include "media/wave.h"
 #include "media/wave_device.h"
 #include "media/wave_frequency.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "net/login_request.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "foundation/ara_crypt.h"
 #include "net/packet.h"
 #include "net/packet_reassembler.h"
-#include "platform/socket.h"
+#include "platform/core/socket.h"
 
 #include <cstdint>
 #include <deque>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "net/packet.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "media/dib.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/gfx/gdi.h"
+#include "platform/ui/window.h"
 
 #include <cstdint>
 #include <functional>

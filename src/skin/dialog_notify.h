@@ -2,7 +2,7 @@
 // is posted once per dialog, since its owner destroys the dialog on the first.
 #pragma once
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // rectangle, its id and its visibility.
 #pragma once
 
-#include "platform/window.h"
+#include "platform/ui/window.h"
 
 // Makes the hidden placeholder `item` with that id in the dialog.
 bool CreatePlaceholder(platform::Window& item, platform::Window& dialog, int controlId);

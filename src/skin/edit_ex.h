@@ -6,7 +6,7 @@
 // Big5 bytes of that text and never splits a double-byte character.
 #pragma once
 
-#include "platform/edit_control.h"
+#include "platform/ui/edit_control.h"
 
 #include <cstdint>
 #include <memory>

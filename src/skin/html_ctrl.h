@@ -10,7 +10,7 @@
 #pragma once
 
 #include "foundation/web_page_thread.h"
-#include "platform/html/html_view.h"
+#include "platform/ui/html/html_view.h"
 
 #include <cstdint>
 #include <deque>

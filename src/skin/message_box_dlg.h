@@ -8,7 +8,7 @@
 // without a notify target stays open until its owner destroys it.
 #pragma once
 
-#include "platform/window.h"
+#include "platform/ui/window.h"
 #include "skin/dialog_notify.h"
 #include "skin/html_ctrl.h"
 #include "skin/skin_button.h"

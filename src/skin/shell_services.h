@@ -5,8 +5,8 @@
 #pragma once
 
 #include "foundation/pack.h"
-#include "platform/loop.h"
-#include "platform/window.h"
+#include "platform/core/loop.h"
+#include "platform/ui/window.h"
 
 #include <cstdint>
 

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "media/dib.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/gfx/gdi.h"
+#include "platform/ui/window.h"
 #include "skin/skin_messages.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "media/dib.h"
-#include "platform/region.h"
+#include "platform/gfx/region.h"
 #include "skin/skin_file.h"
 
 #include <memory>

@@ -5,8 +5,8 @@
 #include "media/bitmap_utils.h"
 #include "media/dc.h"
 #include "media/picture_loader.h"
-#include "platform/display.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
+#include "platform/ui/display.h"
 #include "skin/skin_values.h"
 
 #include <algorithm>

@@ -14,8 +14,8 @@
 #pragma once
 
 #include "media/dib.h"
-#include "platform/region.h"
-#include "platform/window.h"
+#include "platform/gfx/region.h"
+#include "platform/ui/window.h"
 #include "skin/skin_compositor.h"
 #include "skin/skin_file.h"
 

@@ -1,6 +1,6 @@
 #include "skin/skin_file.h"
 
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 #include "skin/skin_values.h"
 
 namespace {

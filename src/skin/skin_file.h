@@ -7,7 +7,7 @@
 // length but six gives the default.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/core/wintypes.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The messages the skinned controls post to the windows they serve, numbered after WM_APP.
 #pragma once
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "skin/skin_plain_message_box.h"
 
 #include "media/dc.h"
-#include "platform/display.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/gfx/gdi.h"
+#include "platform/ui/display.h"
+#include "platform/ui/window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "skin/skin_values.h"
 
 #include "foundation/text_utils.h"
-#include "platform/window_messages.h"
+#include "platform/ui/window_messages.h"
 
 #include <algorithm>
 #include <cctype>

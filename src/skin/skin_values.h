@@ -6,7 +6,7 @@
 // result is kept within the range of int.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/core/wintypes.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "skin/splash_dlg_thread.h"
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // their labels: ForwardLeftButtonDown).
 #pragma once
 
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/gfx/gdi.h"
+#include "platform/ui/window.h"
 
 #include <cstdint>
 #include <string>

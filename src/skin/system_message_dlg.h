@@ -10,7 +10,7 @@
 #pragma once
 
 #include "foundation/ini_file.h"
-#include "platform/window.h"
+#include "platform/ui/window.h"
 #include "skin/dialog_notify.h"
 #include "skin/html_ctrl.h"
 #include "skin/skin_button.h"

@@ -1,5 +1,5 @@
 #include "foundation/pack.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 #include "support/temp_dir.h"
 #include "support/zip_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "foundation/wait_with_messages.h"
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include <gtest/gtest.h>
 

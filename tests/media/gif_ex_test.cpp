@@ -6,7 +6,7 @@
 #include "gif_test_writer.h"
 #include "media/dc.h"
 #include "media/jpeg_codec.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include <gtest/gtest.h>
 

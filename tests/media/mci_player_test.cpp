@@ -2,8 +2,8 @@
 // the tempo map, and the position as the mix is rendered.
 #include "media/mci_player.h"
 #include "media/mci_player_thread.h"
-#include "platform/audio.h"
-#include "platform/audio_midi_player.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/midi_player.h"
 #include "support/temp_dir.h"
 #include "wave_fixtures.h"
 

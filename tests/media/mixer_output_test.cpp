@@ -1,6 +1,6 @@
 // The volume controls of the program's two mixer lines and their change notices.
 #include "media/mixer_output.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

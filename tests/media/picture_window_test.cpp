@@ -161,7 +161,7 @@ TEST_F(PictureWindow, CloseIsSwallowedAndOtherMessagesReachTheOwner) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), platform::WM_CLOSE), 0);
 
     // A plain window does close.
-    platform::ImageWindow plain;
+    ImageWindow plain;
     ASSERT_TRUE(plain.Create(CRect(0, 0, 10, 10)));
     plain.Show(true);
     platform::SendMessage(plain.Handle(), close);

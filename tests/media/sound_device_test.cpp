@@ -2,7 +2,7 @@
 // pace of a sound card), and without any audio driver at all.
 #include "media/mci_player.h"
 #include "media/sound_player.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "support/temp_dir.h"
 #include "wave_fixtures.h"
 

@@ -2,7 +2,7 @@
 // heard can be measured sample by sample.
 #include "media/play_sound_file.h"
 #include "media/sound_player.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "support/temp_dir.h"
 #include "wave_fixtures.h"
 

@@ -5,7 +5,7 @@
 #include "media/wave_frequency.h"
 #include "media/wave_in.h"
 #include "media/wave_out.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "support/temp_dir.h"
 #include "wave_fixtures.h"
 

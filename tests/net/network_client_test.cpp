@@ -2,7 +2,7 @@
 
 #include "foundation/app_globals.h"
 #include "foundation/ara_crypt.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 #include "support/scripted_peer.h"
 
 #include "support/net_frames.h"

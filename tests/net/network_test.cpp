@@ -1,7 +1,7 @@
 #include "net/network.h"
 
 #include "foundation/ara_crypt.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 #include "support/scripted_peer.h"
 
 #include "support/net_frames.h"

@@ -1,6 +1,6 @@
 // The software mixer's buffers and lines, read back by rendering, and the MIDI file reader.
-#include "platform/audio_midi_song.h"
-#include "platform/audio_mixer.h"
+#include "platform/audio/midi_song.h"
+#include "platform/audio/mixer.h"
 
 #include <gtest/gtest.h>
 

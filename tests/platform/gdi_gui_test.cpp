@@ -1,4 +1,4 @@
-#include "platform/gdi.h"
+#include "platform/gfx/gdi.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

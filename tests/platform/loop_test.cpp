@@ -1,4 +1,4 @@
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include "support/pump.h"
 #include <QCoreApplication>

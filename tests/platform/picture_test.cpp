@@ -1,9 +1,9 @@
 // Picture decoding into the program's pixel layout: our BMP reader on a table of generated
 // files (every depth, RLE, both row orders, malformed ones), GIF frames written by giflib's
 // encoder, JPEG against libjpeg-turbo's own decode, PNG through Qt, and the size limits.
-#include "platform/bmp_reader.h"
-#include "platform/gif_reader.h"
-#include "platform/picture.h"
+#include "platform/gfx/bmp_reader.h"
+#include "platform/gfx/gif_reader.h"
+#include "platform/gfx/picture.h"
 
 #include "media/gif_test_writer.h"
 #include "media/jpeg_reference.h"

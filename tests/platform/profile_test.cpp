@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 
 #include "support/killed_writer.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "platform/region.h"
+#include "platform/gfx/region.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 #include "support/killed_writer.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
-#include "platform/socket.h"
+#include "platform/core/socket.h"
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 #include "support/scripted_peer.h"
 
 #include "support/pump.h"

@@ -1,6 +1,6 @@
 #include "skin/edit_ex.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "window/window_fixtures.h"
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // as ink; (width, height, -1, -1) when none does.
 #pragma once
 
-#include "platform/window.h"
+#include "platform/ui/window.h"
 
 #include <algorithm>
 #include <functional>

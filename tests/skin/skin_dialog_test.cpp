@@ -2,9 +2,9 @@
 
 #include "foundation/app_globals.h"
 #include "foundation/pack.h"
-#include "platform/display.h"
-#include "platform/loop.h"
-#include "platform/window_widget.h"
+#include "platform/core/loop.h"
+#include "platform/ui/display.h"
+#include "platform/ui/window_widget.h"
 #include "skin/skin_failure.h"
 #include "skin_fixtures.h"
 #include "support/temp_dir.h"

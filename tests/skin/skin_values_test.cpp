@@ -1,4 +1,4 @@
-#include "platform/window_messages.h"
+#include "platform/ui/window_messages.h"
 #include "skin/skin_dialog.h"
 #include "skin/skin_values.h"
 

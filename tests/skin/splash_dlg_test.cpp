@@ -3,7 +3,7 @@
 #include "skin/splash_dlg_thread.h"
 
 #include "default_skin.h"
-#include "platform/display.h"
+#include "platform/ui/display.h"
 #include "window/window_fixtures.h"
 
 #include <gtest/gtest.h>

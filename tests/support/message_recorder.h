@@ -1,7 +1,7 @@
 // A message target that keeps every message it receives, for tests of what a component posts.
 #pragma once
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "support/pump.h"
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 namespace testsupport {
 

@@ -8,7 +8,7 @@
 #include "net/network_client.h"
 #include "net/notify_post.h"
 #include "net/packet.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 #include "support/pump.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "foundation/app_globals.h"
 #include "net/list_client.h"
 #include "net/network_client.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "foundation/text_utils.h"
 #include "net/list_client.h"
 #include "net/network_client.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 #include "support/pump.h"
 

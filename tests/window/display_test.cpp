@@ -1,4 +1,4 @@
-#include "platform/display.h"
+#include "platform/ui/display.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -1,5 +1,5 @@
-#include "platform/edit_control.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/ui/edit_control.h"
 
 #include "window_fixtures.h"
 

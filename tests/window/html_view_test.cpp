@@ -1,6 +1,6 @@
 // The HTML view: written texts in the light view, web pages served on 127.0.0.1 in the browser
 // engine, and the rule that only web addresses ever load, from the program or from a link.
-#include "platform/html/html_view.h"
+#include "platform/ui/html/html_view.h"
 
 #include "engine_sanitizer.h"
 #include "page_server.h"

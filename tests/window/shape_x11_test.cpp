@@ -1,6 +1,6 @@
 // Window shapes on a real X server: what the screen shows is read back from the root window.
 // Runs under Xvfb (a CTest entry starts it with xvfb-run); on the offscreen platform it skips.
-#include "platform/window.h"
+#include "platform/ui/window.h"
 
 #include "window_fixtures.h"
 

@@ -3,9 +3,9 @@
 // enter and leave all apply) and reads of what reached the screen.
 #pragma once
 
-#include "platform/loop.h"
-#include "platform/window.h"
-#include "platform/window_widget.h"
+#include "platform/core/loop.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_widget.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "platform/display.h"
-#include "platform/window.h"
+#include "platform/ui/display.h"
+#include "platform/ui/window.h"
 
 #include "window_fixtures.h"
 

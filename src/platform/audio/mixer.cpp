@@ -1,0 +1,301 @@
+#include "platform/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kMaximumBufferBytes = 0x0FFFFFFF;
+
+// An attenuation in hundredths of a decibel as an amplitude factor; the bottom of the range
+// is true silence rather than -100 dB.
+float AttenuationGain(long hundredthsDb) {
+    if (hundredthsDb <= kVolumeSilence) return 0.0f;
+    return static_cast<float>(std::pow(10.0, static_cast<double>(hundredthsDb) / 2000.0));
+}
+
+int LineIndex(AudioLine line) {
+    return line == AudioLine::Music ? 1 : 0;
+}
+
+} // namespace
+
+// A buffer's state, shared by the SoundBuffer that owns it and the mixer that plays it.
+// Guarded by the mixer's lock.
+struct AudioVoice {
+    PcmFormat format;
+    std::size_t bytes = 0;
+    std::vector<float> frames; // left and right of every source frame
+    AudioLine line = AudioLine::Effects;
+    double position = 0; // in source frames
+    bool playing = false;
+    bool looping = false;
+    bool lost = false;
+    long volume = 0;
+    long pan = 0;
+    unsigned long frequency = 0;
+
+    std::size_t FrameCount() const { return frames.size() / 2; }
+};
+
+bool IsSupportedPcm(const PcmFormat& format) {
+    if (format.channels != 1 && format.channels != 2) return false;
+    if (format.bitsPerSample != 8 && format.bitsPerSample != 16) return false;
+    if (format.blockAlign != format.channels * format.bitsPerSample / 8) return false;
+    return format.samplesPerSec >= kFrequencyMinimum && format.samplesPerSec <= kFrequencyMaximum;
+}
+
+SoundBuffer::SoundBuffer(AudioMixer& mixer, std::shared_ptr<AudioVoice> voice)
+    : mixer_(mixer), voice_(std::move(voice)) {}
+
+SoundBuffer::~SoundBuffer() {
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    auto& voices = mixer_.voices_;
+    voices.erase(std::remove(voices.begin(), voices.end(), voice_), voices.end());
+}
+
+bool SoundBuffer::Write(const void* data, std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    AudioVoice& v = *voice_;
+    const auto* in = static_cast<const std::uint8_t*>(data);
+    const std::size_t count =
+        std::min(bytes, v.bytes) / static_cast<std::size_t>(v.format.blockAlign);
+    const int channels = v.format.channels;
+    const bool wide = v.format.bitsPerSample == 16;
+    for (std::size_t f = 0; f < count; ++f) {
+        float sample[2];
+        for (int c = 0; c < channels; ++c) {
+            if (wide) {
+                const std::uint8_t* p = in + (f * channels + c) * 2;
+                auto s = static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+                sample[c] = static_cast<float>(s) / 32768.0f;
+            } else {
+                sample[c] = (static_cast<float>(in[f * channels + c]) - 128.0f) / 128.0f;
+            }
+        }
+        v.frames[2 * f] = sample[0];
+        v.frames[2 * f + 1] = sample[channels - 1];
+    }
+    return true;
+}
+
+bool SoundBuffer::Play(bool looping) {
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    if (voice_->lost) return false;
+    voice_->playing = true;
+    voice_->looping = looping;
+    return true;
+}
+
+bool SoundBuffer::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(mixer_.mutex_);
+        voice_->playing = false;
+    }
+    mixer_.stopped_.notify_all();
+    return true;
+}
+
+bool SoundBuffer::GetStatus(std::uint32_t& status) const {
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    status = 0;
+    if (voice_->playing) status |= kBufferPlaying | (voice_->looping ? kBufferLooping : 0);
+    if (voice_->lost) status |= kBufferLost;
+    return true;
+}
+
+bool SoundBuffer::Restore() {
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    if (!voice_->lost) return true;
+    // The memory of a lost buffer is gone: it comes back silent until written again.
+    std::fill(voice_->frames.begin(), voice_->frames.end(), 0.0f);
+    voice_->position = 0;
+    voice_->lost = false;
+    return true;
+}
+
+bool SoundBuffer::SetVolume(long volume) {
+    if (volume < kVolumeSilence || volume > 0) return false;
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    voice_->volume = volume;
+    return true;
+}
+
+bool SoundBuffer::GetVolume(long& volume) const {
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    volume = voice_->volume;
+    return true;
+}
+
+bool SoundBuffer::SetPan(long pan) {
+    if (pan < kPanLeft || pan > kPanRight) return false;
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    voice_->pan = pan;
+    return true;
+}
+
+bool SoundBuffer::GetPan(long& pan) const {
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    pan = voice_->pan;
+    return true;
+}
+
+bool SoundBuffer::SetFrequency(unsigned long frequency) {
+    if (frequency != 0 && (frequency < kFrequencyMinimum || frequency > kFrequencyMaximum))
+        return false;
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    voice_->frequency = frequency;
+    return true;
+}
+
+bool SoundBuffer::GetFrequency(unsigned long& frequency) const {
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    frequency = voice_->frequency ? voice_->frequency : voice_->format.samplesPerSec;
+    return true;
+}
+
+bool SoundBuffer::GetCurrentPosition(unsigned long& play, unsigned long& write) const {
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    play = static_cast<unsigned long>(voice_->position) *
+           static_cast<unsigned long>(voice_->format.blockAlign);
+    write = play;
+    return true;
+}
+
+bool SoundBuffer::SetCurrentPosition(unsigned long position) {
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    if (position >= voice_->bytes) return false;
+    const auto frame = position / static_cast<unsigned long>(voice_->format.blockAlign);
+    voice_->position = static_cast<double>(std::min<std::size_t>(frame, voice_->FrameCount() - 1));
+    return true;
+}
+
+std::size_t SoundBuffer::Size() const {
+    return voice_->bytes; // fixed at creation
+}
+
+void SoundBuffer::WaitUntilStopped() const {
+    std::unique_lock<std::mutex> lock(mixer_.mutex_);
+    mixer_.stopped_.wait(lock, [this] { return !voice_->playing; });
+}
+
+AudioMixer::AudioMixer() {
+    for (auto& line : lines_)
+        for (unsigned& channel : line)
+            channel = kAudioLineMaximum;
+}
+
+AudioMixer::~AudioMixer() = default;
+
+std::unique_ptr<SoundBuffer> AudioMixer::CreateBuffer(const PcmFormat& format, std::size_t bytes,
+                                                      AudioLine line) {
+    if (!IsSupportedPcm(format)) return nullptr;
+    if (bytes < static_cast<std::size_t>(format.blockAlign) || bytes > kMaximumBufferBytes)
+        return nullptr;
+    auto voice = std::make_shared<AudioVoice>();
+    voice->format = format;
+    voice->bytes = bytes;
+    voice->frames.assign(bytes / static_cast<std::size_t>(format.blockAlign) * 2, 0.0f);
+    voice->line = line;
+    std::lock_guard<std::mutex> lock(mutex_);
+    voices_.push_back(voice);
+    return std::unique_ptr<SoundBuffer>(new SoundBuffer(*this, std::move(voice)));
+}
+
+void AudioMixer::AddSource(AudioSource* source, AudioLine line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sources_.push_back({source, line});
+}
+
+void AudioMixer::RemoveSource(AudioSource* source) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sources_.erase(std::remove_if(sources_.begin(), sources_.end(),
+                                  [source](const SourceEntry& e) { return e.source == source; }),
+                   sources_.end());
+}
+
+void AudioMixer::SetLineVolume(AudioLine line, int channel, unsigned value) {
+    if (channel < 0 || channel >= kAudioLineChannels) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_[LineIndex(line)][channel] = std::min(value, kAudioLineMaximum);
+}
+
+unsigned AudioMixer::GetLineVolume(AudioLine line, int channel) const {
+    if (channel < 0 || channel >= kAudioLineChannels) return 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_[LineIndex(line)][channel];
+}
+
+float AudioMixer::LineGain(AudioLine line, int channel) const {
+    const float v = static_cast<float>(lines_[LineIndex(line)][channel]) / kAudioLineMaximum;
+    return v * v;
+}
+
+void AudioMixer::LoseBuffers() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& voice : voices_) {
+            voice->playing = false;
+            voice->lost = true;
+        }
+    }
+    stopped_.notify_all();
+}
+
+void AudioMixer::MixVoice(AudioVoice& v, float* stereo, int frames) const {
+    const std::size_t count = v.FrameCount();
+    float left = AttenuationGain(v.volume) * LineGain(v.line, 0);
+    float right = AttenuationGain(v.volume) * LineGain(v.line, 1);
+    // The side away from the pan is attenuated by the pan's value; the far end is silence.
+    if (v.pan > 0) left *= AttenuationGain(-v.pan);
+    if (v.pan < 0) right *= AttenuationGain(v.pan);
+    const double step =
+        static_cast<double>(v.frequency ? v.frequency : v.format.samplesPerSec) / kAudioRate;
+    const float* in = v.frames.data();
+    for (int i = 0; i < frames; ++i) {
+        const auto at = static_cast<std::size_t>(v.position);
+        const auto fraction = static_cast<float>(v.position - static_cast<double>(at));
+        std::size_t next = at + 1;
+        float nextLeft = 0.0f, nextRight = 0.0f;
+        if (next >= count && v.looping) next = 0;
+        if (next < count) {
+            nextLeft = in[2 * next];
+            nextRight = in[2 * next + 1];
+        }
+        stereo[2 * i] += (in[2 * at] + (nextLeft - in[2 * at]) * fraction) * left;
+        stereo[2 * i + 1] += (in[2 * at + 1] + (nextRight - in[2 * at + 1]) * fraction) * right;
+        v.position += step;
+        if (v.position < static_cast<double>(count)) continue;
+        if (v.looping) {
+            v.position = std::fmod(v.position, static_cast<double>(count));
+            continue;
+        }
+        v.playing = false;
+        v.position = 0;
+        return;
+    }
+}
+
+void AudioMixer::Render(float* stereo, int frames) {
+    if (frames <= 0) return;
+    std::memset(stereo, 0, sizeof(float) * 2 * static_cast<std::size_t>(frames));
+    bool anyStopped = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& voice : voices_) {
+            if (!voice->playing || voice->lost) continue;
+            MixVoice(*voice, stereo, frames);
+            anyStopped |= !voice->playing;
+        }
+        for (const SourceEntry& e : sources_)
+            e.source->MixInto(stereo, frames, LineGain(e.line, 0), LineGain(e.line, 1));
+    }
+    for (int i = 0; i < 2 * frames; ++i)
+        stereo[i] = std::clamp(stereo[i], -1.0f, 1.0f);
+    if (anyStopped) stopped_.notify_all();
+}
+
+} // namespace platform

@@ -1,0 +1,62 @@
+#include "platform/ui/display.h"
+
+#include "platform/gfx/gdi.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyleFactory>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+CSize g_screenOverride;
+
+bool IsFile(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+void PrepareDisplayEnvironment(const std::string& fontConfigFile) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::strcmp(platform, "offscreen") != 0) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    setenv("QT_SCALE_FACTOR", "1", 1);
+    setenv("QT_FONT_DPI", "96", 1);
+    unsetenv("QT_SCREEN_SCALE_FACTORS");
+    unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+    unsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
+    // A FONTCONFIG_FILE that cannot be read leaves fontconfig without any font at all.
+    if (IsFile(fontConfigFile)) setenv("FONTCONFIG_FILE", fontConfigFile.c_str(), 1);
+}
+
+void ConfigureApplication() {
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    QFont font(QString::fromStdString(MapFontFace("\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9"))); // 新細明體
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+CSize GetScreenSize() {
+    if (g_screenOverride != CSize()) return g_screenOverride;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return CSize();
+    const QSize size = screen->geometry().size();
+    return CSize(size.width(), size.height());
+}
+
+void OverrideScreenSize(CSize size) {
+    g_screenOverride = size;
+}
+
+} // namespace platform
