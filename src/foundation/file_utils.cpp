@@ -19,6 +19,15 @@ std::string GetFileNamePart(const std::string& path) {
     return path.substr(last + 1);
 }
 
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
 int CreateDirectories(const std::string& path) {
     if (path.empty()) return 0;
     if (path[0] != '/') return 1;
@@ -30,13 +39,14 @@ int CreateDirectories(const std::string& path) {
          slash = folder.find('/', slash + 1)) {
         if (folder[slash - 1] == '/') continue; // "//" names no new level
         const std::string level = folder.substr(0, slash);
-        struct stat st;
-        if (::stat(level.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) return 0;
+        if (IsFolder(level)) continue;
+        if (::mkdir(level.c_str(), 0777) == 0) {
+            created = true;
             continue;
         }
-        if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return 0;
-        created = true;
+        // EEXIST also answers a file or a dangling link at this level; only a folder that
+        // appeared meanwhile (another process made it) lets the walk go on.
+        if (errno != EEXIST || !IsFolder(level)) return 0;
     }
     return created ? 2 : 1;
 }

@@ -59,8 +59,10 @@ void CNetworkISClient::OnError(int where, int code) {
 
 void CNetworkISClient::OnClosed(bool byPeer) {
     PostNotify(notify_, kNotifyClosed, 0);
-    // A list server that hangs up without an answer ends the query at once.
     if (!byPeer || !waiting_) return;
     waiting_ = false;
-    PostNotify(notify_, kNotifyLoginStatus, NetErrorValue(kNetClosing, platform::WSAEDISCON));
+    // A list server that hangs up without an answer ends a running query at once; a query
+    // that timed out has already reported its failure.
+    if (waitRunning_)
+        PostNotify(notify_, kNotifyLoginStatus, NetErrorValue(kNetClosing, platform::WSAEDISCON));
 }

@@ -39,7 +39,11 @@ void CNetworkClient::SetNotifyWindow(platform::Hwnd window, std::uint32_t messag
 
 bool CNetworkClient::Connect(const LoginRecord& record, std::uint32_t timeoutMs,
                              const std::atomic<std::uint32_t>* cancel) {
-    if (waitRunning_) return false;
+    // A login asked for inside a running wait cannot start; the caller still hears so.
+    if (waitRunning_) {
+        PostStatus(kNotifyLoginStatus, kLoginCannotConnect);
+        return false;
+    }
     Close();
     waiting_ = false;
     if (!ConnectTo(record.port, record.host)) {
@@ -70,7 +74,8 @@ bool CNetworkClient::Connect(const LoginRecord& record, std::uint32_t timeoutMs,
 
 int CNetworkClient::RequestLobbyAndWait(std::uint32_t timeoutMs,
                                         const std::atomic<std::uint32_t>* cancel) {
-    if (waitRunning_) return 0;
+    // 0 would read as "the lobby arrived"; a wait that cannot start counts as timed out.
+    if (waitRunning_) return -2;
     Packet* request = AllocPacket(kPacketHeadSize);
     if (request) request->command = NET_LOBBY_ENUM_REQ;
     if (!SendPacket(request, kPacketHeadSize, false)) return -2;

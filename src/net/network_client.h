@@ -31,15 +31,15 @@ public:
     // Logs in and waits for the answer, pumping messages, at most `timeoutMs`. The low half
     // of *cancel (when given) cancels the wait. True when the wait was ended by the server's
     // reply or by a failure that posted its own status; false when the connect cannot start
-    // (11001), the user cancelled (11016), the time ran out (11017) or another wait of this
-    // object is running (nothing posted). On cancel and time-out the connection is closed.
+    // (11001, also when another wait of this object is running), the user cancelled (11016) or
+    // the time ran out (11017). On cancel and time-out the connection is closed.
     bool Connect(const LoginRecord& record, std::uint32_t timeoutMs,
                  const std::atomic<std::uint32_t>* cancel);
 
     // Asks for the lobby (NET_LOBBY_ENUM_REQ) and waits for NET_LOBBY_INFO, which is also
     // posted. 1 when the wait ended (the lobby arrived, or the connection failed or was
     // closed, which posted its status), -1 when cancelled, -2 on time-out (also at once when
-    // not connected), 0 when another wait of this object is running.
+    // not connected or when another wait of this object is running).
     int RequestLobbyAndWait(std::uint32_t timeoutMs, const std::atomic<std::uint32_t>* cancel);
 
     // The send operation of every window; takes ownership of the packet in every case. 1 when

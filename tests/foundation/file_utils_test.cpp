@@ -46,9 +46,36 @@ TEST(FileUtilsTest, CreateDirectories) {
     EXPECT_EQ(CreateDirectories(base + "A/B/C/"), 2); // only the last level was missing
     EXPECT_EQ(CreateDirectories(base + "A//D"), 2);
     EXPECT_TRUE(IsFolder(base + "A/D"));
-    WriteFile(base + "file", "x");
-    EXPECT_EQ(CreateDirectories(base + "file/sub"), 0);
     EXPECT_EQ(CreateDirectories("/proc/no/such/place"), 0);
+}
+
+// A level exists only when it is a folder: whatever else stands there ends the walk with 0,
+// and nothing is made below it.
+TEST(FileUtilsTest, CreateDirectoriesOverLevelThatIsNoFolder) {
+    TempDir dir;
+    const std::string base = dir.Path();
+    WriteFile(base + "file", "x");
+    ASSERT_EQ(symlink((base + "nowhere").c_str(), (base + "dangling").c_str()), 0);
+    ASSERT_EQ(symlink((base + "file").c_str(), (base + "to_file").c_str()), 0);
+    ASSERT_EQ(mkfifo((base + "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((base + "real").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((base + "real").c_str(), (base + "to_folder").c_str()), 0);
+    const struct {
+        std::string path;
+        int result;
+    } cases[] = {
+        {"file/sub", 0},    {"file", 0},     {"dangling/sub", 0}, {"dangling", 0},
+        {"to_file/sub", 0}, {"pipe/sub", 0}, {"to_folder", 1},    {"to_folder/sub", 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CreateDirectories(base + c.path), c.result) << c.path;
+        if (c.result == 0) {
+            EXPECT_FALSE(IsFolder(base + c.path)) << c.path;
+        } else {
+            EXPECT_TRUE(IsFolder(base + c.path)) << c.path;
+        }
+    }
+    EXPECT_FALSE(IsFolder(base + "nowhere")); // the dangling link's target was not made
 }
 
 TEST(FileUtilsTest, ListFilesByExtension) {

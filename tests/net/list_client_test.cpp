@@ -150,6 +150,50 @@ TEST_F(ListQueryTest, ASilentServerTimesOutAndARefusedConnectIsReported) {
     EXPECT_EQ(recorder->notes, (std::vector<std::string>{kClosed, Code(10, kLoginCannotConnect)}));
 }
 
+TEST_F(ListQueryTest, WhatComesAfterTheTimeOut) {
+    const struct {
+        const char* name;
+        std::string bytes; // what the list server writes once the query has timed out
+        bool close;        // and whether it then hangs up
+        std::vector<std::string> notes;
+    } rows[] = {
+        {"a late list is still posted",
+         Frame(NET_SERVER_LIST, "late"),
+         false,
+         {kClosed, Code(10, kLoginTimedOut), "list:late", kClosed}},
+        {"a hang-up fails the query no second time",
+         "",
+         true,
+         {kClosed, Code(10, kLoginTimedOut), kClosed}},
+        {"an error while the answer is still awaited",
+         std::string(8, '\x7F'),
+         false,
+         {kClosed, Code(10, kLoginTimedOut), kClosed,
+          Code(kNotifyLoginStatus, NetErrorValue(kNetReceiving, kNetErrBadHeader))}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder->notes.clear();
+        std::atomic<bool> timedOut{false};
+        ScriptedPeer peer([&](ScriptedPeer& p) {
+            auto c = p.Accept();
+            if (!c) return;
+            while (!timedOut && !p.Stopping())
+                c->Pause(5);
+            c->Write(row.bytes);
+            if (row.close)
+                c->Close();
+            else
+                c->WaitForClose();
+        });
+        EXPECT_FALSE(query.QueryServerList("127.0.0.1", peer.Port(), 100));
+        timedOut = true;
+        ASSERT_TRUE(PumpUntil([&] { return peer.Done(); }));
+        PumpFor(50);
+        EXPECT_EQ(recorder->notes, row.notes);
+    }
+}
+
 TEST_F(ListQueryTest, AQueryStartedWhileOneWaitsIsRefused) {
     // The welcome screen's refresh timer firing inside the wait.
     class Refresh : public platform::MessageTarget {

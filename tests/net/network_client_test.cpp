@@ -499,9 +499,12 @@ TEST_F(SessionTest, ASecondWaitIsRefusedWhileOneRuns) {
     intruder.SetTimer(1, 50);
     EXPECT_TRUE(client.Connect(Record(peer.Port()), 5000, nullptr));
     EXPECT_EQ(intruder.connectResult, 0);
-    EXPECT_EQ(intruder.lobbyResult, 0);
+    EXPECT_EQ(intruder.lobbyResult, -2); // never 1, which would say the lobby arrived
     Settle();
-    EXPECT_EQ(recorder.notes, std::vector<Note>{Status(10, kLoginOk)});
+    // The refused login says so; the running one goes on and ends with its own reply.
+    EXPECT_EQ(recorder.notes,
+              (std::vector<Note>{Status(10, kLoginCannotConnect), Status(10, kLoginOk)}));
+    EXPECT_TRUE(client.IsConnected());
 }
 
 TEST_F(SessionTest, SendPacketAlwaysTakesThePacket) {
