@@ -142,7 +142,7 @@ BENCHMARK(BM_RepaintSkinnedDialog)->Unit(benchmark::kMicrosecond);
 // A window of the same size that only fills its surface: the platform's own cost of a repaint.
 class PlainWindow : public platform::Window {
 protected:
-    void OnPaint(const platform::PixelView& surface) override {
+    void OnPaint(const platform::PixelView& surface, const CRect&) override {
         for (int y = 0; y < surface.height; ++y)
             std::memset(surface.At(0, y), 0xCC, static_cast<std::size_t>(surface.width) * 3);
     }

@@ -259,7 +259,7 @@ void CGifEx::Paint(CDC& dc, int clientWidth, int clientHeight) const {
     dc.BitBlt(r.left, r.top, r.Width(), r.Height(), overlay_.View(), 0, 0, SRCINVERT);
 }
 
-void CGifEx::OnPaint(const platform::PixelView& surface) {
+void CGifEx::OnPaint(const platform::PixelView& surface, const CRect&) {
     CDC dc(surface);
     Paint(dc, surface.width, surface.height);
 }

@@ -84,7 +84,7 @@ public:
     void OnTimer(std::uint32_t id) override;
 
 protected:
-    void OnPaint(const platform::PixelView& surface) override;
+    void OnPaint(const platform::PixelView& surface, const CRect&) override;
 
 private:
     bool PrepareCanvas(int width, int height);

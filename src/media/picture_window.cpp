@@ -88,7 +88,7 @@ std::intptr_t CShowImage::OnMessage(const platform::Message& message) {
     return ImageWindow::OnMessage(message);
 }
 
-void CShowImage::OnPaint(const platform::PixelView& surface) {
+void CShowImage::OnPaint(const platform::PixelView& surface, const CRect&) {
     CDC dc(surface);
     canvas_.Draw(&dc, 0, 0);
 }

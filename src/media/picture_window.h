@@ -54,7 +54,7 @@ public:
     std::intptr_t OnMessage(const platform::Message& message) override;
 
 protected:
-    void OnPaint(const platform::PixelView& surface) override;
+    void OnPaint(const platform::PixelView& surface, const CRect&) override;
 
 private:
     void CopyToCanvas(const CDib* src, int sx, int sy, int cx, int cy, bool keyed);

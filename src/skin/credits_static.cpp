@@ -347,7 +347,7 @@ void CCreditStatic::Compose(const platform::PixelView& surface, const CRect& col
                     static_cast<std::size_t>(surface.width) * 3);
 }
 
-void CCreditStatic::OnPaint(const platform::PixelView& surface) {
+void CCreditStatic::OnPaint(const platform::PixelView& surface, const CRect&) {
     if (!scrolling_ && !work_.IsValid()) BuildStillPage();
     if (!work_.IsValid()) return;
     Compose(surface, scrolling_ ? ColumnRect() : GetClientRect());

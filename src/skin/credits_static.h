@@ -66,7 +66,7 @@ public:
 
 protected:
     void OnTimer(std::uint32_t id) override;
-    void OnPaint(const platform::PixelView& surface) override;
+    void OnPaint(const platform::PixelView& surface, const CRect&) override;
 
 private:
     CRect ColumnRect() const;

@@ -16,7 +16,7 @@ public:
     ~Border() override = default;
 
 protected:
-    void OnPaint(const platform::PixelView& surface) override {
+    void OnPaint(const platform::PixelView& surface, const CRect&) override {
         CDC dc(surface);
         const CRect outer = GetClientRect();
         if (edit_.hover_ || !edit_.IsEnabled()) {

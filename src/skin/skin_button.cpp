@@ -216,7 +216,7 @@ void CSkinButton::Redraw() {
     Invalidate();
 }
 
-void CSkinButton::OnPaint(const PixelView& surface) {
+void CSkinButton::OnPaint(const PixelView& surface, const CRect&) {
     CDC dc(surface);
     const CRect item = GetClientRect();
     CRect text(item.left + 2, item.top, item.right - 2, item.bottom);

@@ -99,7 +99,7 @@ public:
     std::intptr_t OnMessage(const platform::Message& message) override;
 
 protected:
-    void OnPaint(const platform::PixelView& surface) override;
+    void OnPaint(const platform::PixelView& surface, const CRect&) override;
     void OnTimer(std::uint32_t id) override;
 
 private:

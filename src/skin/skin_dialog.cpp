@@ -293,7 +293,7 @@ std::intptr_t CSkinDialog::OnMessage(const platform::Message& message) {
     return Window::OnMessage(message);
 }
 
-void CSkinDialog::OnPaint(const platform::PixelView& surface) {
+void CSkinDialog::OnPaint(const platform::PixelView& surface, const CRect&) {
     CDC dc(surface);
     if (!m_windowImage.IsValid()) {
         dc.FillSolidRect(CRect(0, 0, surface.width, surface.height), kDialogFace);

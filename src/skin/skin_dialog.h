@@ -121,7 +121,7 @@ protected:
     // dialog's own; set before Create.
     void SetWindowStyle(unsigned style) { m_windowStyle = style; }
 
-    void OnPaint(const platform::PixelView& surface) override;
+    void OnPaint(const platform::PixelView& surface, const CRect&) override;
 
 private:
     struct AnchorItem {

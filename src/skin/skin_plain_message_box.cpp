@@ -21,7 +21,7 @@ public:
     explicit PlainMessageBoxWindow(const std::string& text) : text_(text) {}
 
 protected:
-    void OnPaint(const platform::PixelView& surface) override {
+    void OnPaint(const platform::PixelView& surface, const CRect&) override {
         CDC dc(surface);
         dc.FillSolidRect(CRect(0, 0, surface.width, surface.height), kFace);
         Frame(dc, CRect(0, 0, surface.width, surface.height));

@@ -135,7 +135,7 @@ std::intptr_t CStaticEx::OnMessage(const Message& message) {
     return Window::OnMessage(message);
 }
 
-void CStaticEx::OnPaint(const platform::PixelView& surface) {
+void CStaticEx::OnPaint(const platform::PixelView& surface, const CRect&) {
     const CRect client = GetClientRect();
     const platform::Font& font = font_ ? *font_ : defaultFont_;
     const unsigned wrap = wordWrap_ ? platform::DT_WORDBREAK : 0;

@@ -59,7 +59,7 @@ public:
     std::intptr_t OnMessage(const platform::Message& message) override;
 
 protected:
-    void OnPaint(const platform::PixelView& surface) override;
+    void OnPaint(const platform::PixelView& surface, const CRect&) override;
 
 private:
     void Repaint();

@@ -146,12 +146,14 @@ public:
     std::vector<MouseEvent> mice;
     std::vector<KeyEvent> keys;
     int paints = 0;
+    std::vector<CRect> dirtyRects; // what each paint was told to compose
     int oks = 0;
     int cancels = 0;
 
 protected:
-    void OnPaint(const PixelView& surface) override {
+    void OnPaint(const PixelView& surface, const CRect& dirty) override {
         ++paints;
+        dirtyRects.push_back(dirty);
         if (painter)
             painter(surface);
         else

@@ -1,9 +1,16 @@
-// The loop runs over Qt's event dispatcher: Qt delivers its own events (socket notifiers,
-// input, painting) while our queue of posted messages and our timer table are drained by
-// PumpOne or, when some other Qt loop is running, by the dispatcher object below. Both paths
-// go through DispatchOne, so the order rules hold either way.
+// The loop rides on Qt's event dispatcher. Our posted messages, timer ticks and deferred
+// releases are all handled in a "turn": one Qt event posted to a pacer object on the main
+// thread. Since a turn is an ordinary posted event, it is delivered by whichever loop runs,
+// our PumpOne or a loop of Qt's own (QDialog::exec, QDrag, a web view's alert), and a turn
+// that asks for another one gets it only on the next pass of Qt's loop, after the input,
+// painting and socket readiness that came meanwhile. Our timers never run inside a Qt timer
+// event: Qt does not deliver a timer's event again while its handler runs, which would freeze
+// every timer under a nested loop started from a tick. The Qt timer only asks for a turn.
 #include "platform/core/loop.h"
 
+#include "platform/core/timer_table.h"
+
+#include <QAbstractEventDispatcher>
 #include <QBasicTimer>
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,9 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <vector>
 
@@ -22,11 +27,11 @@ namespace platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = TimerTable::Clock;
 
-constexpr QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x3A1);
-// Posted messages handled in one go by the dispatcher object before Qt gets a turn again.
-constexpr int kDrainBudget = 64;
+constexpr QEvent::Type kTurnEvent = static_cast<QEvent::Type>(QEvent::User + 0x3A1);
+// Posted messages handled in one turn before Qt gets its own pass again.
+constexpr int kPostedPerTurn = 64;
 
 struct Slot {
     std::uint32_t generation = 0; // odd while the slot is in use
@@ -38,19 +43,12 @@ struct Posted {
     Message message;
 };
 
-struct TimerKey {
-    std::uint32_t index, generation, id;
-    bool operator<(const TimerKey& o) const {
-        return std::tie(index, generation, id) < std::tie(o.index, o.generation, o.id);
-    }
+struct Release {
+    int level;
+    std::function<void()> release;
 };
 
-struct Timer {
-    std::chrono::milliseconds interval;
-    Clock::time_point due;
-};
-
-class WakeObject;
+class Pacer;
 
 class Loop {
 public:
@@ -58,6 +56,8 @@ public:
         static Loop* loop = new Loop; // outlives every static MessageTarget
         return *loop;
     }
+
+    // ---- Handles ----
 
     Hwnd Register(MessageTarget* target) {
         std::lock_guard<std::mutex> guard(lock_);
@@ -69,7 +69,7 @@ public:
             index = static_cast<std::uint32_t>(slots_.size());
             slots_.emplace_back();
         }
-        if (!wake_) wake_ = NewWakeObject();
+        EnsurePacerLocked();
         Slot& slot = slots_[index];
         slot.generation += 1; // even -> odd: in use
         slot.target = target;
@@ -92,22 +92,24 @@ public:
             dropped.assign(std::make_move_iterator(keep), std::make_move_iterator(queue_.end()));
             queue_.erase(keep, queue_.end());
         }
-        KillAllTimers(handle);
+        timers_.KillAll(handle);
         for (const Posted& p : dropped)
             Discard(p.message);
     }
 
-    bool IsLive(Hwnd handle) {
+    MessageTarget* Find(Hwnd handle) {
         std::lock_guard<std::mutex> guard(lock_);
-        return IsLiveLocked(handle);
+        return IsLiveLocked(handle) ? slots_[handle.index].target : nullptr;
     }
+
+    // ---- Messages ----
 
     bool Post(Hwnd target, const Message& message) {
         {
             std::lock_guard<std::mutex> guard(lock_);
             if (IsLiveLocked(target)) {
                 queue_.push_back({target, message});
-                WakeLocked();
+                RequestTurnLocked();
                 return true;
             }
         }
@@ -116,118 +118,82 @@ public:
     }
 
     std::intptr_t Send(Hwnd target, const Message& message) {
-        MessageTarget* receiver = TargetOf(target);
+        MessageTarget* receiver = Find(target);
         if (!receiver) return 0;
-        HandlerScope scope(*this);
+        LoopEntry entry;
         return receiver->OnMessage(message);
     }
 
+    // ---- Timers ----
+
     void SetTimer(Hwnd handle, std::uint32_t id, unsigned intervalMs) {
         intervalMs = std::max(intervalMs, USER_TIMER_MINIMUM);
-        auto interval = std::chrono::milliseconds(intervalMs);
-        timers_[TimerKey{handle.index, handle.generation, id}] = {interval,
-                                                                  Clock::now() + interval};
-        ArmWakeTimer();
+        timers_.Set(handle, id, std::chrono::milliseconds(intervalMs), Clock::now());
+        ScheduleTimer();
     }
 
-    void KillTimer(Hwnd handle, std::uint32_t id) {
-        timers_.erase(TimerKey{handle.index, handle.generation, id});
-    }
+    void KillTimer(Hwnd handle, std::uint32_t id) { timers_.Kill(handle, id); }
 
-    // One posted message or, when none is queued, one due timer tick.
-    bool DispatchOne() {
-        if (quit_) return false;
-        Posted next;
-        bool havePosted = false;
+    // ---- Turns ----
+
+    // One turn: releases whose level is idle, then posted messages (a bounded batch), or, when
+    // none was posted, one due timer tick.
+    void Turn() {
         {
             std::lock_guard<std::mutex> guard(lock_);
-            if (!queue_.empty()) {
-                next = std::move(queue_.front());
-                queue_.pop_front();
-                havePosted = true;
-            }
+            turnPending_ = false;
         }
-        if (havePosted) {
-            MessageTarget* receiver = TargetOf(next.target);
-            if (!receiver) {
-                Discard(next.message);
-                return true;
-            }
-            HandlerScope scope(*this);
-            receiver->OnMessage(next.message);
-            return true;
+        RunIdleReleases();
+        if (quit_) return;
+        int delivered = 0;
+        Posted next;
+        while (delivered < kPostedPerTurn && !quit_ && PopPosted(next)) {
+            Deliver(next);
+            ++delivered;
         }
-        return FireDueTimer();
+        if (delivered == 0 && !quit_) delivered = FireDueTimer() ? 1 : 0;
+        ScheduleNextTurn();
+        // A waiting pump handed our turn to Qt: it may end its wait now.
+        if (delivered > 0 && pumpDepth_ > 0) WakeDispatcher();
     }
 
+    // The pacer's timer: the next of our timers is due.
+    void TimerDue() { RequestTurn(); }
+
     void Pump(int waitMs);
+
+    // ---- Quit ----
 
     void PostQuit(int exitCode) {
         exitCode_ = exitCode;
         quit_ = true;
-        std::lock_guard<std::mutex> guard(lock_);
-        WakeLocked();
+        WakeDispatcher();
     }
 
     bool QuitRequested() const { return quit_; }
 
     int TakeQuit() {
         quit_ = false;
+        RequestTurn(); // what was left queued during the quit goes on
         return exitCode_;
     }
 
-    void DeleteWhenIdle(MessageTarget* target) {
-        if (!target) return;
-        doomed_.push_back(target);
-        if (handlerDepth_ == 0) DeleteDoomed();
-    }
+    // ---- Levels and releases ----
 
-    // Called by the wake object when no PumpOne is waiting: drain a bounded batch so that
-    // messages flow under any Qt loop (a native dialog, a drag) too.
-    void DrainFromQt() {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            wakePending_ = false;
+    void Enter() { ++level_; }
+    void Leave() { --level_; }
+
+    void ReleaseWhenIdle(std::function<void()> release) {
+        if (!release) return;
+        if (level_ == 0) {
+            release();
+            return;
         }
-        for (int i = 0; i < kDrainBudget && DispatchOne(); ++i) {
-        }
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!queue_.empty()) WakeLocked();
+        releases_.push_back({level_, std::move(release)});
+        RequestTurn();
     }
-
-    // A waiting PumpOne took the wake-up; the next post must wake again.
-    void ClearWakePending() {
-        std::lock_guard<std::mutex> guard(lock_);
-        wakePending_ = false;
-    }
-
-    void OnWakeTimer() {
-        DrainFromQt();
-        ArmWakeTimer();
-    }
-
-    // Time until the next timer is due, in milliseconds (-1: no timer).
-    int MsToNextTimer() const {
-        if (timers_.empty()) return -1;
-        auto next =
-            std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
-                return a.second.due < b.second.due;
-            })->second.due;
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
-        return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
-    }
-
-    void ArmWakeTimer();
 
 private:
-    struct HandlerScope {
-        explicit HandlerScope(Loop& loop) : loop_(loop) { ++loop_.handlerDepth_; }
-        ~HandlerScope() {
-            if (--loop_.handlerDepth_ == 0) loop_.DeleteDoomed();
-        }
-        Loop& loop_;
-    };
-
     Loop() = default;
 
     bool IsLiveLocked(Hwnd handle) const {
@@ -235,151 +201,188 @@ private:
                slots_[handle.index].generation == handle.generation;
     }
 
-    MessageTarget* TargetOf(Hwnd handle) {
-        std::lock_guard<std::mutex> guard(lock_);
-        return IsLiveLocked(handle) ? slots_[handle.index].target : nullptr;
-    }
-
     static void Discard(const Message& message) {
         if (message.discard) message.discard(message);
     }
 
-    void WakeLocked();
-
-    void KillAllTimers(Hwnd handle) {
-        auto first = timers_.lower_bound(TimerKey{handle.index, handle.generation, 0});
-        auto last = first;
-        while (last != timers_.end() && last->first.index == handle.index &&
-               last->first.generation == handle.generation) {
-            ++last;
-        }
-        timers_.erase(first, last);
-    }
-
-    bool FireDueTimer() {
-        auto now = Clock::now();
-        auto due = timers_.end();
-        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-            if (it->second.due <= now && (due == timers_.end() || it->second.due < due->second.due))
-                due = it;
-        }
-        if (due == timers_.end()) return false;
-        TimerKey key = due->first;
-        // The next tick counts from now: ticks missed while busy are not made up.
-        due->second.due = now + due->second.interval;
-        MessageTarget* receiver = TargetOf(Hwnd{key.index, key.generation});
-        if (!receiver) {
-            timers_.erase(key);
-            return true;
-        }
-        HandlerScope scope(*this);
-        receiver->OnTimer(key.id);
+    bool PopPosted(Posted& next) {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (queue_.empty()) return false;
+        next = std::move(queue_.front());
+        queue_.pop_front();
         return true;
     }
 
-    void DeleteDoomed() {
-        while (!doomed_.empty()) {
-            std::vector<MessageTarget*> batch;
-            batch.swap(doomed_);
-            for (MessageTarget* target : batch)
-                delete target;
+    void Deliver(const Posted& posted) {
+        MessageTarget* receiver = Find(posted.target);
+        if (!receiver) {
+            Discard(posted.message);
+            return;
+        }
+        LoopEntry entry;
+        receiver->OnMessage(posted.message);
+    }
+
+    bool FireDueTimer() {
+        const auto tick = timers_.TakeDue(Clock::now());
+        if (!tick) return false;
+        MessageTarget* receiver = Find(tick->target);
+        if (!receiver) {
+            timers_.KillAll(tick->target);
+            return true;
+        }
+        LoopEntry entry;
+        receiver->OnTimer(tick->id);
+        return true;
+    }
+
+    bool HasPosted() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return !queue_.empty();
+    }
+
+    bool TimerDueNow() const {
+        const auto next = timers_.NextDue();
+        return next && *next <= Clock::now();
+    }
+
+    // Releases asked for at a level deeper than the one running now: every entry that was
+    // running then has returned, and Qt delivers this turn outside any of their events.
+    void RunIdleReleases() {
+        while (true) {
+            auto idle = std::find_if(releases_.begin(), releases_.end(),
+                                     [&](const Release& r) { return r.level > level_; });
+            if (idle == releases_.end()) return;
+            std::function<void()> release = std::move(idle->release);
+            releases_.erase(idle);
+            release(); // may ask for more releases
         }
     }
 
-    std::mutex lock_;                 // guards slots_, freeSlots_, queue_ and wakePending_
+    void ScheduleNextTurn() {
+        if (HasPosted() || TimerDueNow() ||
+            std::any_of(releases_.begin(), releases_.end(),
+                        [&](const Release& r) { return r.level > level_; })) {
+            RequestTurn();
+            return;
+        }
+        ScheduleTimer();
+    }
+
+    void RequestTurn() {
+        std::lock_guard<std::mutex> guard(lock_);
+        RequestTurnLocked();
+    }
+
+    void RequestTurnLocked();
+    void EnsurePacerLocked();
+    void ScheduleTimer();
+    void WakeDispatcher();
+
+    std::mutex lock_;                 // guards slots_, freeSlots_, queue_, turnPending_ and pacer_
     std::vector<Slot> slots_{Slot{}}; // slot 0 stays unused so no live handle is all zero
     std::vector<std::uint32_t> freeSlots_;
     std::deque<Posted> queue_;
-    bool wakePending_ = false;
+    bool turnPending_ = false;
+    Pacer* pacer_ = nullptr;
 
     // Main thread only.
-    std::map<TimerKey, Timer> timers_;
-    std::vector<MessageTarget*> doomed_;
-    int handlerDepth_ = 0;
-    WakeObject* wake_ = nullptr;
+    TimerTable timers_;
+    std::vector<Release> releases_;
+    int level_ = 0;
+    int pumpDepth_ = 0;
+    std::vector<Clock::time_point> deadlines_; // of the pumps that wait, innermost last
     std::atomic<bool> quit_{false};
     std::atomic<int> exitCode_{0};
-
-    static WakeObject* NewWakeObject();
-    WakeObject& Wake();
 };
 
-// Lives on the main thread; receives the cross-thread wake event and the timer that ends a
-// wait when the next of our timers is due.
-class WakeObject : public QObject {
+// Lives on the main thread: receives the turns, the timer of our next due timer and the
+// deadline timer that ends a pump's wait.
+class Pacer : public QObject {
 public:
     bool event(QEvent* e) override {
-        if (e->type() == kWakeEvent) {
-            if (pumpWaiting_ == 0)
-                Loop::Get().DrainFromQt();
-            else
-                Loop::Get().ClearWakePending();
-            return true;
-        }
-        return QObject::event(e);
+        if (e->type() != kTurnEvent) return QObject::event(e);
+        Loop::Get().Turn();
+        return true;
     }
 
     void timerEvent(QTimerEvent* e) override {
-        if (e->timerId() != timer_.timerId()) return;
-        timer_.stop();
-        if (pumpWaiting_ == 0) Loop::Get().OnWakeTimer();
+        if (e->timerId() == timer_.timerId()) {
+            timer_.stop();
+            Loop::Get().TimerDue();
+        } else if (e->timerId() == deadline_.timerId()) {
+            deadline_.stop(); // its delivery alone ends the wait
+        }
     }
 
-    void ArmIn(int ms) { timer_.start(std::max(ms, 0), Qt::PreciseTimer, this); }
-    void Disarm() { timer_.stop(); }
-
-    int pumpWaiting_ = 0;
+    void ArmTimer(int ms) { timer_.start(std::max(ms, 0), Qt::PreciseTimer, this); }
+    void DisarmTimer() { timer_.stop(); }
+    void ArmDeadline(int ms) { deadline_.start(std::max(ms, 0), Qt::PreciseTimer, this); }
+    void DisarmDeadline() { deadline_.stop(); }
 
 private:
     QBasicTimer timer_;
+    QBasicTimer deadline_;
 };
 
-WakeObject* Loop::NewWakeObject() {
-    return new WakeObject;
+int MsUntil(Clock::time_point when) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
 }
 
-// The wake object is made by the first registration or pump, both on the main thread, under
-// the lock that posting threads read it under.
-WakeObject& Loop::Wake() {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (!wake_) wake_ = NewWakeObject();
-    return *wake_;
+// Made by the first registration or pump, both on the main thread, under the lock that
+// posting threads read it under.
+void Loop::EnsurePacerLocked() {
+    if (pacer_) return;
+    pacer_ = new Pacer;
+    if (!queue_.empty()) RequestTurnLocked();
 }
 
-void Loop::WakeLocked() {
-    if (wakePending_ || !wake_) return;
-    wakePending_ = true;
-    QCoreApplication::postEvent(wake_, new QEvent(kWakeEvent));
+void Loop::RequestTurnLocked() {
+    if (turnPending_ || !pacer_) return;
+    turnPending_ = true;
+    QCoreApplication::postEvent(pacer_, new QEvent(kTurnEvent));
 }
 
-void Loop::ArmWakeTimer() {
-    int ms = MsToNextTimer();
-    if (ms < 0)
-        Wake().Disarm();
+void Loop::ScheduleTimer() {
+    const auto next = timers_.NextDue();
+    if (!pacer_) return;
+    if (next)
+        pacer_->ArmTimer(MsUntil(*next));
     else
-        Wake().ArmIn(ms);
+        pacer_->DisarmTimer();
+}
+
+void Loop::WakeDispatcher() {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
 }
 
 void Loop::Pump(int waitMs) {
-    WakeObject& wake = Wake();
-    if (quit_) return;
-    if (DispatchOne()) return;
-
-    int timerMs = MsToNextTimer();
-    int limit = waitMs < 0 ? timerMs : (timerMs < 0 ? waitMs : std::min(waitMs, timerMs));
-    QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
-    if (limit != 0) {
-        flags |= QEventLoop::WaitForMoreEvents;
-        if (limit > 0)
-            wake.ArmIn(limit);
-        else
-            wake.Disarm();
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        EnsurePacerLocked();
     }
-    ++wake.pumpWaiting_;
+    if (quit_) return;
+    // Work that is ready goes into Qt's queue first, so this pass handles it.
+    if (HasPosted() || TimerDueNow()) RequestTurn();
+
+    QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
+    if (waitMs != 0) flags |= QEventLoop::WaitForMoreEvents;
+    if (waitMs > 0) {
+        deadlines_.push_back(Clock::now() + std::chrono::milliseconds(waitMs));
+        pacer_->ArmDeadline(waitMs);
+    }
+    ++pumpDepth_;
     QCoreApplication::processEvents(flags);
-    --wake.pumpWaiting_;
-    DispatchOne();
-    ArmWakeTimer();
+    --pumpDepth_;
+    if (waitMs > 0) {
+        deadlines_.pop_back();
+        if (deadlines_.empty())
+            pacer_->DisarmDeadline();
+        else
+            pacer_->ArmDeadline(MsUntil(*std::min_element(deadlines_.begin(), deadlines_.end())));
+    }
 }
 
 } // namespace
@@ -413,7 +416,11 @@ std::intptr_t SendMessage(Hwnd target, const Message& message) {
 }
 
 bool IsWindow(Hwnd target) {
-    return Loop::Get().IsLive(target);
+    return Loop::Get().Find(target) != nullptr;
+}
+
+MessageTarget* FindTarget(Hwnd target) {
+    return Loop::Get().Find(target);
 }
 
 void PumpOne(int waitMs) {
@@ -435,8 +442,21 @@ bool QuitRequested() {
     return Loop::Get().QuitRequested();
 }
 
+LoopEntry::LoopEntry() {
+    Loop::Get().Enter();
+}
+
+LoopEntry::~LoopEntry() {
+    Loop::Get().Leave();
+}
+
+void ReleaseWhenIdle(std::function<void()> release) {
+    Loop::Get().ReleaseWhenIdle(std::move(release));
+}
+
 void DeleteWhenIdle(MessageTarget* target) {
-    Loop::Get().DeleteWhenIdle(target);
+    if (!target) return;
+    ReleaseWhenIdle([target] { delete target; });
 }
 
 std::uint32_t GetTickCount() {

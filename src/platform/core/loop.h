@@ -1,17 +1,23 @@
 // The main thread's message loop: window handles, posted and sent messages, numbered timers
-// per window, and the pump that every wait and nested loop calls.
+// per window, the pump that every wait and nested loop calls, and the one rule by which
+// objects end themselves from inside their own handlers.
 //
-// Rules kept from the system the program was written for:
+// There is one loop: Qt's. Our rules ride on it, so input, painting, socket readiness and our
+// messages keep flowing inside any nested loop, ours (PumpOne, RunModal) or Qt's (a file
+// dialog, a drag, a web page's alert box). Rules kept from the system the program was written
+// for:
 //  - a handle is a value (index + generation); a message to a target that is gone is dropped,
 //    never delivered to freed memory, and its discard hook runs so an attached object is freed;
 //  - PostMessage works from any thread, SendMessage is a direct call on the main thread;
-//  - posted messages come before timers: a timer fires only when nothing is posted, and at
-//    most one tick of a (target, id) timer is ever pending;
-//  - PumpOne keeps Qt's own events (sockets, input, painting) flowing while a wait runs.
+//  - posted messages come first and in order; a timer tick is made only when nothing is
+//    posted, one tick per turn of Qt's loop so input, painting and sockets get their turn
+//    between two ticks, and at most one tick of a (target, id) timer is ever pending;
+//  - a quit request ends every nested wait at once and is taken by the outermost loop.
 // Targets are created, used and destroyed on the main thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -69,9 +75,9 @@ std::intptr_t SendMessage(Hwnd target, const Message& message);
 // True when the handle names a live target.
 bool IsWindow(Hwnd target);
 
-// Dispatches one posted message or timer tick if one is ready; otherwise waits up to waitMs
-// (a negative wait: until something arrives) for Qt events, timers or posts, handling them.
-// Returns at once when a quit was asked for.
+// Runs one turn of the loop: what is ready (Qt's events, our posted messages, one timer tick)
+// is handled; when nothing is, waits up to waitMs (a negative wait: until something arrives)
+// and handles what came. Returns at once when a quit was asked for.
 void PumpOne(int waitMs);
 
 // Runs the loop until a quit is asked for, then takes the quit and returns its code.
@@ -82,8 +88,27 @@ int RunLoop();
 void PostQuitMessage(int exitCode);
 bool QuitRequested();
 
-// Destroys the target once no message handler is running any more, so a window may end
-// itself from inside its own handler or a nested loop.
+// The live target with that handle, or null.
+MessageTarget* FindTarget(Hwnd target);
+
+// Marks code of ours that runs on behalf of the loop or the toolkit (a message handler, an
+// event handler of one of our widgets). Every entry raises the loop level by one while it runs.
+class LoopEntry {
+public:
+    LoopEntry();
+    ~LoopEntry();
+    LoopEntry(const LoopEntry&) = delete;
+    LoopEntry& operator=(const LoopEntry&) = delete;
+};
+
+// The one rule by which objects end themselves: `release` runs once the loop level at which it
+// was asked for is idle again, i.e. on the next turn of the loop after every entry that was
+// running then has returned (at once when no entry runs). So a window may end itself from
+// inside its own handler, and one destroyed inside a nested loop goes when that nested loop
+// next turns, not when the outermost one does; the toolkit never loses an object while it
+// delivers an event to it.
+void ReleaseWhenIdle(std::function<void()> release);
+// ReleaseWhenIdle for deleting a target.
 void DeleteWhenIdle(MessageTarget* target);
 
 // Milliseconds from a fixed start, wrapping at 2^32: compare with unsigned differences.

@@ -1,6 +1,7 @@
 #include "platform/ui/display.h"
 
 #include "platform/gfx/gdi.h"
+#include "platform/ui/window.h"
 
 #include <QApplication>
 #include <QFont>
@@ -57,6 +58,20 @@ CSize GetScreenSize() {
 
 void OverrideScreenSize(CSize size) {
     g_screenOverride = size;
+}
+
+bool IsDisplayAttended() {
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+void SetBusyCursor(bool on) {
+    static int busyCursors = 0; // calls nest
+    if (on) {
+        if (busyCursors++ == 0) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    if (busyCursors == 0) return;
+    if (--busyCursors == 0) QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace platform

@@ -140,12 +140,12 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setMaxLength(32767);
         QObject::connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-            QtEntryScope scope;
+            LoopEntry entry;
             validator_->previous = text;
             if (owner) WindowAccess::NotifyParent(*owner, EN_CHANGE);
         });
         QObject::connect(this, &QLineEdit::returnPressed, this, [this] {
-            QtEntryScope scope;
+            LoopEntry entry;
             if (owner && Settings().wantReturn) WindowAccess::NotifyParent(*owner, EN_RETURN);
         });
     }
@@ -160,7 +160,7 @@ public:
 
 protected:
     bool event(QEvent* e) override {
-        QtEntryScope scope;
+        LoopEntry entry;
         WindowAccess::WidgetEvent(this, e);
         return QLineEdit::event(e);
     }
@@ -249,7 +249,7 @@ void EditControl::SetText(std::string_view big5) {
     EditWidget* widget = WidgetOf(*this);
     if (!widget) return;
     const std::string_view fit = data_->limit ? Big5Truncate(big5, data_->limit) : big5;
-    QtEntryScope scope;
+    LoopEntry entry;
     widget->setText(QString::fromStdString(Big5ToUtf8(fit)));
 }
 
@@ -264,7 +264,7 @@ void EditControl::SetLimit(std::size_t bytes) {
     if (!widget) return;
     widget->Validator().limit = bytes;
     if (bytes == 0 || Big5Bytes(widget->text()) <= bytes) return;
-    QtEntryScope scope;
+    LoopEntry entry;
     widget->setText(CutToBytes(widget->text(), bytes));
     widget->end(false);
 }
@@ -279,7 +279,7 @@ void EditControl::SetSel(int startByte, int endByte) {
     const QString text = widget->text();
     const int start = UnitsForBytes(text, std::max(startByte, 0));
     const int end = UnitsForBytes(text, endByte);
-    QtEntryScope scope;
+    LoopEntry entry;
     if (start == end)
         widget->setCursorPosition(start);
     else
@@ -305,7 +305,7 @@ void EditControl::SetPasswordMode(bool on, char mask) {
     data_->mask = mask;
     EditWidget* widget = WidgetOf(*this);
     if (!widget) return;
-    QtEntryScope scope;
+    LoopEntry entry;
     widget->SetMask(mask);
     widget->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
     ApplyInputMethod(*widget, *data_);

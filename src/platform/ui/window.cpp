@@ -1,532 +1,38 @@
-// Each window is one QWidget of ours; its handle belongs to a small message target made at
-// Create and deleted at Destroy, so the loop drops what is posted to a destroyed window. Every
-// call from Qt into the window goes through SendMessage, so a handler that destroys windows or
-// runs a nested loop is inside the loop's handler count; the widgets themselves are deleted
-// only when no Qt handler of ours is on the stack (QtEntryScope), since Qt must not lose a
-// widget while it delivers an event to it.
+// The window API: creation and destruction, the tree of windows, the message map's default
+// handling, geometry, showing, focus, capture and cursors. A window's handle belongs to a
+// small message target made at Create and deleted at Destroy, so the loop drops what is
+// posted to a destroyed window; every call from Qt into the window goes through the loop
+// (SendMessage, LoopEntry), and the widget of a destroyed window is released by the loop's
+// one rule, once the loop level it was destroyed at is idle.
 #include "platform/ui/window.h"
 
 #include "platform/core/text.h"
 #include "platform/ui/display.h"
-#include "platform/ui/window_widget.h"
+#include "platform/ui/key_router.h"
+#include "platform/ui/window_impl.h"
+#include "platform/ui/window_tracking.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCursor>
-#include <QEvent>
 #include <QGuiApplication>
-#include <QImage>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QPointer>
-#include <QRegion>
-#include <QTimer>
-#include <QWheelEvent>
-#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
-#include <memory>
-#include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace platform {
 
 namespace {
 
-// Internal message: the top-level window's PreTranslateMessage, with the Message* in wParam
-// and the target handle in lParam. Above every number the message maps use.
-constexpr std::uint32_t kPreTranslate = 0xFFFF0001u;
-constexpr QEvent::Type kReapEvent = static_cast<QEvent::Type>(QEvent::User + 0x3A2);
-
-// ---- Deferred deletion of widgets ------------------------------------------------------------
-
-int g_entryDepth = 0;
-std::vector<QPointer<QWidget>> g_doomed;
-bool g_reapPosted = false;
-
-void Reap() {
-    while (!g_doomed.empty()) {
-        std::vector<QPointer<QWidget>> batch;
-        batch.swap(g_doomed);
-        for (QPointer<QWidget>& widget : batch)
-            delete widget.data(); // a child already gone with its parent is null here
-    }
-}
-
-class Reaper : public QObject {
-public:
-    bool event(QEvent* e) override {
-        if (e->type() != kReapEvent) return QObject::event(e);
-        g_reapPosted = false;
-        if (g_entryDepth == 0) Reap();
-        return true;
-    }
-};
-
-void PostReap() {
-    if (g_reapPosted || g_doomed.empty()) return;
-    static Reaper* reaper = new Reaper;
-    g_reapPosted = true;
-    QCoreApplication::postEvent(reaper, new QEvent(kReapEvent));
-}
-
-void DoomWidget(QWidget* widget) {
-    // Taking the focus away first keeps Qt from handing it to another widget of the same
-    // window, whose object may be in the middle of its own destruction.
+// Hands the widget of a destroyed window to the loop. Taking the focus away first keeps Qt
+// from handing it to another widget of the same window, whose object may be in the middle of
+// its own destruction.
+void ReleaseWidget(QWidget* widget) {
     QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == widget || widget->isAncestorOf(focus))) focus->clearFocus();
     widget->hide();
-    g_doomed.emplace_back(widget);
-    if (g_entryDepth == 0) Reap();
-}
-
-// ---- Handles ---------------------------------------------------------------------------------
-
-std::uint64_t KeyOf(Hwnd handle) {
-    return (static_cast<std::uint64_t>(handle.generation) << 32) | handle.index;
-}
-
-class WindowTarget;
-std::unordered_map<std::uint64_t, WindowTarget*>& Targets() {
-    static auto* targets = new std::unordered_map<std::uint64_t, WindowTarget*>;
-    return *targets;
-}
-
-// The message target behind a window's handle, from Create to Destroy. The window may delete
-// it from inside one of its own handlers: nothing here touches it after the call.
-class WindowTarget : public MessageTarget {
-public:
-    explicit WindowTarget(Window* window) : window_(window) { Targets()[KeyOf(Handle())] = this; }
-    ~WindowTarget() override { Targets().erase(KeyOf(Handle())); }
-
-    std::intptr_t OnMessage(const Message& message) override {
-        Window* window = window_;
-        if (message.id == kPreTranslate) {
-            const auto* keyMessage = reinterpret_cast<const Message*>(message.wParam);
-            return window->PreTranslateMessage(LParamToHwnd(message.lParam), *keyMessage) ? 1 : 0;
-        }
-        return window->OnMessage(message);
-    }
-
-    void OnTimer(std::uint32_t id) override {
-        Message message;
-        message.id = WM_TIMER;
-        message.wParam = id;
-        window_->OnMessage(message);
-    }
-
-    Window* Owner() const { return window_; }
-
-private:
-    Window* window_;
-};
-
-// ---- Shared state of the mouse -----------------------------------------------------------
-
-Window* g_capture = nullptr;
-bool g_leftDown = false;
-QPoint g_lastPressGlobal;
-int g_busyCursor = 0;
-
-// ---- Conversions -------------------------------------------------------------------------
-
-QRect ToQRect(const CRect& r) {
-    return QRect(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
-}
-
-CRect FromQRect(const QRect& r) {
-    return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
-}
-
-Qt::CursorShape ShapeOf(Cursor cursor) {
-    switch (cursor) {
-    case Cursor::Arrow:
-        return Qt::ArrowCursor;
-    case Cursor::Hand:
-        return Qt::PointingHandCursor;
-    case Cursor::Wait:
-        return Qt::WaitCursor;
-    case Cursor::IBeam:
-        return Qt::IBeamCursor;
-    case Cursor::SizeNWSE:
-        return Qt::SizeFDiagCursor;
-    case Cursor::SizeNESW:
-        return Qt::SizeBDiagCursor;
-    case Cursor::SizeNS:
-        return Qt::SizeVerCursor;
-    case Cursor::SizeWE:
-        return Qt::SizeHorCursor;
-    case Cursor::SizeAll:
-        return Qt::SizeAllCursor;
-    }
-    return Qt::ArrowCursor;
-}
-
-bool IsBorder(int hit) {
-    return hit >= HTLEFT && hit <= HTBOTTOMRIGHT;
-}
-
-Qt::Edges EdgesOf(int hit) {
-    switch (hit) {
-    case HTLEFT:
-        return Qt::LeftEdge;
-    case HTRIGHT:
-        return Qt::RightEdge;
-    case HTTOP:
-        return Qt::TopEdge;
-    case HTBOTTOM:
-        return Qt::BottomEdge;
-    case HTTOPLEFT:
-        return Qt::TopEdge | Qt::LeftEdge;
-    case HTTOPRIGHT:
-        return Qt::TopEdge | Qt::RightEdge;
-    case HTBOTTOMLEFT:
-        return Qt::BottomEdge | Qt::LeftEdge;
-    case HTBOTTOMRIGHT:
-        return Qt::BottomEdge | Qt::RightEdge;
-    default:
-        return {};
-    }
-}
-
-unsigned VirtualKey(int key) {
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return static_cast<unsigned>(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
-    static const std::pair<int, unsigned> kKeys[] = {
-        {Qt::Key_Backspace, VK_BACK},  {Qt::Key_Tab, VK_TAB},
-        {Qt::Key_Backtab, VK_TAB},     {Qt::Key_Return, VK_RETURN},
-        {Qt::Key_Enter, VK_RETURN},    {Qt::Key_Shift, VK_SHIFT},
-        {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
-        {Qt::Key_Pause, VK_PAUSE},     {Qt::Key_CapsLock, VK_CAPITAL},
-        {Qt::Key_Escape, VK_ESCAPE},   {Qt::Key_Space, VK_SPACE},
-        {Qt::Key_PageUp, VK_PRIOR},    {Qt::Key_PageDown, VK_NEXT},
-        {Qt::Key_End, VK_END},         {Qt::Key_Home, VK_HOME},
-        {Qt::Key_Left, VK_LEFT},       {Qt::Key_Up, VK_UP},
-        {Qt::Key_Right, VK_RIGHT},     {Qt::Key_Down, VK_DOWN},
-        {Qt::Key_Insert, VK_INSERT},   {Qt::Key_Delete, VK_DELETE},
-        {Qt::Key_Semicolon, 0xBA},     {Qt::Key_Colon, 0xBA},
-        {Qt::Key_Equal, 0xBB},         {Qt::Key_Plus, 0xBB},
-        {Qt::Key_Comma, 0xBC},         {Qt::Key_Less, 0xBC},
-        {Qt::Key_Minus, 0xBD},         {Qt::Key_Underscore, 0xBD},
-        {Qt::Key_Period, 0xBE},        {Qt::Key_Greater, 0xBE},
-        {Qt::Key_Slash, 0xBF},         {Qt::Key_Question, 0xBF},
-        {Qt::Key_QuoteLeft, 0xC0},     {Qt::Key_AsciiTilde, 0xC0},
-        {Qt::Key_BracketLeft, 0xDB},   {Qt::Key_BraceLeft, 0xDB},
-        {Qt::Key_Backslash, 0xDC},     {Qt::Key_Bar, 0xDC},
-        {Qt::Key_BracketRight, 0xDD},  {Qt::Key_BraceRight, 0xDD},
-        {Qt::Key_Apostrophe, 0xDE},    {Qt::Key_QuoteDbl, 0xDE},
-    };
-    for (const auto& [qtKey, vk] : kKeys) {
-        if (qtKey == key) return vk;
-    }
-    return 0;
-}
-
-std::uintptr_t KeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-    std::uintptr_t keys = 0;
-    if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
-    if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton) keys |= MK_MBUTTON;
-    if (modifiers & Qt::ShiftModifier) keys |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier) keys |= MK_CONTROL;
-    return keys;
-}
-
-// A typed character as WM_CHAR carries it: a single byte, or lead and trail byte of a Big5
-// double-byte character in the high and low byte.
-std::uintptr_t Big5CharCode(char32_t codePoint) {
-    const std::string big5 = Utf8ToBig5(QString::fromUcs4(&codePoint, 1).toStdString());
-    if (big5.size() == 2) {
-        return (static_cast<std::uintptr_t>(static_cast<unsigned char>(big5[0])) << 8) |
-               static_cast<unsigned char>(big5[1]);
-    }
-    return big5.empty() ? 0 : static_cast<unsigned char>(big5[0]);
-}
-
-std::intptr_t SendTo(Hwnd handle, std::uint32_t id, std::uintptr_t wParam = 0,
-                     std::intptr_t lParam = 0) {
-    Message message;
-    message.id = id;
-    message.wParam = wParam;
-    message.lParam = lParam;
-    return SendMessage(handle, message);
-}
-
-bool PostTo(Hwnd handle, std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam) {
-    Message message;
-    message.id = id;
-    message.wParam = wParam;
-    message.lParam = lParam;
-    return PostMessage(handle, message);
-}
-
-// ---- The widget of an ordinary window ----------------------------------------------------
-
-class WindowWidget : public QWidget, public WindowLink {
-public:
-    WindowWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setMouseTracking(true);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    bool event(QEvent* e) override {
-        QtEntryScope scope;
-        WindowAccess::WidgetEvent(this, e);
-        return QWidget::event(e);
-    }
-
-    void paintEvent(QPaintEvent* e) override;
-
-    void resizeEvent(QResizeEvent*) override;
-
-    void mousePressEvent(QMouseEvent* e) override { WindowAccess::MouseMessage(this, e); }
-    void mouseReleaseEvent(QMouseEvent* e) override { WindowAccess::MouseMessage(this, e); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { WindowAccess::MouseMessage(this, e); }
-    void mouseMoveEvent(QMouseEvent* e) override { WindowAccess::MouseMessage(this, e); }
-    void wheelEvent(QWheelEvent* e) override { WindowAccess::WheelMessage(this, e); }
-    void keyPressEvent(QKeyEvent* e) override { WindowAccess::KeyMessages(this, e); }
-    void keyReleaseEvent(QKeyEvent* e) override { WindowAccess::KeyMessages(this, e); }
-
-    void closeEvent(QCloseEvent* e) override {
-        // Whether the window goes is its own decision, taken in its WM_CLOSE handler.
-        e->ignore();
-        if (owner) WindowAccess::Send(*owner, WM_CLOSE);
-    }
-};
-
-} // namespace
-
-// ---- Window state --------------------------------------------------------------------------
-
-struct ModalState {
-    bool ended = false;
-    bool gone = false;
-    int code = -1;
-};
-
-struct Window::Impl {
-    QPointer<QWidget> widget;
-    WindowLink* link = nullptr;
-    std::unique_ptr<WindowTarget> target;
-    Window* parent = nullptr;      // parent of a child, owner of a top-level window
-    std::vector<Window*> children; // child windows and owned top-level windows
-    bool topLevel = false;
-    unsigned styleBits = 0;
-    int controlId = 0;
-    bool destroying = false;
-    std::shared_ptr<int> life = std::make_shared<int>(0); // expires with the object
-
-    // Painting.
-    std::vector<std::uint8_t> surface;
-    CSize surfaceSize;
-    bool transparent = false;
-    CSize lastSize{-1, -1};
-
-    // Mouse.
-    unsigned trackFlags = 0;
-    unsigned hoverMs = 1;
-    QPointer<QTimer> hoverTimer;
-    bool inside = false;
-    QPoint lastMouse;
-    Cursor classCursor = Cursor::Arrow;
-    bool focusOnClick = false;
-
-    // Our own move or resize when the window manager runs none.
-    int trackHit = HTNOWHERE;
-    QPoint trackStart;
-    QRect trackRect;
-    CSize minTrack, maxTrack;
-    bool wmHints = false;
-
-    ModalState* modal = nullptr;
-};
-
-namespace {
-
-Window::Impl* ImplOfWidget(const QWidget* widget);
-
-// ---- Application-wide key filter ---------------------------------------------------------
-
-// Sees every key before the widget it is meant for: the top-level window's
-// PreTranslateMessage first, then Enter and Escape for dialogs.
-// It sees the objects of every library, among them items whose classes keep their type
-// information private: the sanitizer's dynamic-type check cannot tell those apart from
-// garbage, so it is off here.
-class KeyRouter : public QObject {
-public:
-    __attribute__((no_sanitize("vptr"))) bool eventFilter(QObject* object, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
-        if (!object->isWidgetType()) return false;
-        auto* widget = static_cast<QWidget*>(object);
-        if (!widget->isEnabled()) return false;
-        Window* target = WindowAccess::FromWidget(widget);
-        if (!target) return false;
-        Window* top = target->TopLevel();
-        if (!top || !top->IsEnabled()) return false;
-
-        QtEntryScope scope;
-        auto* key = static_cast<QKeyEvent*>(e);
-        const bool press = e->type() == QEvent::KeyPress;
-        const unsigned vk = VirtualKey(key->key());
-        const Hwnd targetHandle = target->Handle();
-        const Hwnd topHandle = top->Handle();
-        if (vk != 0) {
-            Message keyMessage;
-            keyMessage.id = press ? WM_KEYDOWN : WM_KEYUP;
-            keyMessage.wParam = vk;
-            keyMessage.lParam = press ? (key->isAutoRepeat() ? (1 | (1 << 30)) : 1)
-                                      : static_cast<std::intptr_t>(0xC0000001u);
-            if (SendTo(topHandle, kPreTranslate, reinterpret_cast<std::uintptr_t>(&keyMessage),
-                       HwndToLParam(targetHandle))) {
-                return true;
-            }
-        }
-        if (!press || (vk != VK_RETURN && vk != VK_ESCAPE)) return false;
-        if (key->modifiers() & Qt::AltModifier) return false;
-        top = Window::FromHandle(topHandle);
-        if (!top) return true; // the window went in its own PreTranslateMessage
-        if (!(WindowAccess::ImplOf(*top).styleBits & kWindowDialog)) return false;
-        target = Window::FromHandle(targetHandle);
-        if (target && target->WantsDialogKey(vk)) return false;
-        SendTo(topHandle, WM_COMMAND, MakeWParam(vk == VK_RETURN ? IDOK : IDCANCEL, 0), 0);
-        return true;
-    }
-};
-
-void InstallKeyRouter() {
-    static KeyRouter* router = nullptr;
-    if (router) return;
-    router = new KeyRouter;
-    QCoreApplication::instance()->installEventFilter(router);
-}
-
-void NoteSize(Window& window) {
-    Window::Impl& impl = WindowAccess::ImplOf(window);
-    if (!impl.widget) return;
-    const CSize size(impl.widget->width(), impl.widget->height());
-    if (size == impl.lastSize) return;
-    impl.lastSize = size;
-    WindowAccess::Send(window, WM_SIZE, 0, MakeLParam(size.cx, size.cy));
-}
-
-void EndTrack(Window::Impl& impl) {
-    if (impl.trackHit == HTNOWHERE) return;
-    impl.trackHit = HTNOWHERE;
-    if (impl.widget) impl.widget->releaseMouse();
-}
-
-void SetWmSizeHints(Window::Impl& impl, bool on) {
-    if (!impl.widget || on == impl.wmHints) return;
-    QWindow* handle = impl.widget->windowHandle();
-    if (!handle) return;
-    impl.wmHints = on;
-    const QSize none(0, 0), unlimited(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    handle->setMinimumSize(
-        on && impl.minTrack != CSize() ? QSize(impl.minTrack.cx, impl.minTrack.cy) : none);
-    handle->setMaximumSize(on && impl.maxTrack != CSize()
-                               ? QSize(impl.maxTrack.cx > 0 ? impl.maxTrack.cx : QWIDGETSIZE_MAX,
-                                       impl.maxTrack.cy > 0 ? impl.maxTrack.cy : QWIDGETSIZE_MAX)
-                               : unlimited);
-}
-
-int Clamp(int value, int minimum, int maximum) {
-    value = std::max(value, std::max(minimum, 1));
-    return maximum > 0 ? std::min(value, maximum) : value;
-}
-
-void TrackTo(Window& window, const QPoint& global) {
-    Window::Impl& impl = WindowAccess::ImplOf(window);
-    const QPoint delta = global - impl.trackStart;
-    QRect r = impl.trackRect;
-    if (impl.trackHit == HTCAPTION) {
-        r.translate(delta);
-    } else {
-        const Qt::Edges edges = EdgesOf(impl.trackHit);
-        int left = r.left(), top = r.top(), right = r.left() + r.width(),
-            bottom = r.top() + r.height();
-        if (edges & Qt::LeftEdge)
-            left = right - Clamp(right - (left + delta.x()), impl.minTrack.cx, impl.maxTrack.cx);
-        if (edges & Qt::RightEdge)
-            right = left + Clamp(right + delta.x() - left, impl.minTrack.cx, impl.maxTrack.cx);
-        if (edges & Qt::TopEdge)
-            top = bottom - Clamp(bottom - (top + delta.y()), impl.minTrack.cy, impl.maxTrack.cy);
-        if (edges & Qt::BottomEdge)
-            bottom = top + Clamp(bottom + delta.y() - top, impl.minTrack.cy, impl.maxTrack.cy);
-        r = QRect(left, top, right - left, bottom - top);
-    }
-    window.Move(FromQRect(r));
-}
-
-bool BeginTrack(Window& window, int hit) {
-    Window::Impl& impl = WindowAccess::ImplOf(window);
-    if (!impl.widget || !impl.topLevel || !impl.widget->isVisible()) return false;
-    if (!g_leftDown && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) return false;
-    if (QWindow* handle = impl.widget->windowHandle()) {
-        if (hit != HTCAPTION) SetWmSizeHints(impl, true);
-        if (hit == HTCAPTION ? handle->startSystemMove() : handle->startSystemResize(EdgesOf(hit)))
-            return true;
-    }
-    if (g_capture) Window::ReleaseCapture();
-    impl.trackHit = hit;
-    impl.trackStart = g_lastPressGlobal;
-    impl.trackRect = impl.widget->geometry();
-    impl.widget->grabMouse();
-    return true;
-}
-
-void ArmHoverTimer(Window& window) {
-    Window::Impl& impl = WindowAccess::ImplOf(window);
-    if (!(impl.trackFlags & TME_HOVER) || !impl.widget) return;
-    if (!impl.hoverTimer) {
-        auto* timer = new QTimer(impl.widget);
-        timer->setSingleShot(true);
-        QWidget* widget = impl.widget;
-        QObject::connect(timer, &QTimer::timeout, widget, [widget] {
-            Window::Impl* current = ImplOfWidget(widget);
-            if (!current || !(current->trackFlags & TME_HOVER) || !current->inside) return;
-            current->trackFlags &= ~TME_HOVER;
-            PostTo(current->target->Handle(), WM_MOUSEHOVER,
-                   KeyState(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()),
-                   MakeLParam(current->lastMouse.x(), current->lastMouse.y()));
-        });
-        impl.hoverTimer = timer;
-    }
-    impl.hoverTimer->start(static_cast<int>(std::max(impl.hoverMs, 1u)));
-}
-
-Window::Impl* ImplOfWidget(const QWidget* widget) {
-    const auto* link = dynamic_cast<const WindowLink*>(widget);
-    if (!link || !link->owner) return nullptr;
-    return &WindowAccess::ImplOf(*link->owner);
-}
-
-std::uint32_t ButtonMessage(Qt::MouseButton button, QEvent::Type type) {
-    static const std::uint32_t kMessages[3][3] = {
-        {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
-        {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
-        {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK},
-    };
-    const int kind = type == QEvent::MouseButtonPress     ? 0
-                     : type == QEvent::MouseButtonRelease ? 1
-                                                          : 2;
-    switch (button) {
-    case Qt::LeftButton:
-        return kMessages[0][kind];
-    case Qt::RightButton:
-        return kMessages[1][kind];
-    case Qt::MiddleButton:
-        return kMessages[2][kind];
-    default:
-        return 0;
-    }
+    // A child widget already gone with its parent is null by then.
+    ReleaseWhenIdle([widget = QPointer<QWidget>(widget)] { delete widget.data(); });
 }
 
 MouseButton ButtonOf(std::uint32_t id) {
@@ -569,15 +75,93 @@ MouseAction ActionOf(std::uint32_t id) {
 
 } // namespace
 
-// ---- Hooks of hosted widgets ---------------------------------------------------------------
+// ---- Shared pieces of the window files ------------------------------------------------------
 
-QtEntryScope::QtEntryScope() {
-    ++g_entryDepth;
+std::intptr_t WindowTarget::OnMessage(const Message& message) {
+    Window* window = window_;
+    if (message.id == kPreTranslate) {
+        const auto* keyMessage = reinterpret_cast<const Message*>(message.wParam);
+        return window->PreTranslateMessage(LParamToHwnd(message.lParam), *keyMessage) ? 1 : 0;
+    }
+    return window->OnMessage(message);
 }
 
-QtEntryScope::~QtEntryScope() {
-    if (--g_entryDepth == 0) PostReap();
+void WindowTarget::OnTimer(std::uint32_t id) {
+    Message message;
+    message.id = WM_TIMER;
+    message.wParam = id;
+    window_->OnMessage(message);
 }
+
+MouseState& Mouse() {
+    static MouseState state;
+    return state;
+}
+
+QRect ToQRect(const CRect& r) {
+    return QRect(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+}
+
+CRect FromQRect(const QRect& r) {
+    return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+Qt::CursorShape ShapeOf(Cursor cursor) {
+    switch (cursor) {
+    case Cursor::Arrow:
+        return Qt::ArrowCursor;
+    case Cursor::Hand:
+        return Qt::PointingHandCursor;
+    case Cursor::Wait:
+        return Qt::WaitCursor;
+    case Cursor::IBeam:
+        return Qt::IBeamCursor;
+    case Cursor::SizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case Cursor::SizeNESW:
+        return Qt::SizeBDiagCursor;
+    case Cursor::SizeNS:
+        return Qt::SizeVerCursor;
+    case Cursor::SizeWE:
+        return Qt::SizeHorCursor;
+    case Cursor::SizeAll:
+        return Qt::SizeAllCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
+std::intptr_t SendTo(Hwnd handle, std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam) {
+    Message message;
+    message.id = id;
+    message.wParam = wParam;
+    message.lParam = lParam;
+    return SendMessage(handle, message);
+}
+
+bool PostTo(Hwnd handle, std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam) {
+    Message message;
+    message.id = id;
+    message.wParam = wParam;
+    message.lParam = lParam;
+    return PostMessage(handle, message);
+}
+
+void NoteSize(Window& window) {
+    Window::Impl& impl = WindowAccess::ImplOf(window);
+    if (!impl.widget) return;
+    const CSize size(impl.widget->width(), impl.widget->height());
+    if (size == impl.lastSize) return;
+    impl.lastSize = size;
+    WindowAccess::Send(window, WM_SIZE, 0, MakeLParam(size.cx, size.cy));
+}
+
+Window::Impl* ImplOfWidget(const QWidget* widget) {
+    const auto* link = dynamic_cast<const WindowLink*>(widget);
+    if (!link || !link->owner) return nullptr;
+    return &WindowAccess::ImplOf(*link->owner);
+}
+
+// ---- Access for the platform's own widgets ---------------------------------------------------
 
 Window::Impl& WindowAccess::ImplOf(const Window& window) {
     return *window.impl_;
@@ -605,113 +189,6 @@ void WindowAccess::NotifyParent(Window& window, unsigned code) {
     SendTo(parent->Handle(), WM_COMMAND,
            MakeWParam(static_cast<unsigned>(window.ControlId()), code),
            HwndToLParam(window.Handle()));
-}
-
-void WindowAccess::WidgetEvent(QWidget* widget, QEvent* event) {
-    Window::Impl* impl = ImplOfWidget(widget);
-    if (!impl) return;
-    switch (event->type()) {
-    case QEvent::Enter:
-        impl->inside = true;
-        break;
-    case QEvent::Leave:
-        impl->inside = false;
-        if (impl->trackFlags & TME_LEAVE) PostTo(impl->target->Handle(), WM_MOUSELEAVE, 0, 0);
-        impl->trackFlags = 0;
-        break;
-    case QEvent::FocusIn:
-        SendTo(impl->target->Handle(), WM_SETFOCUS);
-        break;
-    case QEvent::FocusOut:
-        SendTo(impl->target->Handle(), WM_KILLFOCUS);
-        break;
-    default:
-        break;
-    }
-}
-
-bool WindowAccess::MouseMessage(QWidget* widget, QMouseEvent* event) {
-    auto* link = dynamic_cast<WindowLink*>(widget);
-    if (!link || !link->owner) return true;
-    Window::Impl& impl = *link->owner->impl_;
-    const QPoint local = event->position().toPoint();
-    const QPoint global = event->globalPosition().toPoint();
-    const Hwnd handle = impl.target->Handle();
-    const std::uintptr_t keys = KeyState(event->buttons(), event->modifiers());
-    const std::intptr_t point = MakeLParam(local.x(), local.y());
-    impl.lastMouse = local;
-
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (event->button() == Qt::LeftButton) {
-            g_leftDown = true;
-            g_lastPressGlobal = global;
-        }
-        if (impl.focusOnClick) {
-            widget->setFocus(Qt::MouseFocusReason);
-            if (!link->owner) return true; // gone in its WM_SETFOCUS handler
-        }
-        if (event->button() == Qt::LeftButton && link->owner->impl_->topLevel) {
-            const int hit = link->owner->OnNcHitTest(CPoint(local.x(), local.y()));
-            if (hit != HTCLIENT && hit != HTNOWHERE) {
-                SendTo(handle, WM_NCLBUTTONDOWN, static_cast<std::uintptr_t>(hit),
-                       MakeLParam(global.x(), global.y()));
-                return true;
-            }
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (event->button() == Qt::LeftButton) {
-            g_leftDown = false;
-            if (impl.trackHit != HTNOWHERE) {
-                EndTrack(impl);
-                return true;
-            }
-        }
-        break;
-    case QEvent::MouseMove:
-        if (impl.trackHit != HTNOWHERE) {
-            TrackTo(*link->owner, global);
-            return true;
-        }
-        ArmHoverTimer(*link->owner);
-        SendTo(handle, WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
-        SendTo(handle, WM_MOUSEMOVE, keys, point);
-        return false;
-    default:
-        break;
-    }
-    if (const std::uint32_t id = ButtonMessage(event->button(), event->type()))
-        SendTo(handle, id, keys, point);
-    return false;
-}
-
-void WindowAccess::WheelMessage(QWidget* widget, QWheelEvent* event) {
-    Window::Impl* impl = ImplOfWidget(widget);
-    if (!impl) return;
-    const QPoint global = event->globalPosition().toPoint();
-    const int delta = event->angleDelta().y();
-    const std::uintptr_t wParam =
-        (static_cast<std::uintptr_t>(static_cast<std::uint16_t>(delta)) << 16) |
-        KeyState(event->buttons(), event->modifiers());
-    SendTo(impl->target->Handle(), WM_MOUSEWHEEL, wParam, MakeLParam(global.x(), global.y()));
-}
-
-void WindowAccess::KeyMessages(QWidget* widget, QKeyEvent* event) {
-    event->accept();
-    Window::Impl* impl = ImplOfWidget(widget);
-    if (!impl) return;
-    const Hwnd handle = impl->target->Handle();
-    const unsigned vk = VirtualKey(event->key());
-    if (event->type() == QEvent::KeyRelease) {
-        if (vk != 0) SendTo(handle, WM_KEYUP, vk, static_cast<std::intptr_t>(0xC0000001u));
-        return;
-    }
-    if (vk != 0) SendTo(handle, WM_KEYDOWN, vk, event->isAutoRepeat() ? (1 | (1 << 30)) : 1);
-    for (char32_t c : event->text().toUcs4()) {
-        if (!IsWindow(handle)) return;
-        SendTo(handle, WM_CHAR, Big5CharCode(c), 1);
-    }
 }
 
 bool WindowAccess::CreateHostedChild(Window& window, Window& parent, const CRect& rect,
@@ -793,10 +270,11 @@ bool Window::CreateChild(Window& parent, const CRect& rect, int controlId) {
 void Window::Destroy() {
     if (!impl_->target || impl_->destroying) return;
     impl_->destroying = true;
-    const std::weak_ptr<int> alive = impl_->life;
+    const Hwnd handle = Handle();
     WindowAccess::Send(*this, WM_DESTROY);
-    // The handler may have deleted the object, or a parent's destruction torn it down.
-    if (alive.expired() || !impl_->target) return;
+    // The handler may have deleted the object, or a parent's destruction torn it down: either
+    // made the handle stale, and the handle is all we may look at to tell.
+    if (FromHandle(handle) != this) return;
     Teardown();
 }
 
@@ -823,8 +301,8 @@ void Window::Teardown() {
         impl.modal->ended = impl.modal->gone = true;
         impl.modal = nullptr;
     }
-    if (g_capture == this) {
-        g_capture = nullptr;
+    if (Mouse().capture == this) {
+        Mouse().capture = nullptr;
         if (impl.widget) impl.widget->releaseMouse();
     }
     EndTrack(impl);
@@ -838,12 +316,14 @@ void Window::Teardown() {
     impl.surface.clear();
     impl.surface.shrink_to_fit();
     impl.surfaceSize = CSize();
+    impl.invalid = QRegion();
+    impl.screenCopy = QImage();
     impl.lastSize = CSize(-1, -1);
     impl.trackFlags = 0;
     impl.inside = false;
     impl.wmHints = false;
     impl.destroying = false;
-    if (widget) DoomWidget(widget);
+    if (widget) ReleaseWidget(widget);
 }
 
 bool Window::IsCreated() const {
@@ -855,8 +335,8 @@ Hwnd Window::Handle() const {
 }
 
 Window* Window::FromHandle(Hwnd handle) {
-    auto it = Targets().find(KeyOf(handle));
-    return it == Targets().end() ? nullptr : it->second->Owner();
+    auto* target = dynamic_cast<WindowTarget*>(FindTarget(handle));
+    return target ? target->Owner() : nullptr;
 }
 
 int Window::ControlId() const {
@@ -883,9 +363,11 @@ Window* Window::GetChild(int controlId) const {
 
 std::intptr_t Window::OnMessage(const Message& message) {
     switch (message.id) {
-    case WM_PAINT:
-        OnPaint(*reinterpret_cast<const PixelView*>(message.lParam));
+    case WM_PAINT: {
+        const auto& paint = *reinterpret_cast<const PaintContext*>(message.lParam);
+        OnPaint(paint.surface, paint.dirty);
         return 0;
+    }
     case WM_TIMER:
         OnTimer(static_cast<std::uint32_t>(message.wParam));
         return 0;
@@ -994,17 +476,23 @@ void Window::KillTimer(std::uint32_t id) {
 }
 
 void Window::Invalidate() {
-    if (impl_->widget) impl_->widget->update();
+    if (!impl_->widget) return;
+    impl_->invalid = impl_->widget->rect();
+    impl_->widget->update();
 }
 
 void Window::Invalidate(const CRect& rect) {
-    if (impl_->widget) impl_->widget->update(ToQRect(rect));
+    if (!impl_->widget) return;
+    const QRect area = ToQRect(rect) & impl_->widget->rect();
+    if (area.isEmpty()) return;
+    impl_->invalid += area;
+    impl_->widget->update(area);
 }
 
 void Window::UpdateWindow() {
-    if (!impl_->widget) return;
-    QtEntryScope scope;
-    impl_->widget->repaint();
+    if (!impl_->widget || impl_->invalid.isEmpty() || !impl_->widget->isVisible()) return;
+    LoopEntry entry;
+    impl_->widget->repaint(impl_->invalid);
 }
 
 WindowPicture Window::Grab() const {
@@ -1012,7 +500,7 @@ WindowPicture Window::Grab() const {
     if (!impl_->widget) return picture;
     QImage image;
     {
-        QtEntryScope scope;
+        LoopEntry entry;
         image = impl_->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     picture.width = image.width();
@@ -1032,7 +520,7 @@ WindowPicture Window::Grab() const {
 void Window::Show(bool visible) {
     QWidget* widget = impl_->widget;
     if (!widget) return;
-    QtEntryScope scope;
+    LoopEntry entry;
     widget->setVisible(visible);
     if (visible && impl_->topLevel && !(impl_->styleBits & kWindowNoActivate)) {
         widget->raise();
@@ -1046,7 +534,7 @@ bool Window::IsVisible() const {
 
 void Window::Enable(bool enabled) {
     if (!impl_->widget) return;
-    QtEntryScope scope;
+    LoopEntry entry;
     impl_->widget->setEnabled(enabled);
 }
 
@@ -1056,7 +544,7 @@ bool Window::IsEnabled() const {
 
 void Window::SetFocus() {
     if (!impl_->widget) return;
-    QtEntryScope scope;
+    LoopEntry entry;
     if (impl_->topLevel) impl_->widget->activateWindow();
     impl_->widget->setFocus(Qt::OtherFocusReason);
 }
@@ -1076,7 +564,7 @@ void Window::SetTitle(std::string_view big5) {
 void Window::SetTopMost(bool on) {
     QWidget* widget = impl_->widget;
     if (!widget || !impl_->topLevel) return;
-    QtEntryScope scope;
+    LoopEntry entry;
     if (widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != on) {
         // Changing the flags may make the native window anew: keep its place and owner.
         const QRect geometry = widget->geometry();
@@ -1103,7 +591,7 @@ void Window::Raise() {
 void Window::Move(const CRect& rect) {
     QWidget* widget = impl_->widget;
     if (!widget) return;
-    QtEntryScope scope;
+    LoopEntry entry;
     if (impl_->topLevel && impl_->trackHit == HTNOWHERE) SetWmSizeHints(*impl_, false);
     QRect geometry = ToQRect(rect);
     if (impl_->topLevel) geometry.setSize(geometry.size().expandedTo(QSize(1, 1)));
@@ -1178,29 +666,29 @@ void Window::SetTransparent(bool on) {
 
 void Window::SetCapture() {
     QWidget* widget = impl_->widget;
-    if (!widget || g_capture == this) return;
-    QtEntryScope scope;
-    if (Window* old = g_capture) {
-        g_capture = nullptr;
+    if (!widget || Mouse().capture == this) return;
+    LoopEntry entry;
+    if (Window* old = Mouse().capture) {
+        Mouse().capture = nullptr;
         if (old->impl_->widget) old->impl_->widget->releaseMouse();
         SendTo(old->Handle(), WM_CAPTURECHANGED, 0, HwndToLParam(Handle()));
     }
     if (!impl_->widget) return;
-    g_capture = this;
+    Mouse().capture = this;
     impl_->widget->grabMouse();
 }
 
 void Window::ReleaseCapture() {
-    Window* old = g_capture;
+    Window* old = Mouse().capture;
     if (!old) return;
-    QtEntryScope scope;
-    g_capture = nullptr;
+    LoopEntry entry;
+    Mouse().capture = nullptr;
     if (old->impl_->widget) old->impl_->widget->releaseMouse();
     SendTo(old->Handle(), WM_CAPTURECHANGED, 0, 0);
 }
 
 Window* Window::GetCapture() {
-    return g_capture;
+    return Mouse().capture;
 }
 
 void Window::TrackMouseEvent(unsigned flags, unsigned hoverMs) {
@@ -1267,122 +755,12 @@ void Window::OnCancel() {
     EndModal(IDCANCEL);
 }
 
-void Window::OnPaint(const PixelView&) {}
+void Window::OnPaint(const PixelView&, const CRect&) {}
 
 void Window::OnMouse(const MouseEvent&) {}
 
 void Window::OnKey(const KeyEvent&) {}
 
 void Window::OnTimer(std::uint32_t) {}
-
-// ---- Painting --------------------------------------------------------------------------------
-
-namespace {
-
-// Fills a transparent child's surface with its parent's last picture under it.
-void FillFromParent(const Window::Impl& parent, const PixelView& view, QPoint offset) {
-    const CSize size = parent.surfaceSize;
-    const int stride = PixelView::RowBytes(size.cx);
-    for (int y = 0; y < view.height; ++y) {
-        std::uint8_t* dst = view.At(0, y);
-        const int py = y + offset.y();
-        std::fill(dst, dst + view.width * 3, 0);
-        if (parent.surface.empty() || py < 0 || py >= size.cy) continue;
-        const int from = std::max(0, -offset.x());
-        const int to = std::min(view.width, size.cx - offset.x());
-        if (from >= to) continue;
-        const std::uint8_t* src = parent.surface.data() +
-                                  static_cast<std::ptrdiff_t>(size.cy - 1 - py) * stride +
-                                  (offset.x() + from) * 3;
-        std::copy(src, src + (to - from) * 3, dst + from * 3);
-    }
-}
-
-} // namespace
-
-void WindowWidget::paintEvent(QPaintEvent* e) {
-    Window* window = owner;
-    if (!window) return;
-    Window::Impl& impl = WindowAccess::ImplOf(*window);
-    const int w = width(), h = height();
-    if (w <= 0 || h <= 0) return;
-    const int stride = PixelView::RowBytes(w);
-    if (impl.surfaceSize != CSize(w, h)) {
-        impl.surface.assign(static_cast<std::size_t>(stride) * h, 0);
-        impl.surfaceSize = CSize(w, h);
-    }
-    const PixelView view{impl.surface.data(), w, h, stride};
-    if (impl.transparent && impl.parent && !impl.topLevel)
-        FillFromParent(WindowAccess::ImplOf(*impl.parent), view, pos());
-    WindowAccess::Send(*window, WM_PAINT, 0, reinterpret_cast<std::intptr_t>(&view));
-    if (!owner || WindowAccess::ImplOf(*owner).surface.data() != view.bits) return;
-
-    QPainter painter(this);
-    for (const QRect& dirty : e->region()) {
-        const QRect r = dirty & rect();
-        if (r.isEmpty()) continue;
-        QImage image(r.size(), QImage::Format_RGB32);
-        for (int y = 0; y < r.height(); ++y) {
-            const std::uint8_t* src = view.At(r.left(), r.top() + y);
-            auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < r.width(); ++x, src += 3)
-                dst[x] = qRgb(src[2], src[1], src[0]);
-        }
-        painter.drawImage(r.topLeft(), image);
-    }
-}
-
-void WindowWidget::resizeEvent(QResizeEvent*) {
-    if (owner) NoteSize(*owner);
-}
-
-// ---- Modal loops and the rest ------------------------------------------------------------
-
-int RunModal(Window& window) {
-    Window::Impl& impl = WindowAccess::ImplOf(window);
-    if (!impl.widget || impl.modal || QuitRequested()) return -1;
-    ModalState state;
-    impl.modal = &state;
-
-    Window* owner = impl.topLevel ? impl.parent : nullptr;
-    const Hwnd ownerHandle = owner ? owner->Handle() : Hwnd();
-    const bool disableOwner = owner && owner->IsEnabled();
-    if (disableOwner) owner->Enable(false);
-    window.Show(true);
-
-    while (!state.ended && !QuitRequested())
-        PumpOne(-1);
-
-    if (!state.gone) impl.modal = nullptr;
-    Window* ownerNow = Window::FromHandle(ownerHandle);
-    if (disableOwner && ownerNow) ownerNow->Enable(true);
-    if (!state.gone) window.Show(false);
-    if (ownerNow && ownerNow->IsVisible()) ownerNow->SetFocus();
-    return state.code;
-}
-
-void DeleteWindowWhenIdle(Window* window) {
-    if (!window) return;
-    window->Destroy();
-    struct Holder : MessageTarget {
-        std::unique_ptr<Window> window;
-    };
-    auto* holder = new Holder;
-    holder->window.reset(window);
-    DeleteWhenIdle(holder);
-}
-
-bool IsDisplayAttended() {
-    return QGuiApplication::platformName() != QLatin1String("offscreen");
-}
-
-void SetBusyCursor(bool on) {
-    if (on) {
-        if (g_busyCursor++ == 0) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        return;
-    }
-    if (g_busyCursor == 0) return;
-    if (--g_busyCursor == 0) QGuiApplication::restoreOverrideCursor();
-}
 
 } // namespace platform

@@ -2,8 +2,10 @@
 // and child windows with a control id, all painting a picture their owner composes.
 //
 // A window's owner composes the client area into a 24-bit surface of the client's size (the
-// memory DC, platform/pixels.h) and the platform only copies that surface to the screen, so a
-// window can be rendered and read back pixel by pixel in a headless test.
+// memory DC, platform/gfx/pixels.h) and the platform only copies that surface to the screen, so
+// a window can be rendered and read back pixel by pixel in a headless test. Painting is told
+// its damage: only the invalidated part is composed (OnPaint gets its bounding rectangle) and
+// only that part is copied out, so a tile or a one-pixel marquee step costs its own pixels.
 //
 // Everything reaches the window as a message through OnMessage, as in the system the program
 // was written for: input (WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR, ...), WM_SIZE, WM_PAINT,
@@ -46,6 +48,12 @@ constexpr unsigned kWindowDialog = 0x04;     // Enter, Escape and close go to On
 constexpr unsigned kWindowNoActivate = 0x08; // showing it does not take the keyboard focus
 
 // What a window shows, rows from the top.
+// What WM_PAINT carries: the surface to compose into and the rectangle that needs it.
+struct PaintContext {
+    PixelView surface;
+    CRect dirty;
+};
+
 struct WindowPicture {
     int width = 0;
     int height = 0;
@@ -119,10 +127,11 @@ public:
     bool SetTimer(std::uint32_t id, unsigned intervalMs);
     void KillTimer(std::uint32_t id);
 
-    // The surface is painted again before the window next reaches the screen.
+    // The surface is painted again (all of it, or the rectangle) before the window next reaches
+    // the screen; invalidations add up until the paint.
     void Invalidate();
     void Invalidate(const CRect& rect);
-    // Paints what is invalid now.
+    // Paints what is invalid now, and nothing else.
     void UpdateWindow();
     // The window with its shown children, rendered now as the screen would show it.
     WindowPicture Grab() const;
@@ -192,10 +201,11 @@ public:
     virtual void OnCancel();
 
 protected:
-    // Composes the client area. The surface has the client size and holds what the last
-    // paint left in it (black at first and after a size change); a child window made
-    // transparent gets its parent's picture under it instead.
-    virtual void OnPaint(const PixelView& surface);
+    // Composes the client area, at least the `dirty` rectangle of it: only that part reaches
+    // the screen. The surface has the client size and holds what the last paint left in it
+    // (black at first and after a size change); a child window made transparent gets its
+    // parent's picture under the dirty rectangle instead.
+    virtual void OnPaint(const PixelView& surface, const CRect& dirty);
     virtual void OnMouse(const MouseEvent& event);
     virtual void OnKey(const KeyEvent& event);
     virtual void OnTimer(std::uint32_t id);

@@ -2,12 +2,12 @@
 // window, the window behind a widget, and the rules every widget of ours keeps.
 //
 // Rules for a widget that hosts a window (see EditControl for one):
-//  - it derives from WindowLink too; its event() opens a QtEntryScope, calls
-//    WindowAccess::WidgetEvent and only then the base class's event();
+//  - it derives from WindowLink too; its event() opens a LoopEntry (platform/core/loop.h),
+//    calls WindowAccess::WidgetEvent and only then the base class's event();
 //  - its owner pointer is cleared when the window is destroyed, so after every call into the
 //    window it reads the pointer again before touching the window;
-//  - it is never deleted directly: the window hands it to the platform, which deletes it when
-//    no handler of ours is running.
+//  - it is never deleted directly: the window hands it to ReleaseWhenIdle, which deletes it
+//    once the loop level it was destroyed at is idle.
 // Only src/platform/ and the tests include this header.
 #pragma once
 
@@ -16,23 +16,13 @@
 #include <cstdint>
 
 class QEvent;
+class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
 class QWidget;
 
 namespace platform {
-
-// Counts the entries from Qt into our code that are running (event handlers of our widgets,
-// the key filter, signals of our controls, our calls into Qt that may emit signals). Widgets
-// of destroyed windows are deleted only when none is running.
-class QtEntryScope {
-public:
-    QtEntryScope();
-    ~QtEntryScope();
-    QtEntryScope(const QtEntryScope&) = delete;
-    QtEntryScope& operator=(const QtEntryScope&) = delete;
-};
 
 // The window a widget of ours belongs to; null once the window is destroyed.
 class WindowLink {
@@ -69,6 +59,8 @@ struct WindowAccess {
     static bool MouseMessage(QWidget* widget, QMouseEvent* event);
     static void WheelMessage(QWidget* widget, QWheelEvent* event);
     static void KeyMessages(QWidget* widget, QKeyEvent* event);
+    // Text an input method commits: one WM_CHAR per character, in Big5.
+    static void InputMethodMessages(QWidget* widget, QInputMethodEvent* event);
 
     static Window::Impl& ImplOf(const Window& window);
 };

@@ -103,7 +103,7 @@ public:
         text_ = new TextFace(this);
         stack_->addWidget(text_);
         QObject::connect(text_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-            QtEntryScope scope;
+            LoopEntry entry;
             // A link to a place in the written text itself only scrolls there.
             if (url.isRelative() && url.path().isEmpty() && url.hasFragment()) {
                 text_->scrollToAnchor(url.fragment());
@@ -146,7 +146,7 @@ public:
         if (!owner) return false;
         HtmlView::EventHandler handler = Handler();
         if (!handler) return true;
-        QtEntryScope scope;
+        LoopEntry entry;
         const bool go = handler(event, text, number);
         return go && owner;
     }
@@ -189,7 +189,7 @@ public:
 
 protected:
     bool event(QEvent* e) override {
-        QtEntryScope scope;
+        LoopEntry entry;
         WindowAccess::WidgetEvent(this, e);
         return QFrame::event(e);
     }
@@ -277,14 +277,14 @@ bool HtmlView::Create(Window& parent, const CRect& rect, int controlId) {
 void HtmlView::WriteHtml(std::string_view big5Html) {
     HtmlWidget* widget = WidgetOf(*this);
     if (!widget) return;
-    QtEntryScope scope;
+    LoopEntry entry;
     widget->Write(QString::fromStdString(Big5ToUtf8(big5Html)));
 }
 
 bool HtmlView::Navigate(std::string_view url) {
     HtmlWidget* widget = WidgetOf(*this);
     if (!widget) return false;
-    QtEntryScope scope;
+    LoopEntry entry;
     return widget->Navigate(std::string(url));
 }
 

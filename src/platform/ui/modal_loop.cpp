@@ -1,0 +1,35 @@
+// The modal loop of a window, and deleting a window object once its loop level is idle.
+#include "platform/ui/window_impl.h"
+
+namespace platform {
+
+int RunModal(Window& window) {
+    Window::Impl& impl = WindowAccess::ImplOf(window);
+    if (!impl.widget || impl.modal || QuitRequested()) return -1;
+    ModalState state;
+    impl.modal = &state;
+
+    Window* owner = impl.topLevel ? impl.parent : nullptr;
+    const Hwnd ownerHandle = owner ? owner->Handle() : Hwnd();
+    const bool disableOwner = owner && owner->IsEnabled();
+    if (disableOwner) owner->Enable(false);
+    window.Show(true);
+
+    while (!state.ended && !QuitRequested())
+        PumpOne(-1);
+
+    if (!state.gone) impl.modal = nullptr;
+    Window* ownerNow = Window::FromHandle(ownerHandle);
+    if (disableOwner && ownerNow) ownerNow->Enable(true);
+    if (!state.gone) window.Show(false);
+    if (ownerNow && ownerNow->IsVisible()) ownerNow->SetFocus();
+    return state.code;
+}
+
+void DeleteWindowWhenIdle(Window* window) {
+    if (!window) return;
+    window->Destroy();
+    ReleaseWhenIdle([window] { delete window; });
+}
+
+} // namespace platform

@@ -1,0 +1,128 @@
+// Painting a window: the owner composes the damaged part of the surface, and the platform
+// copies that part out, converting the surface's 24-bit rows straight into the 32-bit image
+// Qt paints the window into (or, where that image is out of reach, through a copy of ours).
+#include "platform/ui/window_impl.h"
+
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Fills the part `area` of a transparent child's surface with its parent's last picture under
+// it; black where the parent has none.
+void FillFromParent(const Window::Impl& parent, const PixelView& view, QPoint offset,
+                    const QRect& area) {
+    const CSize size = parent.surfaceSize;
+    const int stride = PixelView::RowBytes(size.cx);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        std::uint8_t* dst = view.At(area.left(), y);
+        std::fill(dst, dst + area.width() * 3, 0);
+        const int py = y + offset.y();
+        if (parent.surface.empty() || py < 0 || py >= size.cy) continue;
+        const int from = std::max(area.left(), -offset.x());
+        const int to = std::min(area.right() + 1, size.cx - offset.x());
+        if (from >= to) continue;
+        const std::uint8_t* src = parent.surface.data() +
+                                  static_cast<std::ptrdiff_t>(size.cy - 1 - py) * stride +
+                                  (offset.x() + from) * 3;
+        std::memcpy(view.At(from, y), src, static_cast<std::size_t>(to - from) * 3);
+    }
+}
+
+// Blue, green, red bytes to opaque 0xAARRGGBB words, four pixels from three loads at a time.
+void ConvertRow(const std::uint8_t* src, std::uint32_t* dst, int count) {
+    int x = 0;
+    for (; x + 4 <= count; x += 4, src += 12, dst += 4) {
+        std::uint32_t w[3];
+        std::memcpy(w, src, sizeof w);
+        dst[0] = 0xFF000000u | (w[0] & 0xFFFFFFu);
+        dst[1] = 0xFF000000u | (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8);
+        dst[2] = 0xFF000000u | (w[1] >> 16) | ((w[2] & 0xFFu) << 16);
+        dst[3] = 0xFF000000u | (w[2] >> 8);
+    }
+    for (; x < count; ++x, src += 3, ++dst)
+        *dst = 0xFF000000u | (static_cast<std::uint32_t>(src[2]) << 16) |
+               (static_cast<std::uint32_t>(src[1]) << 8) | src[0];
+}
+
+// Copies `part` of the surface (client coordinates) to `image` at `at`.
+void ConvertRect(const PixelView& view, const QRect& part, QImage& image, QPoint at) {
+    for (int y = 0; y < part.height(); ++y) {
+        auto* dst = reinterpret_cast<std::uint32_t*>(image.scanLine(at.y() + y)) + at.x();
+        ConvertRow(view.At(part.left(), part.top() + y), dst, part.width());
+    }
+}
+
+bool IsOpaque32(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Writes the damaged part straight into the image Qt paints the window into, within the clip
+// Qt set for this paint (which leaves out the children painted over us). False where the
+// painter does not paint into a plain 32-bit image at a plain offset.
+bool CopyIntoPaintDevice(QPainter& painter, const PixelView& view, const QRegion& damage) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto* image = static_cast<QImage*>(device);
+    const QTransform& transform = painter.deviceTransform();
+    if (!IsOpaque32(image->format()) || image->devicePixelRatio() != 1.0 ||
+        transform.type() > QTransform::TxTranslate)
+        return false;
+    const QPoint offset(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    QRegion clip = damage.translated(offset) & image->rect();
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) clip &= system;
+    for (const QRect& r : clip)
+        ConvertRect(view, r.translated(-offset), *image, r.topLeft());
+    return true;
+}
+
+void CopyThroughImage(QPainter& painter, Window::Impl& impl, const PixelView& view,
+                      const QRegion& damage) {
+    const QSize size(view.width, view.height);
+    if (impl.screenCopy.size() != size) impl.screenCopy = QImage(size, QImage::Format_RGB32);
+    for (const QRect& r : damage) {
+        ConvertRect(view, r, impl.screenCopy, r.topLeft());
+        painter.drawImage(r.topLeft(), impl.screenCopy, r);
+    }
+}
+
+} // namespace
+
+void WindowWidget::paintEvent(QPaintEvent* e) {
+    Window* window = owner;
+    if (!window) return;
+    Window::Impl& impl = WindowAccess::ImplOf(*window);
+    const int w = width(), h = height();
+    if (w <= 0 || h <= 0) return;
+    const int stride = PixelView::RowBytes(w);
+    if (impl.surfaceSize != CSize(w, h)) {
+        impl.surface.assign(static_cast<std::size_t>(stride) * h, 0);
+        impl.surfaceSize = CSize(w, h);
+    }
+    const QRegion damage = e->region() & rect();
+    impl.invalid -= damage;
+    if (damage.isEmpty()) return;
+    const QRect bounds = damage.boundingRect();
+
+    PaintContext context{PixelView{impl.surface.data(), w, h, stride}, FromQRect(bounds)};
+    if (impl.transparent && impl.parent && !impl.topLevel)
+        FillFromParent(WindowAccess::ImplOf(*impl.parent), context.surface, pos(), bounds);
+    WindowAccess::Send(*window, WM_PAINT, 0, reinterpret_cast<std::intptr_t>(&context));
+    // The window may have gone, or changed size, in its own paint handler.
+    if (!owner || WindowAccess::ImplOf(*owner).surface.data() != context.surface.bits) return;
+
+    QPainter painter(this);
+    if (!CopyIntoPaintDevice(painter, context.surface, damage))
+        CopyThroughImage(painter, impl, context.surface, damage);
+}
+
+} // namespace platform
