@@ -28,7 +28,8 @@ public:
     std::string Final();
 
 private:
-    void Transform(const std::uint8_t block[64]);
+    // Runs the compression over `count` whole 64-byte blocks, one after the other.
+    void Transform(const std::uint8_t* blocks, std::size_t count);
     void Reset();
 
     std::uint8_t buffer_[64];

@@ -64,8 +64,8 @@ struct MemberRead {
     MemberRead(const MemberRead&) = delete;
     MemberRead& operator=(const MemberRead&) = delete;
 
-    unsigned char input[kPieceSize];
-    std::size_t inputStart = 0;
+    unsigned char piece[kPieceSize]; // compressed bytes read from a file
+    const unsigned char* input = nullptr;
     std::size_t inputAvailable = 0;
     z_stream stream{};
     bool inflating = false;
@@ -132,6 +132,7 @@ public:
 
 private:
     int ReadArchive(std::uint64_t offset, void* buffer, std::size_t length);
+    int FetchCompressed(MemberRead& r);
     int ReadCentral(std::uint64_t offset, CentralHeader& header);
     int GoToFirst();
     int GoToNext();
@@ -161,6 +162,22 @@ int ZipReaderEngine::ReadArchive(std::uint64_t offset, void* buffer, std::size_t
     const std::uint64_t position = bytesBefore_ + offset;
     if (position > source.Size() || length > source.Size() - position) return kInnerBad;
     return source.ReadAt(position, buffer, length) ? kInnerOk : kInnerRead;
+}
+
+// Makes the member's next compressed bytes available: all the rest in place when the archive is
+// in memory (inflate then runs in one piece), else the next piece read from the file.
+int ZipReaderEngine::FetchCompressed(MemberRead& r) {
+    std::size_t piece = r.compressedLeft;
+    r.input = source.View(bytesBefore_ + r.nextCompressed, piece);
+    if (!r.input) {
+        piece = std::min<std::size_t>(kPieceSize, piece);
+        if (ReadArchive(r.nextCompressed, r.piece, piece) != kInnerOk) return kInnerRead;
+        r.input = r.piece;
+    }
+    r.nextCompressed += piece;
+    r.compressedLeft -= static_cast<std::uint32_t>(piece);
+    r.inputAvailable = piece;
+    return kInnerOk;
 }
 
 ZipResult ZipReaderEngine::Open() {
@@ -395,31 +412,29 @@ long ZipReaderEngine::ReadMember(unsigned char* out, std::size_t length) {
     length = std::min<std::size_t>(length, r.uncompressedLeft);
     std::size_t produced = 0;
     while (produced < length) {
-        if (r.inputAvailable == 0 && r.compressedLeft > 0) {
-            const std::size_t piece = std::min<std::size_t>(kPieceSize, r.compressedLeft);
-            if (ReadArchive(r.nextCompressed, r.input, piece) != kInnerOk) return kInnerRead;
-            r.nextCompressed += piece;
-            r.compressedLeft -= static_cast<std::uint32_t>(piece);
-            r.inputStart = 0;
-            r.inputAvailable = piece;
-        }
         std::size_t delivered = 0;
         bool streamEnded = false;
         if (r.method == kMethodStored) {
-            if (r.inputAvailable == 0) return kInnerShort;
-            delivered = std::min(length - produced, r.inputAvailable);
-            std::memcpy(out + produced, r.input + r.inputStart, delivered);
-            r.inputStart += delivered;
-            r.inputAvailable -= delivered;
+            // Straight from the archive into the caller's buffer.
+            if (r.compressedLeft == 0) return kInnerShort;
+            delivered = std::min<std::size_t>(length - produced, r.compressedLeft);
+            if (ReadArchive(r.nextCompressed, out + produced, delivered) != kInnerOk) {
+                return kInnerRead;
+            }
+            r.nextCompressed += delivered;
+            r.compressedLeft -= static_cast<std::uint32_t>(delivered);
         } else {
-            r.stream.next_in = r.input + r.inputStart;
+            if (r.inputAvailable == 0 && r.compressedLeft > 0 && FetchCompressed(r) != kInnerOk) {
+                return kInnerRead;
+            }
+            r.stream.next_in = const_cast<unsigned char*>(r.input);
             r.stream.avail_in = static_cast<uInt>(r.inputAvailable);
             r.stream.next_out = out + produced;
             r.stream.avail_out = static_cast<uInt>(length - produced);
             const int z = inflate(&r.stream, Z_SYNC_FLUSH);
             const std::size_t consumed = r.inputAvailable - r.stream.avail_in;
             delivered = (length - produced) - r.stream.avail_out;
-            r.inputStart += consumed;
+            r.input += consumed;
             r.inputAvailable -= consumed;
             if (z == Z_STREAM_END) {
                 streamEnded = true;

@@ -38,6 +38,11 @@ void ZipSource::Close() {
     start_ = size_ = 0;
 }
 
+const unsigned char* ZipSource::View(std::uint64_t position, std::size_t length) const {
+    if (!memory_ || position > size_ || length > size_ - position) return nullptr;
+    return memory_ + position;
+}
+
 bool ZipSource::ReadAt(std::uint64_t position, void* buffer, std::size_t length) {
     if (position > size_ || length > size_ - position) return false;
     if (memory_) {

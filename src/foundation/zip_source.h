@@ -28,6 +28,10 @@ public:
     // Reads exactly length bytes at the position; false when it cannot.
     bool ReadAt(std::uint64_t position, void* buffer, std::size_t length);
 
+    // The bytes at the position in place, when the source is a block of memory and holds them
+    // all; null otherwise (then ReadAt is the way).
+    const unsigned char* View(std::uint64_t position, std::size_t length) const;
+
     // The system error code of the last read that failed with one (0 when none).
     int LastError() const { return lastError_; }
 

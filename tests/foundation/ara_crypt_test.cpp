@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +29,60 @@ std::vector<unsigned char> Transformed(const std::string& key, std::string data)
     return std::vector<unsigned char>(data.begin(), data.end());
 }
 
+// The cipher as its three registers define it, one step at a time, to hold the fast one to.
+class RegisterCipher {
+public:
+    explicit RegisterCipher(std::string key) {
+        if (key.empty()) key = "Qinvar16Ara!";
+        for (std::size_t i = 0; key.size() < 12; ++i)
+            key += key[i];
+        for (int i = 0; i < 4; ++i) {
+            r1_ = (r1_ << 8) | std::uint32_t(std::int32_t(static_cast<signed char>(key[i])));
+            r2_ = (r2_ << 8) | std::uint32_t(std::int32_t(static_cast<signed char>(key[i + 4])));
+            r3_ = (r3_ << 8) | std::uint32_t(std::int32_t(static_cast<signed char>(key[i + 8])));
+        }
+        if (r1_ == 0) r1_ = 0x13579BDF;
+        if (r2_ == 0) r2_ = 0x2468ACE0;
+        if (r3_ == 0) r3_ = 0xFDB97531;
+    }
+
+    void Transform(unsigned char* bytes, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) {
+            if (bytes[i] == 0) continue;
+            const unsigned char out = bytes[i] ^ NextByte();
+            if (out != 0) bytes[i] = out;
+        }
+    }
+
+    unsigned char NextByte() {
+        unsigned p = r2_ & 1, q = r3_ & 1, k = 0;
+        for (int step = 0; step < 8; ++step) {
+            if (r1_ & 1) {
+                r1_ = ((r1_ ^ 0x29717796) >> 1) | 0x80000000;
+                p = r2_ & 1;
+                if (p) {
+                    r2_ = (((r2_ ^ 0x64894795) >> 1) & 0x3FFFFFFF) | 0xC0000000;
+                } else {
+                    r2_ = (r2_ >> 1) & 0x3FFFFFFF;
+                }
+            } else {
+                r1_ >>= 1;
+                q = r3_ & 1;
+                if (q) {
+                    r3_ = (((r3_ ^ 0x53264990) >> 1) & 0x0FFFFFFF) | 0xF0000000;
+                } else {
+                    r3_ = (r3_ >> 1) & 0x0FFFFFFF;
+                }
+            }
+            k = (k << 1) | (p ^ q);
+        }
+        return static_cast<unsigned char>(k);
+    }
+
+private:
+    std::uint32_t r1_ = 0x13579BDF, r2_ = 0x2468ACE0, r3_ = 0xFDB97531;
+};
+
 TEST(ARACryptTest, KnownKeystreams) {
     const struct {
         std::string key;
@@ -50,6 +105,46 @@ TEST(ARACryptTest, KnownKeystreams) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Keystream(c.key, c.stream.size()), c.stream) << c.key;
+    }
+}
+
+// Random keys (bytes of every value, zeros among them) over buffers of many lengths, starting
+// at every alignment, with zero bytes sparse, dense or in runs: the whole-buffer transform
+// and TransformByte both give exactly the register form's bytes.
+TEST(ARACryptTest, MatchesRegisterFormOnRandomKeysAndData) {
+    std::mt19937 random(20261212);
+    const std::size_t lengths[] = {0,   1,    2,    15,   16,   17,   31,   33,
+                                   255, 1023, 1024, 1025, 1040, 4099, 70001};
+    for (int round = 0; round < 24; ++round) {
+        std::string key(random() % 16, '\0');
+        for (char& c : key)
+            c = static_cast<char>(random());
+        const unsigned zeroEvery = std::vector<unsigned>{0, 2, 7, 97}[round % 4];
+        for (std::size_t length : lengths) {
+            const std::size_t offset = random() % 16;
+            std::vector<unsigned char> data(offset + length);
+            for (std::size_t i = 0; i < data.size(); ++i) {
+                data[i] = static_cast<unsigned char>(random());
+                if (zeroEvery && random() % zeroEvery == 0) data[i] = 0;
+                // Runs of zeros longer than a block.
+                if (round % 5 == 4 && (i / 40) % 3 == 0) data[i] = 0;
+            }
+            std::vector<unsigned char> expected = data;
+            RegisterCipher(key).Transform(expected.data() + offset, length);
+            std::vector<unsigned char> fast = data;
+            CARACrypt cipher;
+            cipher.Transform(key, fast.data() + offset, length);
+            ASSERT_EQ(fast, expected) << "round " << round << " length " << length;
+            // The registers end where the register form leaves them.
+            RegisterCipher after(key);
+            std::vector<unsigned char> skipped = data;
+            after.Transform(skipped.data() + offset, length);
+            for (int i = 0; i < 4; ++i) {
+                unsigned char byte = 0;
+                cipher.TransformByte(byte);
+                ASSERT_EQ(byte, after.NextByte()) << "round " << round << " length " << length;
+            }
+        }
     }
 }
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -23,6 +26,66 @@ std::string Bytes(std::size_t length) {
     for (std::size_t i = 0; i < length; ++i)
         bytes[i] = char((i * 131 + 7) & 0xFF);
     return bytes;
+}
+
+// MD5 as RFC 1321 lays it out: one loop of 64 steps, constants from the sine table.
+std::string ReferenceMd5(const std::string& message) {
+    static const int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                                   5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                                   4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                                   6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+    std::uint32_t sine[64];
+    for (int i = 0; i < 64; ++i)
+        sine[i] = std::uint32_t(std::fabs(std::sin(double(i + 1))) * 4294967296.0);
+    std::string padded = message + '\x80';
+    while (padded.size() % 64 != 56)
+        padded += '\0';
+    for (int i = 0; i < 8; ++i)
+        padded += char((std::uint64_t(message.size()) * 8) >> (8 * i));
+    std::uint32_t h[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+    for (std::size_t block = 0; block < padded.size(); block += 64) {
+        std::uint32_t w[16];
+        for (int i = 0; i < 16; ++i) {
+            w[i] = 0;
+            for (int j = 3; j >= 0; --j)
+                w[i] = (w[i] << 8) | static_cast<unsigned char>(padded[block + 4 * i + j]);
+        }
+        std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
+        for (int i = 0; i < 64; ++i) {
+            std::uint32_t f;
+            int g;
+            if (i < 16) {
+                f = (b & c) | (~b & d);
+                g = i;
+            } else if (i < 32) {
+                f = (d & b) | (~d & c);
+                g = (5 * i + 1) % 16;
+            } else if (i < 48) {
+                f = b ^ c ^ d;
+                g = (3 * i + 5) % 16;
+            } else {
+                f = c ^ (b | ~d);
+                g = (7 * i) % 16;
+            }
+            const std::uint32_t sum = a + f + sine[i] + w[g];
+            a = d;
+            d = c;
+            c = b;
+            b = b + ((sum << kShift[i]) | (sum >> (32 - kShift[i])));
+        }
+        h[0] += a;
+        h[1] += b;
+        h[2] += c;
+        h[3] += d;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (int i = 0; i < 16; ++i) {
+        const unsigned byte = (h[i / 4] >> (8 * (i % 4))) & 0xFF;
+        text += kHex[byte >> 4];
+        text += kHex[byte & 15];
+    }
+    return text;
 }
 
 } // namespace
@@ -72,6 +135,30 @@ TEST(MD5Checksum, PiecesGiveTheSameDigestAsTheWhole) {
     checksum.Update("abc", 3);
     checksum.Final();
     EXPECT_EQ(checksum.Final(), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+// Random bytes of many lengths, starting at every alignment, whole and in random pieces.
+TEST(MD5Checksum, MatchesTheReferenceOnRandomData) {
+    ASSERT_EQ(ReferenceMd5("abc"), "900150983cd24fb0d6963f7d28e17f72");
+    std::mt19937 random(515);
+    const std::size_t lengths[] = {0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128, 1000, 4096, 65537};
+    for (std::size_t length : lengths) {
+        for (std::size_t offset = 0; offset < 8; offset += 3) {
+            std::string buffer(offset + length, '\0');
+            for (char& c : buffer)
+                c = char(random());
+            const std::string message = buffer.substr(offset);
+            const std::string expected = ReferenceMd5(message);
+            EXPECT_EQ(CMD5Checksum::GetMD5(buffer.data() + offset, length), expected) << length;
+            CMD5Checksum pieces;
+            for (std::size_t at = 0; at < length;) {
+                const std::size_t piece = std::min<std::size_t>(random() % 200, length - at);
+                pieces.Update(buffer.data() + offset + at, piece);
+                at += piece;
+            }
+            EXPECT_EQ(pieces.Final(), expected) << length << " in pieces";
+        }
+    }
 }
 
 TEST(MD5Checksum, FilesEqualTheBufferForm) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -526,6 +527,41 @@ TEST_F(ZipReaderTest, StoredAndDeflatedExtractAlikeWithTheirTimes) {
         EXPECT_EQ(data, content);
     }
     CloseZip(zip);
+}
+
+// Members of many sizes, stored and deflated, from memory (the archive at an odd address) and
+// from a file, taken in pieces of many sizes: every byte comes out as it went in.
+TEST_F(ZipReaderTest, MembersOfManySizesExtractWholeInAnyPieces) {
+    const std::size_t sizes[] = {1, 2, 15, 16, 17, 1000, 16383, 16384, 16385, 70001, 300000};
+    const std::size_t pieces[] = {1, 7, 4096, 16384, 65536, 1 << 20};
+    std::vector<ZipFixtureMember> members;
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        std::string content = Sample(sizes[i], static_cast<unsigned>(i + 3));
+        for (std::size_t at = 0; at < content.size(); at += 97)
+            content[at] = static_cast<char>(at * 31); // bytes of every value
+        members.push_back({"s" + std::to_string(i), content, 0});
+        members.push_back({"d" + std::to_string(i), content, 8});
+    }
+    const std::string bytes = BuildZipFixture(members);
+    const std::string unaligned = "x" + bytes;
+    ZipHandle fromMemory =
+        OpenZip(unaligned.data() + 1, static_cast<std::uint32_t>(bytes.size()), kZipMemory);
+    const std::string path = Write("sizes.pkg", bytes);
+    ZipHandle fromFile = OpenZip(path.c_str(), 0, kZipFileName);
+    ASSERT_NE(fromMemory, nullptr);
+    ASSERT_NE(fromFile, nullptr);
+    for (ZipHandle zip : {fromMemory, fromFile}) {
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            const std::size_t piece = pieces[m % std::size(pieces)];
+            if (members[m].data.size() / piece > 20000) continue;
+            std::string data;
+            EXPECT_EQ(ExtractToMemory(zip, static_cast<int>(m), data, piece), kZipOk)
+                << members[m].name << " in pieces of " << piece;
+            EXPECT_TRUE(data == members[m].data) << members[m].name << " " << piece;
+        }
+    }
+    CloseZip(fromMemory);
+    CloseZip(fromFile);
 }
 
 TEST_F(ZipReaderTest, ExtractionReplacesTheTargetAndNeverFollowsALink) {
