@@ -1,5 +1,7 @@
 #include "media/dc.h"
 
+#include "media/pixel_rows.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -98,14 +100,9 @@ void CDC::FillSolidRect(const CRect& rect, COLORREF c) {
     if (!IsValid()) return;
     const CRect r = Intersect(clip_, CRect(rect.left - origin_.x, rect.top - origin_.y,
                                            rect.right - origin_.x, rect.bottom - origin_.y));
-    for (int y = r.top; y < r.bottom; ++y) {
-        std::uint8_t* p = surface_.At(r.left, y);
-        for (int x = r.left; x < r.right; ++x, p += 3) {
-            p[0] = GetBValue(c);
-            p[1] = GetGValue(c);
-            p[2] = GetRValue(c);
-        }
-    }
+    const PixelBgr colour{GetBValue(c), GetGValue(c), GetRValue(c)};
+    for (int y = r.top; y < r.bottom; ++y)
+        FillPixels(surface_.At(r.left, y), static_cast<std::size_t>(r.Width()), colour);
 }
 
 int CDC::BitBlt(int x, int y, int cx, int cy, const platform::PixelView& src, int sx, int sy,

@@ -2,6 +2,7 @@
 #include "media/dib.h"
 
 #include "media/dc.h"
+#include "media/pixel_rows.h"
 #include "platform/core/files.h"
 #include "platform/gfx/bmp_reader.h"
 
@@ -300,16 +301,10 @@ CRect CDib::BltTransparent(const CDib* src, int dx, int dy, int sx, int sy, int 
                            COLORREF key) {
     if (!IsValid() || !src || !src->IsValid()) return CRect();
     if (!ClipBlt(src, dx, dy, sx, sy, cx, cy)) return CRect();
-    const std::uint8_t kb = GetBValue(key), kg = GetGValue(key), kr = GetRValue(key);
+    const PixelBgr keyBgr{GetBValue(key), GetGValue(key), GetRValue(key)};
     for (int row = 0; row < cy; ++row) {
-        const std::uint8_t* s = src->PixelAddress(sx, sy + row);
-        std::uint8_t* d = PixelAddress(dx, dy + row);
-        for (int i = 0; i < cx; ++i, s += 3, d += 3) {
-            if (s[0] == kb && s[1] == kg && s[2] == kr) continue;
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-        }
+        CopyKeyedPixels(PixelAddress(dx, dy + row), src->PixelAddress(sx, sy + row),
+                        static_cast<std::size_t>(cx), keyBgr);
     }
     return RectOf(dx, dy, cx, cy);
 }
@@ -334,15 +329,9 @@ CImage* CDib::Clone() const {
 
 CRect CDib::FillRect(int x, int y, int cx, int cy, COLORREF c) {
     if (!IsValid() || !ClipRect(x, y, cx, cy)) return CRect();
-    const std::uint8_t b = GetBValue(c), g = GetGValue(c), r = GetRValue(c);
-    for (int row = 0; row < cy; ++row) {
-        std::uint8_t* p = PixelAddress(x, y + row);
-        for (int i = 0; i < cx; ++i, p += 3) {
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
-        }
-    }
+    const PixelBgr colour{GetBValue(c), GetGValue(c), GetRValue(c)};
+    for (int row = 0; row < cy; ++row)
+        FillPixels(PixelAddress(x, y + row), static_cast<std::size_t>(cx), colour);
     return RectOf(x, y, cx, cy);
 }
 

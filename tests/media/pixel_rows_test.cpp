@@ -1,0 +1,111 @@
+#include "media/pixel_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+// Rows of 0 to 70 pixels cover every tail after whole 16-pixel blocks; 800 is a screen row.
+std::vector<std::size_t> Counts() {
+    std::vector<std::size_t> counts;
+    for (std::size_t n = 0; n <= 70; ++n)
+        counts.push_back(n);
+    counts.push_back(800);
+    return counts;
+}
+
+void ReferenceFill(std::uint8_t* row, std::size_t count, PixelBgr c) {
+    for (std::size_t i = 0; i < count; ++i) {
+        row[3 * i] = c.blue;
+        row[3 * i + 1] = c.green;
+        row[3 * i + 2] = c.red;
+    }
+}
+
+void ReferenceKeyedCopy(std::uint8_t* to, const std::uint8_t* from, std::size_t count,
+                        PixelBgr key) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* s = from + 3 * i;
+        if (s[0] == key.blue && s[1] == key.green && s[2] == key.red) continue;
+        to[3 * i] = s[0];
+        to[3 * i + 1] = s[1];
+        to[3 * i + 2] = s[2];
+    }
+}
+
+std::vector<std::uint8_t> RandomBytes(std::mt19937& random, std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::uint8_t& b : bytes)
+        b = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+TEST(PixelRowsTest, FillMatchesThePlainLoopAndStaysInItsRow) {
+    std::mt19937 random(3);
+    for (std::size_t count : Counts()) {
+        for (std::size_t offset = 0; offset < 4; ++offset) {
+            const PixelBgr colour{std::uint8_t(random()), std::uint8_t(random()),
+                                  std::uint8_t(random())};
+            // Guard bytes on both sides must survive.
+            std::vector<std::uint8_t> fast = RandomBytes(random, offset + 3 * count + 8);
+            std::vector<std::uint8_t> expected = fast;
+            FillPixels(fast.data() + offset, count, colour);
+            ReferenceFill(expected.data() + offset, count, colour);
+            ASSERT_EQ(fast, expected) << count << " pixels at offset " << offset;
+        }
+    }
+}
+
+// Sources where the key's bytes turn up alone, in pairs, across pixel boundaries and as whole
+// pixels, in runs and scattered, at every start within a vector.
+TEST(PixelRowsTest, KeyedCopyMatchesThePlainLoop) {
+    std::mt19937 random(4);
+    const PixelBgr keys[] = {{0xFF, 0x00, 0xFF}, {0x00, 0x00, 0x00}, {7, 7, 7}, {1, 2, 3}};
+    for (const PixelBgr& key : keys) {
+        const std::uint8_t keyBytes[3] = {key.blue, key.green, key.red};
+        for (std::size_t count : Counts()) {
+            const std::size_t offset = random() % 16, sourceOffset = random() % 16;
+            std::vector<std::uint8_t> source(sourceOffset + 3 * count);
+            for (std::size_t i = 0; i < 3 * count; ++i) {
+                const unsigned pick = random() % 8;
+                // Mostly key bytes in their own place, some a place off, some random.
+                std::uint8_t byte = keyBytes[(i + (pick == 0 ? 1 : 0)) % 3];
+                if (pick >= 5) byte = static_cast<std::uint8_t>(random());
+                source[sourceOffset + i] = byte;
+            }
+            for (std::size_t i = 0; i + 2 < count; i += 5) { // whole key pixels in runs
+                for (int b = 0; b < 3; ++b)
+                    source[sourceOffset + 3 * i + b] = keyBytes[b];
+            }
+            std::vector<std::uint8_t> fast = RandomBytes(random, offset + 3 * count + 8);
+            std::vector<std::uint8_t> expected = fast;
+            CopyKeyedPixels(fast.data() + offset, source.data() + sourceOffset, count, key);
+            ReferenceKeyedCopy(expected.data() + offset, source.data() + sourceOffset, count, key);
+            ASSERT_EQ(fast, expected) << count << " pixels, key " << int(key.blue);
+        }
+    }
+}
+
+// Within one row, a target ahead of its source sees the pixels already copied; one behind it
+// does not.
+TEST(PixelRowsTest, KeyedCopyWithinOneRowMatchesThePlainLoop) {
+    std::mt19937 random(5);
+    const PixelBgr key{0xFF, 0x00, 0xFF};
+    for (std::ptrdiff_t shift : {-48, -21, -3, 3, 6, 45, 48, 51}) {
+        std::vector<std::uint8_t> row = RandomBytes(random, 3 * 200);
+        for (std::size_t i = 0; i < 200; i += 3) {
+            row[3 * i] = key.blue;
+            row[3 * i + 1] = key.green;
+            row[3 * i + 2] = key.red;
+        }
+        std::vector<std::uint8_t> expected = row;
+        const std::size_t from = 3 * 60, count = 100;
+        CopyKeyedPixels(row.data() + from + shift, row.data() + from, count, key);
+        ReferenceKeyedCopy(expected.data() + from + shift, expected.data() + from, count, key);
+        EXPECT_EQ(row, expected) << "shift " << shift;
+    }
+}
+
+} // namespace
