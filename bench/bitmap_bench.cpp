@@ -1,7 +1,9 @@
-// Speed of the picture operations a screen runs on a whole frame: the transparent-key copy
-// against the plain row copy, the stretch and the box-filter resize against Qt's scaling of the
-// same 24-bit picture, the fade and dissolve steps against the plain copy, and a wallpaper
-// build (decode, shrink, place) against decoding alone.
+// Speed of the picture operations a screen runs on a whole frame: the transparent-key copy and
+// the plain row copy against memcpy of the frame, the fills against memset, the stretch and the
+// box-filter resize against Qt's scaling of the same 24-bit picture, the fade and dissolve steps
+// against the plain copy, and a wallpaper build (decode, shrink, place) against decoding alone.
+// Qt scales on worker threads of its own: its figures count the CPU time of the whole process,
+// so they read as work done, not as the wall time of a pinned run that its threads share.
 #include "media/dc.h"
 #include "media/dib.h"
 #include "media/image_cache.h"
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -55,6 +58,19 @@ void SetFrameBytes(benchmark::State& state, int width, int height) {
     state.SetBytesProcessed(state.iterations() * std::int64_t(width) * height * 3);
 }
 
+// The floor of every whole-frame copy.
+void BM_MemcpyFrame(benchmark::State& state) {
+    auto src = SpriteSurface();
+    CImage dst(kWidth, kHeight);
+    const std::size_t bytes = static_cast<std::size_t>(src->GetImageSize());
+    for (auto _ : state) {
+        std::memcpy(dst.GetBits(), src->GetBits(), bytes);
+        benchmark::ClobberMemory();
+    }
+    SetFrameBytes(state, kWidth, kHeight);
+}
+BENCHMARK(BM_MemcpyFrame);
+
 void BM_PlainBlt(benchmark::State& state) {
     auto src = SpriteSurface();
     CImage dst(kWidth, kHeight);
@@ -79,6 +95,39 @@ void BM_KeyedBlt(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyedBlt);
 
+// The floor of every whole-frame fill.
+void BM_MemsetFrame(benchmark::State& state) {
+    CImage dst(kWidth, kHeight);
+    const std::size_t bytes = static_cast<std::size_t>(dst.GetImageSize());
+    for (auto _ : state) {
+        std::memset(dst.GetBits(), 0xCC, bytes);
+        benchmark::ClobberMemory();
+    }
+    SetFrameBytes(state, kWidth, kHeight);
+}
+BENCHMARK(BM_MemsetFrame);
+
+void BM_FillRect(benchmark::State& state) {
+    CImage dst(kWidth, kHeight);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dst.FillRect(0, 0, kWidth, kHeight, RGB(0xF4, 0xE9, 0xCC)));
+        benchmark::ClobberMemory();
+    }
+    SetFrameBytes(state, kWidth, kHeight);
+}
+BENCHMARK(BM_FillRect);
+
+void BM_FillSolidRect(benchmark::State& state) {
+    CImage dst(kWidth, kHeight);
+    CDC dc(dst.View());
+    for (auto _ : state) {
+        dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), RGB(0xF4, 0xE9, 0xCC));
+        benchmark::ClobberMemory();
+    }
+    SetFrameBytes(state, kWidth, kHeight);
+}
+BENCHMARK(BM_FillSolidRect);
+
 // A nearest-pixel stretch of the whole surface to 1024 x 768 through a device context.
 void BM_StretchDraw(benchmark::State& state) {
     auto src = SpriteSurface();
@@ -100,7 +149,7 @@ void BM_QtScaledFast(benchmark::State& state) {
     }
     SetFrameBytes(state, 1024, 768);
 }
-BENCHMARK(BM_QtScaledFast);
+BENCHMARK(BM_QtScaledFast)->MeasureProcessCPUTime();
 
 // The box-filter shrink of the resampler, the wallpaper's path: 800 x 600 to 640 x 480.
 void BM_CreateResized(benchmark::State& state) {
@@ -121,7 +170,7 @@ void BM_QtScaledSmooth(benchmark::State& state) {
     }
     SetFrameBytes(state, kWidth, kHeight);
 }
-BENCHMARK(BM_QtScaledSmooth);
+BENCHMARK(BM_QtScaledSmooth)->MeasureProcessCPUTime();
 
 // One step of a screen fade and of the table's dissolve over the whole surface.
 void BM_FadeStep(benchmark::State& state) {

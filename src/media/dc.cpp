@@ -100,9 +100,11 @@ void CDC::FillSolidRect(const CRect& rect, COLORREF c) {
     if (!IsValid()) return;
     const CRect r = Intersect(clip_, CRect(rect.left - origin_.x, rect.top - origin_.y,
                                            rect.right - origin_.x, rect.bottom - origin_.y));
-    const PixelBgr colour{GetBValue(c), GetGValue(c), GetRValue(c)};
-    for (int y = r.top; y < r.bottom; ++y)
-        FillPixels(surface_.At(r.left, y), static_cast<std::size_t>(r.Width()), colour);
+    if (r.IsRectEmpty()) return;
+    // Rows are stored bottom-up: the next row down is a stride before.
+    FillPixelBlock(surface_.At(r.left, r.top), -static_cast<std::ptrdiff_t>(surface_.stride),
+                   static_cast<std::size_t>(r.Width()), static_cast<std::size_t>(r.Height()),
+                   {GetBValue(c), GetGValue(c), GetRValue(c)});
 }
 
 int CDC::BitBlt(int x, int y, int cx, int cy, const platform::PixelView& src, int sx, int sy,

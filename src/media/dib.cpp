@@ -329,9 +329,10 @@ CImage* CDib::Clone() const {
 
 CRect CDib::FillRect(int x, int y, int cx, int cy, COLORREF c) {
     if (!IsValid() || !ClipRect(x, y, cx, cy)) return CRect();
-    const PixelBgr colour{GetBValue(c), GetGValue(c), GetRValue(c)};
-    for (int row = 0; row < cy; ++row)
-        FillPixels(PixelAddress(x, y + row), static_cast<std::size_t>(cx), colour);
+    // Rows are stored bottom-up: the next row down is a stride before.
+    FillPixelBlock(PixelAddress(x, y), -static_cast<std::ptrdiff_t>(stride_),
+                   static_cast<std::size_t>(cx), static_cast<std::size_t>(cy),
+                   {GetBValue(c), GetGValue(c), GetRValue(c)});
     return RectOf(x, y, cx, cy);
 }
 

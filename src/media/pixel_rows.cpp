@@ -1,5 +1,7 @@
 #include "media/pixel_rows.h"
 
+#include "media/pixel_rows_avx2.h"
+
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -32,61 +34,75 @@ void CopyKeyedPixelsOneByOne(std::uint8_t* to, const std::uint8_t* from, std::si
 }
 
 #if defined(__SSE2__)
-// The bytes of the three vectors as one 48-byte row, moved by `n` bytes towards its start or its
-// end, bytes from the neighbouring vector coming in.
+// Three vectors seen as one 48-byte row.
+struct Row48 {
+    __m128i v0, v1, v2;
+};
+
+inline Row48 Load48(const std::uint8_t* at) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 32))};
+}
+
+// The row moved by n bytes towards its start or its end, bytes of the neighbouring vector
+// coming in.
 template <int n>
-inline void TowardsStart(const __m128i (&v)[3], __m128i (&out)[3]) {
-    out[0] = _mm_or_si128(_mm_srli_si128(v[0], n), _mm_slli_si128(v[1], 16 - n));
-    out[1] = _mm_or_si128(_mm_srli_si128(v[1], n), _mm_slli_si128(v[2], 16 - n));
-    out[2] = _mm_srli_si128(v[2], n);
+inline Row48 TowardsStart(const Row48& r) {
+    return {_mm_or_si128(_mm_srli_si128(r.v0, n), _mm_slli_si128(r.v1, 16 - n)),
+            _mm_or_si128(_mm_srli_si128(r.v1, n), _mm_slli_si128(r.v2, 16 - n)),
+            _mm_srli_si128(r.v2, n)};
 }
 template <int n>
-inline void TowardsEnd(const __m128i (&v)[3], __m128i (&out)[3]) {
-    out[0] = _mm_slli_si128(v[0], n);
-    out[1] = _mm_or_si128(_mm_slli_si128(v[1], n), _mm_srli_si128(v[0], 16 - n));
-    out[2] = _mm_or_si128(_mm_slli_si128(v[2], n), _mm_srli_si128(v[1], 16 - n));
+inline Row48 TowardsEnd(const Row48& r) {
+    return {_mm_slli_si128(r.v0, n),
+            _mm_or_si128(_mm_slli_si128(r.v1, n), _mm_srli_si128(r.v0, 16 - n)),
+            _mm_or_si128(_mm_slli_si128(r.v2, n), _mm_srli_si128(r.v1, 16 - n))};
+}
+
+inline __m128i Blend(__m128i keep, __m128i old, __m128i source) {
+    return _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, source));
 }
 
 // Whole blocks of 16 pixels; returns how many pixels it copied.
 std::size_t CopyKeyedBlocks(std::uint8_t* to, const std::uint8_t* from, std::size_t count,
                             PixelBgr key) {
+    if (count < kBlockPixels) return 0;
     std::uint8_t pattern[kBlockBytes];
     Pattern(pattern, key);
     // Byte 3i of a block stands for pixel i.
     std::uint8_t starts[kBlockBytes] = {};
     for (std::size_t i = 0; i < kBlockBytes; i += 3)
         starts[i] = 0xFF;
-    __m128i keyBytes[3], pixelStarts[3];
-    for (int v = 0; v < 3; ++v) {
-        keyBytes[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + 16 * v));
-        pixelStarts[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + 16 * v));
-    }
+    const Row48 keyBytes = Load48(pattern);
+    const Row48 pixelStarts = Load48(starts);
     std::size_t done = 0;
     for (; count - done >= kBlockPixels;
          done += kBlockPixels, from += kBlockBytes, to += kBlockBytes) {
-        __m128i source[3], same[3];
-        for (int v = 0; v < 3; ++v) {
-            source[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * v));
-            same[v] = _mm_cmpeq_epi8(source[v], keyBytes[v]);
-        }
+        const Row48 source = Load48(from);
+        const Row48 same = {_mm_cmpeq_epi8(source.v0, keyBytes.v0),
+                            _mm_cmpeq_epi8(source.v1, keyBytes.v1),
+                            _mm_cmpeq_epi8(source.v2, keyBytes.v2)};
         // A pixel is the key when its three bytes all are: AND each byte with the next two,
         // keep the result at the pixel's first byte, then spread it over the other two.
-        __m128i next1[3], next2[3], isKey[3], spread1[3], spread2[3];
-        TowardsStart<1>(same, next1);
-        TowardsStart<2>(same, next2);
-        for (int v = 0; v < 3; ++v) {
-            isKey[v] = _mm_and_si128(_mm_and_si128(same[v], next1[v]),
-                                     _mm_and_si128(next2[v], pixelStarts[v]));
-        }
-        TowardsEnd<1>(isKey, spread1);
-        TowardsEnd<2>(isKey, spread2);
-        for (int v = 0; v < 3; ++v) {
-            const __m128i keep = _mm_or_si128(isKey[v], _mm_or_si128(spread1[v], spread2[v]));
-            __m128i* target = reinterpret_cast<__m128i*>(to + 16 * v);
-            const __m128i old = _mm_loadu_si128(target);
-            _mm_storeu_si128(
-                target, _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, source[v])));
-        }
+        const Row48 next1 = TowardsStart<1>(same), next2 = TowardsStart<2>(same);
+        const Row48 isKey = {_mm_and_si128(_mm_and_si128(same.v0, next1.v0),
+                                           _mm_and_si128(next2.v0, pixelStarts.v0)),
+                             _mm_and_si128(_mm_and_si128(same.v1, next1.v1),
+                                           _mm_and_si128(next2.v1, pixelStarts.v1)),
+                             _mm_and_si128(_mm_and_si128(same.v2, next1.v2),
+                                           _mm_and_si128(next2.v2, pixelStarts.v2))};
+        const Row48 spread1 = TowardsEnd<1>(isKey), spread2 = TowardsEnd<2>(isKey);
+        const Row48 old = Load48(to);
+        __m128i* target = reinterpret_cast<__m128i*>(to);
+        _mm_storeu_si128(target, Blend(_mm_or_si128(isKey.v0, _mm_or_si128(spread1.v0, spread2.v0)),
+                                       old.v0, source.v0));
+        _mm_storeu_si128(
+            target + 1,
+            Blend(_mm_or_si128(isKey.v1, _mm_or_si128(spread1.v1, spread2.v1)), old.v1, source.v1));
+        _mm_storeu_si128(
+            target + 2,
+            Blend(_mm_or_si128(isKey.v2, _mm_or_si128(spread1.v2, spread2.v2)), old.v2, source.v2));
     }
     return done;
 }
@@ -95,6 +111,24 @@ std::size_t CopyKeyedBlocks(std::uint8_t*, const std::uint8_t*, std::size_t, Pix
     return 0;
 }
 #endif
+
+// Pixels the wider vectors have done, where the processor has them. When the rows lie apart,
+// a last block ends with the row, overlapping pixels already done: doing a pixel twice gives
+// the same bytes then.
+std::size_t CopyKeyedWide(std::uint8_t* to, const std::uint8_t* from, std::size_t count,
+                          PixelBgr key, bool apart) {
+#if defined(QINVAR_PIXEL_ROWS_AVX2)
+    if (!pixelrows::HaveAvx2()) return 0;
+    const std::size_t done = pixelrows::CopyKeyedBlocksAvx2(to, from, count, key);
+    if (done == 0 || done == count || !apart) return done;
+    const std::size_t last = count - pixelrows::kWidePixels;
+    pixelrows::CopyKeyedBlocksAvx2(to + 3 * last, from + 3 * last, pixelrows::kWidePixels, key);
+    return count;
+#else
+    (void)to, (void)from, (void)count, (void)key, (void)apart;
+    return 0;
+#endif
+}
 
 } // namespace
 
@@ -118,11 +152,30 @@ void FillPixels(std::uint8_t* row, std::size_t count, PixelBgr colour) {
     std::memcpy(row, pattern, bytes);
 }
 
+void FillPixelBlock(std::uint8_t* first, std::ptrdiff_t stride, std::size_t count, std::size_t rows,
+                    PixelBgr colour) {
+    if (rows == 0 || count == 0) return;
+#if defined(QINVAR_PIXEL_ROWS_AVX2)
+    if (count >= 32 && pixelrows::HaveAvx2()) {
+        pixelrows::FillPixelBlockAvx2(first, stride, count, rows, colour);
+        return;
+    }
+#endif
+    FillPixels(first, count, colour);
+    for (std::size_t row = 1; row < rows; ++row)
+        std::memcpy(first + static_cast<std::ptrdiff_t>(row) * stride, first, 3 * count);
+}
+
 void CopyKeyedPixels(std::uint8_t* to, const std::uint8_t* from, std::size_t count, PixelBgr key) {
     // A target just ahead of its source sees pixels already copied: only one by one does that.
     const auto target = reinterpret_cast<std::uintptr_t>(to);
     const auto source = reinterpret_cast<std::uintptr_t>(from);
     const bool targetAhead = target > source && target - source < 3 * count;
-    const std::size_t done = targetAhead ? 0 : CopyKeyedBlocks(to, from, count, key);
+    const bool apart = target >= source + 3 * count || source >= target + 3 * count;
+    std::size_t done = 0;
+    if (!targetAhead) {
+        done = CopyKeyedWide(to, from, count, key, apart);
+        done += CopyKeyedBlocks(to + 3 * done, from + 3 * done, count - done, key);
+    }
     CopyKeyedPixelsOneByOne(to + 3 * done, from + 3 * done, count - done, key);
 }

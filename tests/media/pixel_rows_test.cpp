@@ -58,6 +58,29 @@ TEST(PixelRowsTest, FillMatchesThePlainLoopAndStaysInItsRow) {
     }
 }
 
+// Blocks of rows up or down in memory, with room between rows that must stay as it was.
+TEST(PixelRowsTest, FillBlockMatchesThePlainLoopRowByRow) {
+    std::mt19937 random(6);
+    for (std::size_t count : Counts()) {
+        for (std::size_t rows : {1, 2, 5}) {
+            const std::size_t stride = 3 * count + random() % 8;
+            const PixelBgr colour{std::uint8_t(random()), std::uint8_t(random()),
+                                  std::uint8_t(random())};
+            for (bool upwards : {false, true}) {
+                std::vector<std::uint8_t> fast = RandomBytes(random, stride * rows + 8);
+                std::vector<std::uint8_t> expected = fast;
+                const std::size_t first = upwards ? stride * (rows - 1) : 0;
+                const std::ptrdiff_t step =
+                    upwards ? -static_cast<std::ptrdiff_t>(stride) : std::ptrdiff_t(stride);
+                FillPixelBlock(fast.data() + first, step, count, rows, colour);
+                for (std::size_t r = 0; r < rows; ++r)
+                    ReferenceFill(expected.data() + first + r * step, count, colour);
+                ASSERT_EQ(fast, expected) << count << " pixels, " << rows << " rows";
+            }
+        }
+    }
+}
+
 // Sources where the key's bytes turn up alone, in pairs, across pixel boundaries and as whole
 // pixels, in runs and scattered, at every start within a vector.
 TEST(PixelRowsTest, KeyedCopyMatchesThePlainLoop) {
