@@ -35,9 +35,17 @@ AVX2_FUNCTION inline __m256i EightPixels(const std::uint8_t* at) {
 
 } // namespace
 
+namespace {
+bool allowed = true;
+} // namespace
+
 bool HaveAvx2() {
     static const bool have = __builtin_cpu_supports("avx2");
-    return have;
+    return have && allowed;
+}
+
+void AllowAvx2(bool allow) {
+    allowed = allow;
 }
 
 AVX2_FUNCTION void FillPixelBlockAvx2(std::uint8_t* first, std::ptrdiff_t stride, std::size_t count,

@@ -1,4 +1,5 @@
 #include "media/pixel_rows.h"
+#include "media/pixel_rows_avx2.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,20 @@
 #include <vector>
 
 namespace {
+
+// Every case runs with the widest loops the processor has, and again with SSE2 and plain code.
+class PixelRowsTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { Allow(GetParam()); }
+    void TearDown() override { Allow(true); }
+    static void Allow(bool wide) {
+#if defined(QINVAR_PIXEL_ROWS_AVX2)
+        pixelrows::AllowAvx2(wide);
+#else
+        (void)wide;
+#endif
+    }
+};
 
 // Rows of 0 to 70 pixels cover every tail after whole 16-pixel blocks; 800 is a screen row.
 std::vector<std::size_t> Counts() {
@@ -42,7 +57,7 @@ std::vector<std::uint8_t> RandomBytes(std::mt19937& random, std::size_t size) {
     return bytes;
 }
 
-TEST(PixelRowsTest, FillMatchesThePlainLoopAndStaysInItsRow) {
+TEST_P(PixelRowsTest, FillMatchesThePlainLoopAndStaysInItsRow) {
     std::mt19937 random(3);
     for (std::size_t count : Counts()) {
         for (std::size_t offset = 0; offset < 4; ++offset) {
@@ -59,7 +74,7 @@ TEST(PixelRowsTest, FillMatchesThePlainLoopAndStaysInItsRow) {
 }
 
 // Blocks of rows up or down in memory, with room between rows that must stay as it was.
-TEST(PixelRowsTest, FillBlockMatchesThePlainLoopRowByRow) {
+TEST_P(PixelRowsTest, FillBlockMatchesThePlainLoopRowByRow) {
     std::mt19937 random(6);
     for (std::size_t count : Counts()) {
         for (std::size_t rows : {1, 2, 5}) {
@@ -83,7 +98,7 @@ TEST(PixelRowsTest, FillBlockMatchesThePlainLoopRowByRow) {
 
 // Sources where the key's bytes turn up alone, in pairs, across pixel boundaries and as whole
 // pixels, in runs and scattered, at every start within a vector.
-TEST(PixelRowsTest, KeyedCopyMatchesThePlainLoop) {
+TEST_P(PixelRowsTest, KeyedCopyMatchesThePlainLoop) {
     std::mt19937 random(4);
     const PixelBgr keys[] = {{0xFF, 0x00, 0xFF}, {0x00, 0x00, 0x00}, {7, 7, 7}, {1, 2, 3}};
     for (const PixelBgr& key : keys) {
@@ -113,7 +128,7 @@ TEST(PixelRowsTest, KeyedCopyMatchesThePlainLoop) {
 
 // Within one row, a target ahead of its source sees the pixels already copied; one behind it
 // does not.
-TEST(PixelRowsTest, KeyedCopyWithinOneRowMatchesThePlainLoop) {
+TEST_P(PixelRowsTest, KeyedCopyWithinOneRowMatchesThePlainLoop) {
     std::mt19937 random(5);
     const PixelBgr key{0xFF, 0x00, 0xFF};
     for (std::ptrdiff_t shift : {-48, -21, -3, 3, 6, 45, 48, 51}) {
@@ -130,5 +145,7 @@ TEST(PixelRowsTest, KeyedCopyWithinOneRowMatchesThePlainLoop) {
         EXPECT_EQ(row, expected) << "shift " << shift;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WideAndNarrow, PixelRowsTest, testing::Bool());
 
 } // namespace
