@@ -230,11 +230,17 @@ bool Window::CreateTopLevel(const CRect& rect, Window* owner, unsigned style) {
     if (impl_->target) return false;
     if (owner && !owner->impl_->widget) return false;
     InstallKeyRouter();
-    Qt::WindowFlags flags = (style & kWindowTool) ? Qt::Tool : Qt::Window;
+    // A popup's input comes to it through Qt's popup grab: its owner stays the active window.
+    if (style & kWindowPopup) style |= kWindowNoActivate;
+    Qt::WindowFlags flags = (style & kWindowPopup)  ? Qt::Popup
+                            : (style & kWindowTool) ? Qt::Tool
+                                                    : Qt::Window;
     flags |= Qt::FramelessWindowHint;
     if (style & kWindowTopMost) flags |= Qt::WindowStaysOnTopHint;
     auto* widget = new WindowWidget(nullptr, flags);
     if (style & kWindowNoActivate) widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    // As the system's menus do, the press that closes a popup goes no further.
+    if (style & kWindowPopup) widget->setAttribute(Qt::WA_NoMouseReplay);
     widget->setAttribute(Qt::WA_QuitOnClose, false);
 
     Impl& impl = *impl_;

@@ -46,6 +46,10 @@ constexpr unsigned kWindowTopMost = 0x01;    // stays above ordinary windows
 constexpr unsigned kWindowTool = 0x02;       // a tool window: no task-bar entry
 constexpr unsigned kWindowDialog = 0x04;     // Enter, Escape and close go to OnOK / OnCancel
 constexpr unsigned kWindowNoActivate = 0x08; // showing it does not take the keyboard focus
+// A popup (a menu): it stays above everything, takes the mouse and the keyboard while shown
+// without taking the activation from its owner, and closes on a press outside it or Escape
+// (WM_CLOSE; see platform/ui/popup_window.h for the loop that tracks one).
+constexpr unsigned kWindowPopup = 0x10;
 
 // What a window shows, rows from the top.
 // What WM_PAINT carries: the surface to compose into and the rectangle that needs it.

@@ -4,6 +4,8 @@
 
 #include <QCloseEvent>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVariant>
 
 namespace platform {
@@ -28,6 +30,12 @@ void WindowWidget::resizeEvent(QResizeEvent*) {
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* e) {
+    // A press outside a popup is Qt's: it closes the popup (closeEvent, WM_CLOSE). The popup's
+    // window never sees the press.
+    if (windowType() == Qt::Popup && !rect().contains(e->position().toPoint())) {
+        QWidget::mousePressEvent(e);
+        return;
+    }
     WindowAccess::MouseMessage(this, e);
 }
 
@@ -49,6 +57,9 @@ void WindowWidget::wheelEvent(QWheelEvent* e) {
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) {
     WindowAccess::KeyMessages(this, e);
+    // Escape closes a popup that is still open once its window has seen the key; a popup
+    // that keeps Escape takes it in PreTranslateMessage.
+    if (owner && windowType() == Qt::Popup && isVisible() && e->key() == Qt::Key_Escape) close();
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
