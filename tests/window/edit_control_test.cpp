@@ -184,10 +184,17 @@ TEST_F(EditFixture, InputMethodTextArrivesAsBig5) {
 }
 
 TEST_F(EditFixture, ReadOnlyTakesNoTyping) {
-    edit.SetText("abc");
-    edit.SetReadOnly(true);
-    QTest::keyClick(Line(), Qt::Key_X);
-    EXPECT_EQ(edit.GetText(), "abc");
+    // The same keys, Delete and an input-method commit change the text once read-only is off
+    // again: what read-only leaves alone is something they do.
+    for (const bool readOnly : {false, true, false}) {
+        edit.SetReadOnly(readOnly);
+        edit.SetText("abc");
+        edit.SetSel(1, 1);
+        QTest::keyClick(Line(), Qt::Key_X);
+        QTest::keyClick(Line(), Qt::Key_Delete);
+        Type(kZhong);
+        EXPECT_EQ(edit.GetText(), readOnly ? "abc" : "ax" + kZhong + "c") << readOnly;
+    }
 }
 
 TEST_F(EditFixture, ColoursPaintTheFieldAndTheText) {

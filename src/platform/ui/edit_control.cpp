@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -190,6 +191,20 @@ protected:
         QLineEdit::keyPressEvent(e);
         // Keys go to the focused window only, never on to its parent.
         e->accept();
+    }
+    // An input method asks the field whether it takes text before it sends any, and QLineEdit
+    // says yes even when read-only or masked, and then takes what is committed: the edit's own
+    // setting (the widget attribute) answers and decides instead.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled) return testAttribute(Qt::WA_InputMethodEnabled);
+        return QLineEdit::inputMethodQuery(query);
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        if (!testAttribute(Qt::WA_InputMethodEnabled)) {
+            e->ignore();
+            return;
+        }
+        QLineEdit::inputMethodEvent(e);
     }
 
 private:
