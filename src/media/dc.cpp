@@ -3,6 +3,7 @@
 #include "media/pixel_rows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -147,14 +148,13 @@ int CDC::BitBlt(int x, int y, int cx, int cy, const platform::PixelView& src, in
 
 int CDC::BitBlt(int x, int y, int cx, int cy, const CDC* src, int sx, int sy, std::uint32_t rop) {
     if (!src || !src->IsValid()) return 0;
-    // Only the source's clip box may be read.
-    const CRect from = src->GetClipBox();
-    const CRect wanted(sx, sy, sx + std::max(cx, 0), sy + std::max(cy, 0));
-    const CRect readable = Intersect(from, wanted);
-    if (readable.IsRectEmpty()) return 0;
-    const int shiftX = readable.left - sx, shiftY = readable.top - sy;
-    return BitBlt(x + shiftX, y + shiftY, readable.Width(), readable.Height(), src->surface_,
-                  readable.left - src->origin_.x, readable.top - src->origin_.y, rop);
+    // The source's clip does not limit what is read, only its surface does: a double buffer
+    // whose drawing narrowed its clip still brings its whole area back.
+    const auto toSurface = [](int logical, int origin) {
+        return static_cast<int>(std::clamp<Int64>(Int64(logical) - origin, INT_MIN, INT_MAX));
+    };
+    return BitBlt(x, y, cx, cy, src->surface_, toSurface(sx, src->origin_.x),
+                  toSurface(sy, src->origin_.y), rop);
 }
 
 int CDC::StretchBlt(int x, int y, int cx, int cy, const platform::PixelView& src, int sx, int sy,

@@ -45,7 +45,7 @@ public:
     // written.
     int BitBlt(int x, int y, int cx, int cy, const platform::PixelView& src, int sx, int sy,
                std::uint32_t rop = SRCCOPY);
-    // The same from another DC, (sx, sy) in its logical coordinates.
+    // The same from another DC, (sx, sy) in its logical coordinates; its clip is not applied.
     int BitBlt(int x, int y, int cx, int cy, const CDC* src, int sx, int sy,
                std::uint32_t rop = SRCCOPY);
     // Stretches the source block onto the destination block, each destination pixel taking

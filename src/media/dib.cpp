@@ -155,15 +155,17 @@ bool CDib::CreateFromPackedDib(const std::uint8_t* packed, std::size_t size) {
     if (width <= 0 || height == 0 || height == INT32_MIN) return false;
     const int rows = std::abs(height);
     if (bitCount <= 8 && (colours == 0 || colours > (1u << bitCount))) colours = 1u << bitCount;
-    if (bitCount > 8) colours = 0;
     const Int64 rowBytes = (Int64(width) * bitCount + 31) / 32 * 4;
+    // Above 8 bits a pixel holds its colour; a table there only suggests a palette for
+    // display, yet the bits still follow it.
     const Int64 tableBytes = Int64(colours) * 4;
+    if (bitCount > 8) colours = 0;
     if (Int64(size) - headerSize < tableBytes ||
         Int64(size) - headerSize - tableBytes < rowBytes * rows) {
         return false;
     }
     std::vector<RgbQuad> table(colours);
-    if (colours) std::memcpy(table.data(), packed + headerSize, tableBytes);
+    if (colours) std::memcpy(table.data(), packed + headerSize, table.size() * sizeof(RgbQuad));
     const std::uint8_t* rowsStart = packed + headerSize + tableBytes;
 
     CImage picture(width, rows);

@@ -15,7 +15,10 @@ constexpr COLORREF kOverlayKey = CLR_SKIN_KEY;
 
 } // namespace
 
-CGifEx::CGifEx() = default;
+CGifEx::CGifEx() {
+    // Pictures in this control are banners and previews that take a click.
+    SetClassCursor(platform::Cursor::Hand);
+}
 
 CGifEx::~CGifEx() {
     Unload();
@@ -24,8 +27,7 @@ CGifEx::~CGifEx() {
 bool CGifEx::CreateControl(const CRect& rect, ImageWindow* parent, int controlId) {
     parent_ = parent;
     controlId_ = controlId;
-    windowRect_ = rect;
-    return Create(rect, parent);
+    return Create(rect, parent, controlId);
 }
 
 unsigned CGifEx::FrameDelayMs(int delay) {
@@ -108,10 +110,11 @@ bool CGifEx::LoadFromFile(const std::string& path) {
 bool CGifEx::PrepareCanvas(int width, int height) {
     if (!platform::IsPictureSizeAllowed(width, height) || !canvas_.Allocate(width, height))
         return false;
+    // The window takes the picture's size where it stands now, wherever its owner has moved
+    // it since it was made.
     if (!stretch_ && IsCreated()) {
-        windowRect_.right = windowRect_.left + width;
-        windowRect_.bottom = windowRect_.top + height;
-        Move(windowRect_);
+        const CPoint at = PositionInParent();
+        Move(CRect(at.x, at.y, at.x + width, at.y + height));
     }
     background_ = kGifButtonFaceColor;
     canvas_.Fill(kGifMenuColor);
@@ -192,6 +195,12 @@ void CGifEx::OnTimer(std::uint32_t id) {
     ShowCurrentFrame();
 }
 
+CPoint CGifEx::PositionInParent() const {
+    const CRect onScreen = GetWindowRect();
+    const CPoint corner(onScreen.left, onScreen.top);
+    return Parent() ? Parent()->ScreenToClient(corner) : corner;
+}
+
 void CGifEx::Stop() {
     running_ = false;
     KillTimer(kAnimationTimer);
@@ -265,9 +274,17 @@ void CGifEx::OnPaint(const platform::PixelView& surface, const CRect&) {
 }
 
 std::intptr_t CGifEx::OnMessage(const platform::Message& message) {
-    if (message.id == platform::WM_LBUTTONDOWN && clickHandler_) {
+    switch (message.id) {
+    case platform::WM_LBUTTONDOWN:
+        if (!clickHandler_) break;
         clickHandler_(parent_ ? parent_->Handle() : platform::Hwnd(), 0, Handle(), controlId_);
         return 0;
+    case platform::WM_DESTROY:
+        // A control whose window is gone shows nothing more: no frame is drawn after this.
+        Stop();
+        break;
+    default:
+        break;
     }
     return ImageWindow::OnMessage(message);
 }

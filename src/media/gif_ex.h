@@ -7,8 +7,9 @@
 // of it (SetSourceRect), or stretched to the client area (SetStretch); an overlay bitmap with
 // magenta holes can lie over the result. A left click goes to the click handler.
 //
-// Everything runs on the main thread, so stopping or destroying the control while it plays
-// just ends its timer; no frame is drawn after that.
+// Everything runs on the main thread, so stopping the control, destroying its window or
+// deleting it while it plays just ends its timer; no frame is drawn after that. The control
+// shows the hand cursor.
 #pragma once
 
 #include "media/dib.h"
@@ -92,6 +93,8 @@ private:
     void ApplyDisposal();
     void ShowCurrentFrame();
     void Redraw();
+    // The window's top-left corner in its parent's client area (on the screen without one).
+    CPoint PositionInParent() const;
 
     int width_ = 0, height_ = 0;
     COLORREF background_ = RGB(255, 255, 255);
@@ -111,7 +114,6 @@ private:
     CImage overlay_;
     CImage overlayMask_;
     CRect overlayRect_;
-    CRect windowRect_;
     ImageWindow* parent_ = nullptr;
     int controlId_ = 0;
 };

@@ -30,6 +30,14 @@ void Mix(std::uint8_t* p, const Channels& c1, const Channels& c2, double t) {
     p[2] = ToByte(c2.r * t + c1.r * (1 - t));
 }
 
+// c1 * w1 + c2 * w2 per channel. The diagonal gradient weighs both colours from 0.5 apart;
+// 1 - (0.5 - d) is not always 0.5 + d in doubles, and stored pictures hold these bytes.
+void MixWeighted(std::uint8_t* p, const Channels& c1, double w1, const Channels& c2, double w2) {
+    p[0] = ToByte(c1.b * w1 + c2.b * w2);
+    p[1] = ToByte(c1.g * w1 + c2.g * w2);
+    p[2] = ToByte(c1.r * w1 + c2.r * w2);
+}
+
 // The RGB channel of an HSL colour for the hue h (degrees, any value).
 double HslChannel(double m1, double m2, double h) {
     h = std::fmod(h, 360.0);
@@ -69,9 +77,13 @@ CRect CDib::GradientFill(int left, int top, int right, int bottom, int type, COL
                 Mix(p, a, b, double(y) / bottom);
                 break;
             case GRADIENT_RADIAL: {
-                // A one-pixel area has no radius: its only pixel is the centre.
+                // A one-pixel area has no radius: its only pixel is the centre. The plain square
+                // root, not hypot: hypot's extra precision moves some bytes by one.
                 double d = 0;
-                if (radius > 0) d = std::hypot((x - hx) / radius, (y - hy) / radius);
+                if (radius > 0) {
+                    const double u = (x - hx) / radius, v = (y - hy) / radius;
+                    d = std::sqrt(u * u + v * v);
+                }
                 Mix(p, a, b, std::min(d, 1.0));
                 break;
             }
@@ -79,7 +91,11 @@ CRect CDib::GradientFill(int left, int top, int right, int bottom, int type, COL
                 const double e = x - hx, f = y - hy;
                 const double dist = radius > 0 ? std::fabs(f - k * e) / norm / (2 * radius) : 0;
                 // Below-left of the diagonal c1 dominates, above-right c2; half and half on it.
-                Mix(p, a, b, f > k * e ? 0.5 - dist : 0.5 + dist);
+                if (f > k * e) {
+                    MixWeighted(p, a, 0.5 + dist, b, 0.5 - dist);
+                } else {
+                    MixWeighted(p, a, 0.5 - dist, b, 0.5 + dist);
+                }
                 break;
             }
             }

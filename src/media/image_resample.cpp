@@ -126,9 +126,10 @@ void EnlargeBits(const CDib& src, CDib& dst) {
 CImage* CDib::CreateResized(int cx, int cy) const {
     if (!IsValid() || cx < 1 || cy < 1) return nullptr;
     if (cx == width_ && cy == height_) return nullptr;
-    // A side that keeps its size goes with the other side's direction; its weights are then
-    // the identity.
-    const bool shrink = cx <= width_ && cy <= height_;
+    // Shrinking makes both sides smaller; enlarging keeps or grows both. A side kept while the
+    // other shrinks is neither, and callers keep the picture's size then (a picture window
+    // shows it clipped rather than squashed).
+    const bool shrink = cx < width_ && cy < height_;
     const bool enlarge = cx >= width_ && cy >= height_;
     if (!shrink && !enlarge) return nullptr;
     auto* image = new CImage(cx, cy);

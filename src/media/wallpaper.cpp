@@ -79,7 +79,7 @@ CImage* CImageReader::MakeWallpaper(int cx, int cy, int style, COLORREF colour1,
             }
             break;
         case WALLPAPER_RESIZE:
-            // A picture that grows on one side and shrinks on the other is not resized and so
+            // A picture that shrinks on one side and not on the other is not resized and so
             // not copied.
             picture->Resize(cx, cy);
             result->CopyWhole(picture.get());

@@ -21,6 +21,23 @@ constexpr COLORREF kGrey = RGB(9, 9, 9);
 // A picture too large for any block: its allocation fails as an out-of-memory one would.
 constexpr int kHuge = 100000;
 
+// The 40-byte header of a packed, uncompressed DIB.
+std::vector<std::uint8_t> PackedDibHeader(std::int32_t width, std::int32_t height, int bitCount,
+                                          std::uint32_t coloursUsed) {
+    std::vector<std::uint8_t> header(40);
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, static_cast<std::uint32_t>(width));
+    put32(8, static_cast<std::uint32_t>(height));
+    header[12] = 1;
+    header[14] = static_cast<std::uint8_t>(bitCount);
+    put32(32, coloursUsed);
+    return header;
+}
+
 } // namespace
 
 TEST(Dib, RowsArePaddedToFourBytesAndStoredBottomUp) {
@@ -329,17 +346,7 @@ TEST(Dib, SavedBitmapsLoadBackAndOtherFilesDoNot) {
 TEST(Dib, PackedDibsOfEveryDepthConvert) {
     // A 3x2 picture, top row red green blue, bottom row white black grey, at 8 bits with a
     // colour table, stored top-down (negative height).
-    std::vector<std::uint8_t> packed(40);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            packed[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    put32(0, 40);
-    put32(4, 3);
-    put32(8, static_cast<std::uint32_t>(-2));
-    packed[12] = 1;
-    packed[14] = 8;
-    put32(32, 6);
+    std::vector<std::uint8_t> packed = PackedDibHeader(3, -2, 8, 6);
     const std::uint8_t table[6][4] = {{0, 0, 255, 0},     {0, 255, 0, 0}, {255, 0, 0, 0},
                                       {255, 255, 255, 0}, {0, 0, 0, 0},   {128, 128, 128, 0}};
     for (const auto& q : table)
@@ -376,6 +383,30 @@ TEST(Dib, PackedDibsOfEveryDepthConvert) {
     WriteDibPixel(row32, 0, 32, 0xABCDEF);
     EXPECT_EQ(ReadDibPixel(row32, 0, 32, nullptr, 0), 0xABCDEFu);
     EXPECT_EQ(ReadDibPixel(row32, 0, 2, nullptr, 0), 0u);
+}
+
+// Above 8 bits a colour table may stand before the bits as a display hint: the bits start
+// after its biClrUsed entries, and no entry is read as a pixel.
+TEST(Dib, PackedDibsAbove8BitsSkipTheirColourTable) {
+    const struct {
+        int bitCount;
+        std::uint32_t tableEntries;
+    } cases[] = {{16, 3}, {24, 3}, {32, 3}, {24, 1}, {24, 0}, {32, 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bitCount) + " bits, " + std::to_string(c.tableEntries) +
+                     " entries");
+        std::vector<std::uint8_t> packed = PackedDibHeader(2, 1, c.bitCount, c.tableEntries);
+        packed.resize(packed.size() + 4 * c.tableEntries, 0x11); // the hint: a dark grey
+        std::vector<std::uint8_t> row(((2 * c.bitCount + 31) / 32) * 4);
+        WriteDibPixel(row.data(), 0, c.bitCount, 0xFF0000); // red, as 0x00RRGGBB
+        WriteDibPixel(row.data(), 1, c.bitCount, 0x0000FF); // blue
+        packed.insert(packed.end(), row.begin(), row.end());
+
+        CImage image;
+        ASSERT_TRUE(image.CreateFromPackedDib(packed.data(), packed.size()));
+        EXPECT_EQ(image.GetPixel(0, 0), RGB(255, 0, 0));
+        EXPECT_EQ(image.GetPixel(1, 0), RGB(0, 0, 255));
+    }
 }
 
 TEST(Dib, SinglePixelsOutsideAnswerNoColour) {

@@ -148,6 +148,23 @@ TEST(MemoryDC, BuffersTheClipBoxAndCopiesItBack) {
     EXPECT_EQ(Count(*window, kWhite) + Count(*window, kRed), 100 * 50);
 }
 
+TEST(MemoryDC, CopiesTheWholeAreaBackWhateverItsOwnClip) {
+    auto window = Solid(200, 100, kGrey);
+    CDC paint(window->View());
+    paint.SetBkColor(kWhite);
+    const CRect area(10, 10, 110, 60);
+    {
+        CMemoryDC buffer(&paint, &area);
+        // A paint handler that narrows the clip for one control's drawing.
+        buffer.IntersectClipRect(CRect(10, 10, 20, 20));
+        buffer.FillSolidRect(CRect(0, 0, 200, 100), kRed);
+    }
+    EXPECT_EQ(Count(*window, kRed), 10 * 10);
+    EXPECT_EQ(Count(*window, kWhite), 100 * 50 - 10 * 10);
+    EXPECT_EQ(window->GetPixel(109, 59), kWhite);
+    EXPECT_EQ(window->GetPixel(110, 60), kGrey);
+}
+
 TEST(MemoryDC, CopiesTheBackgroundWhenAsked) {
     auto window = Pattern(40, 30);
     const auto before = Bytes(*window);

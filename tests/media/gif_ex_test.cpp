@@ -7,6 +7,9 @@
 #include "media/dc.h"
 #include "media/jpeg_codec.h"
 #include "platform/core/loop.h"
+#include "platform/ui/window_widget.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -409,6 +412,57 @@ TEST(GifEx, WindowTakesThePictureSizeUnlessStretched) {
     EXPECT_EQ(shown.At(0, 0), canvas.GetPixel(0, 0));
     EXPECT_EQ(shown.At(11, 7), canvas.GetPixel(5, 3));
     EXPECT_EQ(shown.At(5, 3), canvas.GetPixel(2, 1));
+}
+
+// Loading resizes the window where its owner has put it, however it was made.
+TEST(GifEx, LoadingKeepsThePositionTheOwnerGaveIt) {
+    const std::string data = AnimatedGif();
+    ImageWindow dialog;
+    ASSERT_TRUE(dialog.Create(CRect(100, 100, 300, 250)));
+    const auto placeInDialog = [&](const CGifEx& gif) {
+        const CRect r = gif.GetWindowRect();
+        const CPoint at = dialog.ScreenToClient(CPoint(r.left, r.top));
+        return CRect(at.x, at.y, at.x + r.Width(), at.y + r.Height());
+    };
+
+    CGifEx moved;
+    ASSERT_TRUE(moved.CreateControl(CRect(10, 10, 50, 40), &dialog, 1));
+    moved.Move(CRect(30, 20, 70, 50));
+    CGifEx child;
+    ASSERT_TRUE(child.CreateChild(dialog, CRect(15, 12, 40, 30), 2));
+    CGifEx alone;
+    ASSERT_TRUE(alone.CreateControl(CRect(40, 50, 60, 70), nullptr, 3));
+    alone.Move(CRect(45, 55, 65, 75));
+    for (CGifEx* gif : {&moved, &child, &alone})
+        ASSERT_TRUE(gif->LoadFromBuffer(Bytes(data), data.size()));
+    EXPECT_EQ(placeInDialog(moved), CRect(30, 20, 36, 24));
+    EXPECT_EQ(placeInDialog(child), CRect(15, 12, 21, 16));
+    EXPECT_EQ(alone.GetWindowRect(), CRect(45, 55, 51, 59));
+}
+
+TEST(GifEx, ShowsTheHandCursor) {
+    ImageWindow dialog;
+    ASSERT_TRUE(dialog.Create(CRect(0, 0, 40, 40)));
+    CGifEx gif;
+    ASSERT_TRUE(gif.CreateControl(CRect(0, 0, 8, 8), &dialog, 1));
+    EXPECT_EQ(platform::WindowAccess::Widget(gif)->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// Destroying the window stops the animation: the object may live on, but no frame is drawn
+// into its canvas any more.
+TEST(GifEx, DestroyingTheWindowStopsTheAnimation) {
+    const std::string data = AnimatedGif();
+    CGifEx gif;
+    ASSERT_TRUE(gif.CreateControl(CRect(0, 0, 10, 10), nullptr, 1));
+    ASSERT_TRUE(gif.LoadFromBuffer(Bytes(data), data.size()));
+    gif.Draw();
+    ASSERT_TRUE(PumpUntil([&] { return gif.GetCurrentFrame() == 1; }));
+    gif.Destroy();
+    EXPECT_FALSE(gif.IsRunning());
+    const std::vector<COLORREF> stopped = CanvasOf(gif);
+    PumpFor(300);
+    EXPECT_EQ(gif.GetCurrentFrame(), 1);
+    EXPECT_EQ(CanvasOf(gif), stopped);
 }
 
 TEST(GifEx, LeftClickGoesToTheHandler) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,11 +54,14 @@ TEST(Resample, ShrinkAveragesWithTheTopByteRule) {
     EXPECT_EQ(quarter->GetPixel(1, 0), RGB(2, 0, 0x40));
     EXPECT_EQ(quarter->GetPixel(0, 1), RGB(0, 2, 0x40));
 
-    // Three to two: the middle source pixel is shared half and half.
-    CImage row(3, 1);
-    row.SetPixel(0, 0, RGB(0, 0, 0));
-    row.SetPixel(1, 0, RGB(120, 0, 0));
-    row.SetPixel(2, 0, RGB(240, 0, 0));
+    // Three to two: the middle source pixel is shared half and half (two equal rows become
+    // one, so the vertical average changes nothing).
+    CImage row(3, 2);
+    for (int y = 0; y < 2; ++y) {
+        row.SetPixel(0, y, RGB(0, 0, 0));
+        row.SetPixel(1, y, RGB(120, 0, 0));
+        row.SetPixel(2, y, RGB(240, 0, 0));
+    }
     std::unique_ptr<CImage> two(row.CreateResized(2, 1));
     ASSERT_TRUE(two);
     // (0 * 2730 + 120 * 1365) * 4096 >> 24 = 39; (120 * 1365 + 240 * 2730) * 4096 >> 24 = 199.
@@ -112,7 +116,10 @@ TEST(Resample, RefusedSizesLeaveTheImageAlone) {
     struct Case {
         int cx, cy;
     };
-    for (const Case c : {Case{100, 50}, Case{50, 100}, Case{0, 0}, Case{-5, 10}, Case{200, 0}}) {
+    // Only both sides shrinking or none shrinking resamples: a side kept while the other
+    // shrinks is refused like one growing while the other shrinks.
+    for (const Case c : {Case{100, 50}, Case{50, 100}, Case{0, 0}, Case{-5, 10}, Case{200, 0},
+                         Case{100, 25}, Case{99, 50}, Case{200, 25}}) {
         EXPECT_EQ(image->CreateResized(c.cx, c.cy), nullptr) << c.cx << "x" << c.cy;
         EXPECT_FALSE(image->Resize(c.cx, c.cy));
         EXPECT_EQ(image->GetWidth(), 100);
@@ -121,9 +128,9 @@ TEST(Resample, RefusedSizesLeaveTheImageAlone) {
     EXPECT_FALSE(image->Resize(100000, 100000)); // no memory for it: unchanged
     EXPECT_EQ(Bytes(*image), before);
 
-    ASSERT_TRUE(image->Resize(100, 25)); // one side kept, the other shrinking
+    ASSERT_TRUE(image->Resize(50, 25));
     EXPECT_EQ(image->GetHeight(), 25);
-    ASSERT_TRUE(image->Resize(200, 25));
+    ASSERT_TRUE(image->Resize(200, 25)); // one side kept, the other growing
     EXPECT_EQ(image->GetWidth(), 200);
     EXPECT_EQ(image->GetHeader()->biWidth, 200);
     EXPECT_EQ(image->GetHeader()->biHeight, 25);
@@ -256,6 +263,55 @@ TEST(Gradients, ValuesFollowTheImageOrigin) {
     EXPECT_EQ(wide.GetPixel(320, 240), RGB(127, 0, 127));
     EXPECT_EQ(wide.GetPixel(160, 120), RGB(127, 0, 127));
     EXPECT_GT(GetRValue(wide.GetPixel(100, 400)), 200);
+}
+
+namespace {
+
+// The radial and diagonal mixes written out as the formulas read, byte by byte.
+std::uint8_t ModelGradientByte(int type, int x, int y, int right, int bottom, double c1,
+                               double c2) {
+    const int hx = right / 2, hy = bottom / 2;
+    const double r = std::sqrt(double(hx) * hx + double(hy) * hy);
+    if (type == GRADIENT_RADIAL) {
+        const double d =
+            std::sqrt(((x - hx) / r) * ((x - hx) / r) + ((y - hy) / r) * ((y - hy) / r));
+        return static_cast<std::uint8_t>(d <= 1 ? c2 * d + c1 * (1 - d) : c2);
+    }
+    const double k = double(bottom) / right, e = x - hx, f = y - hy;
+    const double dist = std::fabs(f - k * e) / std::sqrt(1 + k * k) / (2 * r);
+    return static_cast<std::uint8_t>(f > k * e ? c1 * (0.5 + dist) + c2 * (0.5 - dist)
+                                               : c1 * (0.5 - dist) + c2 * (0.5 + dist));
+}
+
+} // namespace
+
+// Stored pictures and avatars hold these bytes: the mixes must agree with the formulas to
+// the last level, where a differently rounded expression moves some bytes by one.
+TEST(Gradients, RadialAndDiagonalMatchTheFormulasByteForByte) {
+    const struct {
+        int w, h;
+        COLORREF c1, c2;
+    } cases[] = {{100, 100, kRed, kBlue},
+                 {640, 480, kRed, kBlue},
+                 {100, 100, RGB(40, 40, 40), RGB(90, 90, 90)},
+                 {49, 49, RGB(0x8B, 0xCE, 0xFB), RGB(3, 200, 17)}};
+    for (const auto& c : cases) {
+        for (const int type : {GRADIENT_RADIAL, GRADIENT_DIAGONAL}) {
+            CImage image(c.w, c.h);
+            image.FillGradient(type, c.c1, c.c2);
+            int wrong = 0;
+            for (int y = 0; y < c.h; ++y) {
+                for (int x = 0; x < c.w; ++x) {
+                    const COLORREF expected = RGB(
+                        ModelGradientByte(type, x, y, c.w, c.h, GetRValue(c.c1), GetRValue(c.c2)),
+                        ModelGradientByte(type, x, y, c.w, c.h, GetGValue(c.c1), GetGValue(c.c2)),
+                        ModelGradientByte(type, x, y, c.w, c.h, GetBValue(c.c1), GetBValue(c.c2)));
+                    if (image.GetPixel(x, y) != expected) ++wrong;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " type " << type;
+        }
+    }
 }
 
 TEST(Gradients, RectanglesBeyondTheImageAndDegenerateOnes) {

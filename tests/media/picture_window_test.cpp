@@ -51,13 +51,23 @@ TEST_F(PictureWindow, StretchEnlargesTheBlockToTheClientArea) {
     EXPECT_EQ(Canvas().GetPixel(99, 99), src->GetPixel(59, 69));
 }
 
+// A block that would shrink on one side only keeps its size and shows clipped, never squashed.
 TEST_F(PictureWindow, StretchThatCannotResizeCopiesTheBlockClipped) {
-    auto src = Pattern(250, 60);
-    window.SetImage(src.get(), 5, 5, 200, 50, true, false);
-    EXPECT_EQ(Canvas().GetWidth(), 100);
-    EXPECT_EQ(Canvas().GetPixel(0, 0), src->GetPixel(5, 5));
-    EXPECT_EQ(Canvas().GetPixel(99, 49), src->GetPixel(104, 54));
-    EXPECT_EQ(Canvas().GetPixel(0, 50), kGrey); // below the block: as before
+    auto src = Pattern(250, 160);
+    const struct { int cx, cy; } blocks[] = {{200, 50}, {100, 150}, {150, 100}};
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(std::to_string(b.cx) + "x" + std::to_string(b.cy));
+        window.GetBitmap()->Fill(kGrey);
+        window.SetImage(src.get(), 5, 5, b.cx, b.cy, true, false);
+        EXPECT_EQ(Canvas().GetWidth(), 100);
+        const int w = std::min(b.cx, 100), h = std::min(b.cy, 100);
+        EXPECT_EQ(Canvas().GetPixel(0, 0), src->GetPixel(5, 5));
+        EXPECT_EQ(Canvas().GetPixel(w - 1, h - 1), src->GetPixel(4 + w, 4 + h));
+        EXPECT_EQ(Canvas().GetPixel(w / 2, h / 2), src->GetPixel(5 + w / 2, 5 + h / 2));
+        if (h < 100) {
+            EXPECT_EQ(Canvas().GetPixel(0, h), kGrey); // below the block: as before
+        }
+    }
 }
 
 TEST_F(PictureWindow, WithoutStretchTheCanvasTakesTheBlockSize) {
