@@ -90,6 +90,7 @@ void CAboutDlg::CreateCredits(const CRect& place) {
     const std::string product = GetFileVersionString(self, "ProductName");
     const std::string description = GetFileVersionString(self, "FileDescription");
     if (!m_credits.Create(*this, place, kCreditsId)) return;
+    if (const platform::Font* font = DefaultFont()) m_credits.SetFont(*font);
     m_credits.SetBitmapSource(
         [](const std::string& name, CDib& bitmap) { return LoadProgramBitmap(name, bitmap); });
     m_credits.SetCredits(CreditsText(description, product, g_strEdition), kSeparator);

@@ -104,6 +104,10 @@ void CCreditStatic::SetGradient(int mode) {
     gradient_ = mode;
 }
 
+void CCreditStatic::SetFont(const platform::Font& font) {
+    defaultFont_ = font;
+}
+
 void CCreditStatic::SetTransparent(bool on) {
     transparent_ = on;
 }

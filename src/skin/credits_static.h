@@ -50,6 +50,9 @@ public:
     void SetEscape(unsigned index, char code);
     // 0 solid; 1 background colour to black, 2 to white, 3 black to it, 4 white to it.
     void SetGradient(int mode);
+    // The font of what has no font of its own: a picture line drawn as text when its picture
+    // does not load, and the height of a blank line on the still page.
+    void SetFont(const platform::Font& font);
     // Silver (0xC0C0C0) pixels of pictures become see-through.
     void SetTransparent(bool on);
     // A background picture tiled behind the lines; false (and none) when it does not load.

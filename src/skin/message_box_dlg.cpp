@@ -81,6 +81,7 @@ std::uint32_t CMessageBoxDlg::CreateControls() {
 
     const CRect titlePlace = g_SkinIni.GetRect(kSection, "TitlePosition", CRect());
     if (!titlePlace.IsRectEmpty()) {
+        m_stcTitle.SetTextFont(DefaultFont());
         m_stcTitle.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
         m_stcTitle.SetTextColor(g_SkinIni.GetColor(kSection, "TitleTextColor", kSkinNoColour),
                                 kSkinNoColour, kSkinNoColour);
@@ -108,6 +109,7 @@ std::uint32_t CMessageBoxDlg::CreateControls() {
             TakePlaceholder(*this, kBodyId, rect, visible);
             m_stcMessage.Create(*this, rect, kBodyId);
             m_stcMessage.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
+            m_stcMessage.SetTextFont(DefaultFont());
             m_stcMessage.SetTextColor(
                 g_SkinIni.GetColor(kSection, "MessageTextColor", kSkinNoColour), kSkinNoColour,
                 kSkinNoColour);

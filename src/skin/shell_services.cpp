@@ -2,6 +2,11 @@
 
 CPackEx g_Pack;
 platform::Window* g_pMainDlg = nullptr;
+std::optional<platform::Font> g_fontDefault;
+
+const platform::Font* DefaultFont() {
+    return g_fontDefault ? &*g_fontDefault : nullptr;
+}
 
 platform::Hwnd MainDialogHandle() {
     return g_pMainDlg ? g_pMainDlg->Handle() : platform::Hwnd();

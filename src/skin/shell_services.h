@@ -1,14 +1,17 @@
 // What the toolkit's dialogs use of the application shell: the resource package, the main
-// dialog, and the message by which a modeless dialog reports its end. The shell fills them at
-// start-up; until then the package serves nothing and there is no main dialog (nothing is
-// posted to it, and dialogs centre on their parent or the screen).
+// dialog, the default interface font, and the message by which a modeless dialog reports its
+// end. The shell fills them at start-up; until then the package serves nothing, there is no
+// main dialog (nothing is posted to it, and dialogs centre on their parent or the screen) and
+// the font is the program's default face.
 #pragma once
 
 #include "foundation/pack.h"
 #include "platform/core/loop.h"
+#include "platform/gfx/gdi.h"
 #include "platform/ui/window.h"
 
 #include <cstdint>
+#include <optional>
 
 // The resource package every skin picture is taken from.
 extern CPackEx g_Pack;
@@ -16,9 +19,16 @@ extern CPackEx g_Pack;
 // centres on it, modeless dialogs post their end to it.
 extern platform::Window* g_pMainDlg;
 
+// The default interface font, made at start-up from the skin's [System] font name and size:
+// labels, message boxes and the credits take it. Empty until then (a font can only be made once
+// the application runs), and controls keep their own default.
+extern std::optional<platform::Font> g_fontDefault;
+// g_fontDefault, or null while it is not made.
+const platform::Font* DefaultFont();
+
 // A modeless dialog's end, posted to the main dialog: wParam the dialog's template number,
 // lParam 1 for OK and 2 for Cancel. The main dialog destroys the dialog on it.
-constexpr std::uint32_t WM_APP_DIALOG_CLOSED = platform::WM_APP + 16;
+constexpr std::uint32_t WM_APP_DIALOG_CLOSED = platform::WM_APP + 27;
 
 // The main dialog's handle, or a null handle when there is none.
 platform::Hwnd MainDialogHandle();

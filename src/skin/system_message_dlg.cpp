@@ -71,6 +71,7 @@ std::uint32_t CSystemMessageDlg::CreateControls() {
 
     if (ReadAnchor("TitlePosition", place)) {
         m_stcTitle.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
+        m_stcTitle.SetTextFont(DefaultFont());
         m_stcTitle.SetTextColor(m_skinIni.GetColor(kControl, "TitleTextColor", kSkinNoColour),
                                 kSkinNoColour, kSkinNoColour);
         m_stcTitle.SetBackColor(m_skinIni.GetColor(kControl, "TitleBackColor", kSkinNoColour),
@@ -87,6 +88,7 @@ std::uint32_t CSystemMessageDlg::CreateControls() {
         TakePlaceholder(*this, kBodyId, rect, visible);
         m_stcMessage.Create(*this, rect, kBodyId);
         m_stcMessage.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
+        m_stcMessage.SetTextFont(DefaultFont());
         m_stcMessage.SetTextColor(m_skinIni.GetColor(kControl, "MessageNormalColor", kSkinNoColour),
                                   m_skinIni.GetColor(kControl, "MessageOverColor", kSkinNoColour),
                                   kSkinNoColour);

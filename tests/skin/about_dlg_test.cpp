@@ -189,6 +189,8 @@ TEST_F(About, OkAndCancelReportToTheMainDialogAndLeaveTheBox) {
     fixtures::Release(ok, CPoint(10, 10));
     Settle();
     EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED, CAboutDlg::kTemplateId, IDOK), 1);
+    // The number the main dialog's handler is registered on, whatever the toolkit calls it.
+    EXPECT_EQ(main.Count(0x801B, CAboutDlg::kTemplateId, IDOK), 1);
     QTest::keyClick(NativeOf(*box), Qt::Key_Return);
     QTest::keyClick(NativeOf(*box), Qt::Key_Escape);
     Settle();

@@ -162,6 +162,22 @@ TEST_F(CreditStatic, MissingPictureIsDrawnAsItsText) {
     EXPECT_GT(InkBounds(Shown(), RGB(0xFF, 0xFF, 0xFF)).right, 0);
 }
 
+// The font given to the control (the About box gives the default interface font) is the one
+// a missing picture's text is measured and drawn with.
+TEST_F(CreditStatic, MissingPictureTextTakesTheControlsFont) {
+    const Font large("Arial", -24);
+    credits.SetFont(large);
+    credits.SetColor(0, RGB(0xFF, 0xFF, 0xFF));
+    credits.SetBitmapSource([](const std::string&, CDib&) { return false; });
+    credits.SetCredits("logo^", '|');
+    ASSERT_TRUE(credits.StartScrolling());
+    StopOwnTimer();
+    Ticks(30);
+    ASSERT_GT(large.MeasureText("logo^").cx, Font().MeasureText("logo^").cx);
+    EXPECT_EQ(credits.GetColumnWidth(), large.MeasureText("logo^").cx);
+    EXPECT_GT(InkBounds(Shown(), RGB(0xFF, 0xFF, 0xFF)).Width(), Font().MeasureText("logo^").cx);
+}
+
 TEST_F(CreditStatic, PictureIsRevealedRowByRowWithSilverSeeThrough) {
     credits.SetTransparent(true);
     credits.SetBitmapSource([](const std::string& name, CDib& bitmap) {

@@ -5,6 +5,7 @@
 
 #include "default_skin.h"
 #include "foundation/app_globals.h"
+#include "ink_bounds.h"
 #include "skin/skin_failure.h"
 #include "window/engine_sanitizer.h"
 #include "window/page_server.h"
@@ -85,6 +86,27 @@ TEST_F(MessageBox, OneButtonTextBoxShowsEverythingWhereTheSkinPlacesIt) {
     }
     EXPECT_GT(ink, 40);
     EXPECT_FALSE(box->GetDoubleClickToggle());
+}
+
+// The title and the text body draw with the default interface font the shell made at start-up.
+TEST_F(MessageBox, LabelsTakeTheDefaultInterfaceFont) {
+    const std::optional<platform::Font> before = g_fontDefault;
+    const COLORREF titleBack = g_SkinIni.GetColor("MessageBox", "TitleBackColor", 0);
+    const COLORREF bodyBack = g_SkinIni.GetColor("MessageBox", "MessageBackColor", 0);
+    auto normal = Modeless(CMessageBoxDlg::kOkOnly);
+    const CRect normalTitle = skintest::InkBounds(normal->GetTitleLabel().Grab(), titleBack);
+    const CRect normalBody = skintest::InkBounds(normal->GetTextBody().Grab(), bodyBack);
+    normal.reset();
+
+    g_fontDefault.emplace(platform::Font().Spec().face, -22);
+    auto large = Modeless(CMessageBoxDlg::kOkOnly);
+    const CRect largeTitle = skintest::InkBounds(large->GetTitleLabel().Grab(), titleBack);
+    const CRect largeBody = skintest::InkBounds(large->GetTextBody().Grab(), bodyBack);
+    large.reset();
+    g_fontDefault = before;
+    EXPECT_GE(largeTitle.Height(), normalTitle.Height() + 6);
+    EXPECT_GE(largeTitle.Width(), normalTitle.Width() + 12);
+    EXPECT_NE(largeBody, normalBody);
 }
 
 TEST_F(MessageBox, FlagsPickTheSkinTheButtonsAndTheBody) {

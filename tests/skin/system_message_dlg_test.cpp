@@ -5,6 +5,7 @@
 
 #include "default_skin.h"
 #include "foundation/app_globals.h"
+#include "ink_bounds.h"
 #include "skin/skin_failure.h"
 #include "window/engine_sanitizer.h"
 #include "window/page_server.h"
@@ -116,6 +117,24 @@ TEST_F(SystemMessage, TextBodyInAComposedSkinThatFollowsTheSize) {
     checkLayout(520, 360);
     EXPECT_EQ(dialog->GetTextBody().GetText(), kNotice);
     EXPECT_EQ(dialog->GetTitleLabel().GetText(), kNotice);
+}
+
+// The title and the text body draw with the default interface font the shell made at start-up.
+TEST_F(SystemMessage, LabelsTakeTheDefaultInterfaceFont) {
+    const std::optional<platform::Font> before = g_fontDefault;
+    const COLORREF titleBack = sysmsg->GetColor("Control", "TitleBackColor", 0);
+    const auto inks = [&] {
+        auto dialog = Modeless(CSystemMessageDlg::kTextMode, kNotice);
+        return std::make_pair(
+            skintest::InkBounds(dialog->GetTitleLabel().Grab(), titleBack),
+            skintest::InkBounds(dialog->GetTextBody().Grab(), RGB(255, 255, 255)));
+    };
+    const auto normal = inks();
+    g_fontDefault.emplace(platform::Font().Spec().face, -22);
+    const auto large = inks();
+    g_fontDefault = before;
+    EXPECT_GE(large.first.Height(), normal.first.Height() + 6);
+    EXPECT_NE(large.second, normal.second);
 }
 
 TEST_F(SystemMessage, HtmlBodyIsTheMessageInTheSkinFilesFormat) {
