@@ -51,6 +51,8 @@ public:
 
     bool LoadFromBuffer(const std::uint8_t* data, std::size_t size);
     bool LoadFromFile(const std::string& path);
+    // No loading from the executable's resources: pictures built into the program come from
+    // its resource table (FindProgramResource) and go through LoadFromBuffer.
     void Draw();
     void Stop();
     void Unload();

@@ -29,6 +29,8 @@ enum NetErrorWhere : int {
 constexpr int kNetErrPacketTooLong = 9996; // a send outside 8..0xFFFFFF bytes
 constexpr int kNetErrBadHeader = 9997;     // a received header failed its check or is too short
 
+// The connecting side only: nothing in the program listens, so there is no listen or accept
+// (and no OnAccepted hook); kNetAccepting stays in the list of places for the numbering.
 class CNetwork : private platform::AsyncSocket {
 public:
     CNetwork() = default;

@@ -113,6 +113,7 @@ bool CSkinButton::SetSkin(const std::string& file, int frameType, bool keepSize,
     const int count = PushFrameCount(frameType) * (kind_ == kPush ? 1 : 2);
     const int width = columns_ > 0 ? bitmap_.GetWidth() / columns_ : bitmap_.GetWidth();
     const int height = bitmap_.GetHeight() / count;
+    // A strip with fewer rows than frames has no frame to draw: the skin is refused.
     if (width <= 0 || height <= 0) {
         bitmap_.Free();
         return false;

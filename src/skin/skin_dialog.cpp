@@ -166,6 +166,7 @@ bool CSkinDialog::LoadSkin(const std::string& path, CPackEx* pack) {
     if (def.defaultHeight < 0) def.defaultHeight = client.Height();
     const int width = std::max(def.defaultWidth, def.minWidth);
     const int height = std::max(def.defaultHeight, def.minHeight);
+    // A skin of no size is refused rather than shown as a window nobody can see or grab.
     if (width <= 0 || height <= 0 || width > kMaxSkinSide || height > kMaxSkinSide) {
         ResetSkin();
         return false;
