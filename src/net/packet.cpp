@@ -1,34 +1,35 @@
 #include "net/packet.h"
 
 #include "foundation/ara_crypt.h"
+#include "net/packet_heap.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
+#include <cstring>
 
 const std::string kPacketKey = "Brambly";
 
-namespace {
-
-std::atomic<std::size_t> g_livePackets{0};
-
-} // namespace
-
 Packet* AllocPacket(std::size_t size) {
-    void* block = std::calloc(std::max<std::size_t>(size, kPacketHeadSize), 1);
+    size = std::max<std::size_t>(size, kPacketHeadSize);
+    void* block = packetheap::Take(size);
     if (!block) return nullptr;
-    ++g_livePackets;
+    std::memset(block, 0, size);
+    return static_cast<Packet*>(block);
+}
+
+Packet* CopyPacket(const void* bytes, std::size_t size) {
+    if (size < kPacketHeadSize) return nullptr;
+    void* block = packetheap::Take(size);
+    if (!block) return nullptr;
+    std::memcpy(block, bytes, size);
     return static_cast<Packet*>(block);
 }
 
 void FreePacket(Packet* packet) {
-    if (!packet) return;
-    --g_livePackets;
-    std::free(packet);
+    packetheap::Give(packet);
 }
 
 std::size_t LivePacketCount() {
-    return g_livePackets;
+    return packetheap::Live();
 }
 
 void ReleaseSentPacket(Packet* packet) {

@@ -57,6 +57,9 @@ enum : std::uint16_t {
 
 // A zero-filled block of `size` bytes (at least the 8 of the head); null when memory runs out.
 Packet* AllocPacket(std::size_t size);
+// A block holding a copy of `size` bytes (at least the 8 of the head, else null); null when
+// memory runs out.
+Packet* CopyPacket(const void* bytes, std::size_t size);
 void FreePacket(Packet* packet);
 
 // Packets allocated and not yet freed, in the whole process.

@@ -64,12 +64,11 @@ PacketReassembler::Result PacketReassembler::Next(CARACrypt& cipher, PacketPtr& 
     }
     if (held < length) return Result::kNeedMore;
 
-    PacketPtr cut(AllocPacket(length));
+    PacketPtr cut(CopyPacket(head, length));
     if (!cut) { // no memory for the packet: the stream cannot go on
         Clear();
         return Result::kBadHeader;
     }
-    std::memcpy(cut.get(), head, length);
     if (enciphered)
         cipher.Transform(kPacketKey, cut->Bytes() + kPacketHeadSize, length - kPacketHeadSize);
     cut->header = length;
