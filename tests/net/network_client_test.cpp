@@ -469,6 +469,85 @@ TEST_F(SessionTest, TheLobbyWaitEndsOnCancelAndOnTimeOut) {
     EXPECT_TRUE(client.IsConnected()); // neither closes the session
 }
 
+namespace {
+
+// Sets the high half of the progress word from a timer, as a caller does when its attempt
+// has ended; only the low half is the user's cancel.
+class AttemptEnded : public platform::MessageTarget {
+public:
+    void OnTimer(std::uint32_t id) override {
+        KillTimer(id);
+        g_nConnectCancel |= kConnectAttemptEnded;
+    }
+};
+
+} // namespace
+
+TEST_F(SessionTest, WhatEndsAWaitAndWhatDoesNot) {
+    const std::intptr_t badHeader = NetErrorValue(kNetReceiving, kNetErrBadHeader);
+    const struct {
+        const char* name;
+        int replyAfterMs;  // the login reply waits this long
+        bool lobbyWait;    // the client then asks for the lobby and waits
+        std::string bytes; // what the server writes next, 150 ms later
+        bool highHalf;     // the high half of the progress word is set 30 ms in
+        std::vector<Note> notes;
+        bool connected;
+    } rows[] = {
+        {"the high half during the login wait", 150, false, "", true, {Status(10, kLoginOk)}, true},
+        {"the high half during the lobby wait",
+         0,
+         true,
+         Frame(NET_LOBBY_INFO, "lobby"),
+         true,
+         {Status(10, kLoginOk), PacketNote(NET_LOBBY_INFO, "lobby")},
+         true},
+        {"a login reply ends the lobby wait",
+         0,
+         true,
+         Reply(11004),
+         false,
+         {Status(10, kLoginOk), Status(10, 11004)},
+         false},
+        {"an error while logged in and not waiting",
+         0,
+         false,
+         Header(0x1700012C) + std::string(296, 'x'),
+         false,
+         {Status(10, kLoginOk), Status(kNotifyNetError, badHeader)},
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder.notes.clear();
+        g_nConnectCancel = 0;
+        ScriptedPeer peer([&](ScriptedPeer& p) {
+            auto c = p.Accept();
+            if (!c) return;
+            c->Write(kHello);
+            ReadWirePacket(*c);
+            c->Pause(row.replyAfterMs);
+            c->Write(Reply(kLoginOk));
+            if (row.lobbyWait) c->Read(8);
+            c->Pause(150);
+            c->Write(row.bytes);
+            c->WaitForClose();
+        });
+        AttemptEnded caller;
+        if (row.highHalf) caller.SetTimer(1, 30);
+        ASSERT_TRUE(client.Connect(Record(peer.Port()), 5000, &g_nConnectCancel));
+        if (row.lobbyWait) {
+            EXPECT_EQ(client.RequestLobbyAndWait(5000, &g_nConnectCancel), 1);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return recorder.notes.size() >= row.notes.size(); }));
+        Settle();
+        EXPECT_EQ(recorder.notes, row.notes);
+        EXPECT_EQ(client.IsConnected(), row.connected);
+        client.Close();
+        ASSERT_TRUE(PumpUntil([&] { return peer.Done(); }));
+    }
+}
+
 TEST_F(SessionTest, ASecondWaitIsRefusedWhileOneRuns) {
     // A timer that tries both waits again while the login wait runs.
     class Intruder : public platform::MessageTarget {

@@ -335,6 +335,39 @@ TEST(Network, ThePeersCloseAndResetAreReported) {
     }
 }
 
+// An orderly close in the middle of a packet: the whole packets before it arrive, the part is
+// dropped without an error, and the close is the peer's.
+TEST(Network, APeersCloseInTheMiddleOfAPacketDropsThePart) {
+    const std::string whole = Frame(2001, "whole"), next = Frame(2002, "cut short");
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<int> packetCounts;
+    } rows[] = {
+        {"three bytes of a head", next.substr(0, 3), {}},
+        {"a head without its body", next.substr(0, 8), {}},
+        {"a packet and half the next", whole + next.substr(0, 12), {1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedPeer peer([&](ScriptedPeer& p) {
+            auto conn = p.Accept();
+            if (!conn) return;
+            conn->Write(row.bytes);
+            conn->Pause(50);
+            conn->Close();
+        });
+        RecordingNetwork net;
+        ASSERT_TRUE(net.ConnectTo(peer.Port(), "127.0.0.1"));
+        ASSERT_TRUE(PumpUntil([&] { return !net.closes.empty() || !net.errors.empty(); }));
+        PumpFor(50);
+        EXPECT_EQ(net.packetCounts, row.packetCounts);
+        EXPECT_TRUE(net.errors.empty());
+        EXPECT_EQ(net.closes, std::vector<bool>{true});
+        EXPECT_EQ(net.TakeAll().size(), row.packetCounts.size());
+    }
+}
+
 TEST(Network, AClosedConnectionCutsNoMorePacketsFromBytesAlreadyRead) {
     ScriptedPeer peer([](ScriptedPeer& p) {
         auto conn = p.Accept();
