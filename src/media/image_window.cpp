@@ -2,6 +2,13 @@
 
 ImageWindow::ImageWindow() : timers_(*this) {}
 
+void ImageWindow::TimerTarget::OnTimer(std::uint32_t id) {
+    platform::Message tick;
+    tick.id = platform::WM_TIMER;
+    tick.wParam = id;
+    owner_.OnMessage(tick);
+}
+
 ImageWindow::~ImageWindow() = default;
 
 bool ImageWindow::Create(const CRect& rect, ImageWindow* parent, int controlId) {

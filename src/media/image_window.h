@@ -4,7 +4,8 @@
 //
 // What it adds to Window: a window asked to close (WM_CLOSE) hides instead of going, unless
 // the owner takes WM_CLOSE itself; and its numbered timers live from construction, window or
-// not, so a control that animates keeps its clock before its window exists.
+// not, so a control that animates keeps its clock before its window exists. Their ticks come
+// as every window's do: WM_TIMER through OnMessage, then OnTimer.
 #pragma once
 
 #include "platform/core/loop.h"
@@ -34,7 +35,7 @@ private:
     class TimerTarget : public platform::MessageTarget {
     public:
         explicit TimerTarget(ImageWindow& owner) : owner_(owner) {}
-        void OnTimer(std::uint32_t id) override { owner_.OnTimer(id); }
+        void OnTimer(std::uint32_t id) override;
 
     private:
         ImageWindow& owner_;

@@ -67,6 +67,17 @@ TEST(Loop, PostedMessagesArriveInOrderAndSendIsDirect) {
         EXPECT_EQ(r.events[i].value, WM_APP + i);
 }
 
+TEST(Loop, AWaitStopsAtTheMessageItWaitsFor) {
+    // A wait that pumps checks what it waits for after each message: what was posted after
+    // it is left for the caller's loop.
+    Recorder r;
+    for (std::uint32_t id = 1; id <= 3; ++id)
+        PostMessage(r.Handle(), {WM_APP + id});
+    ASSERT_TRUE(PumpUntil([&] { return r.Count('m', WM_APP + 1) == 1; }));
+    EXPECT_EQ(r.events.size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return r.events.size() == 3; }));
+}
+
 TEST(Loop, MessagesToAGoneTargetAreDiscardedNotDelivered) {
     g_discarded = 0;
     auto r = std::make_unique<Recorder>();
@@ -128,9 +139,15 @@ TEST(Loop, ATimerMayKillItselfAndATargetsTimersEndWithIt) {
     PumpFor(50);
     EXPECT_EQ(r->Count('t', 7), 1);
 
+    // A target's timers end with it: nothing is left to wake the loop, so a wait runs its
+    // whole time instead of returning at the next 10 ms tick.
     r->SetTimer(8, 10);
     r.reset();
-    PumpFor(40); // nothing may tick into the destroyed target
+    for (int i = 0; i < 5; ++i)
+        PumpOne(0);
+    const std::uint32_t start = GetTickCount();
+    PumpOne(80);
+    EXPECT_GE(GetTickCount() - start, 70u);
 }
 
 TEST(Loop, PostedMessagesComeBeforeTimersAndTicksDoNotPileUp) {

@@ -82,6 +82,45 @@ TEST_F(WindowPaint, InvalidatedRectangleIsCopiedAgainAndNothingElse) {
     ASSERT_TRUE(PumpUntil([&] { return PixelAt(ScreenImage(window), 59, 39) == kBlue; }));
 }
 
+TEST_F(WindowPaint, UpdateWindowPaintsOnlyWhatIsInvalidAndTellsThePaint) {
+    Recorder window(kRed);
+    ASSERT_TRUE(window.CreateTopLevel(CRect(0, 0, 200, 150)));
+    ShowAndExpose(window);
+    window.colour = kBlue; // each paint composes the whole surface in the new colour
+    window.dirtyRects.clear();
+
+    window.Invalidate(CRect(40, 30, 104, 94));
+    window.UpdateWindow();
+    ASSERT_EQ(window.dirtyRects.size(), 1u);
+    EXPECT_EQ(window.dirtyRects.back(), CRect(40, 30, 104, 94));
+    QImage screen = ScreenImage(window);
+    EXPECT_EQ(PixelAt(screen, 40, 30), kBlue);
+    EXPECT_EQ(PixelAt(screen, 103, 93), kBlue);
+    EXPECT_EQ(PixelAt(screen, 39, 30), kRed);
+    EXPECT_EQ(PixelAt(screen, 104, 93), kRed);
+    EXPECT_EQ(PixelAt(screen, 150, 120), kRed);
+
+    // Nothing invalid: nothing painted.
+    const int paints = window.paints;
+    window.UpdateWindow();
+    EXPECT_EQ(window.paints, paints);
+
+    // Invalidations add up until the paint, which is told their bounding rectangle; only
+    // their own pixels reach the screen.
+    window.colour = kGreen;
+    window.Invalidate(CRect(0, 0, 10, 10));
+    window.Invalidate(CRect(100, 100, 110, 110));
+    window.Invalidate(CRect(190, 140, 260, 260)); // clipped to the window
+    window.UpdateWindow();
+    EXPECT_EQ(window.dirtyRects.back(), CRect(0, 0, 200, 150));
+    screen = ScreenImage(window);
+    EXPECT_EQ(PixelAt(screen, 5, 5), kGreen);
+    EXPECT_EQ(PixelAt(screen, 105, 105), kGreen);
+    EXPECT_EQ(PixelAt(screen, 199, 149), kGreen);
+    EXPECT_EQ(PixelAt(screen, 50, 50), kBlue); // painted before, not invalid now
+    EXPECT_EQ(PixelAt(screen, 150, 120), kRed);
+}
+
 TEST_F(WindowPaint, SurfaceKeepsWhatTheLastPaintLeft) {
     Recorder window;
     bool first = true;

@@ -30,8 +30,6 @@ namespace {
 using Clock = TimerTable::Clock;
 
 constexpr QEvent::Type kTurnEvent = static_cast<QEvent::Type>(QEvent::User + 0x3A1);
-// Posted messages handled in one turn before Qt gets its own pass again.
-constexpr int kPostedPerTurn = 64;
 
 struct Slot {
     std::uint32_t generation = 0; // odd while the slot is in use
@@ -93,6 +91,7 @@ public:
             queue_.erase(keep, queue_.end());
         }
         timers_.KillAll(handle);
+        ScheduleTimer();
         for (const Posted& p : dropped)
             Discard(p.message);
     }
@@ -132,12 +131,17 @@ public:
         ScheduleTimer();
     }
 
-    void KillTimer(Hwnd handle, std::uint32_t id) { timers_.Kill(handle, id); }
+    void KillTimer(Hwnd handle, std::uint32_t id) {
+        timers_.Kill(handle, id);
+        ScheduleTimer(); // no wake-up for a timer that is gone
+    }
 
     // ---- Turns ----
 
-    // One turn: releases whose level is idle, then posted messages (a bounded batch), or, when
-    // none was posted, one due timer tick.
+    // One turn: releases whose level is idle, then one posted message or, when none is
+    // posted, one due timer tick. One at a time, as a wait that pumps checks what it waits
+    // for after each message: what comes after the reply it waits for must be left to its
+    // caller's loop, not handled inside the wait.
     void Turn() {
         {
             std::lock_guard<std::mutex> guard(lock_);
@@ -145,16 +149,15 @@ public:
         }
         RunIdleReleases();
         if (quit_) return;
-        int delivered = 0;
         Posted next;
-        while (delivered < kPostedPerTurn && !quit_ && PopPosted(next)) {
+        bool handled = PopPosted(next);
+        if (handled)
             Deliver(next);
-            ++delivered;
-        }
-        if (delivered == 0 && !quit_) delivered = FireDueTimer() ? 1 : 0;
+        else
+            handled = FireDueTimer();
         ScheduleNextTurn();
         // A waiting pump handed our turn to Qt: it may end its wait now.
-        if (delivered > 0 && pumpDepth_ > 0) WakeDispatcher();
+        if (handled && pumpDepth_ > 0) WakeDispatcher();
     }
 
     // The pacer's timer: the next of our timers is due.
@@ -345,8 +348,9 @@ void Loop::RequestTurnLocked() {
 }
 
 void Loop::ScheduleTimer() {
+    // Targets that outlive the application object (statics) end after Qt has gone.
+    if (!pacer_ || !QCoreApplication::instance()) return;
     const auto next = timers_.NextDue();
-    if (!pacer_) return;
     if (next)
         pacer_->ArmTimer(MsUntil(*next));
     else

@@ -34,7 +34,11 @@ std::optional<TimerTable::Tick> TimerTable::TakeDue(Clock::time_point now) {
             due = it;
     }
     if (due == timers_.end()) return std::nullopt;
-    due->second.due = now + due->second.interval;
+    // The timer keeps its beat: the next tick is the first one of its period after now, so a
+    // late tick does not delay every later one, and the ticks missed are not made up.
+    Entry& entry = due->second;
+    const auto missed = (now - entry.due) / entry.interval;
+    entry.due += entry.interval * (missed + 1);
     return Tick{Hwnd{due->first.index, due->first.generation}, due->first.id};
 }
 

@@ -27,8 +27,8 @@ public:
     void Kill(Hwnd target, std::uint32_t id);
     void KillAll(Hwnd target);
 
-    // The timer that has been due longest, with its next tick moved to one interval from now
-    // (ticks missed meanwhile are not made up); none when nothing is due.
+    // The timer that has been due longest, with its next tick moved to the first beat of its
+    // period after now (ticks missed meanwhile are not made up); none when nothing is due.
     std::optional<Tick> TakeDue(Clock::time_point now);
     // When the next timer falls due; none when there is no timer.
     std::optional<Clock::time_point> NextDue() const;

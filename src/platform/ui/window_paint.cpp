@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -36,7 +40,7 @@ void FillFromParent(const Window::Impl& parent, const PixelView& view, QPoint of
 }
 
 // Blue, green, red bytes to opaque 0xAARRGGBB words, four pixels from three loads at a time.
-void ConvertRow(const std::uint8_t* src, std::uint32_t* dst, int count) {
+void ConvertRowPortable(const std::uint8_t* src, std::uint32_t* dst, int count) {
     int x = 0;
     for (; x + 4 <= count; x += 4, src += 12, dst += 4) {
         std::uint32_t w[3];
@@ -49,6 +53,34 @@ void ConvertRow(const std::uint8_t* src, std::uint32_t* dst, int count) {
     for (; x < count; ++x, src += 3, ++dst)
         *dst = 0xFF000000u | (static_cast<std::uint32_t>(src[2]) << 16) |
                (static_cast<std::uint32_t>(src[1]) << 8) | src[0];
+}
+
+#if defined(__x86_64__)
+// The same with one byte shuffle per four pixels. A 16-byte load takes 12 bytes of pixels and
+// reads 4 beyond them, so the vector part stops while at least six pixels remain.
+__attribute__((target("ssse3"))) void ConvertRowSsse3(const std::uint8_t* src, std::uint32_t* dst,
+                                                      int count) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 10 <= count; x += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_or_si128(_mm_shuffle_epi8(a, spread), opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4),
+                         _mm_or_si128(_mm_shuffle_epi8(b, spread), opaque));
+    }
+    ConvertRowPortable(src + 3 * x, dst + x, count - x);
+}
+#endif
+
+void ConvertRow(const std::uint8_t* src, std::uint32_t* dst, int count) {
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) return ConvertRowSsse3(src, dst, count);
+#endif
+    ConvertRowPortable(src, dst, count);
 }
 
 // Copies `part` of the surface (client coordinates) to `image` at `at`.
