@@ -41,6 +41,34 @@ TEST(PopTokenStringTest, SplitsAtSeparatorText) {
     }
 }
 
+// Big5 characters whose trail byte is a backslash (0x5C) or a grave accent (0x60) stand
+// whole on either side of a separator: neither byte escapes or joins anything.
+TEST(PopTokenTest, Big5TrailBytesBesideTheSeparators) {
+    const std::string gong = "\xA5\x5C", xu = "\xB3\x5C", grave = "\xA4\x60";
+    const PopCase single[] = {
+        {gong + "," + xu, ",", gong, xu},
+        {gong + "|" + grave, "|", gong, grave},
+        {grave + "\x01" + gong + "\x01", "\x01", grave, gong + "\x01"},
+        {"," + gong, ",", "", gong},
+        {gong + xu + ",", ",", gong + xu, ""},
+    };
+    for (const PopCase& c : single) {
+        std::string source = c.source;
+        EXPECT_EQ(PopToken(source, c.separator[0]), c.token) << c.source;
+        EXPECT_EQ(source, c.rest) << c.source;
+    }
+    const PopCase text[] = {
+        {gong + "<>" + grave, "<>", gong, grave},
+        {grave + "\r\n" + xu + "\r\n", "\r\n", grave, xu + "\r\n"},
+        {gong + "<" + xu + "<>", "<>", gong + "<" + xu, ""},
+    };
+    for (const PopCase& c : text) {
+        std::string source = c.source;
+        EXPECT_EQ(PopTokenString(source, c.separator), c.token) << c.source;
+        EXPECT_EQ(source, c.rest) << c.source;
+    }
+}
+
 TEST(GetTagTextTest, Table) {
     struct Case {
         std::string text;
