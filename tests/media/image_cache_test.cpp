@@ -167,6 +167,45 @@ TEST(Wallpaper, PlacementFollowsThePictureSize) {
     }
 }
 
+// Automatic placement at its edges: a picture tiles unless both sides are more than 0.8 of the
+// window's, and a centred picture larger on one side shows its middle on that side.
+TEST(Wallpaper, AutomaticPlacementAtTheEdges) {
+    const struct {
+        int w, h;
+        bool tiled;
+    } cases[] = {{512, 384, true}, {513, 385, false}, {512, 385, true},
+                 {513, 384, true}, {700, 400, false}, {400, 700, true}};
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        auto picture = Pattern(c.w, c.h, 0x33);
+        const std::string path = dir.File("p.bmp");
+        ASSERT_GT(picture->SaveBmp(path), 0);
+        CImageReader reader;
+        reader.SetFileResolver(nullptr);
+        ASSERT_EQ(reader.ListWallpapers(dir.Path()), 1);
+        auto result = Wallpaper(reader, WALLPAPER_AUTO);
+        ASSERT_TRUE(result);
+        // Centred: the picture's middle over the window's, colour 1 where it does not reach.
+        const int dx = std::max(0, (640 - c.w) / 2), sx = std::max(0, (c.w - 640) / 2);
+        const int dy = std::max(0, (480 - c.h) / 2), sy = std::max(0, (c.h - 480) / 2);
+        CImage expected(640, 480);
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                COLORREF v = kColour1;
+                if (c.tiled) {
+                    v = picture->GetPixel(x % c.w, y % c.h);
+                } else if (x >= dx && x - dx + sx < c.w && y >= dy && y - dy + sy < c.h) {
+                    v = picture->GetPixel(x - dx + sx, y - dy + sy);
+                }
+                expected.SetPixel(x, y, v);
+            }
+        }
+        EXPECT_TRUE(Bytes(*result) == Bytes(expected));
+        std::remove(path.c_str());
+    }
+}
+
 TEST(Wallpaper, ExplicitStylesAndPicturesThatCannotBeUsed) {
     testsupport::TempDir dir;
     auto picture = Pattern(800, 300, 0x22);
