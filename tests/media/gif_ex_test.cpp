@@ -161,6 +161,55 @@ TEST(GifEx, PlaysFramesWithTheirDisposal) {
     EXPECT_EQ(CanvasOf(gif), model.pixels_);
 }
 
+// Disposal 1 and the values the format leaves undefined (4 to 7) do nothing: the next frame
+// is drawn over what the frame before it left.
+TEST(GifEx, DisposalsThatLeaveTheCanvas) {
+    for (const int disposal : {0, 1, 4, 5, 6, 7}) {
+        SCOPED_TRACE(disposal);
+        std::vector<giftest::Frame> f = Frames();
+        f[0].disposal = disposal;
+        f.resize(2);
+        f[1] = Frames()[2]; // small and partly transparent
+        f[1].disposal = 0;
+        const std::string data = giftest::Write(6, 4, Palette(8, 0), f);
+        CGifEx gif;
+        ASSERT_TRUE(gif.LoadFromBuffer(Bytes(data), data.size()));
+        ASSERT_EQ(gif.GetFrames()[0].disposal, disposal);
+        gif.Draw();
+        gif.OnTimer(1);
+        Model model;
+        model.Draw(f[0]);
+        model.Draw(f[1]);
+        EXPECT_EQ(CanvasOf(gif), model.pixels_);
+    }
+}
+
+// The live animation: a loop count in the data is not read (the picture repeats for ever) and
+// delays below 5 hundredths stay 100 ms on the loop's own timer.
+TEST(GifEx, LoopCountIgnoredAndShortDelaysWaitAHundredMilliseconds) {
+    std::vector<giftest::Frame> f = Frames();
+    f[0].delay = 0;
+    f[1].delay = 4;
+    f[2].delay = -1; // no control extension at all
+    std::string data = giftest::Write(6, 4, Palette(8, 0), f);
+    // A NETSCAPE2.0 block asking for one loop, behind the global colour table.
+    const std::size_t table = 3u << ((static_cast<std::uint8_t>(data[10]) & 7) + 1);
+    data.insert(13 + table, std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x01\x00\x00", 19));
+    CGifEx gif;
+    ASSERT_TRUE(gif.LoadFromBuffer(Bytes(data), data.size()));
+    ASSERT_EQ(gif.GetFrameCount(), 3);
+    const std::uint32_t start = platform::GetTickCount();
+    gif.Draw();
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(PumpUntil([&] { return gif.GetCurrentFrame() == 2; }));
+        ASSERT_TRUE(PumpUntil([&] { return gif.GetCurrentFrame() == 0; }));
+    }
+    // Two passes of three frames, each at least 100 ms.
+    EXPECT_GE(platform::GetTickCount() - start, 580u);
+    ASSERT_TRUE(PumpUntil([&] { return gif.GetCurrentFrame() == 1; }));
+    EXPECT_TRUE(gif.IsRunning());
+}
+
 TEST(GifEx, DisposalTwoFillsWithTheBackgroundColour) {
     const std::string data = AnimatedGif();
     CGifEx gif;
