@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,93 @@ TEST(Resample, EnlargeInterpolatesBetweenNeighbours) {
         for (int x = 0; x < 6; ++x) {
             ASSERT_EQ(doubled->GetPixel(x, y), pattern->GetPixel(x / 2, y / 2)) << x << "," << y;
         }
+    }
+}
+
+namespace {
+
+// The box filter written out from its description: the weight walk, then for each target
+// cell the list of (source cell, weight) pairs it takes, per axis.
+using Shares = std::vector<std::vector<std::pair<int, std::uint32_t>>>;
+
+Shares AxisShares(int source, int target) {
+    const bool shrink = target < source;
+    const int n = shrink ? source : target, m = shrink ? target : source;
+    const int full = shrink ? (m * 4096) / n : 4096, divisor = shrink ? n : m;
+    Shares shares(static_cast<std::size_t>(target));
+    int pos = 0, other = 0; // other: the target cell (shrinking) or source cell (enlarging)
+    for (int i = 0; i < n; ++i) {
+        const int end = pos + m;
+        int w0 = full, w1 = 0;
+        if (end > n) {
+            w0 = ((n - pos) * 4096) / divisor;
+            w1 = ((end - n) * 4096) / divisor;
+            pos = end - n;
+        } else if (end == n) {
+            w1 = -1;
+            pos = 0;
+        } else {
+            pos = end;
+        }
+        if (shrink) {
+            shares[other].push_back({i, std::uint32_t(w0)});
+            if (w1 > 0) shares[other + 1].push_back({i, std::uint32_t(w1)});
+        } else {
+            shares[i].push_back({other, std::uint32_t(w0)});
+            if (w1 > 0) shares[i].push_back({other + 1, std::uint32_t(w1)});
+        }
+        if (w1 != 0) ++other;
+    }
+    return shares;
+}
+
+// Rows are walked in memory order, bottom row first: y here counts memory rows.
+std::vector<std::uint8_t> ModelResample(const CDib& src, int cx, int cy) {
+    const Shares xs = AxisShares(src.GetWidth(), cx), ys = AxisShares(src.GetHeight(), cy);
+    std::vector<std::uint8_t> out;
+    for (int ty = 0; ty < cy; ++ty) {
+        for (int tx = 0; tx < cx; ++tx) {
+            for (int k = 0; k < 3; ++k) {
+                std::uint32_t sum = 0;
+                for (const auto& [sy, wy] : ys[ty]) {
+                    const std::uint8_t* row = src.GetBits() + sy * src.GetStride();
+                    for (const auto& [sx, wx] : xs[tx])
+                        sum += wx * wy * row[sx * 3 + k];
+                }
+                out.push_back(static_cast<std::uint8_t>(sum >> 24));
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Non-square and large ratios both ways, against the description's weights; the rows of a
+// bottom-up picture are shrunk in memory order.
+TEST(Resample, MatchesTheBoxFilterWeightsOnAnyShape) {
+    const struct {
+        int w, h, cx, cy;
+    } cases[] = {{7, 5, 3, 2},    {100, 30, 13, 7},  {10, 200, 3, 9}, {640, 480, 64, 48},
+                 {97, 61, 1, 60}, {3, 2, 11, 7},     {2, 3, 40, 9},   {5, 4, 5, 13},
+                 {1, 1, 33, 2},   {49, 49, 100, 100}};
+    std::mt19937 random(11);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " -> " +
+                     std::to_string(c.cx) + "x" + std::to_string(c.cy));
+        CImage src(c.w, c.h);
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x)
+                src.SetPixel(x, y, random() & 0xFFFFFF);
+        }
+        std::unique_ptr<CImage> resized(src.CreateResized(c.cx, c.cy));
+        ASSERT_TRUE(resized);
+        std::vector<std::uint8_t> got;
+        for (int y = 0; y < c.cy; ++y) {
+            const std::uint8_t* row = resized->GetBits() + y * resized->GetStride();
+            got.insert(got.end(), row, row + 3 * c.cx);
+        }
+        EXPECT_TRUE(got == ModelResample(src, c.cx, c.cy));
     }
 }
 
