@@ -4,11 +4,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
 // The width of the browser's sunken edge.
 constexpr int kEdge = 2;
+
+bool CarriesText(std::uintptr_t code) {
+    return code != CHtmlCtrl::kDownloadBegin && code != CHtmlCtrl::kDownloadComplete &&
+           code != CHtmlCtrl::kProgressChange;
+}
+
+// The NUL-terminated copy of a text a posted event carries.
+char* TextOf(const platform::Message& message) {
+    if (!CarriesText(message.wParam)) return nullptr;
+    return reinterpret_cast<char*>(message.lParam);
+}
+
+void FreeText(const platform::Message& message) {
+    delete[] TextOf(message);
+}
 
 std::string LowerAscii(std::string text) {
     for (char& c : text) {
@@ -155,11 +171,15 @@ void CHtmlCtrl::Post(std::uintptr_t code, std::intptr_t value) {
 
 void CHtmlCtrl::PostText(std::uintptr_t code, const std::string& text) {
     if (m_notifyWindow.IsNull() || m_notifyMessage == 0) return;
-    while (m_postedTexts.size() >= kKeptTexts)
-        m_postedTexts.pop_front();
-    auto copy = std::make_unique<char[]>(text.size() + 1);
-    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
-    const auto value = reinterpret_cast<std::intptr_t>(copy.get());
-    m_postedTexts.push_back(std::move(copy));
-    Post(code, value);
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    platform::Message message{m_notifyMessage, code, reinterpret_cast<std::intptr_t>(copy)};
+    // A message the receiver never gets frees its text itself (also when the post fails).
+    message.discard = FreeText;
+    platform::PostMessage(m_notifyWindow, message);
+}
+
+std::string CHtmlCtrl::TakeText(const platform::Message& message) {
+    const std::unique_ptr<char[]> text(TextOf(message));
+    return text ? std::string(text.get()) : std::string();
 }

@@ -4,16 +4,18 @@
 // Only web addresses load (see platform/html/html_view.h).
 //
 // Browser events can be posted to a window: (message, event code, value), where a text value
-// is a NUL-terminated copy that the control owns and keeps for the next kKeptTexts posts, so a
-// receiver reads it on arrival and never frees it. Link rules (an exact lower-case address
-// allowed or refused) and the open-in-browser switch act before every navigation.
+// is a NUL-terminated copy that travels with the message, so it outlives the control. Once the
+// message is delivered the receiver owns the copy and takes it with TakeText, which frees it;
+// a message that is never delivered (its receiver gone) frees it itself. A receiver calls
+// TakeText on every event message it gets: for the codes without a text it gives "".
+// Link rules (an exact lower-case address allowed or refused) and the open-in-browser switch
+// act before every navigation.
 #pragma once
 
 #include "foundation/web_page_thread.h"
 #include "platform/ui/html/html_view.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +33,10 @@ public:
     static constexpr std::uintptr_t kTitleChange = 107;      // lParam: the title
     static constexpr std::uintptr_t kBeforeNavigate = 108;   // lParam: the address
     static constexpr std::uintptr_t kLinkRuleMatched = 109;  // lParam: the address
-    static constexpr std::size_t kKeptTexts = 256;
+
+    // The text a delivered event message carries, taken over from it: the copy is freed, so
+    // call it once per message. "" for the codes without a text.
+    static std::string TakeText(const platform::Message& message);
 
     CHtmlCtrl();
     ~CHtmlCtrl() override;
@@ -71,7 +76,6 @@ private:
     bool m_bShowBorder = true;
     platform::Hwnd m_notifyWindow;
     std::uint32_t m_notifyMessage = 0;
-    std::deque<std::unique_ptr<char[]>> m_postedTexts;
     std::vector<LinkRule> m_linkRules;
     bool m_bOpenInBrowser = false;
     std::unique_ptr<CWebPageThread> m_webPages;

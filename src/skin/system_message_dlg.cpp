@@ -135,7 +135,11 @@ void CSystemMessageDlg::OnTimer(std::uint32_t id) {
 }
 
 std::intptr_t CSystemMessageDlg::OnMessage(const platform::Message& message) {
-    // The body's browser events are of no interest to the dialog.
-    if (message.id == WM_APP_SYSMSG_NOTIFY) return 0;
+    // The body's browser events are of no interest to the dialog; the texts they carry are its
+    // to free.
+    if (message.id == WM_APP_SYSMSG_NOTIFY) {
+        CHtmlCtrl::TakeText(message);
+        return 0;
+    }
     return CSkinDialog::OnMessage(message);
 }

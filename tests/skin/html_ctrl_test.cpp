@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,7 @@ struct HtmlCtrlTest : ::testing::Test {
         owner.onMessage = [this](const Message& m, bool& taken) -> std::intptr_t {
             if (m.id != kEvent) return 0;
             taken = true;
-            const bool text = m.wParam != CHtmlCtrl::kDownloadBegin &&
-                              m.wParam != CHtmlCtrl::kDownloadComplete &&
-                              m.wParam != CHtmlCtrl::kProgressChange;
-            events.emplace_back(m.wParam, text ? reinterpret_cast<const char*>(m.lParam) : "");
+            events.emplace_back(m.wParam, CHtmlCtrl::TakeText(m));
             return 0;
         };
         dialog.Show(true);
@@ -128,6 +126,51 @@ TEST_F(HtmlCtrlTest, PostsItsEventsAndKeepsToItsLinkRules) {
     EXPECT_FALSE(html.Navigate2("file:///etc/hostname"));
     Settle();
     EXPECT_TRUE(events.empty());
+}
+
+// The texts of the events travel with their messages: they outlive the control that posted
+// them, and a message whose receiver is gone frees its own. Under the sanitizers a text read
+// after the control freed it, or never freed, fails the run.
+TEST_F(HtmlCtrlTest, PostedTextsOutliveTheControlAndGoWithAGoneReceiver) {
+    const std::vector<std::pair<std::uintptr_t, std::string>> loaded = {
+        {CHtmlCtrl::kBeforeNavigate, "about:blank"},
+        {CHtmlCtrl::kNavigateComplete, "about:blank"},
+        {CHtmlCtrl::kDocumentComplete, "about:blank"}};
+    auto postLoadAndDestroy = [this](Hwnd receiver) {
+        Window placeholder;
+        ASSERT_TRUE(CreatePlaceholder(placeholder, dialog, 1028));
+        auto html = std::make_unique<CHtmlCtrl>();
+        ASSERT_TRUE(html->CreateFromStatic(1028, dialog));
+        html->SetNotify(receiver, kEvent);
+        ASSERT_TRUE(html->Navigate2("about:blank")); // the events are posted, not yet delivered
+        ASSERT_TRUE(events.empty());
+        html.reset();
+    };
+
+    postLoadAndDestroy(owner.Handle());
+    Settle();
+    EXPECT_EQ(events, loaded);
+
+    // The receiver goes with the texts still queued for it.
+    events.clear();
+    const Hwnd receiver = owner.Handle();
+    postLoadAndDestroy(receiver);
+    owner.Destroy();
+    Settle();
+    EXPECT_TRUE(events.empty());
+
+    // And a receiver that was gone before the control posted.
+    postLoadAndDestroy(receiver);
+    Settle();
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(HtmlCtrlText, TakeTextGivesTheTextOfTextEventsOnly) {
+    for (std::uintptr_t code :
+         {CHtmlCtrl::kDownloadBegin, CHtmlCtrl::kDownloadComplete, CHtmlCtrl::kProgressChange}) {
+        // Such an event carries a number, never a text: nothing to take, nothing freed.
+        EXPECT_EQ(CHtmlCtrl::TakeText(Message{kEvent, code, 1}), "") << code;
+    }
 }
 
 } // namespace
