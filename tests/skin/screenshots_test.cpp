@@ -1,10 +1,15 @@
-// Every window of the toolkit rendered from the default skin, as a user would see it. With
-// QINVAR_SCREENSHOT_DIR set, each picture is written there as NAME.png (pixels outside the
-// window's shape transparent), so the look can be reviewed without a display; without it the
-// windows are only rendered and checked to show a finished picture.
+// Every window of the toolkit rendered from the default skin, as a user would see it, and
+// checked against the layout its skin files give: the skin picture where no control is, each
+// button's picture, each label's field and text, and something drawn where an animation, the
+// credits or an HTML body belong. With QINVAR_SCREENSHOT_DIR set, each picture is written there
+// as NAME.png (pixels outside the window's shape transparent), so the look can be reviewed
+// without a display.
+#include "foundation/ini_file.h"
 #include "skin/about_dlg.h"
 #include "skin/message_box_dlg.h"
+#include "skin/program_resources.h"
 #include "skin/skin_plain_message_box.h"
+#include "skin/splash_dlg.h"
 #include "skin/splash_dlg_thread.h"
 #include "skin/system_message_dlg.h"
 #include "skin/wait_dlg.h"
@@ -18,9 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <set>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,26 +48,152 @@ QImage ToImage(const WindowPicture& picture, const Region& shape) {
     return image;
 }
 
-// Checks that the picture looks finished (enough colours for a drawn skin, none of the key
-// inside the shape) and writes it when asked to.
-void Shoot(const std::string& name, const WindowPicture& picture, const Region& shape,
-           std::size_t leastColours = 64) {
+// What one place of a window must show.
+struct Part {
+    enum Kind {
+        Bitmap, // the pixels of `bitmap` from `from` on (its key pixels excepted)
+        Colour, // `colour` everywhere
+        Label,  // a text of `ink` (pixels nearer to it than to the field) on a field of `colour`
+        Drawn,  // something other than what lies under it (the skin, else `colour`)
+    };
+    Kind kind;
+    std::string name;
+    CRect place;
+    const CDib* bitmap = nullptr;
+    CPoint from;
+    COLORREF colour = 0;
+    COLORREF ink = 0;
+};
+
+// Where a window's pictures, texts and buttons must be: a pixel belongs to the first part whose
+// place holds it, else to the skin picture under everything (whose key pixels are outside the
+// window's shape; with no skin picture such pixels are not checked).
+struct Layout {
+    CSize size;
+    const CDib* skin = nullptr;
+    std::vector<Part> parts;
+};
+
+Part BitmapPart(std::string name, const CRect& place, const CDib& bitmap, CPoint from = {}) {
+    return Part{Part::Bitmap, std::move(name), place, &bitmap, from};
+}
+
+Part LabelPart(std::string name, const CRect& place, COLORREF field, COLORREF ink) {
+    return Part{Part::Label, std::move(name), place, nullptr, {}, field, ink};
+}
+
+Part DrawnPart(std::string name, const CRect& place, COLORREF under = 0) {
+    return Part{Part::Drawn, std::move(name), place, nullptr, {}, under};
+}
+
+Part ColourPart(std::string name, const CRect& place, COLORREF colour) {
+    return Part{Part::Colour, std::move(name), place, nullptr, {}, colour};
+}
+
+int Distance(COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+}
+
+void ExpectLayout(const std::string& name, const WindowPicture& picture, const Layout& layout) {
+    ASSERT_EQ(picture.width, layout.size.cx) << name;
+    ASSERT_EQ(picture.height, layout.size.cy) << name;
+    struct Count {
+        int area = 0, wrong = 0, field = 0, ink = 0, drawn = 0;
+    };
+    std::vector<Count> counts(layout.parts.size());
+    int wrongSkin = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const COLORREF c = picture.At(x, y);
+            const COLORREF skin = layout.skin ? layout.skin->GetPixel(x, y) : CLR_SKIN_KEY;
+            const auto part =
+                std::find_if(layout.parts.begin(), layout.parts.end(), [&](const Part& p) {
+                    return p.place.PtInRect({x, y});
+                });
+            if (part == layout.parts.end()) {
+                wrongSkin += skin != CLR_SKIN_KEY && c != skin;
+                continue;
+            }
+            Count& count = counts[static_cast<std::size_t>(part - layout.parts.begin())];
+            ++count.area;
+            switch (part->kind) {
+            case Part::Bitmap: {
+                const COLORREF want = part->bitmap->GetPixel(part->from.x + x - part->place.left,
+                                                             part->from.y + y - part->place.top);
+                count.wrong += want != CLR_SKIN_KEY && c != want;
+                break;
+            }
+            case Part::Colour:
+                count.wrong += c != part->colour;
+                break;
+            case Part::Label:
+                count.field += c == part->colour;
+                count.ink +=
+                    c != part->colour && Distance(c, part->ink) < Distance(c, part->colour);
+                break;
+            case Part::Drawn:
+                count.drawn += c != (layout.skin ? skin : part->colour);
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(wrongSkin, 0) << name << ": pixels outside every part that are not the skin's";
+    for (std::size_t i = 0; i < layout.parts.size(); ++i) {
+        const Part& part = layout.parts[i];
+        const Count& count = counts[i];
+        const std::string what = name + " " + part.name;
+        const CRect& r = part.place;
+        EXPECT_TRUE(!r.IsRectEmpty() && r.left >= 0 && r.top >= 0 && r.right <= layout.size.cx &&
+                    r.bottom <= layout.size.cy)
+            << what << " is off the window";
+        switch (part.kind) {
+        case Part::Bitmap:
+        case Part::Colour:
+            EXPECT_EQ(count.wrong, 0) << what << " is not where it belongs";
+            break;
+        case Part::Label:
+            EXPECT_GE(count.field * 2, count.area) << what << ": its field is not there";
+            EXPECT_GE(count.ink, 5) << what << ": no text of its colour";
+            break;
+        case Part::Drawn:
+            EXPECT_GE(count.drawn, 20) << what << " shows nothing of its own";
+            break;
+        }
+    }
+}
+
+// Checks that no pixel inside the window's shape is the key colour and writes the picture when
+// asked to.
+void Shoot(const std::string& name, const WindowPicture& picture, const Region& shape) {
     ASSERT_GT(picture.width, 0) << name;
-    std::set<COLORREF> colours;
     int keyInside = 0;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const COLORREF c = picture.At(x, y);
-            colours.insert(c);
             keyInside += c == CLR_SKIN_KEY && (shape.IsEmpty() || shape.Contains(x, y));
         }
     }
-    EXPECT_GE(colours.size(), leastColours) << name << " looks unfinished";
     EXPECT_EQ(keyInside, 0) << name << " shows the key colour inside its shape";
     const char* dir = std::getenv("QINVAR_SCREENSHOT_DIR");
     if (!dir || !*dir) return;
     const std::string path = std::string(dir) + "/" + name + ".png";
     EXPECT_TRUE(ToImage(picture, shape).save(QString::fromStdString(path))) << path;
+}
+
+// A skin picture of the package.
+std::unique_ptr<CImage> SkinPicture(const char* section, const char* key) {
+    return skintest::DefaultSkin::Picture(g_SkinIni.GetString(section, key, ""));
+}
+
+CRect SkinPlace(const char* section, const char* key) {
+    const CRect place = g_SkinIni.GetRect(section, key, CRect());
+    EXPECT_FALSE(place.IsRectEmpty()) << section << " " << key;
+    return place;
+}
+
+CSize SizeOf(const CDib& picture) {
+    return CSize(picture.GetWidth(), picture.GetHeight());
 }
 
 // Sends the credits `ticks` ticks at once instead of waiting for its timer.
@@ -75,31 +209,57 @@ void Roll(CCreditStatic& credits, int ticks) {
 
 struct Screenshots : skintest::DefaultSkin {};
 
+// Buttons show the first frame of their strip (the normal state) at their place.
+
 TEST_F(Screenshots, Wait) {
     CWaitDlg box(&main);
     ASSERT_TRUE(box.Create());
     fixtures::PumpUntil([] { return false; }, 300); // a few turns of the animation
-    Shoot("wait", box.Grab(), box.GetWindowRegion());
+    const WindowPicture picture = box.Grab();
+    Shoot("wait", picture, box.GetWindowRegion());
+    const auto skin = SkinPicture("Wait", "WaitBmp");
+    const auto cancel = SkinPicture("Wait", "CancelBmp");
+    ExpectLayout("wait", picture,
+                 {SizeOf(*skin),
+                  skin.get(),
+                  {BitmapPart("Cancel", SkinPlace("Wait", "CancelPosition"), *cancel),
+                   DrawnPart("animation", SkinPlace("Wait", "AnimPosition"))}});
 }
 
 TEST_F(Screenshots, Splash) {
     CSplashDlgThread splash;
     ASSERT_TRUE(splash.Start());
     splash.Pump(400);
-    Shoot("splash", splash.GetDialog()->Grab(), splash.GetDialog()->GetWindowRegion());
+    const WindowPicture picture = splash.GetDialog()->Grab();
+    Shoot("splash", picture, splash.GetDialog()->GetWindowRegion());
     splash.PostQuit();
     Settle();
+    CDib skin;
+    ASSERT_TRUE(LoadProgramBitmap(CSplashDlg::kPictureName, skin));
+    ExpectLayout("splash", picture,
+                 {SizeOf(skin), &skin, {DrawnPart("animation", CSplashDlg::kAnimationRect)}});
 }
 
 TEST_F(Screenshots, About) {
     CAboutDlg box(&main);
     ASSERT_TRUE(box.Create());
     box.Show(true);
+    const auto skin = SkinPicture("About", "AboutBmp");
+    const auto ok = SkinPicture("About", "OKBmp");
+    // The credits, and later the hidden picture in their place, draw over the black panel.
+    const Layout layout{SizeOf(*skin),
+                        skin.get(),
+                        {BitmapPart("OK", SkinPlace("About", "OKPosition"), *ok),
+                         DrawnPart("credits", SkinPlace("About", "CreditPosition"))}};
     // The heading, the edition and the first logo in view, then the staff further on.
     Roll(box.GetCredits(), 230);
-    Shoot("about", box.Grab(), box.GetWindowRegion());
+    WindowPicture picture = box.Grab();
+    Shoot("about", picture, box.GetWindowRegion());
+    ExpectLayout("about", picture, layout);
     Roll(box.GetCredits(), 480);
-    Shoot("about_staff", box.Grab(), box.GetWindowRegion());
+    picture = box.Grab();
+    Shoot("about_staff", picture, box.GetWindowRegion());
+    ExpectLayout("about_staff", picture, layout);
     for (unsigned vk : CAboutDlg::kHiddenSequence) {
         Message key;
         key.id = WM_KEYDOWN;
@@ -108,22 +268,64 @@ TEST_F(Screenshots, About) {
     }
     Settle();
     ASSERT_TRUE(box.IsHiddenMode());
-    Shoot("about_hidden", box.Grab(), box.GetWindowRegion());
+    picture = box.Grab();
+    Shoot("about_hidden", picture, box.GetWindowRegion());
+    ExpectLayout("about_hidden", picture, layout);
 }
 
 // "確定要離開遊戲嗎?"
 constexpr char kLeaveQuestion[] =
     "\xBD\x54\xA9\x77\xAD\x6E\xC2\xF7\xB6\x7D\xB9\x43\xC0\xB8\xB6\xDC?";
 
+// The message box's title, and its body as a text or as something drawn (an HTML body).
+std::vector<Part> MessageBoxTexts(bool htmlBody) {
+    const char* s = "MessageBox";
+    std::vector<Part> parts{LabelPart("title", SkinPlace(s, "TitlePosition"),
+                                      g_SkinIni.GetColor(s, "TitleBackColor", 0),
+                                      g_SkinIni.GetColor(s, "TitleTextColor", 0))};
+    const CRect body = SkinPlace(s, "MessagePosition");
+    if (htmlBody)
+        parts.push_back(DrawnPart("HTML body", body));
+    else
+        parts.push_back(LabelPart("message", body, g_SkinIni.GetColor(s, "MessageBackColor", 0),
+                                  g_SkinIni.GetColor(s, "MessageTextColor", 0)));
+    return parts;
+}
+
 TEST_F(Screenshots, MessageBoxes) {
-    for (const auto& [name, style] :
-         {std::pair{"message_box_ok", 0x42u}, {"message_box_ok_cancel", 0x41u}}) {
-        CMessageBoxDlg box(style, &main);
+    const char* s = "MessageBox";
+    const auto one = SkinPicture(s, "MessageBox1");
+    const auto two = SkinPicture(s, "MessageBox2");
+    const auto ok = SkinPicture(s, "OKBmp");
+    const auto cancel = SkinPicture(s, "CancelBmp");
+    struct Case {
+        const char* name;
+        unsigned style;
+        const CImage* skin;
+        std::vector<Part> buttons;
+    } cases[] = {
+        {"message_box_ok",
+         0x42u,
+         one.get(),
+         {BitmapPart("OK", SkinPlace(s, "RightPosition"), *ok)}},
+        {"message_box_ok_cancel",
+         0x41u,
+         two.get(),
+         {BitmapPart("OK", SkinPlace(s, "LeftPosition"), *ok),
+          BitmapPart("Cancel", SkinPlace(s, "RightPosition"), *cancel)}},
+    };
+    for (const Case& c : cases) {
+        CMessageBoxDlg box(c.style, &main);
         box.m_strMessage = kLeaveQuestion;
         ASSERT_TRUE(box.Create());
         box.Show(true);
         Settle();
-        Shoot(name, box.Grab(), box.GetWindowRegion());
+        const WindowPicture picture = box.Grab();
+        Shoot(c.name, picture, box.GetWindowRegion());
+        Layout layout{SizeOf(*c.skin), c.skin, c.buttons};
+        for (Part& text : MessageBoxTexts(false))
+            layout.parts.push_back(std::move(text));
+        ExpectLayout(c.name, picture, layout);
     }
     g_strHtmlFormat =
         testsupport::ReadFile(g_Pack.GetFile(g_SkinIni.GetString("System", "HtmlFormat", "")));
@@ -134,13 +336,75 @@ TEST_F(Screenshots, MessageBoxes) {
     ASSERT_TRUE(box.Create());
     box.Show(true);
     Settle();
-    Shoot("message_box_html", box.Grab(), box.GetWindowRegion());
+    const WindowPicture picture = box.Grab();
+    Shoot("message_box_html", picture, box.GetWindowRegion());
+    Layout layout{SizeOf(*one), one.get(), {BitmapPart("OK", SkinPlace(s, "RightPosition"), *ok)}};
+    for (Part& text : MessageBoxTexts(true))
+        layout.parts.push_back(std::move(text));
+    ExpectLayout("message_box_html", picture, layout);
     g_strHtmlFormat.clear();
+}
+
+// A control's place from an anchored position of a per-dialog skin file (anchor, x, y, w, h)
+// in a window of `size`: the anchors the system message's file uses.
+CRect Anchored(const CIniFile& ini, const char* key, CSize size) {
+    std::vector<int> v;
+    ini.GetIntArray("Control", key, v);
+    if (v.size() != 5) {
+        ADD_FAILURE() << key;
+        return CRect();
+    }
+    const int x = v[1], y = v[2], w = v[3], h = v[4];
+    switch (v[0]) {
+    case 2: // x from the right edge
+        return CRect(size.cx - x, y, size.cx - x + w, y + h);
+    case 5: // w and h are the right and bottom margins
+        return CRect(x, y, size.cx - w, size.cy - h);
+    case 6: // stretched across, h the bottom coordinate
+        return CRect(x, y, size.cx - w, h);
+    default:
+        ADD_FAILURE() << key << ": anchor " << v[0];
+        return CRect();
+    }
 }
 
 TEST_F(Screenshots, SystemMessage) {
     g_strHtmlFormat =
         testsupport::ReadFile(g_Pack.GetFile(g_SkinIni.GetString("System", "HtmlFormat", "")));
+    CIniFile file;
+    file.SetFileName(g_Pack.GetFile(g_SkinIni.GetString("SystemMessage", "SystemMessageIni", "")));
+    const CSize size(file.GetInt("Define", "DefaultWidth", 0),
+                     file.GetInt("Define", "DefaultHeight", 0));
+    // The eight frame pieces: corners 1-4 (top-left, top-right, bottom-left, bottom-right),
+    // then the edges 5-8 (top, left, right, bottom), each edge from its first tile on.
+    std::vector<std::unique_ptr<CImage>> piece;
+    for (int i = 1; i <= 8; ++i)
+        piece.push_back(Picture(file.GetString("Define", "SkinBitmap" + std::to_string(i), "")));
+    auto w = [&](int i) { return piece[static_cast<std::size_t>(i - 1)]->GetWidth(); };
+    auto h = [&](int i) { return piece[static_cast<std::size_t>(i - 1)]->GetHeight(); };
+    auto at = [&](int i, int x, int y) { return CRect(x, y, x + w(i), y + h(i)); };
+    std::vector<int> margins;
+    file.GetIntArray("Define", "ClientArea", margins);
+    ASSERT_EQ(margins.size(), 4u);
+    const auto close = Picture(file.GetString("Control", "CloseBmp", ""));
+    const std::vector<Part> frame = {
+        BitmapPart("Close", Anchored(file, "ClosePosition", size), *close),
+        LabelPart("title", Anchored(file, "TitlePosition", size),
+                  file.GetColor("Control", "TitleBackColor", 0),
+                  file.GetColor("Control", "TitleTextColor", 0)),
+        BitmapPart("top-left", at(1, 0, 0), *piece[0]),
+        BitmapPart("top-right", at(2, size.cx - w(2), 0), *piece[1]),
+        BitmapPart("bottom-left", at(3, 0, size.cy - h(3)), *piece[2]),
+        BitmapPart("bottom-right", at(4, size.cx - w(4), size.cy - h(4)), *piece[3]),
+        BitmapPart("top", at(5, w(1), 0), *piece[4]),
+        BitmapPart("left", at(6, 0, h(1)), *piece[5]),
+        BitmapPart("right", at(7, size.cx - w(7), h(2)), *piece[6]),
+        BitmapPart("bottom", at(8, w(3), size.cy - h(8)), *piece[7]),
+    };
+    const COLORREF client = file.GetColor("Define", "ClientColor", 0);
+    const CRect clientArea(margins[0], margins[1], size.cx - margins[2], size.cy - margins[3]);
+    const CRect body = Anchored(file, "MessagePosition", size);
+
     for (const auto& [name, mode] :
          {std::pair{"system_message_text", 0}, {"system_message_html", 1}}) {
         CSystemMessageDlg box(static_cast<std::uint16_t>(mode), &main);
@@ -155,7 +419,16 @@ TEST_F(Screenshots, SystemMessage) {
         ASSERT_TRUE(box.Create());
         box.Show(true);
         Settle();
-        Shoot(name, box.Grab(), box.GetWindowRegion());
+        const WindowPicture picture = box.Grab();
+        Shoot(name, picture, box.GetWindowRegion());
+        // The text body is a label on white; the HTML body draws its page over the client.
+        Layout layout{size, nullptr, frame};
+        layout.parts.push_back(mode == 0
+                                   ? LabelPart("message", body, RGB(255, 255, 255),
+                                               file.GetColor("Control", "MessageNormalColor", 0))
+                                   : DrawnPart("HTML body", body, client));
+        layout.parts.push_back(ColourPart("client", clientArea, client));
+        ExpectLayout(name, picture, layout);
     }
     g_strHtmlFormat.clear();
 }
@@ -172,8 +445,18 @@ TEST_F(Screenshots, PlainMessageBox) {
         }
     });
     ShowPlainMessageBox(FormatCreateFailure("About", 3));
-    // Unskinned: a plain face, a frame and text.
-    Shoot("plain_message_box", picture, Region(), 3);
+    Shoot("plain_message_box", picture, Region());
+    // Unskinned: a grey face in a one-pixel frame, the text above an OK button.
+    constexpr COLORREF kFace = RGB(240, 240, 240), kFrame = RGB(100, 100, 100);
+    const int width = picture.width;
+    ExpectLayout("plain_message_box", picture,
+                 {CSize(360, 130),
+                  nullptr,
+                  {ColourPart("frame", CRect(0, 0, width, 1), kFrame),
+                   ColourPart("frame", CRect(0, 129, width, 130), kFrame),
+                   LabelPart("text", CRect(16, 16, width - 16, 84), kFace, RGB(0, 0, 0)),
+                   ColourPart("OK frame", CRect(140, 92, 220, 93), kFrame),
+                   LabelPart("OK", CRect(141, 93, 219, 117), kFace, RGB(0, 0, 0))}});
 }
 
 } // namespace
