@@ -1,9 +1,12 @@
 #include "media/avatar_composer.h"
 
+#include "picture_fixtures.h"
+#include "platform/core/loop.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -143,6 +146,56 @@ TEST_F(AvatarComposer, BackgroundKinds) {
     EXPECT_EQ(odd->GetPixel(5, 5), RGB(0xEF, 0xEF, 0xEF));
 }
 
+// Every letter of the background kind: both cases of B and C, anything else solid.
+TEST_F(AvatarComposer, BackgroundKindOfEitherCase) {
+    const COLORREF one = RGB(255, 0, 0), two = RGB(0, 0, 255);
+    const struct {
+        char kind;
+        int gradient; // -1: solid colour 1
+    } cases[] = {{'B', GRADIENT_VERTICAL},
+                 {'b', GRADIENT_VERTICAL},
+                 {'C', GRADIENT_HORIZONTAL},
+                 {'c', GRADIENT_HORIZONTAL},
+                 {'A', -1},
+                 {'d', -1}};
+    for (const auto& c : cases) {
+        auto avatar = Compose(std::string(1, c.kind) + "ff0000" + "0000ff" + kNoParts);
+        ASSERT_TRUE(avatar);
+        CImage expected(100, 100);
+        if (c.gradient < 0) {
+            expected.FillRect(0, 0, 100, 100, one);
+        } else {
+            expected.GradientFill(0, 0, 100, 100, c.gradient, one, two);
+        }
+        EXPECT_TRUE(fixtures::Bytes(*avatar) == fixtures::Bytes(expected)) << c.kind;
+    }
+}
+
+// A decoration's x that is no symbol reads -1: the decoration is drawn, one pixel left of
+// where x = 0 puts it (only x = 31, "V", is absent).
+TEST_F(AvatarComposer, DecorationWithANonSymbolXIsShiftedLeft) {
+    const struct {
+        std::string decorations;
+        CPoint probe; // the first coloured pixel at x = 0, one right of the shifted one
+        int decoration;
+    } cases[] = {{"s0VVV0V0V0", CPoint(19, 50), 1},
+                 {"VVs0V0V0V0", CPoint(19, 50), 2},
+                 {"V0V0s0V0V0", CPoint(58, 61), 3},
+                 {"V0V0V0s0V0", CPoint(28, 60), 4},
+                 {"V0V0V0V0s0", CPoint(11, 4), 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decoration);
+        auto shifted = Compose(Code(kSolid) + c.decorations);
+        std::string atZero = c.decorations;
+        atZero[atZero.find('s')] = '0';
+        auto unshifted = Compose(Code(kSolid) + atZero);
+        ASSERT_TRUE(shifted && unshifted);
+        EXPECT_EQ(unshifted->GetPixel(c.probe.x - 1, c.probe.y), kBackground);
+        EXPECT_EQ(unshifted->GetPixel(c.probe.x, c.probe.y), DecorationColour(c.decoration));
+        EXPECT_EQ(shifted->GetPixel(c.probe.x - 1, c.probe.y), DecorationColour(c.decoration));
+    }
+}
+
 TEST_F(AvatarComposer, PartsComeFromTheirCellsAndMoveByTheirOffsets) {
     struct Case {
         const char* name;
@@ -259,6 +312,46 @@ TEST_F(AvatarComposer, AdjustPartStepsAndWraps) {
     face.SetCode(code + "0");
     face.AdjustPart(13, 1, 0, 0);
     EXPECT_EQ(face.GetCode(), code + "0");
+}
+
+// The long form edits the same groups and leaves its decorations alone.
+TEST_F(AvatarComposer, AdjustPartOnTheLongForm) {
+    const std::string decorations = "UUs0V0AB12";
+    const struct {
+        int position;
+        std::string before;
+        int dStyle, dX, dY;
+        std::string after;
+    } cases[] = {
+        {13, "5UU", 1, 1, -1, "6VT"}, {31, "iUU", 1, 0, 0, "0UU"}, {28, "0zz", -1, 1, 0, "80z"}};
+    for (const auto& c : cases) {
+        face.SetCode(Code(kSolid, WithGroup(kNoParts, c.position, c.before)) + decorations);
+        ASSERT_EQ(face.GetCode().size(), 44u);
+        face.AdjustPart(c.position, c.dStyle, c.dX, c.dY);
+        EXPECT_EQ(face.GetCode(),
+                  Code(kSolid, WithGroup(kNoParts, c.position, c.after)) + decorations)
+            << c.position;
+    }
+}
+
+// A random code draws its styles from the generator seeded with the tick count, in code order,
+// one number per part but the hair tail.
+TEST_F(AvatarComposer, RandomCodesDrawTheirStylesInCodeOrder) {
+    const int styles[7] = {20, 30, 30, 26, 22, 0, 44}; // Face .. Hair; 0: no draw
+    const std::uint32_t before = platform::GetTickCount();
+    const std::string code = face.MakeRandomCode();
+    const std::uint32_t after = platform::GetTickCount();
+    bool matched = false;
+    for (std::uint32_t tick = before; tick <= after && !matched; ++tick) {
+        std::srand(tick);
+        std::string expected = "BFBCE8BF9AE1A";
+        for (const int n : styles) {
+            expected += CFaceDIY::SymbolAt(n ? std::rand() % n + 1 : 0);
+            expected += "TT";
+        }
+        matched = expected == code;
+    }
+    EXPECT_TRUE(matched) << code;
 }
 
 TEST_F(AvatarComposer, RandomCodesAreWellFormed) {
