@@ -14,6 +14,13 @@ constexpr std::size_t kPrefix = 16;
 constexpr std::size_t kClassBytes = 64;
 constexpr std::size_t kClasses = 8; // blocks of up to 512 bytes are kept
 #if defined(__SANITIZE_ADDRESS__)
+#define PACKET_HEAP_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PACKET_HEAP_CHECKED 1
+#endif
+#endif
+#if defined(PACKET_HEAP_CHECKED)
 // Every block goes back to the heap, where the address checker sees its use after free.
 constexpr std::size_t kKept = 0;
 #else
