@@ -277,6 +277,65 @@ TEST_F(SoundEngineTest, GroupsPlayStopAndRemoveTogether) {
     EXPECT_FALSE(Engine().GetPlayMode(IdOf(c), mode));
 }
 
+// A stopped buffer keeps its position: playing the group again goes on from there.
+TEST_F(SoundEngineTest, StopGroupThenPlayGroupResumesWithoutRewinding) {
+    const std::string a = Write("a.wav", ToneWave(1000, 0.5, 44100));
+    ASSERT_EQ(player.PlayFile({a, 100, 0, 1}), 1);
+    const std::uint16_t id = IdOf(a);
+    Pull(1000);
+    player.StopGroup(1);
+    Pull(500); // nothing moves while stopped
+    player.PlayGroup(1);
+    unsigned long play = 0, write = 0;
+    ASSERT_TRUE(Engine().GetPosition(id, play, write));
+    EXPECT_EQ(play, 2000u);
+    Pull(100);
+    ASSERT_TRUE(Engine().GetPosition(id, play, write));
+    EXPECT_EQ(play, 2200u);
+}
+
+// A request takes the loop flag it carries: a looping sound asked for again without the loop
+// plays to its end once and stops.
+TEST_F(SoundEngineTest, ALoopingSoundAskedAgainWithoutTheLoopPlaysOnce) {
+    const std::string path = Write("loop.wav", ToneWave(1000, 0.5, 100));
+    ASSERT_EQ(player.PlayFile({path, 100, 1, 0}), 1);
+    const std::uint16_t id = IdOf(path);
+    Pull(250);
+    ASSERT_EQ(player.PlayFile({path, 100, 0, 0}), 1);
+    int mode = 0;
+    ASSERT_TRUE(Engine().GetPlayMode(id, mode));
+    EXPECT_EQ(mode, kPlayOnce);
+    const std::vector<float> out = Pull(150);
+    EXPECT_NE(out[2 * 10], 0.0f);
+    for (int i = 100; i < 150; ++i)
+        ASSERT_EQ(out[2 * i], 0.0f) << i;
+    EXPECT_TRUE(Engine().OnTick());
+    EXPECT_FALSE(Engine().IsPlaying(id));
+}
+
+// Setting a fade mode sets where it starts (the floor for a fade in, the ceiling for any other
+// mode); each tick then steps a fade in up and a fade out down.
+TEST_F(SoundEngineTest, FadeModesStartAndStep) {
+    const std::string path = Write("a.wav", ToneWave(1000, 0.5, 44100));
+    ASSERT_EQ(player.PlayFile({path, 100, 1, 0}), 1);
+    const std::uint16_t id = IdOf(path);
+    const struct {
+        int mode;
+        long set, afterTick;
+    } cases[] = {{kFadeIn, -4000, -3800}, {kFadeOut, 0, -200}, {kFadeNone, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(Engine().SetVolume(id, -3000));
+        ASSERT_TRUE(Engine().SetFadeMode(id, c.mode));
+        long volume = 1;
+        ASSERT_TRUE(Engine().GetVolume(id, volume));
+        EXPECT_EQ(volume, c.set);
+        Engine().OnTick();
+        ASSERT_TRUE(Engine().GetVolume(id, volume));
+        EXPECT_EQ(volume, c.afterTick);
+    }
+}
+
 TEST_F(SoundEngineTest, FilesTheEngineCannotPlayAreRefusedAndNotCached) {
     const std::string tone = Pcm16(Sine(1000, 0.5, 441, 44100));
     const struct {
