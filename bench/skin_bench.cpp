@@ -1,8 +1,9 @@
 // Speed of a skinned dialog at 800x600, from the default skin's composed system message frame:
 // composing the window image from its eight pieces against filling the same image (the floor
-// of any composition), cutting the shape from the transparent key, a full repaint of the
-// dialog with its controls against a plain window that fills its surface, and a whole size
-// change (compose, shape, re-layout, repaint). Needs the program folder the build makes.
+// of any composition) and the fill against memset of the same bytes (its own floor), cutting
+// the shape from the transparent key, a full repaint of the dialog with its controls against a
+// plain window that fills its surface, and a whole size change (compose, shape, re-layout,
+// repaint). Needs the program folder the build makes.
 #include "foundation/ini_file.h"
 #include "foundation/pack.h"
 #include "skin/shell_services.h"
@@ -94,6 +95,17 @@ void BM_FillImage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_FillImage)->Unit(benchmark::kMicrosecond);
+
+void BM_MemsetImage(benchmark::State& state) {
+    CImage image(kWidth, kHeight);
+    const std::size_t bytes = static_cast<std::size_t>(image.GetImageSize());
+    for (auto _ : state) {
+        std::memset(image.GetBits(), 0xCC, bytes);
+        benchmark::DoNotOptimize(image.GetBits());
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_MemsetImage)->Unit(benchmark::kMicrosecond);
 
 void BM_SkinRegion(benchmark::State& state) {
     Frame frame;
