@@ -129,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                 [](PopupFixture& f) { QTest::keyClick(NativeOf(f.owner), Qt::Key_Return); }, 43},
         EndCase{"ItsOwnTimer", [](PopupFixture& f) { f.popup->SetTimer(kItemTimer, 10); }, 44},
         EndCase{"EndedFromAnotherWindow", [](PopupFixture& f) { f.popup->EndPopup(7); }, 7},
+        EndCase{"HiddenWithoutAClose", [](PopupFixture& f) { WidgetOf(*f.popup)->hide(); }, 0},
         EndCase{"Destroyed", [](PopupFixture& f) { f.popup->Destroy(); }, 0},
+        EndCase{"OwnerDestroyed", [](PopupFixture& f) { f.owner.Destroy(); }, 0},
         EndCase{"Deleted", [](PopupFixture& f) { f.popup.reset(); }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
