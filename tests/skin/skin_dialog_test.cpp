@@ -9,8 +9,10 @@
 #include "skin_fixtures.h"
 #include "support/temp_dir.h"
 
+#include <QCursor>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -321,6 +323,107 @@ TEST_F(SkinDialogTest, PressesStartResizeOrCaptionDrag) {
     // The mouse does not move: the 12th still tick of the watch posts the button's release.
     ASSERT_TRUE(PumpUntil([&] { return dialog.Count(WM_LBUTTONUP, 0) == 1; }));
     EXPECT_GE(dialog.Count(WM_TIMER, CSkinDialog::kDragWatchTimer), 12);
+}
+
+// The cursor over each resize area of an eight-piece and of a vertical skin; elsewhere the
+// window's own arrow.
+TEST_F(SkinDialogTest, EachResizeAreaShowsItsCursor) {
+    skintest::WritePiece(dir.File("v1.bmp"), 200, 20, PieceColour(1));
+    skintest::WritePiece(dir.File("v2.bmp"), 200, 10, PieceColour(2));
+    skintest::WritePiece(dir.File("v3.bmp"), 200, 20, PieceColour(3));
+    const std::map<std::string, std::string> eight = {
+        {"ResizeArea1", "0,0,8,8"}, {"ResizeArea2", "8,0,8,8"}, {"ResizeArea3", "0,8,8,8"},
+        {"ResizeArea4", "8,8,8,8"}, {"ResizeArea5", "8,0,8,4"}, {"ResizeArea6", "0,8,4,8"},
+        {"ResizeArea7", "4,8,4,8"}, {"ResizeArea8", "8,4,8,4"}};
+    const std::map<std::string, std::string> vertical = {
+        {"SkinType", "2"},           {"MinWidth", "150"},       {"SkinBitmap1", "v1.bmp"},
+        {"SkinBitmap2", "v2.bmp"},   {"SkinBitmap3", "v3.bmp"}, {"ResizeArea1", "0,0,200,4"},
+        {"ResizeArea2", "0,4,200,4"}};
+    using Probe = std::pair<CPoint, Qt::CursorShape>;
+    const struct {
+        const char* name;
+        const std::map<std::string, std::string>& keys;
+        std::vector<Probe> probes;
+    } skins[] = {
+        {"eight.ini",
+         eight,
+         {{CPoint(2, 2), Qt::SizeFDiagCursor},
+          {CPoint(196, 2), Qt::SizeBDiagCursor},
+          {CPoint(2, 116), Qt::SizeBDiagCursor},
+          {CPoint(196, 116), Qt::SizeFDiagCursor},
+          {CPoint(100, 2), Qt::SizeVerCursor},
+          {CPoint(2, 60), Qt::SizeHorCursor},
+          {CPoint(198, 60), Qt::SizeHorCursor},
+          {CPoint(100, 118), Qt::SizeVerCursor},
+          {CPoint(100, 60), Qt::ArrowCursor}}},
+        {"vertical.ini",
+         vertical,
+         {{CPoint(50, 2), Qt::SizeVerCursor},
+          {CPoint(50, 118), Qt::SizeVerCursor},
+          {CPoint(50, 60), Qt::ArrowCursor}}},
+    };
+    for (const auto& skin : skins) {
+        TestDialog dialog(&pack, WriteSkin(skin.keys, skin.name));
+        ASSERT_TRUE(dialog.Create());
+        ASSERT_TRUE(dialog.HasComposedSkin());
+        ASSERT_EQ(dialog.GetClientRect().Height(), 120) << skin.name;
+        dialog.Show(true);
+        for (const auto& [point, shape] : skin.probes) {
+            const CPoint onScreen = dialog.ClientToScreen(point);
+            QCursor::setPos(onScreen.x, onScreen.y);
+            SendMessage(dialog.Handle(),
+                        Message{WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE)});
+            EXPECT_EQ(WindowAccess::Widget(dialog)->cursor().shape(), shape)
+                << skin.name << " at " << point.x << "," << point.y;
+        }
+    }
+}
+
+// The user's resizing stops at the skin's maximum: the key "MaxHeight" holds the width and
+// "MaxWidth" the height.
+TEST_F(SkinDialogTest, UserResizingStopsAtTheCrossedMaximumKeys) {
+    const struct {
+        const char* maxHeightKey;
+        const char* maxWidthKey;
+        CSize reached;
+    } cases[] = {{"260", "150", CSize(260, 150)},
+                 {"-1", "170", CSize(400, 170)},
+                 {"230", "-1", CSize(230, 320)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.maxHeightKey) + " " + c.maxWidthKey);
+        TestDialog dialog(&pack, WriteSkin({{"MaxHeight", c.maxHeightKey},
+                                            {"MaxWidth", c.maxWidthKey},
+                                            {"ResizeArea4", "8,8,8,8"}}));
+        ASSERT_TRUE(dialog.Create());
+        dialog.Show(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(WindowAccess::Widget(dialog)));
+        ASSERT_EQ(dialog.GetClientRect(), CRect(0, 0, 200, 120));
+        QWindow* native = WindowAccess::Widget(dialog)->windowHandle();
+        QTest::mousePress(native, Qt::LeftButton, Qt::NoModifier, QPoint(196, 116));
+        for (int i = 0; i < 5; ++i)
+            PumpOne(0);
+        QTest::mouseMove(native, QPoint(396, 316)); // 200 wider and taller than the press
+        QTest::mouseRelease(native, Qt::LeftButton, Qt::NoModifier, QPoint(396, 316));
+        EXPECT_EQ(CSize(dialog.GetClientRect().Width(), dialog.GetClientRect().Height()),
+                  c.reached);
+    }
+}
+
+// The drag watch counts its still ticks again from the last movement of the mouse.
+TEST_F(SkinDialogTest, TheDragWatchRestartsWhenTheMouseMoves) {
+    TestDialog dialog(&pack, WriteSkin());
+    ASSERT_TRUE(dialog.Create());
+    dialog.Show(true);
+    const CPoint start = dialog.ClientToScreen(CPoint(100, 60));
+    QCursor::setPos(start.x, start.y);
+    SendMessage(dialog.Handle(), Message{WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(100, 60)});
+    const auto ticks = [&] { return dialog.Count(WM_TIMER, CSkinDialog::kDragWatchTimer); };
+    ASSERT_TRUE(PumpUntil([&] { return ticks() >= 6; }));
+    ASSERT_EQ(dialog.Count(WM_LBUTTONUP, 0), 0);
+    QCursor::setPos(start.x + 5, start.y + 3);
+    const int movedAt = ticks();
+    ASSERT_TRUE(PumpUntil([&] { return dialog.Count(WM_LBUTTONUP, 0) == 1; }));
+    EXPECT_GE(ticks(), movedAt + 11);
 }
 
 TEST_F(SkinDialogTest, DoubleClickTogglesTheSize) {
