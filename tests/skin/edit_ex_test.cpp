@@ -118,6 +118,37 @@ TEST_F(EditEx, LimitCountsBig5BytesAndKeepsCharactersWhole) {
     EXPECT_EQ(edit.GetText(), zhongWenZi);
 }
 
+// With the caret inside the text the limit cuts only what is typed: the text after the caret
+// stays, and the caret stands after what went in.
+TEST_F(EditEx, LimitWithTheCaretInsideTheText) {
+    Make();
+    edit.SetFocus();
+    const struct {
+        std::string before;
+        int selStart, selEnd;
+        const char* typed;
+        std::uint16_t limit;
+        std::string after;
+        int caret;
+    } cases[] = {{"abcd", 2, 2, "XYZW", 6, "abXYcd", 4},
+                 {"abcdef", 0, 0, "X", 6, "abcdef", 0},
+                 {"abcdef", 1, 3, "XYZ", 6, "aXYdef", 3},
+                 {"abc", 1, 1, "XYZW", 5, "aXYbc", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before + " + " + c.typed);
+        edit.SetLimit(false, 0);
+        edit.SetText(c.before);
+        edit.SetLimit(true, c.limit);
+        edit.SetSel(c.selStart, c.selEnd);
+        QTest::keyClicks(Line(), c.typed);
+        EXPECT_EQ(edit.GetText(), c.after);
+        int start = -1, end = -1;
+        edit.GetSel(start, end);
+        EXPECT_EQ(start, c.caret);
+        EXPECT_EQ(end, c.caret);
+    }
+}
+
 TEST_F(EditEx, PasswordWithLimitKeepsTheTypedText) {
     Make();
     edit.SetPasswordMode(true, '#');

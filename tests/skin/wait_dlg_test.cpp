@@ -3,6 +3,8 @@
 #include "skin/wait_dlg.h"
 
 #include "default_skin.h"
+#include "net/network_client.h"
+#include "support/scripted_peer.h"
 #include "window/window_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +96,43 @@ TEST_F(WaitBox, CancelButtonMarksTheAttemptCancelledAndClosesAtOnce) {
     // The button told the main dialog of the press and the release (its click sounds).
     EXPECT_GE(main.Count(WM_APP_BUTTON_NOTIFY, IDCANCEL, kButtonNotifyPressed), 1);
     EXPECT_GE(main.Count(WM_APP_BUTTON_NOTIFY, IDCANCEL, kButtonNotifyReleased), 1);
+}
+
+// The box's Cancel, pressed while the session waits for its login, ends that wait: the
+// connection is closed and the login status is "cancelled".
+TEST_F(WaitBox, ItsCancelEndsTheSessionsLoginWait) {
+    testsupport::ScriptedPeer silent([](testsupport::ScriptedPeer& p) {
+        auto c = p.Accept();
+        if (!c) return;
+        c->Write(std::string("\x12\x00\x00\x09\xA8\x00\x00\x00\x34\x12\x10\x3A\xA6\x56\x7E\xBA"
+                             "\x59\xAB",
+                             18)); // the hello; no reply follows
+        c->WaitForClose();
+    });
+    class CancelPress : public platform::MessageTarget {
+    public:
+        CWaitDlg* box = nullptr;
+        void OnTimer(std::uint32_t id) override {
+            KillTimer(id);
+            fixtures::Press(box->GetCancelButton(), CPoint(10, 10));
+            fixtures::Release(box->GetCancelButton(), CPoint(10, 10));
+        }
+    } user;
+    user.box = box.get();
+    CNetworkClient session;
+    session.SetNotifyWindow(main.Handle(), WM_APP_NETWORK);
+    LoginRecord record;
+    record.host = "127.0.0.1";
+    record.port = silent.Port();
+    g_nConnectCancel = 0;
+    user.SetTimer(1, 100);
+    EXPECT_FALSE(session.Connect(record, 5000, &g_nConnectCancel));
+    ASSERT_TRUE(PumpUntil([&] { return silent.Done(); }));
+    Settle();
+    EXPECT_EQ(main.Count(WM_APP_NETWORK, kNotifyLoginStatus, kLoginCancelled), 1);
+    EXPECT_EQ(main.Count(WM_APP_NETWORK), 1);
+    EXPECT_FALSE(session.IsConnected());
+    EXPECT_FALSE(box->IsVisible());
 }
 
 TEST_F(WaitBox, EscapeCancelsAndEnterDoesNothing) {
