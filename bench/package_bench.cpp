@@ -43,6 +43,10 @@ struct Fixture {
         // 17-byte extra field.
         const std::size_t compressed = GetLe32(archive, 18);
         raw = archive.substr(30 + std::strlen("member.bin") + 17, compressed);
+        // The second member's bytes where they lie in the archive, after the first member and
+        // its own 30-byte header, name and extra field.
+        storedAt =
+            30 + std::strlen("member.bin") + 17 + compressed + 30 + std::strlen("member.zip") + 17;
     }
     static std::uint32_t GetLe32(const std::string& s, std::size_t at) {
         std::uint32_t v = 0;
@@ -53,6 +57,7 @@ struct Fixture {
     std::string content;
     std::string archive;
     std::string raw;
+    std::size_t storedAt = 0;
 };
 
 const Fixture& Data() {
@@ -117,11 +122,16 @@ void BM_ZlibInflateWithCrc(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMemberSize);
 }
 
+// The stored member's bytes copied from where they lie in the archive, as the reader must.
 void BM_CopyWithCrc(benchmark::State& state) {
     const Fixture& f = Data();
+    if (f.archive.compare(f.storedAt, kMemberSize, f.content) != 0) {
+        state.SkipWithError("stored member not found");
+        return;
+    }
     std::vector<unsigned char> out(kMemberSize);
     for (auto _ : state) {
-        std::memcpy(out.data(), f.content.data(), kMemberSize);
+        std::memcpy(out.data(), f.archive.data() + f.storedAt, kMemberSize);
         benchmark::DoNotOptimize(crc32(0, out.data(), static_cast<uInt>(out.size())));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMemberSize);
