@@ -80,6 +80,8 @@ class MaskStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
+        // A typed character equal to the mask is kept like any other: the mask changes only
+        // what is shown.
         if (hint == SH_LineEdit_PasswordCharacter) return mask;
         if (hint == SH_LineEdit_PasswordMaskDelay) return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
@@ -99,6 +101,8 @@ public:
 };
 
 QValidator::State ByteLimitValidator::validate(QString& input, int& pos) const {
+    // Only the newly typed part is cut and the caret stays after what went in: cutting the
+    // whole text would lose what was typed before.
     if (limit == 0 || Big5Bytes(input) <= limit) return Acceptable;
     // The text after the caret is what stood after the inserted part.
     const int size = static_cast<int>(input.size());
@@ -322,6 +326,8 @@ void EditControl::SetPasswordMode(bool on, char mask) {
     if (!widget) return;
     LoopEntry entry;
     widget->SetMask(mask);
+    // The text already there is masked at once and GetText still returns it: a password typed
+    // before the switch is neither shown in clear nor lost.
     widget->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
     ApplyInputMethod(*widget, *data_);
 }

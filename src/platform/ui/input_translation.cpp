@@ -37,6 +37,14 @@ std::uint32_t ButtonMessage(Qt::MouseButton button, QEvent::Type type) {
     }
 }
 
+// One WM_CHAR per character, as long as the window lives through its handlers.
+void SendTypedText(Hwnd handle, const QString& text) {
+    for (char32_t c : text.toUcs4()) {
+        if (!IsWindow(handle)) return;
+        SendTo(handle, WM_CHAR, Big5CharCode(c), 1);
+    }
+}
+
 } // namespace
 
 void ArmHoverTimer(Window& window) {
@@ -160,10 +168,7 @@ void WindowAccess::KeyMessages(QWidget* widget, QKeyEvent* event) {
         return;
     }
     if (vk != 0) SendTo(handle, WM_KEYDOWN, vk, event->isAutoRepeat() ? (1 | (1 << 30)) : 1);
-    for (char32_t c : event->text().toUcs4()) {
-        if (!IsWindow(handle)) return;
-        SendTo(handle, WM_CHAR, Big5CharCode(c), 1);
-    }
+    SendTypedText(handle, event->text());
 }
 
 void WindowAccess::InputMethodMessages(QWidget* widget, QInputMethodEvent* event) {
@@ -171,11 +176,7 @@ void WindowAccess::InputMethodMessages(QWidget* widget, QInputMethodEvent* event
     Window::Impl* impl = ImplOfWidget(widget);
     if (!impl) return;
     // Only committed text is typed; the composition in progress belongs to the input method.
-    const Hwnd handle = impl->target->Handle();
-    for (char32_t c : event->commitString().toUcs4()) {
-        if (!IsWindow(handle)) return;
-        if (const std::uintptr_t code = Big5CharCode(c)) SendTo(handle, WM_CHAR, code, 1);
-    }
+    SendTypedText(impl->target->Handle(), event->commitString());
 }
 
 } // namespace platform

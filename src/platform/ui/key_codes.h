@@ -15,7 +15,8 @@ unsigned VirtualKey(int key);
 std::uintptr_t KeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
 // A typed character as WM_CHAR carries it: a single byte, or lead and trail byte of a Big5
-// double-byte character in the high and low byte; 0 for a character Big5 lacks.
+// double-byte character in the high and low byte; '?' for a character Big5 lacks, as the
+// system's conversion gives.
 std::uintptr_t Big5CharCode(char32_t codePoint);
 
 } // namespace platform
