@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 using namespace platform;
 
 struct CTreeCtrlEx::Records {
     std::map<TreeNode, std::unique_ptr<TreeItem>> byNode;
+    // Player names are unique without regard to case: the lower-cased name finds the node.
+    std::unordered_map<std::string, TreeNode> playerByName;
 };
 
 namespace {
@@ -19,6 +22,10 @@ std::string Field(const std::string& value, std::size_t maxBytes) {
 
 bool SameKey(const std::string& a, const std::string& b) {
     return Big5EqualsIgnoreCase(a, b);
+}
+
+std::string NameKey(const std::string& name) {
+    return Big5ToLowerAscii(Field(name, TreeItem::kMaxName));
 }
 
 } // namespace
@@ -122,40 +129,42 @@ TreeItem* CTreeCtrlEx::AddPlayer(const std::string& groupKey, const std::string&
     record->data = std::move(data);
     record->image = image;
     record->selectedImage = selectedImage;
-    const TreeNode node = InsertNode(group->node, record->text, image, selectedImage);
+    // The group is kept sorted, so the new player's place is after every player whose image is
+    // not larger: where a stable sort of the group with the player appended puts it.
+    const std::vector<TreeNode> players = Children(group->node);
+    const auto place =
+        std::upper_bound(players.begin(), players.end(), image, [this](int value, TreeNode node) {
+            const TreeItem* other = FindRecord(node);
+            return value < (other ? other->image : 0);
+        });
+    const TreeNode node = InsertNode(group->node, record->text, image, selectedImage,
+                                     static_cast<int>(place - players.begin()));
     if (!node) return nullptr;
     record->node = node;
     TreeItem* added = record.get();
+    records_->playerByName[NameKey(added->name)] = node;
     records_->byNode[node] = std::move(record);
-    SortGroup(group->node);
     return added;
 }
 
 TreeItem* CTreeCtrlEx::FindPlayerInGroup(const std::string& groupKey,
                                          const std::string& name) const {
-    if (groupKey.empty() || name.empty()) return nullptr;
+    if (groupKey.empty()) return nullptr;
+    TreeItem* player = FindPlayer(name);
     TreeItem* group = FindGroup(groupKey);
-    if (!group) return nullptr;
-    const std::string field = Field(name, TreeItem::kMaxName);
-    for (TreeNode node : Children(group->node)) {
-        TreeItem* record = FindRecord(node);
-        if (record && SameKey(record->name, field)) return record;
-    }
-    return nullptr;
+    return player && group && player->groupKey == group->groupKey ? player : nullptr;
 }
 
 TreeItem* CTreeCtrlEx::FindPlayer(const std::string& name) const {
     if (name.empty()) return nullptr;
-    for (TreeNode groupNode : Children(0)) {
-        TreeItem* group = FindRecord(groupNode);
-        if (!group) continue;
-        if (TreeItem* player = FindPlayerInGroup(group->groupKey, name)) return player;
-    }
-    return nullptr;
+    const auto found = records_->playerByName.find(NameKey(name));
+    return found == records_->playerByName.end() ? nullptr : FindRecord(found->second);
 }
 
 void CTreeCtrlEx::DeletePlayerNode(TreeNode node) {
     // The record goes before the node, as a notification already posted names the node only.
+    if (const TreeItem* record = FindRecord(node))
+        records_->playerByName.erase(NameKey(record->name));
     records_->byNode.erase(node);
     DeleteNode(node);
 }
@@ -246,6 +255,7 @@ void CTreeCtrlEx::RemoveAll() {
         DeleteNode(group);
     }
     records_->byNode.clear();
+    records_->playerByName.clear();
 }
 
 void CTreeCtrlEx::SortGroup(TreeNode group) {

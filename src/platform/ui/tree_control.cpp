@@ -140,7 +140,7 @@ int TreeControl::GetImageCount() const {
 }
 
 TreeNode TreeControl::InsertNode(TreeNode parent, std::string_view big5Text, int image,
-                                 int selectedImage) {
+                                 int selectedImage, int index) {
     TreeWidget* widget = TreeAccess::Widget(*this);
     if (!widget) return 0;
     QTreeWidgetItem* under = parent ? TreeAccess::Item(*this, parent) : nullptr;
@@ -151,10 +151,12 @@ TreeNode TreeControl::InsertNode(TreeNode parent, std::string_view big5Text, int
     item->setText(0, QString::fromStdString(Big5ToUtf8(big5Text)));
     data_->items[node] = item;
     LoopEntry entry;
+    const int count = under ? under->childCount() : widget->topLevelItemCount();
+    const int at = index < 0 || index > count ? count : index;
     if (under)
-        under->addChild(item);
+        under->insertChild(at, item);
     else
-        widget->addTopLevelItem(item);
+        widget->insertTopLevelItem(at, item);
     SetNodeImages(node, image, selectedImage);
     return node;
 }

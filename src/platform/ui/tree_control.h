@@ -32,9 +32,11 @@ public:
     void SetImageList(const PixelView& strip, COLORREF mask);
     int GetImageCount() const;
 
-    // Appends a node at the end of the roots, or of the parent's children. 0 when the parent is
-    // not in the tree or there is no window.
-    TreeNode InsertNode(TreeNode parent, std::string_view big5Text, int image, int selectedImage);
+    // Puts a node among the roots, or the parent's children, before the child at `index` (at
+    // the end for -1 or an index past the end). 0 when the parent is not in the tree or there
+    // is no window.
+    TreeNode InsertNode(TreeNode parent, std::string_view big5Text, int image, int selectedImage,
+                        int index = -1);
     void DeleteNode(TreeNode node); // with its children
     bool Exists(TreeNode node) const;
     void SetNodeText(TreeNode node, std::string_view big5Text);
