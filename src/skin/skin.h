@@ -20,6 +20,15 @@
 // credits_static.h).
 //
 // Controls: html_ctrl.h (the HTML view as a dialog control, over platform/html/html_view.h).
+//   tracker.h         CTracker, the modal loop that follows a drag of the mouse
+//   menu_xp.h         CMenuXP, the owner-drawn pop-up menu (menu_xp_item.h its entries,
+//                     menu_xp_popup.h the window it is tracked in, key_helper.h accelerator texts)
+//   custom_tab_ctrl.h CCustomTabCtrl, the strip of sheet tabs
+//   bitmap_slider.h   CBitmapSlider, the slider drawn from a channel and a thumb picture
+//   progress_ctrl_ex.h  the self-drawn progress bar with its two-coloured percentage
+//   list_box_ex.h     the owner-drawn list box with icons (over platform/ui/list_control.h)
+//   image_list.h      a row of pictures of any cell width, drawn plain or greyed
+//   peak_meter_ctrl.h  the level meter with falling bands and held peaks
 //   chat_rich_edit.h  the chat log with emoticon pictures (over platform/ui/rich_log.h)
 //   emoticon.h        g_Emoticons, the emoticon codes and their pictures
 //   emoticon_scan.h   a chat line cut into text and emoticon pictures
