@@ -12,6 +12,7 @@ ArtRoutine FindArtRoutine(const QString& kind) {
         {QStringLiteral("tilerow"), DrawTileRowArt},
         {QStringLiteral("picture"), DrawPictureArt},
         {QStringLiteral("logo"), DrawLogoArt},
+        {QStringLiteral("slider"), DrawSliderArt},
     };
     const auto found = routines.find(kind);
     return found == routines.end() ? nullptr : found->second;

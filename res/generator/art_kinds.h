@@ -32,3 +32,5 @@ bool DrawTileRowArt(const ArtEntry& entry, Artwork& art, QString& error);
 // picture, logo: still pictures for the About box (picture_art.cpp).
 bool DrawPictureArt(const ArtEntry& entry, Artwork& art, QString& error);
 bool DrawLogoArt(const ArtEntry& entry, Artwork& art, QString& error);
+// slider: a slider's channel or thumb (slider_art.cpp).
+bool DrawSliderArt(const ArtEntry& entry, Artwork& art, QString& error);
