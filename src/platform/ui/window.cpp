@@ -9,6 +9,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/display.h"
 #include "platform/ui/key_router.h"
+#include "platform/ui/message_filter.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/window_tracking.h"
 
@@ -81,8 +82,10 @@ std::intptr_t WindowTarget::OnMessage(const Message& message) {
     Window* window = window_;
     if (message.id == kPreTranslate) {
         const auto* keyMessage = reinterpret_cast<const Message*>(message.wParam);
+        if (FilterWindowMessage(LParamToHwnd(message.lParam), *keyMessage)) return 1;
         return window->PreTranslateMessage(LParamToHwnd(message.lParam), *keyMessage) ? 1 : 0;
     }
+    if (FilterWindowMessage(Handle(), message)) return 0;
     return window->OnMessage(message);
 }
 

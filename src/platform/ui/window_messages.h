@@ -17,6 +17,7 @@ constexpr std::uint32_t WM_SETFOCUS = 0x0007;
 constexpr std::uint32_t WM_KILLFOCUS = 0x0008;
 constexpr std::uint32_t WM_PAINT = 0x000F; // lParam: the PaintContext* (window.h)
 constexpr std::uint32_t WM_CLOSE = 0x0010;
+constexpr std::uint32_t WM_CANCELMODE = 0x001F;
 constexpr std::uint32_t WM_SETCURSOR = 0x0020;
 constexpr std::uint32_t WM_NCLBUTTONDOWN = 0x00A1;
 constexpr std::uint32_t WM_KEYDOWN = 0x0100;
