@@ -12,6 +12,7 @@ constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kScrollMark = RGB(0xA0, 0xA0, 0xA0);
 constexpr int kScrollMarkWidth = 3;
+constexpr int kScrollMarkMinimum = 8;
 constexpr int kWheelItems = 3;
 
 void Fill(const PixelView& surface, const CRect& rect, COLORREF colour) {
@@ -222,10 +223,15 @@ void ListControl::DrawScrollMark(const PixelView& surface) const {
     const int content = ContentHeight();
     if (content <= client.Height() || content <= 0) return;
     const int above = -ItemTop(0);
-    const int top = client.Height() * above / content;
-    const int length = std::max(8, client.Height() * client.Height() / content);
-    const int y = std::min(top, client.Height() - length);
-    Fill(surface, CRect(client.right - kScrollMarkWidth - 1, y, client.right - 1, y + length),
+    const int height = client.Height();
+    // Both ends from the view's own ends, so a view at the bottom puts the mark at the bottom.
+    int top = height * above / content;
+    int bottom = std::min(height, height * (above + height) / content);
+    if (bottom - top < kScrollMarkMinimum) {
+        bottom = std::min(height, top + kScrollMarkMinimum);
+        top = bottom - kScrollMarkMinimum;
+    }
+    Fill(surface, CRect(client.right - kScrollMarkWidth - 1, top, client.right - 1, bottom),
          kScrollMark);
 }
 
