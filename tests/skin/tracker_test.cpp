@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <ctime>
+
 #include <vector>
 
 namespace {
@@ -182,6 +184,39 @@ TEST_F(TrackerTest, OtherWindowsKeepTheirMessagesAndTimers) {
     EXPECT_EQ(tracker.Track(0, kStart.x, kStart.y), 3);
     EXPECT_EQ(other.Count(WM_APP + 5), 1);
     EXPECT_GE(ticks, 3);
+    other.Destroy();
+}
+
+TEST_F(TrackerTest, WaitsWithoutSpinningWhileTheMouseRests) {
+    // The drag ends on its own after 80 ms of rest; a loop that polled would burn them all.
+    Recorder other;
+    ASSERT_TRUE(other.CreateTopLevel(CRect(500, 100, 600, 200)));
+    other.onTimer = [&](std::uint32_t) {
+        other.KillTimer(1);
+        PostMessage(owner.Handle(), Message{WM_LBUTTONUP, 0, MakeLParam(kStart.x, kStart.y)});
+    };
+    other.SetTimer(1, 80);
+    RecordingTracker tracker(&owner);
+    const std::clock_t before = std::clock();
+    EXPECT_EQ(tracker.Track(0, kStart.x, kStart.y), 3);
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
+    EXPECT_LT(cpuMs, 40.0);
+    other.Destroy();
+}
+
+TEST_F(TrackerTest, OwnerGoneDuringTheDrag) {
+    Recorder other;
+    ASSERT_TRUE(other.CreateTopLevel(CRect(500, 100, 600, 200)));
+    other.onMessage = [&](const Message& m, bool& taken) -> std::intptr_t {
+        if (m.id != WM_APP) return 0;
+        taken = true;
+        owner.Destroy();
+        return 0;
+    };
+    PostMessage(other.Handle(), Message{WM_APP, 0, 0});
+    RecordingTracker tracker(&owner);
+    EXPECT_EQ(tracker.Track(0, kStart.x, kStart.y), -2);
+    EXPECT_EQ(Window::GetCapture(), nullptr);
     other.Destroy();
 }
 
