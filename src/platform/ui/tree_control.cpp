@@ -4,6 +4,7 @@
 #include "platform/ui/tree_control.h"
 
 #include "platform/core/text.h"
+#include "platform/gfx/gdi_qt.h"
 #include "platform/ui/window_widget.h"
 
 #include <QHeaderView>
@@ -137,6 +138,10 @@ void TreeControl::SetImageList(const PixelView& strip, COLORREF mask) {
 
 int TreeControl::GetImageCount() const {
     return static_cast<int>(data_->images.size());
+}
+
+void TreeControl::SetFont(const Font& font) {
+    if (TreeWidget* widget = TreeAccess::Widget(*this)) widget->setFont(QtFontOf(font));
 }
 
 TreeNode TreeControl::InsertNode(TreeNode parent, std::string_view big5Text, int image,

@@ -6,6 +6,7 @@
 // OnNodeExpanded.
 #pragma once
 
+#include "platform/gfx/gdi.h"
 #include "platform/gfx/pixels.h"
 #include "platform/ui/window.h"
 
@@ -31,6 +32,7 @@ public:
     // The pictures: the strip cut into 16 by 16 cells from the left, `mask` pixels transparent.
     void SetImageList(const PixelView& strip, COLORREF mask);
     int GetImageCount() const;
+    void SetFont(const Font& font);
 
     // Puts a node among the roots, or the parent's children, before the child at `index` (at
     // the end for -1 or an index past the end). 0 when the parent is not in the tree or there
