@@ -322,6 +322,15 @@ TEST_F(MarqueeTest, HostileTextStaysBounded) {
     EXPECT_TRUE(marquee.AddSegment(CColorText(std::string("\xA4\x01\x02\x01\x02\xA4"), 0, 0)));
     EXPECT_FALSE(marquee.AddSegment(CColorText(std::string("\x01\x02"), 0, 0)) &&
                  marquee.GetSegment(2).GetText().empty());
+    // A colour word with every bit set, the unused high bits too: drawn bold, italic and
+    // underlined in white, nothing more.
+    ASSERT_TRUE(marquee.AddText("all bits", 0xFFFFFFFF, kUseButtonFace));
+    const CColorText allBits = marquee.GetSegment(marquee.GetSegmentCount() - 1);
+    EXPECT_EQ(allBits.GetTextColor(), 0xFFFFFFu);
+    EXPECT_EQ(marquee.CreateSegmentFont(allBits).Spec().weight, 900);
+    EXPECT_TRUE(marquee.CreateSegmentFont(allBits).Spec().italic);
+    Settle();
+    EXPECT_GT(Ink().right, 0);
     while (marquee.GetSegmentCount() < CMultiColorStatic::kMaxSegments)
         ASSERT_TRUE(marquee.AddText("s", 0, 0));
     EXPECT_FALSE(marquee.AddText("one too many", 0, 0));
