@@ -399,8 +399,9 @@ void CCustomTabCtrl::Notify() {
 std::intptr_t CCustomTabCtrl::OnMessage(const Message& message) {
     const CPoint point(platform::GetXLParam(message.lParam), platform::GetYLParam(message.lParam));
     switch (message.id) {
+    // The strip's class takes double-clicks, which it leaves unhandled: the second press of
+    // a quick pair does nothing.
     case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONDBLCLK:
         OnLeftButtonDown(point);
         return 0;
     case platform::WM_LBUTTONUP:

@@ -135,6 +135,9 @@ TEST_F(TabTest, ArrowsScrollWithinLimits) {
 
     Click(CPoint(5, 10));
     EXPECT_EQ(tabs.GetFirstShown(), f - 1);
+    // The second press of a double-click is no press.
+    SendMessage(tabs.Handle(), Message{WM_LBUTTONDBLCLK, MK_LBUTTON, MakeLParam(kH + 5, 10)});
+    EXPECT_EQ(tabs.GetFirstShown(), f - 1);
     EXPECT_TRUE(notified == std::vector<int>{0}); // scrolling selects nothing
 }
 
