@@ -1,5 +1,6 @@
 #include "skin/tracker.h"
 
+#include "platform/ui/display.h"
 #include "platform/ui/message_filter.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // the hooks' phases, and the windows that keep getting their messages meanwhile.
 #include "skin/tracker.h"
 
-#include "platform/ui/message_filter.h"
+#include "platform/ui/display.h"
 #include "window/window_fixtures.h"
 
 #include <QTimer>

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -58,6 +59,11 @@ CSize GetScreenSize() {
 
 void OverrideScreenSize(CSize size) {
     g_screenOverride = size;
+}
+
+CSize GetDragThreshold() {
+    const int distance = std::max(QApplication::startDragDistance(), 1);
+    return CSize(distance, distance);
 }
 
 bool IsDisplayAttended() {

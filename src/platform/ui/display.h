@@ -30,4 +30,8 @@ CSize GetScreenSize();
 // Makes GetScreenSize report `size` (tests of placement); (0, 0) ends the override.
 void OverrideScreenSize(CSize size);
 
+// How far the mouse must move, in x or in y, before a press becomes a drag: the system's drag
+// threshold, in pixels.
+CSize GetDragThreshold();
+
 } // namespace platform

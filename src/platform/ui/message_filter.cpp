@@ -1,9 +1,5 @@
 #include "platform/ui/message_filter.h"
 
-#include <QApplication>
-
-#include <algorithm>
-
 namespace platform {
 
 namespace {
@@ -20,11 +16,6 @@ MessageFilterScope::~MessageFilterScope() {
 
 bool FilterWindowMessage(Hwnd target, const Message& message) {
     return g_filter && g_filter->FilterMessage(target, message);
-}
-
-CSize GetDragThreshold() {
-    const int distance = std::max(QApplication::startDragDistance(), 1);
-    return CSize(distance, distance);
 }
 
 } // namespace platform

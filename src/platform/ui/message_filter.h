@@ -7,7 +7,6 @@
 #pragma once
 
 #include "platform/core/loop.h"
-#include "platform/core/wintypes.h"
 
 namespace platform {
 
@@ -31,9 +30,5 @@ private:
 
 // Runs the innermost filter on the message; false when none is installed or it let it pass.
 bool FilterWindowMessage(Hwnd target, const Message& message);
-
-// How far the mouse must move, in x or in y, before a press becomes a drag: the system's
-// drag threshold, in pixels.
-CSize GetDragThreshold();
 
 } // namespace platform
