@@ -137,8 +137,10 @@ public:
     COLORREF BackgroundColor() const { return background_; }
     const platform::Font& MenuFont() const { return font_; }
 
-    // A vertical (type 0: `from` at the bottom) or horizontal (type 2) ramp of up to 256 steps,
-    // rows from the top; empty for a size below 1 or another type.
+    // A ramp of up to 256 steps, rows from the top: vertical (type 0: `from` at the bottom),
+    // horizontal (type 2: `from` at the left) or diagonal (types 1 and 3: each row walks half
+    // the ramp, left to right or right to left, from a start that rises with the row); empty
+    // for a size below 1 or another type.
     static MenuPicture CreateGradientBitmap(COLORREF from, COLORREF to, int width, int height,
                                             int type, int steps);
 

@@ -43,7 +43,7 @@ int Ramp(int from, int to, int i, int steps) {
 MenuPicture CMenuXP::CreateGradientBitmap(COLORREF from, COLORREF to, int width, int height,
                                           int type, int steps) {
     MenuPicture picture;
-    if (width < 1 || height < 1 || (type != 0 && type != 2)) return picture;
+    if (width < 1 || height < 1 || type < 0 || type > 3) return picture;
     steps = std::clamp(steps, 1, 256);
     std::vector<COLORREF> ramp(static_cast<std::size_t>(steps));
     for (int i = 0; i < steps; ++i) {
@@ -58,7 +58,19 @@ MenuPicture CMenuXP::CreateGradientBitmap(COLORREF from, COLORREF to, int width,
     for (int y = 0; y < height; ++y) {
         const int fromBottom = height - 1 - y;
         for (int x = 0; x < width; ++x) {
-            const int entry = type == 0 ? steps * fromBottom / height : steps * x / width;
+            int entry = 0;
+            switch (type) {
+            case 0: // bottom to top
+                entry = steps * fromBottom / height;
+                break;
+            case 2: // left to right
+                entry = steps * x / width;
+                break;
+            default: // diagonal: half the ramp across each row, its window rising with the row
+                entry = (steps / 2) * fromBottom / height +
+                        (steps / 2) * (type == 1 ? x : width - 1 - x) / width;
+                break;
+            }
             picture.pixels[static_cast<std::size_t>(y) * width + x] =
                 ramp[static_cast<std::size_t>(std::min(entry, steps - 1))];
         }

@@ -144,6 +144,22 @@ TEST(MenuGradient, StartAtTheBottomEndAtTheTop) {
     EXPECT_EQ(across.At(0, 0), RGB(0, 0, 0));
     EXPECT_EQ(across.At(255, 0), RGB(0, 0, 255));
     EXPECT_TRUE(CMenuXP::CreateGradientBitmap(0, 0, 0, 5, 0, 256).IsEmpty());
+    EXPECT_TRUE(CMenuXP::CreateGradientBitmap(0, 0, 5, 5, 4, 256).IsEmpty());
+
+    // Diagonal ramps of 256 steps on 128 x 128: the bottom row walks entries 0 to 127, the top
+    // row 127 to 254; type 3 walks each row the other way.
+    const COLORREF black = RGB(0, 0, 0), blue = RGB(0, 0, 255);
+    const MenuPicture d1 = CMenuXP::CreateGradientBitmap(black, blue, 128, 128, 1, 256);
+    const MenuPicture d3 = CMenuXP::CreateGradientBitmap(black, blue, 128, 128, 3, 256);
+    struct Case {
+        const MenuPicture& picture;
+        int x, y, entry;
+    } cases[] = {
+        {d1, 0, 127, 0},   {d1, 127, 127, 127}, {d1, 0, 0, 127},   {d1, 127, 0, 254},
+        {d3, 127, 127, 0}, {d3, 0, 127, 127},   {d3, 127, 0, 127}, {d3, 0, 0, 254},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetBValue(c.picture.At(c.x, c.y)), c.entry) << c.x << "," << c.y;
 }
 
 TEST_F(MenuTest, EmoticonsStandInColumnsOfSixBesideTheSideBar) {
