@@ -3,6 +3,7 @@
 //   cells=N (at least 73), size=16
 #include "art_kinds.h"
 #include "art_style.h"
+#include "emoticon_art.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -258,7 +259,8 @@ void MenuIcon(QPainter& p, int index) {
     }
 }
 
-// Emoticons: a round face; the number picks eyes, mouth and extras so no two are alike.
+// Emoticons past the faces of emoticon_art.cpp: a round face; the number picks eyes, mouth and
+// extras so no two are alike.
 void Emoticon(QPainter& p, int number) {
     static const QColor faces[] = {QColor(0xFF, 0xD2, 0x3C), QColor(0xFF, 0xC0, 0x30),
                                    QColor(0xFF, 0xDE, 0x6A)};
@@ -359,7 +361,7 @@ bool DrawIconListArt(const ArtEntry& entry, Artwork& art, QString& error) {
         painter.setClipRect(0, 0, 16, 16);
         if (i < kFirstEmoticon) {
             MenuIcon(painter, i);
-        } else {
+        } else if (!DrawChatEmoticon(painter, i - kFirstEmoticon)) {
             Emoticon(painter, i - kFirstEmoticon);
         }
         painter.restore();

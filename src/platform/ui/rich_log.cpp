@@ -177,6 +177,8 @@ bool RichLog::AppendPicture(int number) {
     if (!widget || !HasPicture(number)) return false;
     QTextImageFormat picture;
     picture.setName(PictureName(number).toString());
+    // Centred on the text line rather than standing on its baseline, as small faces read best.
+    picture.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     QTextCursor cursor = EndCursor(*widget);
     cursor.insertImage(picture);
     return true;
