@@ -57,6 +57,12 @@ BodyWriter& BodyWriter::Zeros(std::size_t count) {
     return *this;
 }
 
+std::string BodyWriter::Take() {
+    std::string taken;
+    taken.swap(bytes_);
+    return taken;
+}
+
 void BodyWriter::PutU8(std::size_t at, std::uint8_t value) {
     if (at < bytes_.size()) bytes_[at] = static_cast<char>(value);
 }
@@ -69,11 +75,18 @@ void BodyWriter::PutU16(std::size_t at, std::uint16_t value) {
 std::string FramePacketBytes(std::uint16_t command, std::string_view body, bool encipher) {
     if (body.size() > kMaxPacketLength - kPacketHeadSize) return {};
     const auto length = static_cast<std::uint32_t>(kPacketHeadSize + body.size());
-    PacketPtr packet(AllocPacket(length));
-    if (!packet) return {};
-    packet->command = command;
-    if (!body.empty()) std::memcpy(packet->Bytes() + kPacketHeadSize, body.data(), body.size());
-    CARACrypt cipher;
-    FramePacket(packet.get(), length, encipher, cipher);
-    return std::string(reinterpret_cast<const char*>(packet->Bytes()), length);
+    encipher = encipher && !body.empty();
+    // The bytes of a Packet (header, command, use count 0, body), built in place.
+    std::string bytes;
+    bytes.reserve(length);
+    Append(bytes, MakeHeader(length, encipher));
+    Append(bytes, command);
+    Append(bytes, std::uint16_t{0});
+    bytes.append(body.data(), body.size());
+    if (encipher) {
+        CARACrypt cipher;
+        cipher.Transform(kPacketKey, reinterpret_cast<unsigned char*>(&bytes[kPacketHeadSize]),
+                         body.size());
+    }
+    return bytes;
 }

@@ -24,7 +24,10 @@ public:
     void PutU16(std::size_t at, std::uint16_t value);
 
     std::size_t Size() const { return bytes_.size(); }
+    void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
     const std::string& Body() const { return bytes_; }
+    // The body, leaving the writer empty.
+    std::string Take();
 
 private:
     std::string bytes_;

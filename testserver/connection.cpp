@@ -9,6 +9,8 @@
 namespace {
 
 constexpr std::size_t kReadChunk = 16 * 1024;
+// A packet this large, sent while nothing waits in the queue, is written at once.
+constexpr std::size_t kWriteAtOnce = 4 * 1024;
 // Reads per readiness report: one busy client cannot keep the loop from the others.
 constexpr int kReadsPerTurn = 4;
 // How long a closing connection waits for the client's own close after the last byte went,
@@ -61,16 +63,48 @@ bool Connection::Send(std::string_view bytes) {
         Close(CloseReason::kOutputOverflow);
         return false;
     }
+    if (QueuedBytes() == 0 && bytes.size() >= kWriteAtOnce && !lingering_) {
+        // A large packet that would go out alone anyway is written from where it is, not
+        // copied into the queue first; only what the socket does not take is queued.
+        const ssize_t put = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            Close(errno == EPIPE || errno == ECONNRESET ? CloseReason::kPeerClosed
+                                                        : CloseReason::kFailed);
+            return false;
+        }
+        if (put > 0) bytes.remove_prefix(static_cast<std::size_t>(put));
+        if (bytes.empty()) return true;
+    }
     out_.append(bytes.data(), bytes.size());
-    if (!WriteQueued()) return false;
-    UpdateEvents();
+    ScheduleWrite();
     return true;
+}
+
+void Connection::ScheduleWrite() {
+    if (writePending_) return;
+    writePending_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    loop_.Defer([this, alive] {
+        if (alive.expired() || !*alive.lock()) return;
+        writePending_ = false;
+        if (fd_ < 0) return;
+        if (WriteQueued()) UpdateEvents();
+    });
+}
+
+void Connection::SetReading(bool on) {
+    if (paused_ == !on) return;
+    paused_ = !on;
+    UpdateEvents();
 }
 
 void Connection::CloseAfterFlush() {
     if (fd_ < 0) return;
     closeWhenFlushed_ = true;
     discarding_ = true;
+    // A paused connection takes (and drops) input again, so the client's close is seen.
+    paused_ = false;
+    if (QueuedBytes() > 0 && !WriteQueued()) return;
     if (QueuedBytes() == 0) {
         FinishFlush();
     } else if (!lingerTimer_) {
@@ -120,7 +154,10 @@ void Connection::OnReady(short revents) {
         return;
     }
     if ((revents & POLLOUT) && !WriteQueued()) return;
-    if (reading_ && (revents & (POLLIN | POLLHUP))) {
+    if (paused_) {
+        // Hung up while nothing is read: the client is gone for good.
+        if (revents & POLLHUP) Close(CloseReason::kPeerClosed);
+    } else if (reading_ && (revents & (POLLIN | POLLHUP))) {
         ReadSome();
     } else if ((revents & POLLHUP) && fd_ >= 0) {
         Close(CloseReason::kPeerClosed);
@@ -130,7 +167,7 @@ void Connection::OnReady(short revents) {
 
 void Connection::ReadSome() {
     unsigned char buffer[kReadChunk];
-    for (int i = 0; i < kReadsPerTurn && reading_ && fd_ >= 0; ++i) {
+    for (int i = 0; i < kReadsPerTurn && reading_ && !paused_ && fd_ >= 0; ++i) {
         const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
         if (got > 0) {
             if (!discarding_) handler_->OnReceived(*this, buffer, static_cast<std::size_t>(got));
@@ -183,7 +220,7 @@ bool Connection::WriteQueued() {
 void Connection::UpdateEvents() {
     if (fd_ < 0) return;
     short events = 0;
-    if (reading_) events |= POLLIN;
+    if (reading_ && !paused_) events |= POLLIN;
     if (QueuedBytes() > 0) events |= POLLOUT;
     loop_.SetEvents(fd_, events);
 }

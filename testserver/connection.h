@@ -1,5 +1,8 @@
 // One accepted TCP connection on the event loop: received bytes go to a handler as they
 // come, sent bytes wait in the connection's own output queue until the socket takes them.
+// Whatever is sent during one turn of the loop goes out together at the end of the turn (one
+// send for many packets), not one send per packet; only a large packet that finds the queue
+// empty is written at once, without being copied into the queue first.
 //
 // The queue is bounded: a send that would make it hold more than the limit closes the
 // connection instead (a client that stopped reading costs its own connection, never the
@@ -49,9 +52,13 @@ public:
 
     void Start(Handler& handler);
 
-    // Queues the bytes, writing as much as the socket takes at once. False when the
-    // connection is closed, is closing, or has just been closed for overflowing.
+    // Queues the bytes; they are written once the current callbacks of the loop's turn are
+    // done (a large packet that finds the queue empty: at once). False when the connection is
+    // closed, is closing, or has just been closed for overflowing or a failed write.
     bool Send(std::string_view bytes);
+    // Stops reading (the handler gets nothing) until reading is switched on again; what the
+    // client sends meanwhile waits in the socket, which in the end slows the client down.
+    void SetReading(bool on);
 
     // Stops taking input; once the queue has gone out the connection shuts its sending side
     // and closes (kFlushed) when the client has closed too, or after a short linger. Input
@@ -71,6 +78,7 @@ private:
     bool WriteQueued(); // false when the connection was closed
     void FinishFlush();
     void UpdateEvents();
+    void ScheduleWrite();
 
     EventLoop& loop_;
     int fd_;
@@ -82,6 +90,8 @@ private:
     bool discarding_ = false; // input is read and dropped
     bool closeWhenFlushed_ = false;
     bool lingering_ = false;
+    bool paused_ = false;       // SetReading(false)
+    bool writePending_ = false; // a write is deferred to the end of the turn
     EventLoop::TimerId lingerTimer_ = 0;
     // Lets a deferred close report find out whether the connection still exists.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,6 +1,5 @@
 #include "testserver/event_loop.h"
 
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -10,26 +9,49 @@
 
 static_assert(std::atomic<bool>::is_always_lock_free, "Stop must be async-signal-safe");
 
-EventLoop::EventLoop() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+EventLoop::EventLoop() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    pollSet_.push_back({wakeFd_, POLLIN, 0});
+    watchers_.emplace_back();
+}
 
 EventLoop::~EventLoop() {
     if (wakeFd_ >= 0) close(wakeFd_);
 }
 
 void EventLoop::Watch(int fd, short events, IoCallback callback) {
-    Watcher& watcher = watchers_[fd];
-    watcher.events = events;
-    watcher.serial = nextSerial_++;
-    watcher.callback = std::move(callback);
+    const auto found = slots_.find(fd);
+    std::size_t slot;
+    if (found != slots_.end()) {
+        slot = found->second;
+    } else {
+        slot = pollSet_.size();
+        slots_.emplace(fd, slot);
+        pollSet_.push_back({fd, 0, 0});
+        watchers_.emplace_back();
+    }
+    pollSet_[slot].events = events;
+    watchers_[slot].serial = nextSerial_++;
+    watchers_[slot].callback = std::make_shared<IoCallback>(std::move(callback));
 }
 
 void EventLoop::SetEvents(int fd, short events) {
-    auto found = watchers_.find(fd);
-    if (found != watchers_.end()) found->second.events = events;
+    const auto found = slots_.find(fd);
+    if (found != slots_.end()) pollSet_[found->second].events = events;
 }
 
 void EventLoop::Unwatch(int fd) {
-    watchers_.erase(fd);
+    const auto found = slots_.find(fd);
+    if (found == slots_.end()) return;
+    const std::size_t slot = found->second;
+    slots_.erase(found);
+    const std::size_t last = pollSet_.size() - 1;
+    if (slot != last) {
+        pollSet_[slot] = pollSet_[last];
+        watchers_[slot] = std::move(watchers_[last]);
+        slots_[pollSet_[slot].fd] = slot;
+    }
+    pollSet_.pop_back();
+    watchers_.pop_back();
 }
 
 EventLoop::TimerId EventLoop::StartTimer(std::chrono::milliseconds delay,
@@ -80,34 +102,31 @@ int EventLoop::WaitMs() const {
 }
 
 void EventLoop::Turn() {
-    std::vector<pollfd> fds;
-    std::vector<std::uint64_t> serials;
-    fds.reserve(watchers_.size() + 1);
-    serials.reserve(watchers_.size() + 1);
-    fds.push_back({wakeFd_, POLLIN, 0});
-    serials.push_back(0);
-    for (const auto& [fd, watcher] : watchers_) {
-        fds.push_back({fd, watcher.events, 0});
-        serials.push_back(watcher.serial);
-    }
-    const int ready = poll(fds.data(), fds.size(), WaitMs());
+    for (pollfd& entry : pollSet_)
+        entry.revents = 0;
+    const int ready = poll(pollSet_.data(), pollSet_.size(), WaitMs());
     const Clock::time_point turnStart = Clock::now();
     if (ready < 0 && errno != EINTR) {
         // Nothing sensible is left to wait on; end rather than spin.
         stop_ = true;
         return;
     }
-    if (fds[0].revents & POLLIN) {
+    if (pollSet_[0].revents & POLLIN) {
         std::uint64_t count;
         [[maybe_unused]] ssize_t got = read(wakeFd_, &count, sizeof count);
     }
-    for (std::size_t i = 1; ready > 0 && i < fds.size() && !stop_; ++i) {
-        if (fds[i].revents == 0) continue;
-        auto found = watchers_.find(fds[i].fd);
-        if (found == watchers_.end() || found->second.serial != serials[i]) continue;
-        // The callback may unwatch itself: call a copy.
-        IoCallback callback = found->second.callback;
-        callback(fds[i].revents);
+    // The ready descriptors are noted first: the callbacks change the poll set.
+    ready_.clear();
+    for (std::size_t i = 1; ready > 0 && i < pollSet_.size(); ++i)
+        if (pollSet_[i].revents != 0)
+            ready_.push_back({pollSet_[i].fd, watchers_[i].serial, pollSet_[i].revents});
+    for (const Ready& r : ready_) {
+        if (stop_) break;
+        const auto found = slots_.find(r.fd);
+        // Unwatched meanwhile, or watched anew under the same number.
+        if (found == slots_.end() || watchers_[found->second].serial != r.serial) continue;
+        const std::shared_ptr<IoCallback> callback = watchers_[found->second].callback;
+        (*callback)(r.revents);
     }
     RunDeferred();
     RunDueTimers(turnStart);

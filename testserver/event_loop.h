@@ -10,13 +10,20 @@
 // timers that were due when the turn began. So work that has already arrived (a reply read,
 // or handed over by a deferred call) always goes before a time-out that falls due while it
 // waits its turn, however slow the machine.
+//
+// The poll set is kept from turn to turn: watching, unwatching and changing the events of a
+// descriptor are each a constant-time change of it, not a rebuild of the whole list.
 #pragma once
+
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class EventLoop {
@@ -52,9 +59,14 @@ public:
 
 private:
     struct Watcher {
-        short events = 0;
         std::uint64_t serial = 0;
-        IoCallback callback;
+        // Shared, so a callback that unwatches its own descriptor runs on safely.
+        std::shared_ptr<IoCallback> callback;
+    };
+    struct Ready {
+        int fd;
+        std::uint64_t serial;
+        short revents;
     };
 
     void Turn();
@@ -62,7 +74,12 @@ private:
     void RunDueTimers(Clock::time_point dueBy);
     void RunDeferred();
 
-    std::map<int, Watcher> watchers_;
+    // pollSet_[0] is the wake-up descriptor; pollSet_[i] and watchers_[i] belong together;
+    // slots_ finds a descriptor's index.
+    std::vector<pollfd> pollSet_;
+    std::vector<Watcher> watchers_;
+    std::unordered_map<int, std::size_t> slots_;
+    std::vector<Ready> ready_;
     std::uint64_t nextSerial_ = 1;
     std::multimap<Clock::time_point, TimerId> timerOrder_;
     std::map<TimerId, std::pair<Clock::time_point, std::function<void()>>> timers_;

@@ -5,12 +5,15 @@
 GameService::GameService(EventLoop& loop, const ServerConfig& config, const AccountBook& accounts,
                          ServerStats& stats, const ServerLog& log, std::uint64_t seed)
     : loop_(loop), config_(config), lobby_(LobbyModel::Sample()),
-      random_(seed), context_{loop, config, accounts, online_, lobby_, random_, stats, log},
+      random_(seed), context_{loop,    config, accounts, online_, lobby_,
+                              random_, stats,  log,      fanOut_},
       listener_(loop), lobbyService_(
                            context_,
                            [this](std::uint16_t userId, std::string_view framed) {
                                const auto found = byUserId_.find(userId);
-                               if (found != byUserId_.end()) found->second->SendFramed(framed);
+                               if (found == byUserId_.end()) return;
+                               fanOut_.Count(userId, framed.size());
+                               found->second->SendFramed(framed);
                            },
                            config.table) {}
 
@@ -22,7 +25,7 @@ GameService::~GameService() {
 
 bool GameService::Open(std::uint16_t port, std::string& error) {
     return listener_.Open(
-        port, [this](int fd) { Accept(fd); }, error);
+        port, [this](int fd) { Accept(fd); }, error, BacklogFor(config_.maxConnections));
 }
 
 GameServerInfo GameService::Describe() const {

@@ -36,6 +36,7 @@ private:
     OnlineUsers online_;
     LobbyModel lobby_;
     std::mt19937_64 random_;
+    FanOutMeter fanOut_;
     GameContext context_;
     Listener listener_;
     std::map<GameSession*, std::unique_ptr<GameSession>> sessions_;

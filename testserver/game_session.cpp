@@ -19,8 +19,8 @@ GameSession::GameSession(GameContext& context, LobbyService& lobby, int fd, std:
                          std::function<void(GameSession&)> onClosed)
     : context_(context), lobby_(lobby),
       connection_(context.loop, fd, context.config.maxOutputBytes),
-      reader_(context.config.maxLoginPacketLength), userId_(userId),
-      onClosed_(std::move(onClosed)) {}
+      reader_(context.config.maxLoginPacketLength), userId_(userId), onClosed_(std::move(onClosed)),
+      fanOutBudget_(context.config.fanOutBytesPerSecond, context.config.fanOutBurstBytes) {}
 
 GameSession::~GameSession() {
     StopTimers();
@@ -46,7 +46,11 @@ void GameSession::Start() {
 
 void GameSession::OnReceived(Connection&, const unsigned char* bytes, std::size_t count) {
     reader_.Append(bytes, count);
-    while (connection_.IsOpen() && state_ != State::kClosing) {
+    HandleInput();
+}
+
+void GameSession::HandleInput() {
+    while (connection_.IsOpen() && state_ != State::kClosing && !throttleTimer_) {
         PacketPtr packet;
         const PacketReader::Result result = reader_.Next(packet);
         if (result == PacketReader::Result::kNeedMore) return;
@@ -64,6 +68,7 @@ void GameSession::OnClosed(Connection&, CloseReason reason) {
     // user must still leave its table and the lobby.
     if (!account_.empty()) lobby_.OnLogout(userId_);
     account_.clear();
+    context_.log.Summary("user " + std::to_string(userId_), logBudget_);
     state_ = State::kClosing;
     if (reason == CloseReason::kOutputOverflow) {
         ++context_.stats.droppedOverflow;
@@ -74,16 +79,35 @@ void GameSession::OnClosed(Connection&, CloseReason reason) {
 }
 
 void GameSession::Handle(PacketPtr packet) {
+    const ServerLog::Scope logScope(context_.log, logBudget_);
     if (state_ == State::kAwaitingLogin) {
         if (packet->command != NET_LOGIN_REQ) {
             Drop(CloseReason::kProtocol,
                  "command " + std::to_string(packet->command) + " before the login");
             return;
         }
+        context_.fanOut.Begin(userId_);
         HandleLogin(*packet);
-        return;
+    } else {
+        context_.fanOut.Begin(userId_);
+        HandleLoggedIn(*packet);
     }
-    HandleLoggedIn(*packet);
+    const std::size_t cost = context_.fanOut.End();
+    if (cost == 0 || !connection_.IsOpen()) return;
+    const auto now = FanOutBudget::Clock::now();
+    fanOutBudget_.Spend(cost, now);
+    const std::chrono::milliseconds wait = fanOutBudget_.Wait(now);
+    if (wait.count() > 0) Throttle(wait);
+}
+
+void GameSession::Throttle(std::chrono::milliseconds wait) {
+    ++context_.stats.fanOutPauses;
+    connection_.SetReading(false);
+    throttleTimer_ = context_.loop.StartTimer(wait, [this] {
+        throttleTimer_ = 0;
+        connection_.SetReading(true);
+        HandleInput();
+    });
 }
 
 void GameSession::HandleLogin(const Packet& packet) {
@@ -197,5 +221,6 @@ void GameSession::OnPingTimer() {
 void GameSession::StopTimers() {
     if (loginTimer_) context_.loop.CancelTimer(loginTimer_);
     if (pingTimer_) context_.loop.CancelTimer(pingTimer_);
-    loginTimer_ = pingTimer_ = 0;
+    if (throttleTimer_) context_.loop.CancelTimer(throttleTimer_);
+    loginTimer_ = pingTimer_ = throttleTimer_ = 0;
 }

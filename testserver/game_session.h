@@ -6,6 +6,10 @@
 // that does not log in in time ends the connection. After a refusal the reply goes out and
 // the connection closes. Once logged in, a client that leaves too many pings in a row
 // unanswered is dropped.
+//
+// What handling a request sends to the other clients is paid from the session's fan-out
+// budget (fan_out.h): a session in debt is read no further until the debt is paid. The log
+// lines a request causes are paid from the session's log budget (server_log.h).
 #pragma once
 
 #include "testserver/connection.h"
@@ -37,7 +41,10 @@ private:
     void OnReceived(Connection& connection, const unsigned char* bytes, std::size_t count) override;
     void OnClosed(Connection& connection, CloseReason reason) override;
 
+    // Handles the packets read so far, unless the fan-out budget is in debt.
+    void HandleInput();
     void Handle(PacketPtr packet);
+    void Throttle(std::chrono::milliseconds wait);
     void HandleLogin(const Packet& packet);
     void HandleLoggedIn(const Packet& packet);
     void Refuse(std::uint16_t status, const std::string& text = {});
@@ -60,6 +67,9 @@ private:
     std::string account_; // empty until logged in
     EventLoop::TimerId loginTimer_ = 0;
     EventLoop::TimerId pingTimer_ = 0;
+    EventLoop::TimerId throttleTimer_ = 0;
+    FanOutBudget fanOutBudget_;
+    ServerLog::Budget logBudget_;
     bool pingOutstanding_ = false;
     unsigned missedPings_ = 0;
 };

@@ -62,11 +62,18 @@ std::string UrlDecode(std::string_view text) {
     return decoded;
 }
 
-HttpParse ParseHttpRequest(std::string_view received, HttpRequest& request) {
-    // Bare line feeds are taken as well as CR LF.
-    std::size_t end = received.find("\r\n\r\n");
-    if (end == std::string_view::npos) end = received.find("\n\n");
-    if (end == std::string_view::npos) return HttpParse::kNeedMore;
+HttpParse ParseHttpRequest(std::string_view received, HttpRequest& request,
+                           std::size_t maxHeaderBytes) {
+    // Bare line feeds are taken as well as CR LF; whichever blank line comes first ends the
+    // header block.
+    const std::size_t crlf = received.find("\r\n\r\n");
+    const std::size_t lf = received.find("\n\n");
+    std::size_t blockSize = std::string_view::npos;
+    if (crlf != std::string_view::npos) blockSize = crlf + 4;
+    if (lf != std::string_view::npos && lf + 2 < blockSize) blockSize = lf + 2;
+    if (blockSize == std::string_view::npos)
+        return received.size() > maxHeaderBytes ? HttpParse::kTooLarge : HttpParse::kNeedMore;
+    if (blockSize > maxHeaderBytes) return HttpParse::kTooLarge;
 
     std::string_view line = received.substr(0, received.find('\n'));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);

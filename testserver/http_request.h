@@ -19,11 +19,14 @@ struct HttpResponse {
     std::string body;
 };
 
-enum class HttpParse { kNeedMore, kComplete, kBad };
+enum class HttpParse { kNeedMore, kComplete, kBad, kTooLarge };
 
 // Looks at the bytes received so far. kComplete once the blank line ending the header block
-// has arrived and the request line is sound.
-HttpParse ParseHttpRequest(std::string_view received, HttpRequest& request);
+// has arrived and the request line is sound. kTooLarge as soon as the request line and the
+// headers (up to and with the blank line) are longer than `maxHeaderBytes`, whether they are
+// complete or not: however the bytes were cut into reads, the same request gets the same answer.
+HttpParse ParseHttpRequest(std::string_view received, HttpRequest& request,
+                           std::size_t maxHeaderBytes = std::string_view::npos);
 
 // "%XX" escapes and '+' for a blank; a malformed escape is kept as it is.
 std::string UrlDecode(std::string_view text);

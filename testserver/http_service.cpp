@@ -24,10 +24,11 @@ private:
         if (answered_) return;
         received_.append(reinterpret_cast<const char*>(bytes), count);
         HttpRequest request;
-        switch (ParseHttpRequest(received_, request)) {
+        switch (ParseHttpRequest(received_, request, kMaxRequestBytes)) {
         case HttpParse::kNeedMore:
-            if (received_.size() > kMaxRequestBytes)
-                Answer(HttpErrorPage(431, "the request is too large"), false);
+            return;
+        case HttpParse::kTooLarge:
+            Answer(HttpErrorPage(431, "the request is too large"), false);
             return;
         case HttpParse::kBad:
             Answer(HttpErrorPage(400, "malformed request"), false);
@@ -68,7 +69,7 @@ HttpService::~HttpService() {
 
 bool HttpService::Open(std::uint16_t port, std::string& error) {
     return listener_.Open(
-        port, [this](int fd) { Accept(fd); }, error);
+        port, [this](int fd) { Accept(fd); }, error, BacklogFor(config_.maxConnections));
 }
 
 void HttpService::Accept(int fd) {

@@ -46,7 +46,7 @@ ListService::~ListService() {
 
 bool ListService::Open(std::uint16_t port, std::string& error) {
     return listener_.Open(
-        port, [this](int fd) { Accept(fd); }, error);
+        port, [this](int fd) { Accept(fd); }, error, BacklogFor(config_.maxConnections));
 }
 
 void ListService::Accept(int fd) {

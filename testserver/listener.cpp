@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kBacklog = 256;
-// Accepts per readiness report, so a connect storm cannot hold up the other descriptors.
-constexpr int kAcceptsPerTurn = 64;
+// Accepts per readiness report: the queue is emptied, but a connect storm that never ends
+// cannot keep the loop from the other descriptors.
+constexpr int kAcceptsPerTurn = 8192;
 // Out of descriptors: accepting pauses this long instead of spinning on a ready listener.
 constexpr std::chrono::milliseconds kPauseWhenFull{100};
 
@@ -24,7 +24,7 @@ Listener::~Listener() {
     Close();
 }
 
-bool Listener::Open(std::uint16_t port, AcceptCallback onAccept, std::string& error) {
+bool Listener::Open(std::uint16_t port, AcceptCallback onAccept, std::string& error, int backlog) {
     Close();
     fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd_ < 0) {
@@ -39,7 +39,7 @@ bool Listener::Open(std::uint16_t port, AcceptCallback onAccept, std::string& er
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
     if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd_, kBacklog) != 0 ||
+        listen(fd_, backlog) != 0 ||
         getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         error = "127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
         Close();

@@ -91,6 +91,8 @@ std::uint16_t LobbyModel::TableOf(std::uint16_t userId) const {
 std::string LobbyModel::BuildLobbyInfo(const std::map<std::uint16_t, OnlineUser>& users,
                                        std::int64_t ownPoints) const {
     BodyWriter body;
+    // A user's entry is 17 bytes and its name; a table's at most about 130.
+    body.Reserve(24 + users.size() * 30 + tables_.size() * 130);
     body.U8(idleMinutes).U8(0).U16(highestTable).U32(defaultBase).U32(defaultTai);
     body.U16(static_cast<std::uint16_t>(std::min<std::size_t>(users.size(), 0xFFFF)));
     body.U16(static_cast<std::uint16_t>(tables_.size()));
@@ -125,5 +127,5 @@ std::string LobbyModel::BuildLobbyInfo(const std::map<std::uint16_t, OnlineUser>
         body.Text(text);
         body.PutU8(start, static_cast<std::uint8_t>(body.Size() - start));
     }
-    return body.Body();
+    return body.Take();
 }

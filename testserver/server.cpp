@@ -28,6 +28,7 @@ Server::~Server() {
     http_.reset();
     list_.reset();
     game_.reset();
+    log_.Attach(nullptr);
 }
 
 bool Server::Start(std::string& error) {
@@ -38,6 +39,7 @@ bool Server::Start(std::string& error) {
     const std::string accounts =
         config_.accountsFile.empty() ? DefaultAccountsFile() : config_.accountsFile;
     if (!accounts_.Load(accounts, error)) return false;
+    log_.Attach(&loop_);
     const std::uint64_t seed = config_.seeded ? config_.seed : std::random_device()();
 
     game_ = std::make_unique<GameService>(loop_, config_, accounts_, stats_, log_, seed);

@@ -39,6 +39,9 @@ public:
 
     const ServerStats& Stats() const { return stats_; }
     void SetLogging(bool enabled) { log_.SetEnabled(enabled); }
+    // Where the log goes (stderr by default); before Start.
+    void SetLogDescriptor(int fd) { log_.SetDescriptor(fd); }
+    const ServerLog& Log() const { return log_; }
 
 private:
     ServerConfig config_;

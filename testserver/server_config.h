@@ -36,6 +36,12 @@ struct ServerConfig {
     // A connection whose unsent output grows beyond this is dropped (a client that stopped
     // reading).
     std::size_t maxOutputBytes = 1024 * 1024;
+    // What a game client's requests may make the server send to the other clients (chat,
+    // avatars, lobby and table updates), in bytes as FanOutMeter counts them: a burst, then
+    // this much a second. A client past it is read no further until it is back within it;
+    // 0 switches the budget off.
+    std::size_t fanOutBytesPerSecond = 16 * 1024;
+    std::size_t fanOutBurstBytes = 64 * 1024;
     // The largest packet a game client may send once logged in, and before it.
     std::uint32_t maxPacketLength = 1024 * 1024;
     std::uint32_t maxLoginPacketLength = 4096;

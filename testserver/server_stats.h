@@ -19,6 +19,9 @@ struct ServerStats {
     std::atomic<std::uint64_t> droppedSilent{0};
     std::atomic<std::uint64_t> droppedOverflow{0};
     std::atomic<std::uint64_t> refusedFull{0}; // closed at accept: too many connections
+    // Times a game client was read no further because its requests' fan-out to the other
+    // clients had spent its budget.
+    std::atomic<std::uint64_t> fanOutPauses{0};
     // Tables: hands settled (won or drawn), requests ignored because they did not fit (seat,
     // serial, prompt, tile, size), and waits that ran out so the server played for a seat.
     std::atomic<std::uint64_t> handsPlayed{0};

@@ -374,6 +374,27 @@ bool TableGame::Over() const {
 int TableGame::HandsPlayed() const {
     return impl_->hands;
 }
+bool TableGame::ViewHand(HandView& view) const {
+    const Impl& i = *impl_;
+    if (!i.hand || !i.dealtOut) return false;
+    view = HandView();
+    for (const rules::PoolTile& t : i.hand->Pool())
+        view.pool.push_back(t.tile);
+    view.frontTaken = i.hand->GetWall().FrontTaken();
+    view.backTaken = i.hand->GetWall().BackTaken();
+    for (int seat = 0; seat < 4; ++seat) {
+        const rules::SeatState& s = i.hand->Seat(seat);
+        HandView::Seat& v = view.seats[std::size_t(seat)];
+        v.userId = i.UserAt(seat);
+        v.concealed = s.concealedCount;
+        v.melds = int(s.melds.size());
+        for (const rules::Meld& m : s.melds)
+            v.meldTiles += int(m.Tiles().size());
+        v.flowers = int(s.flowers.size());
+    }
+    return true;
+}
+
 std::size_t TableGame::IgnoredRequests() const {
     return impl_->ignored;
 }

@@ -96,6 +96,26 @@ public:
     // Requests ignored because they did not fit (wrong seat, serial, tile, prompt, size).
     std::size_t IgnoredRequests() const;
 
+    // The hand in play as the server holds it, in the terms of a client's table (Parts
+    // 6.105-6.120), for the tests that hold the clients to it: the discard pool, the tiles
+    // taken at the wall's front and back, and by seat the user, the concealed tiles, the
+    // melds, the tiles in them and the flowers.
+    struct HandView {
+        std::vector<rules::Tile> pool;
+        int frontTaken = 0;
+        int backTaken = 0;
+        struct Seat {
+            std::uint16_t userId = 0;
+            int concealed = 0;
+            int melds = 0;
+            int meldTiles = 0;
+            int flowers = 0;
+        };
+        std::array<Seat, 4> seats;
+    };
+    // False while no hand's deal has gone out.
+    bool ViewHand(HandView& view) const;
+
     struct Impl;
 
 private:

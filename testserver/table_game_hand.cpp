@@ -432,6 +432,11 @@ void TableGame::Impl::FlushEvents() {
                         table_cmd::Action(user, from, rules::kClaimKong, e.tile, 0, 2));
             break;
         case EventKind::kWon: {
+            // The robbed tile went out of the robber's victim's hand without a word: shown as
+            // that player's discard, it is the tile the client's RemoveLastDiscard on a win
+            // takes, and every client's pool and the victim's count stay right.
+            if (e.win == rules::WinKind::kRobbedKong)
+                SendAll(NET_T_DISCARD_SHOW, table_cmd::DiscardShow(from, e.tile));
             const std::uint8_t action = WinAction(e.win);
             SendAll(NET_T_ACTION,
                     table_cmd::Action(user, from, action, action == rules::kClaimWin ? e.tile : 0));

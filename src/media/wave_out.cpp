@@ -75,6 +75,8 @@ bool CWaveOut::Reset() {
     StopWatching();
     buffer_.reset();
     playing_.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    levels_.clear();
     return true;
 }
 

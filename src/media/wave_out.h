@@ -1,7 +1,9 @@
 // Plays a CWave, or a stretch of it, through the audio output. When a notify window is set,
 // the band levels of every stretch of kWaveOutChunkBytes that starts to play are kept
 // (GetBandLevels) and (message, kWaveBands, 0) is posted to the window; a worker thread
-// does that work, never the audio output.
+// does that work, never the audio output. The levels belong to the current play: a reset (and
+// so every new Play) forgets them, so a message of a play that has ended, still waiting in
+// the window's queue, never reads as the new play's.
 #pragma once
 
 #include "media/wave.h"
@@ -40,13 +42,14 @@ public:
     bool Play(long first = -1, long count = -1);
     bool Pause();
     bool Restart();
-    // Stops and rewinds.
+    // Stops and rewinds; the band levels are forgotten.
     bool Reset();
     bool Close();
     bool IsPlaying() const;
 
     long GetLastError() const { return lastError_; }
     std::string GetErrorText() const { return GetWaveErrorText(lastError_); }
+    // The levels of the stretch that started to play last; empty before the first.
     std::vector<int> GetBandLevels() const;
 
     static std::vector<std::string> GetDeviceNames();

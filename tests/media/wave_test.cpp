@@ -10,6 +10,7 @@
 #include "wave_fixtures.h"
 
 #include "support/message_recorder.h"
+#include "support/pump.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,16 @@ TEST_F(WaveTest, PlayerPlaysAStretchAndPostsItsBands) {
     EXPECT_NEAR(heard[0], SampleAt(tone, 22050) / 32768.0, 1e-6);
     EXPECT_NEAR(heard[2 * 99], SampleAt(tone, 22149) / 32768.0, 1e-6);
     EXPECT_EQ(heard[2 * 100], 0.0f) << "only the stretch asked for";
+
+    // The stretch posts its own levels too (of 64 samples, where 1 kHz is not band 0's alone).
+    // A reset forgets them: a message of the stretch still in the queue, or a read before the
+    // next play's first block, must not take them for the next play's.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !window.messages.empty(); }, 5000));
+    EXPECT_EQ(out.GetBandLevels().size(), 18u);
+    ASSERT_TRUE(out.Reset());
+    EXPECT_TRUE(out.GetBandLevels().empty()) << "the levels of a play that was reset";
+    testsupport::PumpFor(20);
+    window.messages.clear();
 
     ASSERT_TRUE(out.Play());
     for (int i = 0; i < 500 && window.messages.empty(); ++i)

@@ -172,6 +172,11 @@ TEST(HandEngine, SevenFlowersRobTheEighth) {
     EXPECT_EQ(e.Seat(1).flowers.size(), 8u);
     EXPECT_EQ(e.Seat(2).flowers.size(), 0u);
     EXPECT_EQ(e.Events().back().from, 2);
+    // The robbed flower was replaced before the win, as every client shows it.
+    const Event& flower = e.Events()[e.Events().size() - 2];
+    EXPECT_EQ(flower.kind, EventKind::kFlower);
+    EXPECT_NE(flower.replacement, 0);
+    EXPECT_EQ(e.Seat(2).HandSize(), 17);
     EXPECT_TRUE(HasItem(r.score, kTaiSevenRobOne));
     EXPECT_FALSE(HasItem(r.score, kTaiDealer)); // neither side of the payment is the dealer
     EXPECT_LT(r.settlement.delta[2], 0);
@@ -212,6 +217,11 @@ TEST(HandEngine, EightFlowersOnAKongReplacement) {
     ASSERT_EQ(e.Pending(), Step::kOver);
     EXPECT_EQ(e.Result().kind, WinKind::kEightFlowers);
     EXPECT_EQ(e.CheckInvariants(), "");
+    // The eighth flower still had its replacement (the wall's back, as the clients take it).
+    const Event& flower = e.Events()[e.Events().size() - 2];
+    EXPECT_EQ(flower.kind, EventKind::kFlower);
+    EXPECT_NE(flower.replacement, 0);
+    EXPECT_EQ(e.Seat(0).HandSize(), 17);
 }
 
 TEST(HandEngine, ClaimOffersOnADiscard) {
@@ -559,10 +569,64 @@ TEST(HandEngine, TheDeadWallIsNeverDrawnAndTheLastDiscardOnlyWins) {
         }
         if (e.Result().won) continue; // eight flowers or seven robbing one on the way
         EXPECT_EQ(e.Events().back().kind, EventKind::kExhausted);
-        EXPECT_EQ(e.GetWall().Remaining(), Wall::kDeadWall);
+        // Only the replacements of a last tile that was a flower come from the dead wall.
+        int deadWallDraws = 0;
+        for (auto ev = e.Events().rbegin() + 1;
+             ev != e.Events().rend() && ev->kind == EventKind::kFlower; ++ev)
+            ++deadWallDraws;
+        EXPECT_EQ(e.GetWall().Remaining() + deadWallDraws, Wall::kDeadWall);
         EXPECT_EQ(e.Result().settlement.delta, (std::array<std::int64_t, 4>{}));
         EXPECT_EQ(e.CheckInvariants(), "");
     }
+}
+
+// The last tile that may be drawn is a flower: its replacement still comes (from the dead
+// wall), so every client that takes a back tile for the flower shown keeps the same wall; then
+// the hand is drawn with the drawer holding 17.
+TEST(HandEngine, ALastDrawnFlowerIsReplacedFromTheDeadWallAndTheHandIsDrawn) {
+    const std::array<std::string, 4> hands = {
+        "111m 222m 333m 444m 555m 66m", "111p 222p 333p 444p 555p 6p",
+        "111s 222s 333s 444s 555s 6s", "EEE SSS WWW NNN CCC P"};
+    std::vector<Tile> rest = Wall::FullSet();
+    for (const std::string& hand : hands)
+        for (Tile t : rules_test::Tiles(hand))
+            rest.erase(std::find(rest.begin(), rest.end(), t));
+    rest.erase(std::remove_if(rest.begin(), rest.end(), [](Tile t) { return IsFlower(t); }),
+               rest.end());
+    // 63 tiles may be drawn after the deal: 62 plain ones, then the flower.
+    const int drawable = Wall::kSize - 65 - Wall::kDeadWall;
+    std::string front;
+    for (int i = 0; i < drawable - 1; ++i)
+        front += TileName(rest[std::size_t(i)]) + " ";
+    front += "f1";
+    const Tile replacement = rest[std::size_t(drawable - 1)];
+    HandEngine e(StackedSetup(hands, front, TileName(replacement)));
+    int draws = 0;
+    while (e.Pending() != Step::kOver) {
+        ASSERT_EQ(e.CheckInvariants(), "");
+        if (e.Pending() == Step::kDraw) {
+            ASSERT_TRUE(e.Draw(e.Actor()));
+            ++draws;
+        } else if (e.Pending() == Step::kTurn) {
+            const int seat = e.Actor();
+            ASSERT_TRUE(e.Discard(seat, e.Drawn() ? e.Drawn() : e.Concealed(seat).back()));
+        } else {
+            PassPending(e);
+        }
+    }
+    EXPECT_EQ(draws, drawable);
+    const auto& events = e.Events();
+    ASSERT_GE(events.size(), 3u);
+    const Event& flower = events[events.size() - 2];
+    EXPECT_EQ(events.back().kind, EventKind::kExhausted);
+    ASSERT_EQ(flower.kind, EventKind::kFlower);
+    EXPECT_EQ(flower.tile, T("f1"));
+    EXPECT_EQ(flower.replacement, replacement);
+    EXPECT_EQ(events[events.size() - 3].kind, EventKind::kDrawn);
+    EXPECT_EQ(e.GetWall().Remaining(), Wall::kDeadWall - 1);
+    EXPECT_FALSE(e.Result().won);
+    EXPECT_EQ(e.Seat(flower.seat).HandSize(), 17);
+    EXPECT_EQ(e.CheckInvariants(), "");
 }
 
 TEST(HandEngine, RefusedAnswersChangeNothing) {

@@ -75,7 +75,170 @@ void ScriptedTableClient::ReplyRaw(std::uint16_t command, const std::string& bod
 
 void ScriptedTableClient::Reply(std::uint16_t command, std::uint16_t serial, std::string extra) {
     if (policy_ != Policy::kPlay) return;
+    // The click that draws takes the tile from the wall's front itself.
+    if (command == 3021) ++view_.frontTaken;
     ReplyRaw(command, Le16(serial) + Le16(userId_) + extra);
+}
+
+const ScriptedTableClient::SeatView*
+ScriptedTableClient::TableView::Seat(std::uint16_t user) const {
+    for (const SeatView& seat : seats)
+        if (seat.user == user) return &seat;
+    return nullptr;
+}
+
+ScriptedTableClient::SeatView* ScriptedTableClient::ViewSeat(std::uint16_t user) {
+    for (SeatView& seat : view_.seats)
+        if (seat.user == user) return &seat;
+    return nullptr;
+}
+
+void ScriptedTableClient::RemoveLastDiscard() {
+    if (!view_.pool.empty()) view_.pool.pop_back();
+}
+
+void ScriptedTableClient::FollowView(std::uint16_t command, const std::string& p) {
+    const std::uint16_t user = std::uint16_t(U16(p, 10));
+    SeatView* seat = ViewSeat(user);
+    switch (command) {
+    case 3011: // DealWall: 16 each, 17 for the dealer, the pool empty
+        if (user != userId_) return;
+        view_ = TableView();
+        view_.dealt = true;
+        view_.frontTaken = 65;
+        for (int i = 0; i < 4; ++i) {
+            view_.seats[i].user = users_[i];
+            view_.seats[i].last = users_[i] == dealer_ ? 17 : 16;
+        }
+        return;
+    case 3012: {
+        const std::uint32_t n = U32(p, 12);
+        for (std::uint32_t i = 0; i < n && 16 + 4 * std::size_t(i) + 4 <= p.size(); ++i) {
+            const std::uint32_t e = U32(p, 16 + 4 * std::size_t(i));
+            const int code = (e >> 8) & 0xFF;
+            if (code >= 1 && code <= 5) continue;
+            ++view_.backTaken;
+            if (SeatView* who = ViewSeat(std::uint16_t(e >> 16))) ++who->flowers;
+        }
+        return;
+    }
+    case 3013: { // a back tile for every entry, whatever its replacement
+        const int n = U16(p, 12);
+        view_.backTaken += n;
+        if (seat) seat->flowers += n;
+        return;
+    }
+    case 3016:
+        if (view_.pool.size() < 90) view_.pool.push_back(U8(p, 12));
+        if (seat) --seat->last;
+        return;
+    case 3022:
+        if (user == userId_) ++view_.frontTaken;
+        return;
+    case 3023: {
+        const bool front = U8(p, 13) != 0;
+        if (!front)
+            ++view_.backTaken;
+        else if (user != userId_)
+            ++view_.frontTaken;
+        if (seat) ++seat->last;
+        return;
+    }
+    case 3028: {
+        const int action = U8(p, 14), t = U8(p, 15), t16 = U8(p, 16), t17 = U8(p, 17);
+        if (!seat) return;
+        if (action == 1 || action == 2) {
+            RemoveLastDiscard();
+            ++seat->melds;
+            seat->first += 3;
+            ++seat->last;
+        } else if (action == 4) {
+            if (t17 == 2 && t < 100) RemoveLastDiscard();
+            if (t16 == 1) {
+                // Added to a pong: the tile leaves the concealed tiles for the meld.
+                ++seat->first;
+            } else {
+                ++seat->melds;
+                seat->first += 4;
+                if (t < 100) ++seat->last;
+            }
+        } else if (action == 16) {
+            ++seat->last;
+            RemoveLastDiscard();
+        }
+        return;
+    }
+    case 3043: {
+        view_ = TableView();
+        view_.dealt = true;
+        view_.frontTaken = U8(p, 13);
+        view_.backTaken = 143 - U8(p, 14);
+        std::size_t at = 23;
+        const int pooled = U8(p, at + 1);
+        for (int i = 0; i < pooled; ++i)
+            view_.pool.push_back(U8(p, at + 2 + std::size_t(i)));
+        at += std::size_t(std::max(1, U8(p, at)));
+        for (int i = 0; i < 4; ++i)
+            at += std::size_t(std::max(1, U8(p, at)));
+        for (int i = 0; i < 4; ++i) {
+            SeatView& v = view_.seats[i];
+            v.user = std::uint16_t(U16(p, at + 2));
+            v.first = U8(p, at + 4);
+            v.last = U8(p, at + 5);
+            v.flowers = U8(p, at + 7);
+            v.melds = U8(p, at + 8);
+            at += std::size_t(std::max(1, U8(p, at)));
+        }
+        return;
+    }
+    case 3046:
+        if (SeatView* left = ViewSeat(std::uint16_t(U16(p, 12))))
+            left->user = std::uint16_t(U16(p, 14));
+        return;
+    case 3047:
+        if (SeatView* replaced = ViewSeat(std::uint16_t(U16(p, 18))))
+            replaced->user = std::uint16_t(U16(p, 16));
+        return;
+    case 3050:
+        view_.dealt = false;
+        return;
+    default:
+        return;
+    }
+}
+
+// The server's wall rest and hands, against what the commands of the hand made of them.
+void ScriptedTableClient::CheckHandsShow(const std::string& p) {
+    if (!view_.dealt) return;
+    view_.dealt = false;
+    const int rest = U8(p, 12);
+    const int left = 144 - view_.frontTaken - view_.backTaken;
+    if (rest != left)
+        Error(3036, "a wall rest of " + std::to_string(rest) + " where the client's wall holds " +
+                        std::to_string(left));
+    std::size_t at = 13 + std::size_t(rest);
+    for (int i = 0; i < 4 && at + 9 <= p.size(); ++i) {
+        const std::uint16_t user = std::uint16_t(U16(p, at));
+        const int tiles = U8(p, at + 2);
+        int melds = 0, meldTiles = 0;
+        for (int k = 0; k < 5; ++k) {
+            const int kind = U8(p, at + 4 + std::size_t(k));
+            if (!kind) break;
+            ++melds;
+            meldTiles += kind >= 3 ? 4 : 3;
+        }
+        const SeatView* seat = view_.Seat(user);
+        if (!seat) {
+            Error(3036, "a hand of an unknown seat");
+        } else if (seat->last != tiles || seat->first - 1 != meldTiles || seat->melds != melds) {
+            Error(3036, "user " + std::to_string(user) + " shows " + std::to_string(tiles) +
+                            " tiles (" + std::to_string(meldTiles) + " in " +
+                            std::to_string(melds) + " melds) where the client holds " +
+                            std::to_string(seat->last) + " (" + std::to_string(seat->first - 1) +
+                            " in " + std::to_string(seat->melds) + ")");
+        }
+        at += std::size_t(std::max(1, U8(p, at + 3)));
+    }
 }
 
 // Requests the server must ignore: stale serials, another user, illegal tiles, short or
@@ -128,6 +291,8 @@ void ScriptedTableClient::Handle(std::uint16_t command, const std::string& p) {
     const bool own = user == userId_;
     if (flowerPending_ && command != 3023 && command != 3028 && command != 3035)
         Error(command, "a flower replacement without its drawn tile (3023)");
+    if (command == 3036) CheckHandsShow(p);
+    FollowView(command, p);
     switch (command) {
     case 3001: {
         std::size_t at = 20;

@@ -64,6 +64,26 @@ public:
     const std::vector<int>& Hand() const { return hand_; }
     int Melds() const { return melds_; }
 
+    // The hand as the client program holds it, for every seat: the first
+    // and last concealed index of each hand (its concealed count is last - first + 1, its meld
+    // tiles first - 1), the melds and flowers, the discard pool and the wall's two counters.
+    // At the hands show (3036) the client checks it against the server's wall rest and hands.
+    struct SeatView {
+        std::uint16_t user = 0;
+        int first = 1, last = 1;
+        int melds = 0, flowers = 0;
+        int Concealed() const { return last - first + 1; }
+    };
+    struct TableView {
+        bool dealt = false; // from the deal (or a restore) to the hands show
+        std::vector<int> pool;
+        int frontTaken = 0; // tiles taken at the wall's front
+        int backTaken = 0;  // and at its back (143 minus the back counter)
+        SeatView seats[4];
+        const SeatView* Seat(std::uint16_t user) const;
+    };
+    const TableView& View() const { return view_; }
+
 private:
     void Handle(std::uint16_t command, const std::string& packet);
     void Error(std::uint16_t command, const std::string& what);
@@ -74,6 +94,12 @@ private:
     bool Take(int tile, int count = 1);
     void CheckSeconds(std::uint16_t command, int seconds);
     void Discard(std::uint16_t serial);
+    SeatView* ViewSeat(std::uint16_t user);
+    // The client's RemoveLastDiscard: the last tile of the pool goes to a claim or a win.
+    void RemoveLastDiscard();
+    // The table command `command` as it changes the client's view.
+    void FollowView(std::uint16_t command, const std::string& packet);
+    void CheckHandsShow(const std::string& packet);
 
     std::uint16_t userId_;
     Policy policy_;
@@ -102,6 +128,7 @@ private:
     // The order the commands of a hand must keep.
     bool newHand_ = false, newDeal_ = false, dealt_ = false;
     bool flowerPending_ = false; // a 3013 waits for its 3023
+    TableView view_;
 };
 
 } // namespace testsupport

@@ -67,6 +67,15 @@ TEST(HttpService, AnswersFromItsRoutes) {
         {"not HTTP", "GET / FTP/1.0\r\n\r\n", 400, "400"},
         {"a request over the size limit", "GET /" + std::string(HttpService::kMaxRequestBytes, 'a'),
          431, "431"},
+        // Complete within one read of the server, and still too large.
+        {"a whole request over the size limit",
+         "GET /" + std::string(16300, 'a') + " HTTP/1.0\r\n\r\n", 431, "431"},
+        {"a whole request one byte over the size limit",
+         "GET /" + std::string(HttpService::kMaxRequestBytes - 17, 'a') + " HTTP/1.0\r\n\r\n", 431,
+         "431"},
+        {"a whole request at the size limit",
+         "GET /" + std::string(HttpService::kMaxRequestBytes - 18, 'a') + " HTTP/1.0\r\n\r\n", 404,
+         "aaaa"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -99,6 +108,12 @@ TEST(HttpRequest, DecodesTheTarget) {
     EXPECT_EQ(request.query,
               (std::map<std::string, std::string>{{"x", "1"}, {"y", "\xE4 z"}, {"flag", ""}}));
     EXPECT_EQ(ParseHttpRequest("GET / HTTP/1.0\r\n", request), HttpParse::kNeedMore);
+    // The limit counts the request line and headers with the blank line, complete or not.
+    EXPECT_EQ(ParseHttpRequest("GET / HTTP/1.0\r\n\r\n", request, 18), HttpParse::kComplete);
+    EXPECT_EQ(ParseHttpRequest("GET / HTTP/1.0\r\n\r\n", request, 17), HttpParse::kTooLarge);
+    EXPECT_EQ(ParseHttpRequest("GET / HTTP/1.0\n\n", request, 15), HttpParse::kTooLarge);
+    EXPECT_EQ(ParseHttpRequest("GET / HTTP/1.0\r\n", request, 16), HttpParse::kNeedMore);
+    EXPECT_EQ(ParseHttpRequest("GET / HTTP/1.0\r\n", request, 15), HttpParse::kTooLarge);
     EXPECT_EQ(UrlDecode("%4"), "%4");
     EXPECT_EQ(UrlDecode("%zz%41"), "%zzA");
 }

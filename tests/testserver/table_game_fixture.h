@@ -11,6 +11,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct TableFixture : TableGame::Listener {
     using Policy = testsupport::ScriptedTableClient::Policy;
@@ -108,6 +110,44 @@ struct TableFixture : TableGame::Listener {
         game->Start();
         if (handsSettled < handsWanted && !gameOver) loop.Run();
         loop.CancelTimer(watchdog);
+    }
+
+    // Where the hand as seat `seat`'s client program holds it differs from the
+    // server's own view of it: the pool, the wall's counters, and every seat's concealed
+    // tiles, melds, meld tiles and (with `flowers`) flowers. Empty when they agree, or when
+    // no hand is dealt out.
+    std::vector<std::string> ViewDifferences(int seat, bool flowers = true) const {
+        std::vector<std::string> out;
+        TableGame::HandView server;
+        const auto& client = clients[std::size_t(seat)];
+        if (!client || !game || !game->ViewHand(server) || !client->View().dealt) return out;
+        const auto& view = client->View();
+        const std::vector<int> pool(server.pool.begin(), server.pool.end());
+        if (view.pool != pool)
+            out.push_back("pool of " + std::to_string(view.pool.size()) + " tiles, the server's " +
+                          std::to_string(pool.size()) +
+                          (view.pool.size() == pool.size() ? " (others)" : ""));
+        if (view.frontTaken != server.frontTaken || view.backTaken != server.backTaken)
+            out.push_back("wall taken " + std::to_string(view.frontTaken) + "/" +
+                          std::to_string(view.backTaken) + ", the server's " +
+                          std::to_string(server.frontTaken) + "/" +
+                          std::to_string(server.backTaken));
+        for (const auto& s : server.seats) {
+            const auto* v = view.Seat(s.userId);
+            const std::string who = "user " + std::to_string(s.userId);
+            if (!v) {
+                out.push_back(who + " not seated");
+                continue;
+            }
+            if (v->Concealed() != s.concealed || v->melds != s.melds ||
+                v->first - 1 != s.meldTiles || (flowers && v->flowers != s.flowers))
+                out.push_back(who + ": concealed " + std::to_string(v->Concealed()) + " melds " +
+                              std::to_string(v->melds) + " (" + std::to_string(v->first - 1) +
+                              " tiles) flowers " + std::to_string(v->flowers) + ", the server's " +
+                              std::to_string(s.concealed) + " " + std::to_string(s.melds) + " (" +
+                              std::to_string(s.meldTiles) + ") " + std::to_string(s.flowers));
+        }
+        return out;
     }
 
     void OnPointsChanged(const std::array<std::int64_t, 4>& p) override {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -124,6 +125,44 @@ TEST(TableGame, LeavingPlayerIsReplacedAndReturnsWithTheSnapshot) {
     }
 }
 
+// Every client follows every seat's hand by the Parts alone (the pool, each hand's concealed
+// tiles, melds and flowers, the wall's two ends); at every prompt and at every hands show it
+// must hold what the server holds. Hundreds of seeded hands, four clients at the table, two
+// of them asking for tips, passes and auto-play and taking every kong and ready hand.
+TEST(TableGame, EveryClientHoldsTheServersPoolHandsAndWall) {
+    int hands = 0;
+    std::vector<std::string> differences;
+    for (std::uint64_t seed : {14u, 29u, 41u, 57u, 73u, 88u}) {
+        TableFixture table;
+        table.Build(seed, {&kPlay, &kPlay, &kPlay, &kPlay});
+        table.clients[1]->SetRequests(true);
+        table.clients[3]->SetRequests(true);
+        table.onCommand = [&](int seat, std::uint16_t command) {
+            // (Not at the draw prompt: the client has taken its tile by the time it is asked.)
+            const bool prompt = command == NET_T_DISCARD_PROMPT || command == NET_T_CLAIM_OPTIONS ||
+                                command == NET_T_LISTEN_OFFER;
+            if (!prompt && command != NET_T_HANDS_SHOW) return;
+            // A flower robbed by seven moves between seats without a command for it.
+            for (const std::string& d : table.ViewDifferences(seat, prompt))
+                if (differences.size() < 20)
+                    differences.push_back("seed " + std::to_string(seed) + " hand " +
+                                          std::to_string(table.handsSettled + 1) + " seat " +
+                                          std::to_string(seat) + " at " + std::to_string(command) +
+                                          ": " + d);
+        };
+        table.Play(60);
+        ASSERT_FALSE(table.stalled) << seed;
+        for (const auto& client : table.clients)
+            EXPECT_TRUE(client->Errors().empty()) << "seed " << seed << "\n" << client->ErrorText();
+        hands += table.handsSettled;
+    }
+    EXPECT_GE(hands, 300);
+    std::string all;
+    for (const std::string& d : differences)
+        all += d + "\n";
+    EXPECT_TRUE(differences.empty()) << all;
+}
+
 TEST(TableGame, LastPlayerLeavingEndsTheGame) {
     TableFixture table;
     table.Build(3, {&kPlay, nullptr, nullptr, nullptr});
@@ -204,7 +243,10 @@ TEST(TableGame, StackedHandsEndInEveryRareWay) {
          {&kPlay, &kPlay, &kPlay, nullptr},
          2,
          72,
-         {NET_T_DRAW_PROMPT, NET_T_FLOWER, NET_T_ACTION, NET_T_HANDS_SHOW, NET_T_RESULT},
+         // The robbed flower is replaced (its 3023) before the win, as the clients' walls
+         // take a back tile for every flower shown.
+         {NET_T_DRAW_PROMPT, NET_T_FLOWER, NET_T_TILE_DRAWN, NET_T_ACTION, NET_T_HANDS_SHOW,
+          NET_T_RESULT},
          1,
          2,
          // The dealer passes on the win it was dealt and lets P go; seat 1 its drawn 8p.
@@ -217,7 +259,8 @@ TEST(TableGame, StackedHandsEndInEveryRareWay) {
          {&kPlay, &kPlay, &kPlay, &kPlay},
          2,
          16,
-         {NET_T_CLAIM_OPTIONS, NET_T_ACTION, NET_T_HANDS_SHOW, NET_T_RESULT},
+         // The robbed tile is shown as the robbed player's discard, the tile the win takes.
+         {NET_T_CLAIM_OPTIONS, NET_T_DISCARD_SHOW, NET_T_ACTION, NET_T_HANDS_SHOW, NET_T_RESULT},
          2,
          1,
          // The dealer lets 5p go, seat 1 pongs it and later adds the fourth, which seat 2
@@ -238,11 +281,18 @@ TEST(TableGame, StackedHandsEndInEveryRareWay) {
             [wall](int hand) { return hand == 0 ? wall : std::vector<rules::Tile>(); });
         if (c.plan) c.plan(table);
         std::vector<std::uint16_t> seen;
+        std::vector<std::string> differences;
         table.onCommand = [&](int seat, std::uint16_t command) {
             if (seat == c.watcher) seen.push_back(command);
+            // Every client holds the server's pool, hands and wall at the end (a flower robbed
+            // by seven moves without a command for it).
+            if (command == NET_T_HANDS_SHOW)
+                for (const std::string& d : table.ViewDifferences(seat, false))
+                    differences.push_back("seat " + std::to_string(seat) + ": " + d);
         };
         table.Play(1);
         ASSERT_FALSE(table.stalled);
+        EXPECT_EQ(differences, std::vector<std::string>());
         for (int seat = 0; seat < 4; ++seat) {
             if (!table.clients[std::size_t(seat)]) continue;
             const auto& client = *table.clients[std::size_t(seat)];
@@ -266,6 +316,52 @@ TEST(TableGame, StackedHandsEndInEveryRareWay) {
         EXPECT_EQ(table.game->IgnoredRequests(), 0u);
         EXPECT_EQ(table.stats.tableTimeouts, 0u);
     }
+}
+
+// The last tile that may be drawn is a flower: its replacement comes from the dead wall with
+// its 3023, then the drawn hand; every client's wall ends where the server's does.
+TEST(TableGame, ALastDrawnFlowerIsReplacedBeforeTheDrawnHand) {
+    // Hands no drawn tile completes and no discard can be claimed from: the tiles drawn go out
+    // again until the flower comes.
+    const std::array<std::string, 4> hands = {
+        "1m 4m 7m 2p 5p 8p 3s 6s 9s E S W N C F P 9p", "1m 4m 7m 2p 5p 8p 3s 6s 9s E S W N C F P",
+        "1m 4m 7m 2p 5p 8p 3s 6s 9s E S W N C F P", "1m 4m 7m 2p 5p 8p 3s 6s 9s E S W N C F P"};
+    std::vector<rules::Tile> rest = rules::Wall::FullSet();
+    for (const std::string& hand : hands)
+        for (rules::Tile t : rules_test::Tiles(hand))
+            rest.erase(std::find(rest.begin(), rest.end(), t));
+    rest.erase(std::remove_if(rest.begin(), rest.end(), rules::IsFlower), rest.end());
+    const int drawable = rules::Wall::kSize - 65 - rules::Wall::kDeadWall;
+    std::string front;
+    for (int i = 0; i < drawable - 1; ++i)
+        front += rules::TileName(rest[std::size_t(i)]) + " ";
+    front += "f1";
+    const std::string back = rules::TileName(rest[std::size_t(drawable - 1)]);
+
+    TableFixture table;
+    table.Build(1, {&kPlay, &kPlay, &kPlay, &kPlay});
+    const std::vector<rules::Tile> wall = StackWall(hands, front, back);
+    table.game->SetWalls(
+        [wall](int hand) { return hand == 0 ? wall : std::vector<rules::Tile>(); });
+    std::vector<std::uint16_t> seen;
+    std::vector<std::string> differences;
+    table.onCommand = [&](int seat, std::uint16_t command) {
+        if (seat == 0) seen.push_back(command);
+        if (command == NET_T_HANDS_SHOW)
+            for (const std::string& d : table.ViewDifferences(seat))
+                differences.push_back("seat " + std::to_string(seat) + ": " + d);
+    };
+    table.Play(1);
+    ASSERT_FALSE(table.stalled);
+    EXPECT_EQ(differences, std::vector<std::string>());
+    for (const auto& client : table.clients)
+        EXPECT_TRUE(client->Errors().empty()) << client->ErrorText();
+    const std::vector<std::uint16_t> tail{NET_T_FLOWER, NET_T_TILE_DRAWN, NET_T_DRAWN_GAME,
+                                          NET_T_HANDS_SHOW};
+    ASSERT_GE(seen.size(), tail.size());
+    EXPECT_EQ(std::vector<std::uint16_t>(seen.end() - long(tail.size()), seen.end()), tail);
+    EXPECT_EQ(table.clients[0]->Count(NET_T_RESULT), 0);
+    EXPECT_EQ(table.game->IgnoredRequests(), 0u);
 }
 
 } // namespace

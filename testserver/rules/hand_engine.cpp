@@ -128,29 +128,37 @@ void HandEngine::FlowerWin(int seat, int winner) {
 }
 
 void HandEngine::TakeTile(int seat, Tile t, Start start) {
+    // Every flower drawn in play gets its replacement, even the one that wins by the flowers
+    // and the one that was the last drawable tile (from the dead wall then): a client takes a
+    // tile from the wall's back for every flower shown, so the walls stay in step.
+    // Then the flowers win, or the hand is drawn, with the drawer holding 17.
+    bool last = false;
+    int winner = -1;
     while (IsFlower(t)) {
         seats_[seat].flowers.push_back(t);
-        const int winner = FlowerWinner(seat);
-        const bool noReplacement = winner < 0 && !wall_.CanDraw();
+        if (winner < 0) winner = FlowerWinner(seat);
+        last = last || !wall_.CanDraw();
         Event e;
         e.kind = EventKind::kFlower;
         e.seat = std::int8_t(seat);
         e.tile = t;
-        if (winner < 0 && !noReplacement) e.replacement = wall_.DrawBack();
+        e.replacement = last ? wall_.DrawBackFromDeadWall() : wall_.DrawBack();
         events_.push_back(e);
-        if (winner >= 0) {
-            FlowerWin(seat, winner);
-            return;
-        }
-        if (noReplacement) {
-            Exhaust();
-            return;
-        }
         t = e.replacement;
         start = Start::kReplacement;
     }
     Add(seat, t);
     drawn_ = t;
+    if (winner >= 0) {
+        FlowerWin(seat, winner);
+        extra_ = seat;
+        return;
+    }
+    if (last) {
+        extra_ = seat;
+        Exhaust();
+        return;
+    }
     StartTurn(seat, start);
 }
 

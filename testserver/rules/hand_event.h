@@ -33,9 +33,10 @@ struct Event {
     std::int8_t seat = -1;
     std::int8_t from = -1;
     Tile tile = 0;
-    // kDealFlower/kFlower: the replacement drawn from the back. A kFlower's is 0 when the hand
-    // ended at that flower (eight flowers, seven robbing one, or no drawable tile left for it);
-    // flowers of the deal are all replaced before they can win (kWon follows kDealDone).
+    // kDealFlower/kFlower: the replacement drawn from the back; every flower has one, also the
+    // one that wins by the flowers (kWon follows its replacement's kFlower) and the one that
+    // was the last drawable tile (replaced from the dead wall; kExhausted follows). Flowers of
+    // the deal are all replaced before they can win (kWon follows kDealDone).
     Tile replacement = 0;
     bool back = false;
     MeldKind meld = MeldKind::kPong;

@@ -44,6 +44,11 @@ Tile Wall::DrawBack() {
     return tiles_[--back_];
 }
 
+Tile Wall::DrawBackFromDeadWall() {
+    assert(Remaining() > 0);
+    return tiles_[--back_];
+}
+
 std::vector<Tile> Wall::Rest() const {
     return std::vector<Tile>(tiles_.begin() + front_, tiles_.begin() + back_);
 }

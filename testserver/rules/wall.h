@@ -1,6 +1,7 @@
 // The wall of one hand: all 144 tiles in a seeded, deterministic order. Tiles are drawn from
-// the front; kong and flower replacements come from the back. The last 16 tiles are never
-// drawn: once only they remain, the hand is drawn.
+// the front; kong and flower replacements come from the back. The last 16 tiles (the dead
+// wall) are not drawn: once only they remain, the hand is drawn. The one exception is the
+// replacement of a flower that was the last drawable tile (DrawBackFromDeadWall).
 #pragma once
 
 #include "testserver/rules/random.h"
@@ -36,6 +37,8 @@ public:
     // Both require CanDraw().
     Tile DrawFront();
     Tile DrawBack();
+    // A replacement from the back once only the dead wall is left; requires Remaining() > 0.
+    Tile DrawBackFromDeadWall();
 
     // The tiles still in the wall, front first.
     std::vector<Tile> Rest() const;
