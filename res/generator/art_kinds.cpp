@@ -13,6 +13,7 @@ ArtRoutine FindArtRoutine(const QString& kind) {
         {QStringLiteral("picture"), DrawPictureArt},
         {QStringLiteral("logo"), DrawLogoArt},
         {QStringLiteral("slider"), DrawSliderArt},
+        {QStringLiteral("servericon"), DrawServerIconArt},
     };
     const auto found = routines.find(kind);
     return found == routines.end() ? nullptr : found->second;

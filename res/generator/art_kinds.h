@@ -34,3 +34,5 @@ bool DrawPictureArt(const ArtEntry& entry, Artwork& art, QString& error);
 bool DrawLogoArt(const ArtEntry& entry, Artwork& art, QString& error);
 // slider: a slider's channel or thumb (slider_art.cpp).
 bool DrawSliderArt(const ArtEntry& entry, Artwork& art, QString& error);
+// servericon: the welcome screen's server state icons (server_icon_art.cpp).
+bool DrawServerIconArt(const ArtEntry& entry, Artwork& art, QString& error);

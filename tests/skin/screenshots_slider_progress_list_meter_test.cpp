@@ -109,23 +109,28 @@ TEST_F(ControlScreenshots, ProgressBars) {
 }
 
 TEST_F(ControlScreenshots, ServerListBox) {
-    ShowHost(CRect(200, 200, 460, 380));
+    // As the welcome screen lists the servers: one 24-pixel icon per server from its strip.
+    ShowHost(CRect(200, 200, 460, 412));
     CImageList icons;
-    ASSERT_TRUE(icons.Load(g_Pack.GetFile("iconlist.bmp"), 16));
+    ASSERT_TRUE(
+        icons.Load(g_Pack.GetFile(g_SkinIni.GetString("WelcomeScreen", "ServerIcon", "")), 24));
     CListBoxEx list;
-    const CRect place(16, 16, 244, 164);
+    const CRect place(16, 16, 244, 196);
     ASSERT_TRUE(list.Create(host, place, 2004));
     list.SetBkColor(kCream);
     list.SetImageList(&icons);
-    const char* servers[] = {
-        "\xA5\x78\xA5\x5F\xA4\x40\xC0\x5D",         // 台北一館
-        "\xA5\x78\xA4\xA4\xA4\x47\xC0\x5D",         // 台中二館
-        "\xB0\xAA\xB6\xAF\xA4\x54\xC0\x5D",         // 高雄三館
-        "\xB7\x73\xA4\xE2\xBD\x6D\xB2\xDF\xB3\xF5", // 新手練習場
-        "\xBA\xFB\xAD\xD7\xA4\xA4",                 // 維修中
+    const struct {
+        const char* name;
+        int icon;
+    } servers[] = {
+        {"\xA5\x78\xA5\x5F\xA4\x40\xC0\x5D", 0},         // 台北一館, open
+        {"\xA5\x78\xA4\xA4\xA4\x47\xC0\x5D", 1},         // 台中二館, busy
+        {"\xB0\xAA\xB6\xAF\xA4\x54\xC0\x5D", 2},         // 高雄三館, full
+        {"\xB7\x73\xA4\xE2\xBD\x6D\xB2\xDF\xB3\xF5", 0}, // 新手練習場, open
+        {"\xBA\xFB\xAD\xD7\xA4\xA4", 3},                 // 維修中, closed
     };
-    for (int i = 0; i < 5; ++i)
-        list.AddItem(servers[i], 36 + i);
+    for (const auto& server : servers)
+        list.AddItem(server.name, server.icon);
     list.EnableItem(4, false);
     list.SetCurSel(1);
     list.Show(true);
