@@ -193,16 +193,23 @@ TEST_F(ChatLogTest, HostileLinesStayBounded) {
 
 TEST_F(ChatLogTest, OldLinesGoPastTheLimit) {
     ScopedEmoticons table({{36, ":)"}});
-    for (int i = 0; i < platform::RichLog::kMaxLines + 200; ++i)
-        Line("n" + std::to_string(i) + " :)");
+    constexpr int kMost = platform::RichLog::kMaxLines + platform::RichLog::kTrimLines;
+    const auto lines = [this] {
+        int n = 1;
+        for (const Item& item : log.Items())
+            n += item.text == "\n";
+        return n;
+    };
+    int appended = 0;
+    for (; appended < kMost; ++appended)
+        Line("n" + std::to_string(appended) + " :)");
+    EXPECT_EQ(lines(), kMost) << "all kept up to the bound";
+    Line("n" + std::to_string(appended++) + " :)");
+    EXPECT_EQ(lines(), platform::RichLog::kMaxLines) << "the oldest dropped";
     const std::vector<Item> items = log.Items();
-    int breaks = 0;
-    for (const Item& item : items)
-        breaks += item.text == "\n";
-    EXPECT_EQ(breaks, platform::RichLog::kMaxLines - 1);
-    EXPECT_EQ(items.back().picture, true);
-    EXPECT_EQ(items[items.size() - 2].text,
-              "n" + std::to_string(platform::RichLog::kMaxLines + 199) + " ");
+    EXPECT_EQ(items[0].text, "n" + std::to_string(appended - platform::RichLog::kMaxLines) + " ");
+    EXPECT_TRUE(items.back().picture);
+    EXPECT_EQ(items[items.size() - 2].text, "n" + std::to_string(appended - 1) + " ");
 }
 
 TEST_F(ChatLogTest, AppendLinesUseBlackAndTheDefaultFace) {

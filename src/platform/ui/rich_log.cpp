@@ -64,7 +64,6 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setLineWrapMode(QTextEdit::WidgetWidth);
-        document()->setMaximumBlockCount(RichLog::kMaxLines);
         document()->setDocumentMargin(2);
         setFocusPolicy(Qt::ClickFocus);
     }
@@ -98,6 +97,17 @@ LogWidget* WidgetOf(const RichLog& log) {
     return static_cast<LogWidget*>(WindowAccess::Widget(log));
 }
 
+// Drops the oldest lines once kTrimLines more than kMaxLines are held. Lines removed from the
+// top make the document lay every line out again, so they go many at a time, not one a line.
+void TrimOldLines(QTextDocument& document) {
+    // Counted with the line about to start.
+    const int excess = document.blockCount() + 1 - RichLog::kMaxLines;
+    if (excess <= RichLog::kTrimLines) return;
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+    cursor.removeSelectedText();
+}
+
 QTextCursor EndCursor(LogWidget& widget) {
     QTextCursor cursor(widget.document());
     cursor.movePosition(QTextCursor::End);
@@ -127,6 +137,7 @@ std::size_t RichLog::TextLength() const {
 void RichLog::AppendLineBreak() {
     LogWidget* widget = WidgetOf(*this);
     if (!widget) return;
+    TrimOldLines(*widget->document());
     QTextCursor cursor = EndCursor(*widget);
     cursor.insertBlock();
 }

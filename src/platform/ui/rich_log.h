@@ -5,8 +5,9 @@
 // Pictures are registered once under a number and then inserted by that number as often as
 // needed: the document keeps one copy of each picture however many lines show it.
 //
-// The log keeps at most kMaxLines lines (paragraphs): appending past that drops the oldest, so
-// its memory and the cost of each append stay bounded however long a chat runs.
+// The log keeps its last kMaxLines lines (paragraphs) at least and kMaxLines + kTrimLines at
+// most: a new line that would pass that drops the oldest down to kMaxLines, so its memory and
+// the cost of each append stay bounded however long a chat runs.
 //
 // The log never takes Enter or Escape for itself (they stay with its dialog), and takes no
 // dropped files.
@@ -39,6 +40,7 @@ struct RichTextFormat {
 class RichLog : public Window {
 public:
     static constexpr int kMaxLines = 1000;
+    static constexpr int kTrimLines = 200;
 
     RichLog();
     ~RichLog() override;
