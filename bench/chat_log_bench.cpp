@@ -5,7 +5,7 @@
 #include "platform/core/text.h"
 #include "skin/chat_rich_edit.h"
 #include "skin/emoticon.h"
-#include "skin/icon_list.h"
+#include "skin/image_list.h"
 
 #include "offscreen_main.h"
 
@@ -35,7 +35,7 @@ std::vector<std::string> ChatLines() {
     return lines;
 }
 
-void SetUpEmoticons(CIconList& list) {
+void SetUpEmoticons(CImageList& list) {
     CImage strip(80 * 16, 16);
     strip.Fill(RGB(250, 200, 40));
     list.Create(strip);
@@ -70,7 +70,7 @@ void TimeBands(benchmark::State& state, const Append& append) {
 }
 
 void BM_ChatLogAppend(benchmark::State& state) {
-    CIconList list;
+    CImageList list;
     SetUpEmoticons(list);
     std::unique_ptr<platform::Window> parent;
     std::unique_ptr<CChatRichEdit> log;

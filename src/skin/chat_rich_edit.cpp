@@ -10,7 +10,7 @@ namespace {
 // the program's range are not missing: they vanish.
 bool PictureMissing(int index) {
     if (index > CEmoticon::kMaxPictureIndex) return false;
-    const CIconList* list = g_Emoticons.GetImageList();
+    const CImageList* list = g_Emoticons.GetImageList();
     return !list || index < 0 || index >= list->GetImageCount();
 }
 

@@ -34,10 +34,11 @@ const EmoticonEntry& CEmoticon::GetNext(EmoticonPosition& position) const {
 
 std::unique_ptr<CImage> CEmoticon::GetBitmap(int index, COLORREF background) const {
     if (!imageList_ || index < 0 || index >= imageList_->GetImageCount()) return nullptr;
-    auto picture = std::make_unique<CImage>(CIconList::kCellSize, CIconList::kCellSize);
+    auto picture =
+        std::make_unique<CImage>(imageList_->GetIconWidth(), imageList_->GetIconHeight());
     if (!picture->IsValid()) return nullptr;
     picture->Fill(background < CLR_NO_COLOR ? background : RGB(0, 0, 0));
-    imageList_->Draw(index, *picture, 0, 0);
+    imageList_->Draw(picture->View(), index, 0, 0);
     return picture;
 }
 

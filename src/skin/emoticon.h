@@ -7,7 +7,7 @@
 #pragma once
 
 #include "media/dib.h"
-#include "skin/icon_list.h"
+#include "skin/image_list.h"
 
 #include <cstddef>
 #include <memory>
@@ -27,6 +27,7 @@ using EmoticonPosition = std::size_t;
 
 class CEmoticon {
 public:
+    // The program's icon list: 16 x 16 pictures, the emoticons from index 36 on.
     static constexpr std::size_t kMaxCodeBytes = 31;
     // The program's icon list holds 73 pictures: an index above this shows nothing.
     static constexpr int kMaxPictureIndex = 72;
@@ -41,8 +42,8 @@ public:
     CEmoticon& operator=(const CEmoticon&) = delete;
 
     // The pictures (not owned; may be null).
-    void SetImageList(const CIconList* list) { imageList_ = list; }
-    const CIconList* GetImageList() const { return imageList_; }
+    void SetImageList(const CImageList* list) { imageList_ = list; }
+    const CImageList* GetImageList() const { return imageList_; }
 
     // Appends an entry. False, and nothing added, for an empty code (it would match everywhere
     // without consuming a byte) or one longer than 31 bytes.
@@ -59,7 +60,7 @@ public:
     int GetCount() const { return static_cast<int>(entries_.size()); }
     void RemoveAll() { entries_.clear(); }
 
-    // A new 16 x 16 picture with that index drawn over the background colour (below
+    // A new picture of the list's cell size with that index drawn over the background colour (below
     // CLR_NO_COLOR; otherwise the background is black). Null without an icon list or when the
     // list has no such picture.
     std::unique_ptr<CImage> GetBitmap(int index, COLORREF background) const;
@@ -69,7 +70,7 @@ public:
     void LoadCodes(const CCryptIniFile& store);
 
 private:
-    const CIconList* imageList_ = nullptr;
+    const CImageList* imageList_ = nullptr;
     std::vector<EmoticonEntry> entries_;
 };
 

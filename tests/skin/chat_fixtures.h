@@ -3,7 +3,7 @@
 #pragma once
 
 #include "skin/emoticon.h"
-#include "skin/icon_list.h"
+#include "skin/image_list.h"
 
 #include <memory>
 #include <string>
@@ -12,6 +12,8 @@
 
 namespace chattest {
 
+constexpr int kCell = 16;
+
 // Cell i of the test strip: one solid colour with a key pixel at its top-left corner.
 inline COLORREF CellColour(int i) {
     return RGB(static_cast<std::uint8_t>(40 + i * 2), static_cast<std::uint8_t>(180 - i),
@@ -19,11 +21,10 @@ inline COLORREF CellColour(int i) {
 }
 
 inline std::unique_ptr<CImage> TestStrip(int cells = 80) {
-    auto strip = std::make_unique<CImage>(cells * CIconList::kCellSize, CIconList::kCellSize);
+    auto strip = std::make_unique<CImage>(cells * kCell, kCell);
     for (int i = 0; i < cells; ++i) {
-        strip->FillRect(i * CIconList::kCellSize, 0, CIconList::kCellSize, CIconList::kCellSize,
-                        CellColour(i));
-        strip->SetPixel(i * CIconList::kCellSize, 0, CLR_SKIN_KEY);
+        strip->FillRect(i * kCell, 0, kCell, kCell, CellColour(i));
+        strip->SetPixel(i * kCell, 0, CLR_SKIN_KEY);
     }
     return strip;
 }
@@ -48,7 +49,7 @@ public:
     ScopedEmoticons& operator=(const ScopedEmoticons&) = delete;
 
 private:
-    CIconList list_;
+    CImageList list_;
 };
 
 } // namespace chattest

@@ -106,7 +106,7 @@ TEST(EmoticonTable, LookupsTakeTheFirstEntry) {
 TEST(EmoticonTable, BitmapOverTheBackgroundWithTheKeyLeftOut) {
     CEmoticon table;
     EXPECT_EQ(table.GetBitmap(36, RGB(1, 2, 3)), nullptr) << "no icon list";
-    CIconList list;
+    CImageList list;
     ASSERT_TRUE(list.Create(*chattest::TestStrip(73)));
     table.SetImageList(&list);
     const auto picture = table.GetBitmap(40, RGB(1, 2, 3));
@@ -116,15 +116,6 @@ TEST(EmoticonTable, BitmapOverTheBackgroundWithTheKeyLeftOut) {
     EXPECT_EQ(picture->GetPixel(5, 9), chattest::CellColour(40));
     EXPECT_EQ(table.GetBitmap(73, RGB(1, 2, 3)), nullptr) << "beyond the list";
     EXPECT_EQ(table.GetBitmap(-1, RGB(1, 2, 3)), nullptr);
-}
-
-TEST(EmoticonTable, IconListNeedsOneWholeCell) {
-    CIconList list;
-    CImage narrow(15, 16), low(64, 15), two(40, 20);
-    EXPECT_FALSE(list.Create(narrow));
-    EXPECT_FALSE(list.Create(low));
-    EXPECT_TRUE(list.Create(two));
-    EXPECT_EQ(list.GetImageCount(), 2);
 }
 
 TEST(EmoticonTable, StoreKeysMapToPicturesFrom36) {

@@ -4,7 +4,7 @@
 #include "foundation/crypt_ini_file.h"
 #include "skin/chat_rich_edit.h"
 #include "skin/emoticon.h"
-#include "skin/icon_list.h"
+#include "skin/image_list.h"
 
 #include "default_skin.h"
 #include "screenshot_layout.h"
@@ -21,7 +21,7 @@ struct ChatScreenshot : skintest::DefaultSkin {};
 
 TEST_F(ChatScreenshot, ChatLog) {
     const auto strip = SkinPicture("System", "IconListBmp");
-    CIconList icons;
+    CImageList icons;
     ASSERT_TRUE(icons.Create(*strip));
     CCryptIniFile store;
     ASSERT_EQ(store.Load("Brambly", skintest::ProgramFolder() + "Qinvar16.sys"), 1);
