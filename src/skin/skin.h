@@ -36,7 +36,6 @@
 //   chat_rich_edit.h  the chat log with emoticon pictures (over platform/ui/rich_log.h)
 //   emoticon.h        g_Emoticons, the emoticon codes and their pictures
 //   emoticon_scan.h   a chat line cut into text and emoticon pictures
-//   icon_list.h       the program's 16 x 16 picture list
 #pragma once
 
 #include "skin/skin_dialog.h"
