@@ -450,6 +450,23 @@ TEST_F(MenuTest, AutoCloseEndsWithoutAChoice) {
     EXPECT_EQ(CMenuXP::kDefaultAutoCloseMs, 5000u);
 }
 
+TEST_F(MenuTest, OwnerGoneWhileTheMenuIsOpen) {
+    auto owner = std::make_unique<Recorder>();
+    ASSERT_TRUE(owner->CreateTopLevel(CRect(0, 0, 50, 50)));
+    owner->Show(true);
+    owner->onMessage = [&](const Message& m, bool& taken) -> std::intptr_t {
+        if (m.id != WM_APP) return 0;
+        taken = true;
+        owner->Destroy(); // as a packet that closes the window would
+        return 0;
+    };
+    PostMessage(owner->Handle(), Message{WM_APP, 0, 0});
+    auto menu = EmoticonMenu(6);
+    EXPECT_EQ(menu->TrackPopupMenu(TPM_RETURNCMD, 20, 20, owner.get()), 0);
+    EXPECT_EQ(CMenuXPPopup::Active(), nullptr);
+    Settle();
+}
+
 TEST_F(MenuTest, WithoutReturnCmdTheOwnerGetsTheCommand) {
     Recorder owner;
     ASSERT_TRUE(owner.CreateTopLevel(CRect(0, 0, 50, 50)));
