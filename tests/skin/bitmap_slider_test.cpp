@@ -206,6 +206,34 @@ TEST_F(SliderFixture, PressAwayFromTheThumbMakesItJump) {
     EXPECT_EQ(got[3], Posted(WM_APP_SLIDER_MOVED, 0));
 }
 
+TEST_F(SliderFixture, VerticalSliderDragsAndFillsAlongItsHeight) {
+    CBitmapSlider column;
+    ASSERT_TRUE(column.Create(parent, CRect(250, 0, 270, 90), kSliderId));
+    column.SetVertical(true);
+    ASSERT_TRUE(column.SetBitmapChannel(WriteSolid(dir, "v.bmp", 20, 90, kChannel),
+                                        WriteSolid(dir, "va.bmp", 20, 90, kActiveChannel), false,
+                                        0));
+    ASSERT_TRUE(column.SetBitmapThumb(thumb, "", true, kMagenta));
+    column.Show(true);
+    Settle();
+    Press(column, {10, 60}); // far below the thumb at the top: it jumps
+    EXPECT_EQ(column.GetGrabOffset(), 0);
+    EXPECT_EQ(column.GetPos(), 71); // trunc(50 / 70 * 100)
+    MoveMouse(column, {10, 89});
+    EXPECT_EQ(column.GetPos(), 100);
+    Release(column, {10, 89});
+    column.SetPos(50); // centre 45
+    Settle();
+    const WindowPicture picture = column.Grab();
+    EXPECT_EQ(picture.At(10, 5), kActiveChannel); // above the thumb
+    EXPECT_EQ(picture.At(10, 45), kThumb);
+    EXPECT_EQ(picture.At(10, 80), kChannel); // below it
+    EXPECT_EQ(TakePosted(), (std::vector<Posted>{{WM_APP_SLIDER_MOVING, 71},
+                                                 {WM_APP_SLIDER_MOVING, 100},
+                                                 {WM_APP_SLIDER_MOVED, 100}}));
+    column.Destroy();
+}
+
 TEST_F(SliderFixture, ActiveChannelRunsFromTheStartToTheThumb) {
     slider.SetPos(50);
     Settle();
