@@ -36,6 +36,13 @@
 //   chat_rich_edit.h  the chat log with emoticon pictures (over platform/ui/rich_log.h)
 //   emoticon.h        g_Emoticons, the emoticon codes and their pictures
 //   emoticon_scan.h   a chat line cut into text and emoticon pictures
+//   tree_ctrl_ex.h    CTreeCtrlEx, the tree of groups and players (over platform/ui/tree_control.h)
+//   color_text.h      CColorText, a run of coloured text with its hidden link tail
+//   multi_color_static.h  a label of coloured segments side by side
+//   banner_static.h   CBannerStatic, the scrolling marquee
+//   notice_ctrl.h     CNoticeCtrl, the one-line notice that blinks
+//   scroll_link.h     CScrollLink, the ticker of links
+//   web_address.h     which addresses from server text may be opened
 #pragma once
 
 #include "skin/skin_dialog.h"
