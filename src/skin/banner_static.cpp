@@ -72,6 +72,9 @@ void CBannerStatic::Tick() {
         moved.left = std::min(moved.left, after.left);
         moved.right = std::max(moved.right, after.right);
     }
+    // A step that never reached the surface (a hidden strip is not painted) leaves the pixels
+    // behind: the strip is drawn whole instead.
+    if (shift_ != 0) fullPaint_ = true;
     if (!fullPaint_) {
         shift_ = step;
         shiftRect_ = moved;

@@ -183,6 +183,26 @@ TEST_F(MarqueeTest, EachTickShiftsTheInkOnePixelAndPaintsOnlyTheText) {
     EXPECT_EQ(differing, 0);
 }
 
+TEST_F(MarqueeTest, StepsTakenWhileHiddenShowWhenShownAgain) {
+    marquee.AddText("hidden", kInk, kUseButtonFace);
+    marquee.SetSpeed(-700);
+    marquee.KillTimer(CBannerStatic::kTimerMarquee);
+    Ticks(3);
+    marquee.Show(false);
+    Ticks(6);
+    marquee.Show(true);
+    Ticks(1);
+    const QImage screen = ScreenImage(dialog);
+    const WindowPicture full = marquee.Grab();
+    int differing = 0;
+    for (int y = 0; y < full.height; ++y) {
+        for (int x = 0; x < full.width; ++x)
+            differing += PixelAt(screen, kStrip.left + x, kStrip.top + y) != full.At(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(marquee.GetPosition(), 10);
+}
+
 TEST_F(MarqueeTest, ANegativeSpeedMovesTheTextRight) {
     marquee.AddText("right", kInk, kUseButtonFace);
     marquee.SetSpeed(-700);
