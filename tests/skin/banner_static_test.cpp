@@ -56,6 +56,18 @@ struct MarqueeTest : WindowTest {
         Settle();
     }
 
+    // Pixels of the strip on the screen that differ from a paint of the whole strip.
+    int PixelsUnlikeAWholePaint() {
+        const QImage screen = ScreenImage(dialog);
+        const WindowPicture full = marquee.Grab(); // composes all of it
+        int differing = 0;
+        for (int y = 0; y < full.height; ++y) {
+            for (int x = 0; x < full.width; ++x)
+                differing += PixelAt(screen, kStrip.left + x, kStrip.top + y) != full.At(x, y);
+        }
+        return differing;
+    }
+
     Recorder dialog{kParentColour};
     Marquee marquee;
     std::vector<Message> parentMice;
@@ -173,14 +185,7 @@ TEST_F(MarqueeTest, EachTickShiftsTheInkOnePixelAndPaintsOnlyTheText) {
 
     // What the ticks left on the screen is what a paint of the whole strip shows.
     Ticks(5);
-    const QImage screen = ScreenImage(dialog);
-    const WindowPicture full = marquee.Grab();
-    int differing = 0;
-    for (int y = 0; y < full.height; ++y) {
-        for (int x = 0; x < full.width; ++x)
-            differing += PixelAt(screen, kStrip.left + x, kStrip.top + y) != full.At(x, y);
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(PixelsUnlikeAWholePaint(), 0);
 }
 
 TEST_F(MarqueeTest, StepsTakenWhileHiddenShowWhenShownAgain) {
@@ -192,14 +197,7 @@ TEST_F(MarqueeTest, StepsTakenWhileHiddenShowWhenShownAgain) {
     Ticks(6);
     marquee.Show(true);
     Ticks(1);
-    const QImage screen = ScreenImage(dialog);
-    const WindowPicture full = marquee.Grab();
-    int differing = 0;
-    for (int y = 0; y < full.height; ++y) {
-        for (int x = 0; x < full.width; ++x)
-            differing += PixelAt(screen, kStrip.left + x, kStrip.top + y) != full.At(x, y);
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(PixelsUnlikeAWholePaint(), 0);
     EXPECT_EQ(marquee.GetPosition(), 10);
 }
 
