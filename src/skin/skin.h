@@ -24,10 +24,6 @@
 //   menu_xp.h         CMenuXP, the owner-drawn pop-up menu (menu_xp_item.h its entries,
 //                     menu_xp_popup.h the window it is tracked in, key_helper.h accelerator texts)
 //   custom_tab_ctrl.h CCustomTabCtrl, the strip of sheet tabs
-//   tracker.h         CTracker, the modal loop that follows a drag of the mouse
-//   menu_xp.h         CMenuXP, the owner-drawn pop-up menu (menu_xp_item.h its entries,
-//                     menu_xp_popup.h the window it is tracked in, key_helper.h accelerator texts)
-//   custom_tab_ctrl.h CCustomTabCtrl, the strip of sheet tabs
 //   bitmap_slider.h   CBitmapSlider, the slider drawn from a channel and a thumb picture
 //   progress_ctrl_ex.h  the self-drawn progress bar with its two-coloured percentage
 //   list_box_ex.h     the owner-drawn list box with icons (over platform/ui/list_control.h)
