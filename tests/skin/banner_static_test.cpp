@@ -298,16 +298,40 @@ TEST_F(MarqueeTest, ClicksOnASegmentGoToTheCallbackAndTheRestToTheParent) {
     EXPECT_EQ(g_lastSegment, 1);
     EXPECT_EQ(g_lastId, 1107);
     EXPECT_TRUE(parentMice.empty());
+    Release(marquee, CPoint(total - 2, 5)); // a release always goes to the parent
+    Settle();
+    parentMice.clear();
 
     // Right of the last segment's end.
-    Press(marquee, CPoint(total + 5, 6), Qt::LeftButton);
-    Press(marquee, CPoint(total + 5, 6), Qt::RightButton);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        Press(marquee, CPoint(total + 5, 6), button);
+        Release(marquee, CPoint(total + 5, 6), button);
+    }
     Settle();
     EXPECT_EQ(g_clicks, 1);
-    ASSERT_EQ(parentMice.size(), 2u);
+    ASSERT_EQ(parentMice.size(), 4u);
     EXPECT_EQ(parentMice[0].id, WM_LBUTTONDOWN);
     EXPECT_EQ(GetXLParam(parentMice[0].lParam), kStrip.left + total + 5);
-    EXPECT_EQ(parentMice[1].id, WM_RBUTTONDOWN);
+    EXPECT_EQ(parentMice[1].id, WM_LBUTTONUP);
+    EXPECT_EQ(parentMice[2].id, WM_RBUTTONDOWN);
+    EXPECT_EQ(parentMice[3].id, WM_RBUTTONUP);
+}
+
+TEST_F(MarqueeTest, TheLinkCursorShowsOverSegmentsOnly) {
+    marquee.AddText("link", kInk, kUseButtonFace);
+    marquee.SetLinkCursor(Cursor::Hand);
+    Settle();
+    const int total = marquee.TotalWidth();
+    // The cursor is chosen for the point of the move before, as the system does: two moves.
+    const auto shapeAt = [&](CPoint p) {
+        MoveMouse(dialog, CPoint(5, 80));
+        MoveMouse(marquee, p);
+        MoveMouse(marquee, CPoint(p.x + 1, p.y));
+        Settle();
+        return WidgetOf(marquee)->cursor().shape();
+    };
+    EXPECT_EQ(shapeAt(CPoint(total / 2, 8)), Qt::PointingHandCursor);
+    EXPECT_EQ(shapeAt(CPoint(total + 20, 8)), Qt::ArrowCursor);
 }
 
 TEST_F(MarqueeTest, OnlyWebAddressesAreLinks) {

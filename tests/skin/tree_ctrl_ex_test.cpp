@@ -206,7 +206,9 @@ TEST_F(TreeTest, RightClickSelectsOrClearsAndPosts101) {
     const TreeNode dave = tree.FindPlayer("dave")->node;
     const CRect row = tree.NodeRect(dave);
 
-    Press(tree, CPoint(row.right - 4, (row.top + row.bottom) / 2), Qt::RightButton);
+    const CPoint onDave(row.right - 4, (row.top + row.bottom) / 2);
+    Press(tree, onDave, Qt::RightButton);
+    Release(tree, onDave, Qt::RightButton);
     Settle();
     EXPECT_EQ(tree.GetSelection(), dave);
     ASSERT_EQ(posted.size(), 1u);
@@ -214,6 +216,7 @@ TEST_F(TreeTest, RightClickSelectsOrClearsAndPosts101) {
     EXPECT_EQ(static_cast<TreeNode>(posted[0].lParam), dave);
 
     Press(tree, CPoint(20, 260), Qt::RightButton); // below every node
+    Release(tree, CPoint(20, 260), Qt::RightButton);
     Settle();
     EXPECT_EQ(tree.GetSelection(), 0u);
     ASSERT_EQ(posted.size(), 2u);
