@@ -40,7 +40,7 @@ struct RichTextFormat {
 class RichLog : public Window {
 public:
     static constexpr int kMaxLines = 1000;
-    static constexpr int kTrimLines = 200;
+    static constexpr int kTrimLines = 500;
 
     RichLog();
     ~RichLog() override;
