@@ -124,6 +124,35 @@ TEST_F(ChatLogTest, PicturesShowOnceEachOverTheBackground) {
     EXPECT_EQ(PixelsOfCell(picture, 42), 0);
 }
 
+// The key pixel at the top-left of each shown picture of cell `index`: the colour under it.
+std::vector<COLORREF> UnderKeyPixels(const platform::WindowPicture& picture, int index) {
+    const COLORREF cell = chattest::CellColour(index);
+    std::vector<COLORREF> found;
+    for (int y = 0; y + 1 < picture.height; ++y) {
+        for (int x = 0; x + 1 < picture.width; ++x) {
+            // The one pixel of a cell that is not the cell's colour is its top-left corner.
+            const bool corner = picture.At(x, y) != cell && picture.At(x + 1, y) == cell &&
+                                picture.At(x, y + 1) == cell && picture.At(x + 1, y + 1) == cell &&
+                                (x == 0 || picture.At(x - 1, y + 1) != cell);
+            if (corner) found.push_back(picture.At(x, y));
+        }
+    }
+    return found;
+}
+
+TEST_F(ChatLogTest, PicturesFollowANewBackground) {
+    ScopedEmoticons table({{40, ":)"}});
+    log.SetBackgroundColor(RGB(250, 240, 220));
+    Line(":)");
+    log.SetBackgroundColor(RGB(20, 30, 60));
+    Line(":)");
+    Settle();
+    const std::vector<COLORREF> under = UnderKeyPixels(log.Grab(), 40);
+    ASSERT_EQ(under.size(), 2u);
+    EXPECT_EQ(under[0], RGB(20, 30, 60));
+    EXPECT_EQ(under[1], RGB(20, 30, 60));
+}
+
 TEST_F(ChatLogTest, LastLineShowsAfterOverflow) {
     ScopedEmoticons table({});
     for (int i = 0; i < 60; ++i)
