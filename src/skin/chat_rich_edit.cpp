@@ -41,9 +41,7 @@ void CChatRichEdit::AppendLine(std::string_view text, COLORREF colour, bool bold
         AppendText(line, format);
     } else {
         for (const EmoticonPiece& piece : ScanEmoticons(line, g_Emoticons)) {
-            if (piece.picture < 0) {
-                AppendText(piece.text, format);
-            } else if (PictureMissing(piece.picture)) {
+            if (piece.picture < 0 || PictureMissing(piece.picture)) {
                 AppendText(piece.text, format);
             } else {
                 InsertEmoticon(piece.picture);
