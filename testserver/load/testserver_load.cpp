@@ -14,10 +14,10 @@
 // Every figure goes to stdout, one line each; the exit status is 1 when a client failed.
 #include "testserver/server.h"
 
-#include "foundation/ara_crypt.h"
-#include "net/login_request.h"
 #include "net/notify_post.h"
 #include "net/packet.h"
+#include "support/net_frames.h"
+#include "support/test_login.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -44,6 +44,10 @@
 
 namespace {
 
+using testsupport::Frame;
+using testsupport::LoginRequestBytes;
+using testsupport::SessionKeyFromHello;
+using testsupport::TestLoginRecord;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint16_t kHello = 168;
@@ -55,38 +59,6 @@ constexpr std::uint16_t kLobbyRequest = 1513;
 constexpr std::uint16_t kLobbyInfo = 1751;
 constexpr std::uint16_t kChatSend = 1508;
 constexpr std::uint16_t kChatLine = 1760;
-
-std::string Frame(std::uint16_t command, const std::string& body, bool encipher = false) {
-    CARACrypt cipher;
-    const auto length = static_cast<std::uint32_t>(kPacketHeadSize + body.size());
-    PacketPtr packet(AllocPacket(length));
-    packet->command = command;
-    std::memcpy(packet->Bytes() + kPacketHeadSize, body.data(), body.size());
-    FramePacket(packet.get(), length, encipher, cipher);
-    return std::string(reinterpret_cast<const char*>(packet->Bytes()), length);
-}
-
-std::string LoginBytes(const std::string& account, const std::string& key) {
-    LoginRecord record;
-    record.account = account;
-    record.password = "secret";
-    record.productVersion = "1.0.0.1";
-    record.edition = "TW";
-    record.operatingSystem = "Linux";
-    record.processor = "x86_64";
-    record.keyboardLayout = "Taiwan [Chinese]";
-    record.display = "1920x1080";
-    record.memory = "8192";
-    record.localAddresses = "127.0.0.1,";
-    record.adapterAddresses = "001122334455,";
-    record.codePage = 950;
-    record.iconType = 1;
-    std::uint32_t length = 0;
-    PacketPtr request(MakeLoginRequest(record, key, length));
-    CARACrypt framing;
-    FramePacket(request.get(), length, true, framing);
-    return std::string(reinterpret_cast<const char*>(request->Bytes()), length);
-}
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -213,10 +185,9 @@ private:
         switch (command) {
         case kHello: {
             if (c.state != Client::State::kHello || body.size() < 3) break;
-            std::string key = body.substr(2);
-            CARACrypt cipher;
-            cipher.TransformText(kPacketKey, key);
-            Send(c, LoginBytes("user" + std::to_string(c.index), key));
+            const std::string account = "user" + std::to_string(c.index);
+            Send(c,
+                 LoginRequestBytes(TestLoginRecord(account, "secret"), SessionKeyFromHello(body)));
             c.state = Client::State::kLogin;
             break;
         }
