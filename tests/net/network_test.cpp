@@ -419,10 +419,13 @@ TEST(Network, AFailedWriteDropsTheQueueAndIsReportedOnce) {
 
 TEST(Network, ANewConnectionStartsWithoutThePacketsOfTheOldOne) {
     std::string secondGot;
+    // Reads nothing, so the queue of the first connection cannot drain, however fast this
+    // thread and the peer's run.
     ScriptedPeer stuck(
         [](ScriptedPeer& p) {
             auto conn = p.Accept();
-            if (conn) conn->WaitForClose(20000);
+            while (conn && !p.Stopping())
+                conn->Pause(10);
         },
         4096);
     ScriptedPeer fresh([&](ScriptedPeer& p) {
