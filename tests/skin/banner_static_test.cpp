@@ -145,6 +145,7 @@ TEST_F(MarqueeTest, WrapsInBothDirections) {
     ASSERT_GT(total, 10);
 
     marquee.SetSpeed(700);
+    marquee.KillTimer(CBannerStatic::kTimerMarquee); // ticks driven by the test alone
     for (int i = 0; i < total; ++i)
         marquee.Tick();
     EXPECT_EQ(marquee.GetPosition(), -total); // the right end at the left edge: still in
@@ -154,6 +155,7 @@ TEST_F(MarqueeTest, WrapsInBothDirections) {
     EXPECT_EQ(Ink().right, -1); // nothing on screen
 
     marquee.SetSpeed(-700);
+    marquee.KillTimer(CBannerStatic::kTimerMarquee);
     marquee.Tick(); // past the right edge at once: its right end goes to the left edge
     EXPECT_EQ(marquee.GetPosition(), -total);
     Ticks(20);
@@ -402,7 +404,7 @@ TEST_F(NoticeTest, BlinkingEndsOnTheFirstColourPair) {
     EXPECT_EQ(notice.Grab().At(1, 1), first);
     notice.Blink(true, 10, RGB(255, 255, 0), second);
     ASSERT_TRUE(PumpUntil([&] { return notice.GetPhase() == 1; }));
-    Settle();
+    // Grab paints now: no turn of the loop between, so the blink cannot turn back meanwhile.
     EXPECT_EQ(notice.Grab().At(1, 1), second);
     // Stopped in the second phase, or after it has turned back: the first pair either way.
     for (int round = 0; round < 2; ++round) {

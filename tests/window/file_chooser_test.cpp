@@ -82,11 +82,18 @@ TEST_F(FileChooserTest, TheLoopRunsWhileTheChooserIsOpen) {
     int ticks = 0;
     owner.onTimer = [&](std::uint32_t) { ++ticks; };
     owner.SetTimer(7, 10);
+    // The chooser stays open until the window's timer has ticked three times (or, if the
+    // ticks never come, for five seconds).
     WhenChooserShows([&](QFileDialog& dialog) {
-        QTimer::singleShot(60, &dialog, [&dialog] { dialog.reject(); });
+        auto* watch = new QTimer(&dialog);
+        QObject::connect(watch, &QTimer::timeout, &dialog, [&] {
+            if (ticks >= 3) dialog.reject();
+        });
+        watch->start(5);
+        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.reject(); });
     });
     EXPECT_EQ(platform::ChooseFileToOpen(&owner, "t", "", dir.File("")), "");
-    EXPECT_GE(ticks, 2);
+    EXPECT_GE(ticks, 3);
     owner.Destroy();
 }
 
