@@ -237,16 +237,16 @@ void Letters(QPainter& p, const QString& text, const QRectF& r, int pixels, cons
 }
 
 // A face of features, with the extra touches some faces carry.
-struct FaceSpec {
+struct FaceLook {
     Eyes eyes;
     Mouth mouth;
     QColor colour = kYellow;
 };
 
-void Simple(QPainter& p, const FaceSpec& spec) {
-    Face(p, spec.colour);
-    DrawEyes(p, spec.eyes);
-    DrawMouth(p, spec.mouth);
+void Simple(QPainter& p, const FaceLook& look) {
+    Face(p, look.colour);
+    DrawEyes(p, look.eyes);
+    DrawMouth(p, look.mouth);
 }
 
 // A blank tile with a mark on its face: characters do not read at this size, marks do.
