@@ -184,7 +184,12 @@ public:
     // ---- Levels and releases ----
 
     void Enter() { ++level_; }
-    void Leave() { --level_; }
+    void Leave() {
+        --level_;
+        // A release asked for deeper down may run now: make sure a turn comes for it, also when
+        // the turn asked for at the time was taken by a nested loop at its own level.
+        if (HasIdleReleases()) RequestTurn();
+    }
 
     void ReleaseWhenIdle(std::function<void()> release) {
         if (!release) return;
@@ -262,10 +267,13 @@ private:
         }
     }
 
+    bool HasIdleReleases() const {
+        return std::any_of(releases_.begin(), releases_.end(),
+                           [&](const Release& r) { return r.level > level_; });
+    }
+
     void ScheduleNextTurn() {
-        if (HasPosted() || TimerDueNow() ||
-            std::any_of(releases_.begin(), releases_.end(),
-                        [&](const Release& r) { return r.level > level_; })) {
+        if (HasPosted() || TimerDueNow() || HasIdleReleases()) {
             RequestTurn();
             return;
         }
