@@ -1,4 +1,5 @@
 #include "skin/shell_services.h"
+#include "skin/screen_host.h"
 
 CPackEx g_Pack;
 platform::Window* g_pMainDlg = nullptr;
@@ -19,3 +20,5 @@ bool PostToMainDialog(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lPa
     message.lParam = lParam;
     return platform::PostMessage(MainDialogHandle(), message);
 }
+
+CScreenHost* g_pScreenHost = nullptr;

@@ -1,0 +1,26 @@
+// CScreenHost: what the screens and dialogs below the shell ask of the main dialog. The main
+// dialog implements it and sets g_pScreenHost while it exists; screens and dialogs reach it
+// through ScreenHost(), which is null before the main dialog is built and after it is gone
+// (tests that build a screen alone leave it null or set a fake).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CScreenHost {
+public:
+    virtual ~CScreenHost() = default;
+
+    // Logs in to a game server with the welcome screen's account and password; the result
+    // reaches the main dialog as a login status. What the session's Connect returned.
+    virtual bool Login(const std::string& account, const std::string& password,
+                       const std::string& serverName, const std::string& host,
+                       std::uint16_t port) = 0;
+    // The screen a window asks the main dialog to switch to, set just before it posts
+    // WM_APP_DIALOG_CLOSED with that screen number; packets for it are held until the switch.
+    virtual void SetPendingScreen(int screen) = 0;
+    virtual int CurrentScreen() const = 0;
+};
+
+extern CScreenHost* g_pScreenHost;
+inline CScreenHost* ScreenHost() { return g_pScreenHost; }
