@@ -25,9 +25,8 @@ enum ScreenId : int {
 
 // Passes a mouse message on to the main dialog (a press on a screen's bare background drags
 // the main window).
-using MouseForwardCallback =
-    std::function<void(platform::Window& from, std::uint32_t message, std::uintptr_t wParam,
-                       std::intptr_t lParam)>;
+using MouseForwardCallback = std::function<void(platform::Window& from, std::uint32_t message,
+                                                std::uintptr_t wParam, std::intptr_t lParam)>;
 
 class CScreenWnd : public platform::Window {
 public:
@@ -46,13 +45,26 @@ public:
 
     // A routed packet of this screen's range. Non-zero: the caller frees the packet; 0: the
     // screen keeps it (only the table does, in its own queue).
-    virtual int OnPacket(Packet* packet) { (void)packet; return 1; }
+    virtual int OnPacket(Packet* packet) {
+        (void)packet;
+        return 1;
+    }
     // A chat-area line in a colour (lobby, waiting room; the table's notice line).
-    virtual void AppendChatLine(const std::string& text, COLORREF colour) { (void)text; (void)colour; }
+    virtual void AppendChatLine(const std::string& text, COLORREF colour) {
+        (void)text;
+        (void)colour;
+    }
     // The local player's points changed.
     virtual void UpdatePoints() {}
     // Leaves the table in a leave mode (the table only).
     virtual void LeaveTable(int mode) { (void)mode; }
+    // Whether the lobby has received its contents yet (the lobby only; other screens: yes).
+    virtual bool HasLobbyContents() const { return true; }
+    // The 16-bit user ids of the four seats (the table only; other screens: none).
+    virtual int SeatUserIds(std::uint16_t ids[4]) const {
+        (void)ids;
+        return 0;
+    }
 
 protected:
     int m_nStartParameter = 0;

@@ -1,0 +1,3 @@
+// Members of the main dialog whose owners have not landed yet: each does nothing until its
+// own file defines it, and its owner then deletes its line here.
+#include "shell/main_dialog.h"
