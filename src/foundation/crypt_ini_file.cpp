@@ -163,6 +163,9 @@ int WrapAdd(int a, int b) {
 
 } // namespace
 
+CCryptIniFile g_ConfigStore;
+CCryptIniFile g_UserStore;
+
 int CCryptIniFile::Load(const std::string& key, const std::string& path) {
     elements_.clear();
     key_ = key;

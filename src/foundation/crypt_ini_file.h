@@ -119,3 +119,8 @@ private:
     // Set when Load failed on I/O: the file on disk was not read and must not be replaced.
     bool saveBlocked_ = false;
 };
+
+// The program-data store (Qinvar16.sys in the program folder, loaded at start-up) and the
+// user-data store (Qinvar16.dat, loaded by the main dialog).
+extern CCryptIniFile g_ConfigStore;
+extern CCryptIniFile g_UserStore;

@@ -12,6 +12,8 @@ constexpr char kSection[] = "Error";
 // No value read from the file can hold a line break, so this default means "no such key".
 constexpr char kMissing[] = "\n";
 
+} // namespace
+
 std::string LocalTimeText() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -20,8 +22,6 @@ std::string LocalTimeText() {
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;
 }
-
-} // namespace
 
 void WriteErrorLog(const std::string& message) {
     std::string value = message;

@@ -8,3 +8,7 @@
 // valid ini file. Entries of the same second are kept apart: the second one's key gets " #2",
 // the third's " #3", and so on. Failures are not reported.
 void WriteErrorLog(const std::string& message);
+
+// The current local time as "%Y-%m-%d %H:%M:%S": an entry's key, and the time the program
+// records its starts with.
+std::string LocalTimeText();

@@ -115,6 +115,13 @@ std::string GetTempPath() {
     return {};
 }
 
+std::string GetProgramFilePath() {
+    char path[4096];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    return std::string(path, static_cast<std::size_t>(n));
+}
+
 std::string GetConfigHome() {
     auto withSlash = [](std::string folder) {
         if (folder.back() != '/') folder += '/';

@@ -20,6 +20,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // user), created on first use. Empty when none can be made.
 std::string GetTempPath();
 
+// The full path of the running program's own file; "" when it cannot be read.
+std::string GetProgramFilePath();
 // The folder that holds per-user configuration ($XDG_CONFIG_HOME, else ~/.config), with a
 // trailing '/'.
 std::string GetConfigHome();
