@@ -1,5 +1,6 @@
 #include "testserver/accounts.h"
 
+#include "net/notify_post.h"
 #include "platform/core/text.h"
 
 #include <fstream>
@@ -64,19 +65,25 @@ bool AccountBook::Parse(const std::string& text, std::string& error) {
             error = where + "name or password too long (32 and 16 bytes at most)";
             return false;
         }
-        const std::string keyword = Word(line, at);
-        if (!keyword.empty()) {
-            if (keyword != "refuse") {
-                error = where + "unknown word '" + keyword + "' (only 'refuse TEXT' may follow)";
+        for (std::string word = Word(line, at); !word.empty(); word = Word(line, at)) {
+            if (word == "refuse") {
+                std::string refusal = line.substr(at);
+                refusal.erase(0, refusal.find_first_not_of(" \t"));
+                while (!refusal.empty() && IsBlank(refusal.back()))
+                    refusal.pop_back();
+                account.refused = true;
+                account.refusalText = refusal;
+                break;
+            }
+            std::string why;
+            if (!ApplyAccountWord(word, account.setup, why)) {
+                error = where + why + " (see testserver --help)";
                 return false;
             }
-            std::string refusal = line.substr(at);
-            refusal.erase(0, refusal.find_first_not_of(" \t"));
-            while (!refusal.empty() && IsBlank(refusal.back()))
-                refusal.pop_back();
-            account.refused = true;
-            account.refusalText = refusal;
         }
+        if (account.setup.refusalStatus != 0) account.refused = true;
+        if (account.refused && account.setup.refusalStatus == 0)
+            account.setup.refusalStatus = kLoginRefusedWithText;
         const std::string key = platform::Big5ToLowerAscii(account.name);
         if (accounts.count(key)) {
             error = where + "the account " + account.name + " is listed twice";

@@ -1,11 +1,14 @@
 // The accounts the game server knows, read from a text file.
 //
-// One account a line: the account name, blanks, the password, and optionally a blank and
-// the word "refuse" followed by a text: a login to that account is refused with status 11020
-// and that text. '#' starts a comment line; blank lines are skipped. Names are compared
+// One account a line: the account name, blanks, the password, then optionally words that set
+// what the account is sent (account_setup.h) and, last, the word "refuse" followed by a text:
+// a login to that account is refused with status 11020 (or the status= word's) and that
+// text. '#' starts a comment line; blank lines are skipped. Names are compared
 // without regard to ASCII case (Big5 characters are compared byte for byte). Account ids
 // are given in file order from 1001.
 #pragma once
+
+#include "testserver/account_setup.h"
 
 #include <cstdint>
 #include <map>
@@ -16,8 +19,9 @@ struct Account {
     std::string password;
     std::uint32_t id = 0;
     std::int64_t points = 0;
-    bool refused = false;
+    bool refused = false; // "refuse TEXT" or a status= word
     std::string refusalText;
+    AccountSetup setup;
 };
 
 class AccountBook {

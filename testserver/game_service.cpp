@@ -52,7 +52,7 @@ void GameService::Accept(int fd) {
         return;
     }
     auto session =
-        std::make_unique<GameSession>(context_, lobbyService_, fd, userId,
+        std::make_unique<GameSession>(context_, lobbyService_, office_, fd, userId,
                                       [this](GameSession& closed) { OnSessionClosed(closed); });
     GameSession* raw = session.get();
     sessions_.emplace(raw, std::move(session));

@@ -23,6 +23,8 @@ public:
 
     bool Open(std::uint16_t port, std::string& error);
     std::uint16_t Port() const { return listener_.Port(); }
+    // The web service's port, for the addresses the information block gives.
+    void SetWebPort(std::uint16_t port) { office_.webPort = port; }
 
     // This server as the list server announces it.
     GameServerInfo Describe() const;
@@ -37,6 +39,7 @@ private:
     LobbyModel lobby_;
     std::mt19937_64 random_;
     FanOutMeter fanOut_;
+    AccountOffice office_;
     GameContext context_;
     Listener listener_;
     std::map<GameSession*, std::unique_ptr<GameSession>> sessions_;

@@ -9,16 +9,15 @@
 namespace {
 
 constexpr std::size_t kSessionKeyLength = 8;
-// The account's expiry as the client reads it: days since 30 December 1899 (31 Dec 2099).
-constexpr double kExpiryDate = 73050.0;
-constexpr std::uint8_t kCommunityAllowed = 1;
 
 } // namespace
 
-GameSession::GameSession(GameContext& context, LobbyService& lobby, int fd, std::uint16_t userId,
-                         std::function<void(GameSession&)> onClosed)
+GameSession::GameSession(GameContext& context, LobbyService& lobby, AccountOffice& office, int fd,
+                         std::uint16_t userId, std::function<void(GameSession&)> onClosed)
     : context_(context), lobby_(lobby),
       connection_(context.loop, fd, context.config.maxOutputBytes),
+      desk_(context, lobby, office,
+            [this](std::uint16_t command, const std::string& body) { Send(command, body); }),
       reader_(context.config.maxLoginPacketLength), userId_(userId), onClosed_(std::move(onClosed)),
       fanOutBudget_(context.config.fanOutBytesPerSecond, context.config.fanOutBurstBytes) {}
 
@@ -80,6 +79,8 @@ void GameSession::OnClosed(Connection&, CloseReason reason) {
 
 void GameSession::Handle(PacketPtr packet) {
     const ServerLog::Scope logScope(context_.log, logBudget_);
+    // A client waiting for its login answer may still send; none of it is looked at.
+    if (state_ == State::kLoginHeld) return;
     if (state_ == State::kAwaitingLogin) {
         if (packet->command != NET_LOGIN_REQ) {
             Drop(CloseReason::kProtocol,
@@ -127,25 +128,51 @@ void GameSession::HandleLogin(const Packet& packet) {
         Refuse(kStatusWrongPassword);
         return;
     }
-    if (account->refused) {
-        Refuse(kStatusRefusedWithText, account->refusalText);
+    const int delayMs = account->setup.replyDelayMs;
+    if (delayMs == 0) {
+        AnswerLogin(*account);
         return;
     }
-    if (!context_.online.LogIn(userId_, *account)) {
+    state_ = State::kLoginHeld;
+    if (delayMs == AccountSetup::kNeverReply) {
+        // Only the login time-out ends the wait, as it would for a client that never logs in.
+        context_.log.Line("user " + std::to_string(userId_) + ": the login of " + account->name +
+                          " is never answered");
+        return;
+    }
+    context_.loop.CancelTimer(loginTimer_);
+    loginTimer_ = 0;
+    context_.log.Line("user " + std::to_string(userId_) + ": the login of " + account->name +
+                      " is answered in " + std::to_string(delayMs) + " ms");
+    replyTimer_ = context_.loop.StartTimer(std::chrono::milliseconds(delayMs), [this, account] {
+        replyTimer_ = 0;
+        if (!connection_.IsOpen() || state_ != State::kLoginHeld) return;
+        const ServerLog::Scope logScope(context_.log, logBudget_);
+        AnswerLogin(*account);
+    });
+}
+
+void GameSession::AnswerLogin(const Account& account) {
+    if (account.refused) {
+        Refuse(account.setup.refusalStatus, account.refusalText);
+        return;
+    }
+    if (!context_.online.LogIn(userId_, account)) {
         Refuse(kStatusAlreadyOn);
         return;
     }
 
-    context_.loop.CancelTimer(loginTimer_);
+    if (loginTimer_) context_.loop.CancelTimer(loginTimer_);
     loginTimer_ = 0;
     state_ = State::kLoggedIn;
-    account_ = account->name;
+    account_ = account.name;
     reader_.SetMaxLength(context_.config.maxPacketLength);
     ++context_.stats.loginsAccepted;
     context_.log.Line("user " + std::to_string(userId_) + " logged in as " + account_);
     Send(NET_LOGIN_RESULT, BodyWriter().U16(kStatusOk).U8(0).Body());
-    SendAccountInfo(context_.online.LoggedIn().at(userId_));
+    desk_.Welcome(userId_, account);
     lobby_.OnLogin(userId_);
+    desk_.AfterLogin();
     SchedulePing();
 }
 
@@ -159,7 +186,9 @@ void GameSession::HandleLoggedIn(const Packet& packet) {
         ++context_.stats.pongsReceived;
         return;
     default:
+        if (desk_.OnPacket(packet)) return;
         lobby_.OnPacket(userId_, packet);
+        if (packet.command == NET_LOBBY_ENUM_REQ) desk_.OnLobbyShown();
         return;
     }
 }
@@ -170,18 +199,13 @@ void GameSession::Refuse(std::uint16_t status, const std::string& text) {
                       std::to_string(status));
     BodyWriter body;
     body.U16(status).U8(0);
-    if (status == kStatusRefusedWithText) body.Text(text);
+    // The client reads a text only with 11020; with another status it is there for the
+    // tests to see that the client leaves it alone.
+    if (status == kStatusRefusedWithText || !text.empty()) body.Text(text);
     Send(NET_LOGIN_RESULT, body.Body());
     state_ = State::kClosing;
     StopTimers();
     connection_.CloseAfterFlush();
-}
-
-void GameSession::SendAccountInfo(const OnlineUser& user) {
-    BodyWriter body;
-    body.U32(user.accountId).U8(kCommunityAllowed).Zeros(3);
-    body.U64(user.flags).F64(kExpiryDate).U32(0);
-    Send(NET_ACCOUNT_INFO, body.Body());
 }
 
 void GameSession::Send(std::uint16_t command, const std::string& body, bool encipher) {
@@ -222,5 +246,6 @@ void GameSession::StopTimers() {
     if (loginTimer_) context_.loop.CancelTimer(loginTimer_);
     if (pingTimer_) context_.loop.CancelTimer(pingTimer_);
     if (throttleTimer_) context_.loop.CancelTimer(throttleTimer_);
-    loginTimer_ = pingTimer_ = throttleTimer_ = 0;
+    if (replyTimer_) context_.loop.CancelTimer(replyTimer_);
+    loginTimer_ = pingTimer_ = throttleTimer_ = replyTimer_ = 0;
 }

@@ -1,7 +1,8 @@
 // One client of the game server, from the hello to the end of its connection.
 //
 // The session greets the client (NET_HELLO with its user id and a session key), reads the
-// login request and answers it, then pings the client and answers its requests. Before the
+// login request and answers it (at once, later or never, as the account is set up), then pings
+// the client and answers its requests; the account's own requests go to its AccountDesk. Before the
 // login only the login request is allowed: anything else, a malformed stream or a client
 // that does not log in in time ends the connection. After a refusal the reply goes out and
 // the connection closes. Once logged in, a client that leaves too many pings in a row
@@ -12,6 +13,7 @@
 // lines a request causes are paid from the session's log budget (server_log.h).
 #pragma once
 
+#include "testserver/account_desk.h"
 #include "testserver/connection.h"
 #include "testserver/game_context.h"
 #include "testserver/lobby_service.h"
@@ -24,8 +26,8 @@
 class GameSession final : private Connection::Handler {
 public:
     // `onClosed` runs once the connection has ended; the owner may destroy the session there.
-    GameSession(GameContext& context, LobbyService& lobby, int fd, std::uint16_t userId,
-                std::function<void(GameSession&)> onClosed);
+    GameSession(GameContext& context, LobbyService& lobby, AccountOffice& office, int fd,
+                std::uint16_t userId, std::function<void(GameSession&)> onClosed);
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
@@ -36,7 +38,9 @@ public:
     void SendFramed(std::string_view framedPacket) { connection_.Send(framedPacket); }
 
 private:
-    enum class State { kAwaitingLogin, kLoggedIn, kClosing };
+    // kLoginHeld: the login request was read and its answer is held back (the account's
+    // reply-ms or silent); what the client sends meanwhile is read and dropped.
+    enum class State { kAwaitingLogin, kLoginHeld, kLoggedIn, kClosing };
 
     void OnReceived(Connection& connection, const unsigned char* bytes, std::size_t count) override;
     void OnClosed(Connection& connection, CloseReason reason) override;
@@ -46,9 +50,10 @@ private:
     void Handle(PacketPtr packet);
     void Throttle(std::chrono::milliseconds wait);
     void HandleLogin(const Packet& packet);
+    // The answer to a sound login request for `account` with the right password.
+    void AnswerLogin(const Account& account);
     void HandleLoggedIn(const Packet& packet);
     void Refuse(std::uint16_t status, const std::string& text = {});
-    void SendAccountInfo(const OnlineUser& user);
     void Send(std::uint16_t command, const std::string& body, bool encipher = false);
     void Drop(CloseReason reason, const std::string& why);
 
@@ -59,6 +64,7 @@ private:
     GameContext& context_;
     LobbyService& lobby_;
     Connection connection_;
+    AccountDesk desk_;
     PacketReader reader_;
     std::uint16_t userId_;
     std::function<void(GameSession&)> onClosed_;
@@ -68,6 +74,7 @@ private:
     EventLoop::TimerId loginTimer_ = 0;
     EventLoop::TimerId pingTimer_ = 0;
     EventLoop::TimerId throttleTimer_ = 0;
+    EventLoop::TimerId replyTimer_ = 0; // the held login answer
     FanOutBudget fanOutBudget_;
     ServerLog::Budget logBudget_;
     bool pingOutstanding_ = false;

@@ -13,6 +13,8 @@ const char* StatusText(int status) {
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
     case 400:
         return "Bad Request";
     case 404:
@@ -102,6 +104,7 @@ std::string FormatHttpResponse(const HttpResponse& response, bool headOnly) {
         "HTTP/1.0 " + std::to_string(response.status) + " " + StatusText(response.status) + "\r\n";
     text += "Content-Type: " + response.contentType + "\r\n";
     text += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    if (!response.location.empty()) text += "Location: " + response.location + "\r\n";
     text += "Connection: close\r\n\r\n";
     if (!headOnly) text += response.body;
     return text;

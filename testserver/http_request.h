@@ -17,6 +17,7 @@ struct HttpResponse {
     int status = 200;
     std::string contentType = "text/html; charset=big5";
     std::string body;
+    std::string location; // a redirect's target, sent as the Location header
 };
 
 enum class HttpParse { kNeedMore, kComplete, kBad, kTooLarge };

@@ -1,6 +1,7 @@
 #include "testserver/http_routes.h"
 
 #include "testserver/route_pages.h"
+#include "testserver/web_files.h"
 
 void HttpRoutes::Add(const std::string& path, Handler handler) {
     routes_[path] = std::move(handler);
@@ -20,10 +21,12 @@ HttpRoutes HttpRoutes::Defaults() {
         HttpResponse response;
         response.body = "<!DOCTYPE html>\n<html><head><title>testserver</title></head>\n"
                         "<body><h1>testserver</h1>\n<p><a href=\"/route.php?type=1\">"
-                        "route.php</a></p>\n</body></html>\n";
+                        "route.php</a></p>\n<p><a href=\"/banner/1.gif\">banner</a></p>\n"
+                        "</body></html>\n";
         return response;
     });
     routes.Add("/route.php", RoutePage);
+    AddWebFiles(routes);
     return routes;
 }
 

@@ -15,7 +15,8 @@ public:
     void Add(const std::string& path, Handler handler);
     HttpResponse Handle(const HttpRequest& request) const;
 
-    // The routes the test server serves: "/" (an index) and "/route.php".
+    // The routes the test server serves: "/" (an index), "/route.php" and the files of
+    // web_files.h.
     static HttpRoutes Defaults();
 
 private:

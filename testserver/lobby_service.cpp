@@ -178,6 +178,15 @@ std::int64_t LobbyService::PointsOf(std::uint16_t userId) const {
     return account == accounts_.end() ? 0 : account->second.points;
 }
 
+bool LobbyService::Charge(std::uint16_t userId, std::int64_t amount) {
+    const Member* member = FindMember(userId);
+    if (!member) return false;
+    const auto account = accounts_.find(member->accountId);
+    if (account == accounts_.end() || account->second.points < amount) return false;
+    account->second.points -= amount;
+    return true;
+}
+
 const PlayerStats* LobbyService::StatsOf(std::uint32_t accountId) const {
     const auto found = accounts_.find(accountId);
     return found == accounts_.end() ? nullptr : &found->second.stats;

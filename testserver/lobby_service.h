@@ -44,6 +44,10 @@ public:
     // Any packet of a logged-in user but the pong.
     void OnPacket(std::uint16_t userId, const Packet& packet);
 
+    // Takes `amount` points from the user's account; false (and nothing taken) when it has
+    // fewer.
+    bool Charge(std::uint16_t userId, std::int64_t amount);
+
     // For the tests and the log.
     std::int64_t PointsOf(std::uint16_t userId) const;
     const PlayerStats* StatsOf(std::uint32_t accountId) const;

@@ -1,4 +1,5 @@
 // testserver: the peer the client is tested and played against. See README.md.
+#include "testserver/account_setup.h"
 #include "testserver/options.h"
 #include "testserver/rules/hand_notation.h"
 #include "testserver/server.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     std::string error;
     switch (ParseOptions(std::vector<std::string>(argv + 1, argv + argc), config, error)) {
     case OptionsResult::kHelp:
-        std::printf("%s\n", kUsage);
+        std::printf("%s\n%s\n", kUsage, kAccountWordsHelp);
         return 0;
     case OptionsResult::kBad:
         std::fprintf(stderr, "testserver: %s\n", error.c_str());

@@ -9,6 +9,14 @@
 
 enum : std::uint16_t {
     NET_ACCOUNT_INFO = 1506,
+    NET_ACCOUNT_REPLY = 1510, // server to client: the answer to NET_ACCOUNT_QUERY
+    NET_MESSAGE_BOX = 1512,
+    NET_ACCOUNT_QUERY = 1520, // client to server
+    NET_BUY_TIME_OFFER = 1527,
+    NET_BUY_TIME_REQ = 1528, // client to server: 100 asks for the offer, 1-3 buys
+    NET_SERVER_INFO = 1529,
+    NET_MARQUEE_NOTICE = 2501,
+    NET_NOTICE = 2502,
 };
 
 enum ServerLoginStatus : std::uint16_t {

@@ -54,6 +54,7 @@ bool Server::Start(std::string& error) {
     } else if (!http_->Open(config_.httpPort, why)) {
         error = "http port " + why;
     } else {
+        game_->SetWebPort(http_->Port());
         return true;
     }
     http_.reset();

@@ -18,6 +18,7 @@ constexpr std::uint16_t kLoginResult = 1502;
 constexpr std::uint16_t kPing = 1504;
 constexpr std::uint16_t kPong = 1505;
 constexpr std::uint16_t kAccountInfo = 1506;
+constexpr std::uint16_t kServerInfo = 1529;
 
 int MsLeft(Clock::time_point deadline) {
     return static_cast<int>(
@@ -42,7 +43,9 @@ bool ScriptedLobbyClient::LogIn(const std::string& account, const std::string& p
     if (!result.ok || BodyU16(result.body, 0) != kLoginOk) return false;
     const LobbyPacket info = WaitFor(kAccountInfo);
     accountId_ = BodyU32(info.body, 0);
-    return info.ok;
+    // The server information block follows the account's facts; the lobby scripts do not
+    // look at it.
+    return info.ok && WaitFor(kServerInfo).ok;
 }
 
 LobbyPacket ScriptedLobbyClient::Next(int timeoutMs) {

@@ -119,6 +119,7 @@ TEST(HostileClients, ASilentClientIsDroppedAfterItsMissedPings) {
     RawClient silent(server->GamePort());
     ASSERT_EQ(silent.LogIn("alice", "alice"), kLoginOk);
     ASSERT_EQ(silent.ReadPacket().command, 1506);
+    ASSERT_EQ(silent.ReadPacket().command, 1529);
     int pings = 0;
     while (true) {
         const WirePacket packet = silent.ReadPacket(3000);
@@ -193,6 +194,7 @@ TEST(ManyClients, FiftyLogInWhileOneSendsGarbageAndOneStopsReading) {
         ASSERT_EQ(reply.command, NET_LOGIN_RESULT);
         EXPECT_EQ(reply.body.substr(0, 2), std::string("\xF8\x2A", 2)); // 11000
         EXPECT_EQ(client->ReadPacket().command, 1506);
+        EXPECT_EQ(client->ReadPacket().command, 1529);
         client->Send(NET_LOBBY_ENUM_REQ, {});
     }
     for (auto& client : clients) {

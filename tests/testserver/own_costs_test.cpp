@@ -85,6 +85,7 @@ std::unique_ptr<RawClient> Reader(std::uint16_t port, const std::string& name) {
     auto client = std::make_unique<RawClient>(port, 8192);
     EXPECT_EQ(client->LogIn(name, name), kLoginOk) << name;
     EXPECT_EQ(client->ReadPacket().command, NET_ACCOUNT_INFO) << name;
+    EXPECT_EQ(client->ReadPacket().command, NET_SERVER_INFO) << name;
     return client;
 }
 
