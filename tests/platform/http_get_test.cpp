@@ -16,6 +16,7 @@ using platform::HttpGetOutcome;
 using platform::HttpGetRequest;
 using platform::HttpGetResult;
 using testsupport::HttpPeer;
+using testsupport::PatternBytes;
 using testsupport::Reply;
 using testsupport::ReplyForever;
 using testsupport::ReplyThenHang;
@@ -47,17 +48,10 @@ Fetched Fetch(const std::string& url, std::size_t maxBytes = 0) {
     return Fetch(get, request);
 }
 
-std::string Pattern(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-    return bytes;
-}
-
 } // namespace
 
 TEST(HttpGet, BodiesArriveWholeInBlocksOfAtMostEightKilobytes) {
-    const std::string body = Pattern(20 * 1024);
+    const std::string body = PatternBytes(20 * 1024);
     HttpPeer peer({Reply(200, ""), Reply(200, body), Reply(200, std::string(1, '\0'))});
 
     const Fetched empty = Fetch(peer.Url("/empty"));
@@ -191,7 +185,7 @@ TEST(HttpGet, CancelFromAnotherThreadEndsAWaitForASilentServer) {
 }
 
 TEST(HttpGet, HandlerRefusingABlockCancels) {
-    HttpPeer peer({Reply(200, Pattern(30000))});
+    HttpPeer peer({Reply(200, PatternBytes(30000))});
     HttpGet get;
     HttpGetRequest request;
     request.url = peer.Url("/big");

@@ -68,4 +68,11 @@ HttpPeer::Answer ReplyThenHang(const std::string& first, std::size_t announced) 
     };
 }
 
+std::string PatternBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 13 + i / 509) & 0xFF);
+    return bytes;
+}
+
 } // namespace testsupport

@@ -43,4 +43,8 @@ HttpPeer::Answer ReplyForever(char byte);
 // the client goes or the peer ends.
 HttpPeer::Answer ReplyThenHang(const std::string& first, std::size_t announced);
 
+// `size` bytes of every value in a pattern that does not repeat every 256 bytes, so a block
+// lost, doubled or moved shows.
+std::string PatternBytes(std::size_t size);
+
 } // namespace testsupport
