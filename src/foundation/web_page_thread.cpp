@@ -23,9 +23,9 @@ CWebPageThread::~CWebPageThread() {
 }
 
 bool CWebPageThread::Start(platform::Hwnd /*notify*/, int /*priority*/) {
-    std::lock_guard<std::mutex> guard(stateLock_);
+    std::lock_guard<std::mutex> guard(shared_->lock);
     if (worker_.joinable()) return true;
-    stopping_ = false;
+    shared_->stopping = false;
     try {
         worker_ = std::thread(&CWebPageThread::Run, this);
     } catch (const std::system_error&) {
@@ -36,10 +36,10 @@ bool CWebPageThread::Start(platform::Hwnd /*notify*/, int /*priority*/) {
 
 void CWebPageThread::Stop() {
     {
-        std::lock_guard<std::mutex> guard(stateLock_);
-        stopping_ = true;
+        std::lock_guard<std::mutex> guard(shared_->lock);
+        shared_->stopping = true;
     }
-    wake_.notify_all();
+    shared_->wake.notify_all();
     if (worker_.joinable()) worker_.join();
     FreeQueued();
 }
@@ -51,14 +51,42 @@ void CWebPageThread::OpenUrl(const std::string& url, bool /*maximise*/, std::uin
 }
 
 void CWebPageThread::Run() {
-    std::unique_lock<std::mutex> lock(stateLock_);
-    while (!stopping_) {
+    Shared& shared = *shared_;
+    std::unique_lock<std::mutex> lock(shared.lock);
+    while (!shared.stopping) {
         lock.unlock();
         std::unique_ptr<Request> request(reinterpret_cast<Request*>(queue_.RemoveHead()));
-        if (request) platform::OpenUrl(request->url);
+        if (request) Open(request->url);
         lock.lock();
-        wake_.wait_for(lock, kPollInterval, [this] { return stopping_; });
+        shared.wake.wait_for(lock, kPollInterval, [&shared] { return shared.stopping; });
     }
+}
+
+void CWebPageThread::Open(const std::string& url) {
+    const std::shared_ptr<Shared> shared = shared_;
+    unsigned serial = 0;
+    {
+        std::lock_guard<std::mutex> guard(shared->lock);
+        serial = ++shared->opener;
+        shared->openerEnded = false;
+    }
+    const bool started = platform::OpenUrlWithExit(url, [shared, serial](int exitCode) {
+        {
+            std::lock_guard<std::mutex> guard(shared->lock);
+            if (shared->opener != serial) return; // an opener no longer waited for
+            shared->openerEnded = true;
+            shared->openerExitCode = exitCode;
+        }
+        shared->wake.notify_all();
+    });
+    if (started) {
+        std::unique_lock<std::mutex> lock(shared->lock);
+        shared->wake.wait_for(lock, std::chrono::milliseconds(kOpenerVerdictMs),
+                              [&shared] { return shared->stopping || shared->openerEnded; });
+        if (shared->stopping || !shared->openerEnded || shared->openerExitCode == 0) return;
+    }
+    // One other way, whatever it gives: a browser that fails too is left at that.
+    platform::OpenUrlInBrowser(url);
 }
 
 void CWebPageThread::FreeQueued() {

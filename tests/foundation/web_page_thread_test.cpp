@@ -39,23 +39,38 @@ struct Call {
     std::vector<std::string> argv;
 };
 
-// Installs a stub opener that records its arguments (NUL-separated) in <folder>/call.<pid>,
-// then runs `after` (shell commands, in which $dir names the folder, with a trailing '/').
+// Installs a stub opener that records its arguments (NUL-separated) in <folder>/call.<pid>
+// and the time it started (ns) in <folder>/time.<pid>, then runs `after` (shell commands, in
+// which $dir names the folder, with a trailing '/'). The stub is named by the environment
+// variable given: the desktop's opener, or the browser ("BROWSER") the launcher falls back on.
 class StubOpener {
 public:
-    explicit StubOpener(const std::string& after = "") {
+    explicit StubOpener(const std::string& after = "",
+                        const std::string& variable = "QINVAR_URL_OPENER")
+        : variable_(variable) {
         const std::string path = dir_.File("opener.sh");
         WriteFile(path, "#!/bin/sh\n"
+                        "started=$(date +%s%N)\n"
                         "dir='" +
                             dir_.Path() +
                             "'\n"
                             "out=\"${dir}call.$$\"\n"
+                            "echo \"$started\" > \"${dir}time.$$\"\n"
                             "printf '%s\\0' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n" +
                             after + "\n");
         chmod(path.c_str(), 0755);
-        setenv("QINVAR_URL_OPENER", path.c_str(), 1);
+        setenv(variable_.c_str(), path.c_str(), 1);
     }
-    ~StubOpener() { unsetenv("QINVAR_URL_OPENER"); }
+    ~StubOpener() { unsetenv(variable_.c_str()); }
+
+    // When each recorded call started, in ms, in the order of Calls().
+    std::vector<double> StartTimes() const {
+        std::vector<double> times;
+        for (const Call& call : Calls())
+            times.push_back(
+                std::atof(ReadFile(dir_.File("time." + std::to_string(call.pid))).c_str()) / 1e6);
+        return times;
+    }
 
     const TempDir& Dir() const { return dir_; }
 
@@ -87,6 +102,7 @@ public:
     }
 
 private:
+    std::string variable_;
     TempDir dir_;
 };
 
@@ -176,4 +192,75 @@ TEST(WebPageThread, NeverStartedLauncherFreesItsQueue) {
         launcher.OpenUrl("http://never.example/", false, 0);
     }
     EXPECT_TRUE(opener.Calls().empty());
+}
+
+TEST(WebPageThread, PagesOpenAtLeastAPassApart) {
+    StubOpener opener;
+    CWebPageThread launcher;
+    for (int i = 0; i < 4; ++i)
+        launcher.OpenUrl("http://example.com/" + std::to_string(i), false, 0);
+    ASSERT_TRUE(launcher.Start(platform::Hwnd{}, 0));
+    ASSERT_TRUE(WaitFor([&] { return opener.Calls().size() >= 4; }));
+    const std::vector<double> started = opener.StartTimes();
+    ASSERT_EQ(started.size(), 4u);
+    // One page per 100 ms pass; a little is allowed for the openers' own start.
+    for (std::size_t i = 1; i < started.size(); ++i)
+        EXPECT_GE(started[i] - started[i - 1], 60.0) << i;
+}
+
+TEST(WebPageThread, FailingOpenerHandsThePageOnceToTheBrowser) {
+    const struct {
+        const char* name;
+        const char* opener; // the stub's last command, or null for an opener that cannot start
+        bool fallback;
+    } cases[] = {
+        {"opener succeeds", "exit 0", false},
+        {"opener finds no handler", "exit 3", true},
+        {"opener killed", "kill -9 $$", true},
+        {"opener missing", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        StubOpener browser("exit 1", "BROWSER"); // fails as well: never tried twice
+        std::unique_ptr<StubOpener> opener;
+        if (c.opener)
+            opener = std::make_unique<StubOpener>(c.opener);
+        else
+            setenv("QINVAR_URL_OPENER", "/nonexistent/opener", 1);
+        {
+            CWebPageThread launcher;
+            launcher.OpenUrl("http://first.example/", false, 0);
+            launcher.OpenUrl("http://second.example/", false, 0);
+            ASSERT_TRUE(launcher.Start(platform::Hwnd{}, 0));
+            const std::size_t expected = c.fallback ? 2 : 0;
+            ASSERT_TRUE(WaitFor([&] {
+                return browser.Calls().size() >= expected &&
+                       (!opener || opener->Calls().size() >= 2);
+            })) << c.name;
+            // Let a wrong extra call show.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        if (!c.opener) unsetenv("QINVAR_URL_OPENER");
+        const std::vector<std::string> both = {"http://first.example/", "http://second.example/"};
+        if (opener) {
+            EXPECT_EQ(opener->Urls(), both) << c.name;
+        }
+        EXPECT_EQ(browser.Urls(), c.fallback ? both : std::vector<std::string>{}) << c.name;
+    }
+}
+
+TEST(WebPageThread, StopDoesNotWaitForAnOpenerThatHasNotAnswered) {
+    StubOpener browser("", "BROWSER");
+    StubOpener held(
+        "while [ -d \"$dir\" ] && [ ! -e \"${dir}release\" ]; do sleep 0.05; done; exit 3");
+    CWebPageThread launcher;
+    launcher.OpenUrl("http://held.example/", false, 0);
+    ASSERT_TRUE(launcher.Start(platform::Hwnd{}, 0));
+    ASSERT_TRUE(WaitFor([&] { return !held.Calls().empty(); }));
+    const auto start = std::chrono::steady_clock::now();
+    launcher.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // Its failure, reported after the stop, opens nothing more.
+    WriteFile(held.Dir().File("release"), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(browser.Calls().empty());
 }

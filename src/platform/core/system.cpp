@@ -82,11 +82,20 @@ void ReapLeftovers() {
                      g_unreaped.end());
 }
 
-void ReapInBackground(pid_t pid) {
+int ExitCode(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 1;
+}
+
+void ReapInBackground(pid_t pid, ProcessExitHandler onExit) {
     try {
-        std::thread([pid] {
-            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        std::thread([pid, onExit] {
+            int status = 0;
+            pid_t ended = -1;
+            while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
             }
+            if (ended == pid && onExit) onExit(ExitCode(status));
         }).detach();
     } catch (const std::system_error&) {
         std::lock_guard<std::mutex> guard(g_unreapedLock);
@@ -167,6 +176,10 @@ std::string GetVersionString(std::string_view name) {
 }
 
 int SpawnProcess(const std::vector<std::string>& argv) {
+    return SpawnProcessWithExit(argv, {});
+}
+
+int SpawnProcessWithExit(const std::vector<std::string>& argv, ProcessExitHandler onExit) {
     ReapLeftovers();
     if (argv.empty() || argv[0].empty()) return -1;
     std::vector<char*> args;
@@ -190,15 +203,31 @@ int SpawnProcess(const std::vector<std::string>& argv) {
     const int error = posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) return -1;
-    ReapInBackground(pid);
+    ReapInBackground(pid, std::move(onExit));
     return pid;
 }
 
 bool OpenUrl(const std::string& url) {
+    return OpenUrlWithExit(url, {});
+}
+
+bool OpenUrlWithExit(const std::string& url, ProcessExitHandler onExit) {
     // An address that starts with '-' would be read by the opener as an option.
     if (url.empty() || url[0] == '-') return false;
     const char* opener = std::getenv("QINVAR_URL_OPENER");
-    return SpawnProcess({opener && *opener ? opener : "xdg-open", url}) > 0;
+    return SpawnProcessWithExit({opener && *opener ? opener : "xdg-open", url}, std::move(onExit)) >
+           0;
+}
+
+bool OpenUrlInBrowser(const std::string& url) {
+    if (url.empty() || url[0] == '-') return false;
+    // $BROWSER is a ':'-separated list; an entry with "%s" is a shell command line, which is
+    // never run, so only a plain program name is taken from it.
+    std::string browser;
+    if (const char* list = std::getenv("BROWSER")) browser = list;
+    browser = browser.substr(0, browser.find(':'));
+    if (browser.empty() || browser.find('%') != std::string::npos) browser = "x-www-browser";
+    return SpawnProcess({browser, url}) > 0;
 }
 
 bool GetMemoryStatus(std::uint64_t& total, std::uint64_t& available) {

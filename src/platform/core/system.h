@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,10 +51,25 @@ std::string GetVersionString(std::string_view name);
 // the process id, or -1 when the program could not be started.
 int SpawnProcess(const std::vector<std::string>& argv);
 
+// The exit code of a spawned program that has ended; 128 + the signal's number when a signal
+// ended it. Called on a background thread.
+using ProcessExitHandler = std::function<void(int exitCode)>;
+
+// SpawnProcess, and onExit is called once the program has ended (never when it could not be
+// started).
+int SpawnProcessWithExit(const std::vector<std::string>& argv, ProcessExitHandler onExit);
+
 // Hands a web address to the desktop's opener ("xdg-open", or the program named by the
 // environment variable QINVAR_URL_OPENER) as its single argument; does not wait for it.
 // False when the opener could not be started.
 bool OpenUrl(const std::string& url);
+// OpenUrl, and onExit is called with the opener's exit code once it has ended: the opener
+// reports there whether it found a way to show the page.
+bool OpenUrlWithExit(const std::string& url, ProcessExitHandler onExit);
+// Hands the address straight to a web browser, for when the desktop's opener fails: the first
+// program of the $BROWSER list, else "x-www-browser". Does not wait for it; false when it
+// could not be started.
+bool OpenUrlInBrowser(const std::string& url);
 
 // Physical memory in bytes; false when it cannot be read.
 bool GetMemoryStatus(std::uint64_t& total, std::uint64_t& available);
