@@ -80,7 +80,7 @@ std::string WriteGif(int width, int height, const GifPalette& palette,
     // A global colour table of 2^(1+1) entries, 8 bits of colour resolution.
     out += static_cast<char>(0x80 | 0x70 | (kMinCodeSize - 1));
     out += '\0'; // background colour index
-    out += '\0'; // pixel aspect ratio
+    out += '\0'; // no pixel shape ratio given
     for (std::uint32_t colour : palette.colours) {
         out += static_cast<char>((colour >> 16) & 0xFF);
         out += static_cast<char>((colour >> 8) & 0xFF);

@@ -1,5 +1,5 @@
 // The web service over real sockets: one request a connection, answered from the routes.
-#include "server_fixture.h"
+#include "http_fixture.h"
 
 #include "testserver/http_request.h"
 #include "testserver/http_service.h"
@@ -10,35 +10,10 @@ using namespace servertest;
 
 namespace {
 
-struct Answer {
-    int status = 0;
-    std::string head, body;
-};
+using Answer = HttpAnswer;
 
-// Writes the request (in pieces when asked), then reads until the server closes.
 Answer Ask(std::uint16_t port, const std::string& request, std::size_t piece = 0) {
-    RawClient client(port);
-    if (piece == 0) {
-        client.Write(request);
-    } else {
-        for (std::size_t at = 0; at < request.size(); at += piece) {
-            client.Write(request.substr(at, piece));
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    std::string all;
-    while (true) {
-        const std::string more = client.Read(1 << 16, 5000);
-        if (more.empty()) break;
-        all += more;
-    }
-    Answer answer;
-    const std::size_t end = all.find("\r\n\r\n");
-    if (end == std::string::npos || all.compare(0, 9, "HTTP/1.0 ") != 0) return answer;
-    answer.status = std::atoi(all.c_str() + 9);
-    answer.head = all.substr(0, end + 4);
-    answer.body = all.substr(end + 4);
-    return answer;
+    return AskHttp(port, request, piece);
 }
 
 } // namespace
