@@ -1,42 +1,362 @@
+// The main dialog's construction, initialisation, timers and shutdown.
 #include "shell/main_dialog.h"
 
+#include "foundation/app_globals.h"
+#include "foundation/crypt_ini_file.h"
+#include "foundation/error_log.h"
+#include "foundation/ini_file.h"
+#include "foundation/registry.h"
+#include "foundation/system_info.h"
+#include "foundation/wait_with_messages.h"
+#include "media/avatar_composer.h"
+#include "media/dib.h"
+#include "media/picture_loader.h"
+#include "net/network_client.h"
+#include "shell/account_state.h"
+#include "shell/expiry_reminder.h"
+#include "shell/machine_info.h"
+#include "shell/picture_choice.h"
+#include "skin/emoticon.h"
+#include "skin/image_list.h"
 #include "skin/message_box_dlg.h"
 #include "skin/shell_services.h"
+#include "skin/skin_failure.h"
 #include "skin/skin_plain_message_box.h"
+#include "skin/sound_settings.h"
 
-CQinvar16Dlg::CQinvar16Dlg(platform::Window* parent) : CSkinDialog(parent, CSize(668, 556)) {
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// "離開遊戲", "確定要結束遊戲？"
+const char kExitTitle[] = "\xC2\xF7\xB6\x7D\xB9\x43\xC0\xB8";
+const char kExitQuestion[] = "\xBD\x54\xA9\x77\xAD\x6E\xB5\xB2\xA7\xF4\xB9\x43\xC0\xB8\xA1\x48";
+// "注意", "您的帳號即將過期，趕快儲值喔！！", "您的帳號已經過期，趕快儲值喔！！"
+const char kNoticeTitle[] = "\xAA\x60\xB7\x4E";
+const char kExpiresSoon[] = "\xB1\x7A\xAA\xBA\xB1\x62\xB8\xB9\xA7\x59\xB1\x4E\xB9\x4C\xB4\xC1\xA1"
+                            "\x41\xBB\xB0\xA7\xD6\xC0\x78\xAD\xC8\xB3\xE1\xA1\x49\xA1\x49";
+const char kExpired[] = "\xB1\x7A\xAA\xBA\xB1\x62\xB8\xB9\xA4\x77\xB8\x67\xB9\x4C\xB4\xC1\xA1\x41"
+                        "\xBB\xB0\xA7\xD6\xC0\x78\xAD\xC8\xB3\xE1\xA1\x49\xA1\x49";
+// "警告", "請調整螢幕使用顏色模式為" and "高彩(24 bits)或全彩(32 bits)"
+const char kWarningTitle[] = "\xC4\xB5\xA7\x69";
+const char kColourDepthText[] =
+    "\xBD\xD0\xBD\xD5\xBE\xE3\xBF\xC3\xB9\xF5\xA8\xCF\xA5\xCE\xC3\x43\xA6\xE2\xBC\xD2\xA6\xA1"
+    "\xAC\xB0\r\n\xB0\xAA\xB1\x6D(24 bits)\xA9\xCE\xA5\xFE\xB1\x6D(32 bits)";
+// "警告 : Qinvar16 無法讀取重要元件 " and the component's name
+const char kMissingComponent[] = "\xC4\xB5\xA7\x69 : Qinvar16 \xB5\x4C\xAA\x6B\xC5\xAA\xA8\xFA"
+                                 "\xAD\xAB\xAD\x6E\xA4\xB8\xA5\xF3 ";
+
+// Seats whose user id is this or above are computer players or empty.
+constexpr std::uint16_t kFirstComputerSeatId = 0xFFFC;
+// The table is left after the game only while at least two opponents are people.
+constexpr int kMaxComputerSeatsForLeaveRequest = 2;
+// The reminder waits this long after a login, so that the account facts have come.
+constexpr std::time_t kReminderDelaySeconds = 5;
+constexpr std::uint8_t kQueryExpiry = 103;
+
+CImageList g_emoticonPictures;
+
+// A package member's readable path for a skin value of [section] key; "" when the value is
+// empty.
+std::string SkinFile(const char* section, const char* key) {
+    const std::string name = g_SkinIni.GetString(section, key, "");
+    return name.empty() ? std::string() : g_Pack.GetFile(name);
+}
+
+void SendByteRequest(std::uint16_t command, std::uint8_t value) {
+    Packet* packet = AllocPacket(12);
+    if (!packet) return;
+    packet->command = command;
+    packet->Bytes()[8] = value;
+    theNetworkClient.SendPacket(packet, 12, false);
+}
+
+} // namespace
+
+CQinvar16Dlg::CQinvar16Dlg(platform::Window* parent)
+    : CSkinDialog(parent, CSize(668, 556)), m_clock([] { return std::time(nullptr); }) {
     g_pMainDlg = this;
     g_pScreenHost = this;
 }
 
 CQinvar16Dlg::~CQinvar16Dlg() {
     Destroy();
-    for (Packet* packet : m_listPackets)
-        FreePacket(packet);
-    m_listPackets.clear();
+    FreeQueuedPackets();
     if (g_pMainDlg == this) g_pMainDlg = nullptr;
     if (g_pScreenHost == this) g_pScreenHost = nullptr;
 }
 
+// ---- Initialisation ----
+
 bool CQinvar16Dlg::OnInitDialog() {
-    return CSkinDialog::OnInitDialog();
+    CSkinDialog::OnInitDialog();
+    SetTitle(GetFileVersionString(g_strExeName, "FileDescription") + "-" +
+             GetFileVersionString(g_strExeName, "ProductVersion"));
+    std::srand(platform::GetTickCount());
+    m_webPageThread.Start(Handle(), 0);
+
+    m_nCurrentScreen = kScreenNone;
+    m_nPendingScreen = kScreenNone;
+    m_nExpiryReminder = -1;
+    m_nDispatchDepth = 0;
+    m_loginRecord = LoginRecord();
+    m_localPicture = LocalPicture();
+    theNetworkClient.SetNotifyWindow(Handle(), WM_APP_NETWORK);
+
+    FillMachineInfo();
+    InitSoundDevices();
+    m_nMaxChatInput = g_ConfigStore.GetInt("System", "MaxChatInput", 80);
+    ReportCreateFailure("Qinvar16", LoadSkin());
+
+    if (!theFaceDIY.LoadSheet(SkinFile("System", "FaceDIYBmp"))) {
+        WriteErrorLog(std::string(kMissingComponent) + "FaceDiy");
+        ShowSystemMessage(std::string(kMissingComponent) + "FaceDiy");
+    }
+    const std::string htmlFormat = SkinFile("System", "HtmlFormat");
+    if (!htmlFormat.empty()) {
+        std::FILE* file = std::fopen(htmlFormat.c_str(), "rb");
+        if (file) {
+            g_strHtmlFormat.clear();
+            char block[4096];
+            for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;)
+                g_strHtmlFormat.append(block, n);
+            std::fclose(file);
+        }
+    }
+    LoadIconStrips();
+
+    if (g_strAccount.empty()) g_strAccount = g_Registry.GetString("User", "Account", "");
+    if (g_strPassword.empty()) g_strPassword = g_Registry.GetString("User", "Password", "");
+    g_SoundSettings.Load(g_Registry);
+    ChoosePicture();
+    OpenUserStore();
+    RotateBanner();
+    LoadStoredMarquee();
+
+    SetTimer(TIMER_PROCESS_NETWORK,
+             static_cast<unsigned>(g_ConfigStore.GetInt("Timer", "ProcessNetwork", 300)));
+    SetTimer(TIMER_BANNER,
+             static_cast<unsigned>(g_ConfigStore.GetInt("Timer", "ShowBanner", 30000)));
+    if (!SwitchScreen(kScreenWelcome, 1)) return true;
+    PlayNextMusic();
+    return true;
+}
+
+void CQinvar16Dlg::FillMachineInfo() {
+    const MachineFacts facts = ReadMachineFacts(g_strOSVersion);
+    FillMachineTexts(m_loginRecord, facts);
+    g_nInputCodePage = facts.codePage;
+    m_strUserStoreKey = UserStoreKey(facts.adapterAddresses);
+    if (facts.colorDepth > 0 && facts.colorDepth < 24)
+        ShowMessageBox(CMessageBoxDlg::kOkOnly, kWarningTitle, kColourDepthText, 0);
+}
+
+void CQinvar16Dlg::LoadIconStrips() {
+    g_nIconCount = -1;
+    CDib strip;
+    const std::string iconFile = SkinFile("System", "IconBmp");
+    if (!iconFile.empty() && LoadPictureFile(iconFile, strip)) {
+        const int width = strip.GetWidth();
+        if (width % 100 == 0 && width / 100 > 5) g_nIconCount = width / 100 - 9;
+    }
+    if (g_nIconCount < 0) {
+        WriteErrorLog(std::string(kMissingComponent) + "icon");
+        ShowSystemMessage(std::string(kMissingComponent) + "icon");
+    }
+    if (g_emoticonPictures.Load(SkinFile("System", "IconListBmp"), 16, 0xFF00FF)) {
+        g_Emoticons.SetImageList(&g_emoticonPictures);
+    } else {
+        WriteErrorLog(std::string(kMissingComponent) + "IconList");
+        ShowSystemMessage(std::string(kMissingComponent) + "IconList");
+    }
+    g_Emoticons.LoadCodes(g_ConfigStore);
+}
+
+void CQinvar16Dlg::ChoosePicture() {
+    const std::string typeName = g_strAccount + "_IconType";
+    g_nDefaultAnimCount = g_ConfigStore.GetInt("DefaultAnim", "Count", 0);
+    m_localPicture.picturePath = g_Registry.GetString("User", g_strAccount + "_Picture", "");
+    m_localPicture.avatarCode = g_Registry.GetString("User", g_strAccount + "_DNA", "");
+    if (m_localPicture.avatarCode.empty()) m_localPicture.avatarCode = theFaceDIY.MakeRandomCode();
+    const int stored = g_Registry.GetInt("User", typeName, kIconTypeFirstRun);
+    const PictureChoice choice =
+        NormalisePictureChoice(stored, g_nIconCount, g_nDefaultAnimCount,
+                               m_localPicture.picturePath, m_localPicture.avatarCode, std::rand);
+    m_localPicture.iconType = choice.iconType;
+    g_Registry.WriteInt("User", typeName, choice.iconType);
+}
+
+void CQinvar16Dlg::OpenUserStore() {
+    const std::string path = g_strProgramDir + "Qinvar16.dat";
+    if (g_UserStore.Load(m_strUserStoreKey, path) != 2) return;
+    char created[32];
+    const std::time_t now = m_clock();
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(created, sizeof created, "%Y-%m-%d %H:%M:%S", &local);
+    g_UserStore.WriteString(g_strAccount, "CreateDate", created);
+}
+
+// The stored lines are numbered from 1, as the server information block writes them.
+void CQinvar16Dlg::LoadStoredMarquee() {
+    const int count = g_UserStore.GetInt("Marquee", "Count", 0);
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string text = g_UserStore.GetString("Marquee", "Message" + n, "");
+        if (text.empty()) continue;
+        AddMarqueeItem(
+            text, g_UserStore.GetString("Marquee", "Url" + n, ""),
+            static_cast<COLORREF>(g_UserStore.GetInt("Marquee", "TextColor" + n, 0xFF00)),
+            g_UserStore.GetInt("Marquee", "Type" + n, 0) & 0x7);
+    }
+}
+
+// ---- Messages and timers ----
+
+std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
+    std::intptr_t result = 0;
+    switch (message.id) {
+    case WM_APP_NETWORK:
+        return OnNetworkMessage(message.wParam, message.lParam);
+    case WM_APP_DIALOG_CLOSED:
+        OnChildDialogClosed(message.wParam, message.lParam);
+        return 0;
+    case platform::WM_DESTROY:
+        OnDestroyDialog();
+        return CSkinDialog::OnMessage(message);
+    default:
+        break;
+    }
+    if (OnLayoutMessage(message, result) || OnSoundMessage(message, result) ||
+        OnServerInfoMessage(message, result))
+        return result;
+    return CSkinDialog::OnMessage(message);
 }
 
 void CQinvar16Dlg::OnTimer(std::uint32_t id) {
+    switch (id) {
+    case TIMER_CLOCK:
+        OnClockTimer();
+        break;
+    case TIMER_MUSIC:
+        OnMusicTimer();
+        break;
+    case TIMER_BANNER:
+        RotateBanner();
+        break;
+    case TIMER_PROCESS_NETWORK:
+        ProcessNetwork();
+        break;
+    case TIMER_MARQUEE_NOTICE:
+        EndMarqueeNotice();
+        break;
+    case TIMER_POPUP_MENU:
+        OnPopupMenuTimer();
+        break;
+    default:
+        break;
+    }
     CSkinDialog::OnTimer(id);
 }
+
+void CQinvar16Dlg::OnClockTimer() {
+    const std::time_t now = m_clock();
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    ShowClock(text);
+    TickChatNotices();
+    CheckExpiryReminder();
+}
+
+void CQinvar16Dlg::TickChatNotices() {
+    if (m_nCurrentScreen == kScreenWelcome) return;
+    for (ChatNotice& notice : m_chatNotices)
+        if (TickChatNotice(notice, m_nCurrentScreen) && m_pScreen)
+            m_pScreen->AppendChatLine(notice.text, notice.colour);
+}
+
+void CQinvar16Dlg::CheckExpiryReminder() {
+    // The clock goes on ticking inside the reminder's own box: one box at a time.
+    if (m_bExpiryBoxOpen || m_nExpiryReminder < 1) return;
+    const std::time_t now = m_clock();
+    if (now - g_tmLogin <= kReminderDelaySeconds) return;
+    // An expiry date the server's text did not give cannot be counted down to.
+    if (!g_dtAccountExpiry.IsValid()) return;
+    const long hoursLeft = HoursUntil(g_dtAccountExpiry, now);
+    if (StepExpiryReminder(m_nExpiryReminder, hoursLeft) != ExpiryReminderStep::kShow) return;
+    m_bExpiryBoxOpen = true;
+    ShowMessageBox(CMessageBoxDlg::kOkOnly, kNoticeTitle, hoursLeft > 0 ? kExpiresSoon : kExpired,
+                   0);
+    m_bExpiryBoxOpen = false;
+    ZoomBuyPointsButton();
+    SendByteRequest(NET_ACCOUNT_QUERY, kQueryExpiry);
+}
+
+// A popup menu left open closes on a press the dialog sends itself.
+void CQinvar16Dlg::OnPopupMenuTimer() {
+    KillTimer(TIMER_POPUP_MENU);
+    platform::Message press;
+    press.id = platform::WM_LBUTTONDOWN;
+    press.lParam = (18 << 16) | 18;
+    platform::PostMessage(Handle(), press);
+}
+
+// ---- Ending ----
 
 void CQinvar16Dlg::OnOK() {
     OnSendChat();
 }
 
 void CQinvar16Dlg::OnCancel() {
-    CSkinDialog::OnCancel();
+    PlayExitSound();
+    if (ShowMessageBox(CMessageBoxDlg::kTwoButtons, kExitTitle, kExitQuestion, 5) != platform::IDOK)
+        return;
+    StopMusic();
+    if (m_nCurrentScreen != kScreenTable || !m_pScreen) {
+        CSkinDialog::OnCancel();
+        return;
+    }
+    std::uint16_t seats[4] = {0, 0, 0, 0};
+    const int seatCount = m_pScreen->SeatUserIds(seats);
+    int computerSeats = 0;
+    for (int i = 0; i < seatCount && i < 4; ++i)
+        if (seats[i] >= kFirstComputerSeatId) ++computerSeats;
+    if (computerSeats <= kMaxComputerSeatsForLeaveRequest) SendByteRequest(NET_LEAVE_AFTER_GAME, 1);
+    m_pScreen->LeaveTable(2);
 }
 
-std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
-    return CSkinDialog::OnMessage(message);
+// Timers stop and dispatch is closed first, so that nothing runs against a dialog on its way
+// out.
+void CQinvar16Dlg::OnDestroyDialog() {
+    KillTimer(TIMER_PROCESS_NETWORK);
+    KillTimer(TIMER_CLOCK);
+    KillTimer(TIMER_BANNER);
+    ++m_nDispatchDepth;
+    g_nConnectCancel |= kConnectAttemptEnded;
+    RemoveAllFriends();
+    DestroyModelessDialogs();
+    CloseServerMessageBox();
+    ShutdownSound();
+    if (m_pScreen) {
+        m_pScreen->Destroy();
+        m_pScreen.reset();
+    }
+    m_webPageThread.Stop();
+    FreeQueuedPackets();
 }
+
+void CQinvar16Dlg::FreeQueuedPackets() {
+    for (std::deque<Packet*>* list : {&m_listPackets, &m_listDeferred}) {
+        for (Packet* packet : *list)
+            FreePacket(packet);
+        list->clear();
+    }
+}
+
+// ---- Seams ----
 
 int CQinvar16Dlg::ShowMessageBox(unsigned style, const std::string& title, const std::string& text,
                                  int autoCloseSeconds) {
@@ -55,16 +375,10 @@ void CQinvar16Dlg::ShowSystemMessage(const std::string& text) {
     ShowPlainMessageBox(text);
 }
 
-void CQinvar16Dlg::ShowStatistics(const PlayerStats& stats) {
-    (void)stats;
-}
-
-int CQinvar16Dlg::RunBuyTimeDialog(const BuyTimeOffer& offer, int& option) {
-    (void)offer;
-    option = 0;
-    return platform::IDCANCEL;
-}
-
 void CQinvar16Dlg::OpenUrl(const std::string& url) {
-    (void)url;
+    m_webPageThread.OpenUrl(url, false, 0);
+}
+
+void CQinvar16Dlg::QuitProgram() {
+    platform::PostQuitMessage(0);
 }

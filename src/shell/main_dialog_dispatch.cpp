@@ -1,5 +1,471 @@
+// The main dialog's session status, packet dispatch and screen switch.
 #include "shell/main_dialog.h"
+
+#include "foundation/app_globals.h"
+#include "foundation/error_log.h"
+#include "foundation/registry.h"
+#include "foundation/text_utils.h"
+#include "foundation/wait_with_messages.h"
+#include "net/network_client.h"
+#include "shell/account_state.h"
+#include "shell/login_status.h"
+#include "shell/packet_fields.h"
+#include "shell/screen_registry.h"
+#include "skin/message_box_dlg.h"
+#include "skin/route_url.h"
+#include "skin/shell_services.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+// "網路中斷，請稍後再度嘗試連線"
+const char kServerClosedText[] = "\xBA\xF4\xB8\xF4\xA4\xA4\xC2\x5F\xA1\x41\xBD\xD0\xB5\x79\xAB\xE1"
+                                 "\xA6\x41\xAB\xD7\xB9\xC1\xB8\xD5\xB3\x73\xBD\x75";
+// "網路中斷，請檢查您的網路狀態，稍後再度嘗試連線"
+const char kNetworkErrorText[] =
+    "\xBA\xF4\xB8\xF4\xA4\xA4\xC2\x5F\xA1\x41\xBD\xD0\xC0\xCB\xAC\x64\xB1\x7A\xAA\xBA\xBA\xF4"
+    "\xB8\xF4\xAA\xAC\xBA\x41\xA1\x41\xB5\x79\xAB\xE1\xA6\x41\xAB\xD7\xB9\xC1\xB8\xD5\xB3\x73"
+    "\xBD\x75";
+// "網路發生錯誤[ 0x%04X : 0x%04X ]"
+const char kNetworkErrorLog[] =
+    "\xBA\xF4\xB8\xF4\xB5\x6F\xA5\xCD\xBF\xF9\xBB\x7E[ 0x%04X : 0x%04X ]";
+// "儲值碼: ", "剩餘點數: ", "分數: "
+const char kStoredValueLabel[] = "\xC0\x78\xAD\xC8\xBD\x58: ";
+const char kPointsLabel[] = "\xB3\xD1\xBE\x6C\xC2\x49\xBC\xC6: ";
+const char kScoreLabel[] = "\xA4\xC0\xBC\xC6: ";
+// " 建立錯誤，程式必須終止"
+const char kScreenFailure[] =
+    " \xAB\xD8\xA5\xDF\xBF\xF9\xBB\x7E\xA1\x41\xB5\x7B\xA6\xA1\xA5\xB2\xB6\xB7\xB2\xD7\xA4\xEE";
+
+const char* ScreenName(int screen) {
+    switch (screen) {
+    case kScreenWelcome:
+        return "Welcome Screen";
+    case kScreenLobby:
+        return "Lobby Screen";
+    case kScreenWait:
+        return "Wait Screen";
+    default:
+        return "Qinvar16 Screen";
+    }
+}
+
+// The colours of an account reply's notice (COLORREF): green on black, blinking red on black.
+constexpr COLORREF kReplyText = 0x0000FF00;
+constexpr COLORREF kReplyBlinkText = 0x000000FF;
+constexpr COLORREF kReplyBack = 0x00000000;
+
+// The shortest body each handler reads; a shorter packet is dropped and logged.
+constexpr std::uint32_t kAccountInfoLength = 36;
+constexpr std::uint32_t kAccountReplyLength = 16;
+constexpr std::uint32_t kMessageBoxLength = 14;
+constexpr std::uint32_t kStatsLength = 84;
+constexpr std::uint32_t kBuyTimeOfferLength = 33;
+constexpr std::uint32_t kMarqueeNoticeLength = 25;
+constexpr std::uint32_t kNoticeLength = 14;
+
+// The largest server message box; a larger size asked for is cut to it.
+constexpr int kMaxServerBoxWidth = 1024;
+constexpr int kMaxServerBoxHeight = 768;
+
+bool LongEnough(const Packet& packet, std::uint32_t length) {
+    if (packet.Length() >= length) return true;
+    WriteErrorLog("Short packet " + std::to_string(packet.command) + " [" +
+                  std::to_string(packet.Length()) + "]");
+    return false;
+}
+
+// The text before the first 0x01 and the text after it (empty without one).
+std::pair<std::string, std::string> SplitAtMark(std::string text) {
+    std::string head = PopToken(text, '\x01');
+    return {head, text};
+}
+
+} // namespace
+
+// ---- Session status ----
+
+std::intptr_t CQinvar16Dlg::OnNetworkMessage(std::uintptr_t wParam, std::intptr_t lParam) {
+    switch (wParam) {
+    case kNotifyLoginStatus:
+        OnLoginStatus(static_cast<int>(lParam));
+        return 0;
+    case kNotifyClosed:
+        OnServerClosed();
+        return 0;
+    case kNotifyNetError:
+        OnNetworkError(lParam);
+        return 0;
+    default:
+        break;
+    }
+    auto* packet = reinterpret_cast<Packet*>(lParam);
+    if (!packet) return 0;
+    m_listPackets.push_back(packet);
+    ProcessNetwork();
+    return 0;
+}
+
+void CQinvar16Dlg::OnLoginStatus(int status) {
+    if (status == kLoginOk) {
+        if (m_nCurrentScreen != kScreenWelcome) return;
+        g_tmLogin = std::time(nullptr);
+        WelcomeBeginFadeOut();
+        // Seconds since 1970 as an unsigned 32-bit value, which lasts past 2038.
+        g_Registry.WriteInt("User", "LastLogin",
+                            static_cast<int>(static_cast<std::uint32_t>(g_tmLogin)));
+        return;
+    }
+    const LoginStatusBox box = MakeLoginStatusBox(status, theNetworkClient.GetServerMessage());
+    WelcomeEnableForm(true);
+    WaitWithMessages(500);
+    ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, box.message, 0);
+    if (!box.link.empty())
+        OpenUrl(box.link);
+    else if (box.routeType != 0)
+        OpenUrl(RouteUrl(box.routeType));
+}
+
+void CQinvar16Dlg::OnServerClosed() {
+    ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, kServerClosedText, 0);
+    if (m_nCurrentScreen == kScreenTable && m_pScreen) {
+        m_pScreen->LeaveTable(5);
+        return;
+    }
+    SwitchScreen(kScreenWelcome, 0);
+}
+
+void CQinvar16Dlg::OnNetworkError(std::intptr_t where) {
+    g_nConnectCancel |= kConnectAttemptEnded;
+    ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, kNetworkErrorText, 0);
+    char line[128];
+    std::snprintf(line, sizeof line, kNetworkErrorLog,
+                  static_cast<unsigned>((static_cast<std::uintptr_t>(where) >> 16) & 0xFFFF),
+                  static_cast<unsigned>(where & 0xFFFF));
+    WriteErrorLog(line);
+    if (m_nCurrentScreen == kScreenWelcome) {
+        WelcomeEnableForm(true);
+        return;
+    }
+    theNetworkClient.Close();
+    SwitchScreen(kScreenWelcome, 0);
+}
+
+// ---- Dispatch ----
+
+void CQinvar16Dlg::ProcessNetwork() {
+    if (m_listPackets.empty() || m_nDispatchDepth != 0) return;
+    Packet* packet = m_listPackets.front();
+    m_listPackets.pop_front();
+    if (IsHandledOutsideDispatch(packet->command)) {
+        if (DeferWhileBusy(packet)) return;
+        PacketFields fields(*packet);
+        switch (packet->command) {
+        case NET_STATS:
+            OnStats(*packet);
+            FreePacket(packet);
+            return;
+        case NET_BUY_TIME_OFFER:
+            m_bBuyTimeOpen = true;
+            OnBuyTimeOffer(*packet);
+            m_bBuyTimeOpen = false;
+            FreePacket(packet);
+            RequeueDeferred();
+            return;
+        default:
+            m_bServerInfoBusy = true;
+            ProcessServerInfo(fields.Text(8));
+            m_bServerInfoBusy = false;
+            RequeueDeferred();
+            break; // on through the routing, which drops it
+        }
+    }
+    ++m_nDispatchDepth;
+    Route(packet);
+}
+
+bool CQinvar16Dlg::DeferWhileBusy(Packet* packet) {
+    const bool busy = (packet->command == NET_BUY_TIME_OFFER && m_bBuyTimeOpen) ||
+                      (packet->command == NET_SERVER_INFO && m_bServerInfoBusy);
+    if (busy) m_listDeferred.push_back(packet);
+    return busy;
+}
+
+void CQinvar16Dlg::RequeueDeferred() {
+    while (!m_listDeferred.empty()) {
+        m_listPackets.push_front(m_listDeferred.back());
+        m_listDeferred.pop_back();
+    }
+}
+
+// Routes the packet with the depth raised; lowers it again on every way out.
+void CQinvar16Dlg::Route(Packet* packet) {
+    const PacketReceiver receiver =
+        RoutePacket(packet->command, m_nCurrentScreen, m_nPendingScreen);
+    int result = 1;
+    switch (receiver) {
+    case PacketReceiver::kHold:
+        m_listPackets.push_front(packet);
+        --m_nDispatchDepth;
+        return;
+    case PacketReceiver::kRestoreTable:
+        if (SwitchScreen(kScreenTable, 0)) result = DeliverToScreen(kScreenTable, packet);
+        break;
+    case PacketReceiver::kFriendList:
+        OnFriendListPacket(packet);
+        break;
+    case PacketReceiver::kMainDialog:
+        if (packet->command != NET_ACCOUNT_REPLY)
+            OnOwnPacket(packet);
+        else if (!OnAccountReply(packet))
+            result = 0; // back in the queue
+        break;
+    case PacketReceiver::kLobby:
+        result = DeliverToScreen(kScreenLobby, packet);
+        break;
+    case PacketReceiver::kWaitRoom:
+        result = DeliverToScreen(kScreenWait, packet);
+        break;
+    case PacketReceiver::kTable:
+        result = DeliverToScreen(kScreenTable, packet);
+        break;
+    case PacketReceiver::kDrop:
+        break;
+    }
+    --m_nDispatchDepth;
+    if (result != 0) FreePacket(packet);
+}
+
+// The screens live one at a time: a packet for a screen that is not shown has no receiver.
+int CQinvar16Dlg::DeliverToScreen(int screen, Packet* packet) {
+    if (m_nCurrentScreen != screen || !m_pScreen) return 1;
+    return m_pScreen->OnPacket(packet);
+}
+
+void CQinvar16Dlg::OnOwnPacket(Packet* packet) {
+    switch (packet->command) {
+    case NET_ACCOUNT_INFO:
+        OnAccountInfo(*packet);
+        break;
+    case NET_MESSAGE_BOX:
+        OnServerMessageBox(*packet);
+        break;
+    case NET_MARQUEE_NOTICE:
+        OnMarqueeNotice(*packet);
+        break;
+    case NET_NOTICE:
+        OnNotice(*packet);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- The main dialog's own commands ----
+
+void CQinvar16Dlg::OnAccountInfo(const Packet& packet) {
+    if (!LongEnough(packet, kAccountInfoLength)) return;
+    PacketFields fields(packet);
+    g_dwAccountID = fields.Read<std::uint32_t>(8);
+    g_bCommunityAllowed = fields.Read<std::uint8_t>(12);
+    g_qwAccountFlags = fields.Read<std::uint64_t>(16);
+    g_dtAccountExpiry.days = fields.Read<double>(24);
+    g_dtAccountExpiry.status = fields.Read<std::int32_t>(32);
+    EnableFriendTree(g_bCommunityAllowed != 0);
+    EnableChatInput(true);
+}
+
+bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
+    if (m_nCurrentScreen == kScreenWelcome || m_nPendingScreen == kScreenWelcome) return true;
+    if (m_nCurrentScreen == kScreenLobby && m_pScreen && !m_pScreen->HasLobbyContents()) {
+        m_listPackets.push_back(packet);
+        return false;
+    }
+    if (!LongEnough(*packet, kAccountReplyLength)) return true;
+    PacketFields fields(*packet);
+    const int code = fields.Read<std::uint8_t>(8);
+    const std::uint32_t ms = fields.Read<std::uint32_t>(12);
+    std::string text;
+    switch (code) {
+    case 101:
+        text = kStoredValueLabel + fields.Text(16);
+        break;
+    case 102: {
+        g_llLocalPoints = fields.Read<std::int64_t>(16);
+        text = kPointsLabel + std::to_string(g_llLocalPoints);
+        if (m_pScreen) m_pScreen->UpdatePoints();
+        break;
+    }
+    case 103:
+        text = fields.Text(16);
+        g_dtAccountExpiry = ParseAccountDate(text);
+        break;
+    case 104:
+        text = kScoreLabel + std::to_string(fields.Read<std::int32_t>(16)) + "/" +
+               std::to_string(fields.Read<std::int32_t>(20));
+        break;
+    default:
+        text = fields.Text(16);
+        break;
+    }
+    ShowMarqueeNotice(text, ms, kReplyText, kReplyBack, kReplyBlinkText, kReplyBack);
+    return true;
+}
+
+void CQinvar16Dlg::OnServerMessageBox(const Packet& packet) {
+    if (!LongEnough(packet, kMessageBoxLength)) return;
+    PacketFields fields(packet);
+    CloseServerMessageBox();
+    auto [title, message] = SplitAtMark(fields.Text(14));
+    auto box =
+        std::make_unique<CMessageBoxDlg>(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kHtmlBody, this);
+    box->m_strTitle = title;
+    box->m_strMessage = message;
+    box->m_nAutoClose = fields.Read<std::uint8_t>(9);
+    box->SetNotify(Handle(), WM_APP_DIALOG_CLOSED);
+    if (!box->Create()) return;
+    const int width = fields.Read<std::uint16_t>(10);
+    const int height = fields.Read<std::uint16_t>(12);
+    if (width > 0 && height > 0) {
+        const CRect place = box->GetWindowRect();
+        box->Move(CRect(place.left, place.top, place.left + std::min(width, kMaxServerBoxWidth),
+                        place.top + std::min(height, kMaxServerBoxHeight)));
+        box->CenterWindow(this);
+    }
+    box->Show(true);
+    m_pServerMessageBox = std::move(box);
+}
+
+void CQinvar16Dlg::CloseServerMessageBox() {
+    if (!m_pServerMessageBox) return;
+    platform::DeleteWindowWhenIdle(m_pServerMessageBox.release());
+}
+
+void CQinvar16Dlg::OnStats(const Packet& packet) {
+    if (!LongEnough(packet, kStatsLength)) return;
+    PacketFields fields(packet);
+    PlayerStats stats;
+    stats.account = fields.Text(8, 24);
+    stats.points = fields.Read<std::int64_t>(32);
+    stats.wins = fields.Read<std::uint32_t>(40);
+    stats.selfDrawn = fields.Read<std::uint32_t>(44);
+    stats.dealIns = fields.Read<std::uint32_t>(48);
+    stats.losses = fields.Read<std::uint32_t>(52);
+    stats.winRate = fields.Read<float>(56);
+    stats.loseRate = fields.Read<float>(60);
+    stats.roundsWon = fields.Read<std::uint32_t>(64);
+    stats.roundsLost = fields.Read<std::uint32_t>(68);
+    stats.taiWon = fields.Read<std::uint32_t>(72);
+    stats.taiLost = fields.Read<std::uint32_t>(76);
+    stats.rounds = fields.Read<std::uint32_t>(80);
+    ShowStatistics(stats);
+}
+
+void CQinvar16Dlg::OnBuyTimeOffer(const Packet& packet) {
+    if (!LongEnough(packet, kBuyTimeOfferLength)) return;
+    PacketFields fields(packet);
+    BuyTimeOffer offer;
+    for (int i = 0; i < 3; ++i)
+        offer.prices[i] = fields.Read<std::uint32_t>(8 + 4 * i);
+    offer.balance = fields.Read<std::int64_t>(24);
+    offer.leaveWhenNothingBought = fields.Read<std::uint8_t>(32) != 0;
+    m_nExpiryReminder = 0;
+    int option = 0;
+    const int result = RunBuyTimeDialog(offer, option);
+    const bool bought = result == platform::IDOK && option >= 1 && option <= 3;
+    if (bought) {
+        Packet* request = AllocPacket(12);
+        if (request) {
+            request->command = NET_BUY_TIME_REQ;
+            request->Bytes()[8] = static_cast<unsigned char>(option);
+            theNetworkClient.SendPacket(request, 12, false);
+        }
+    }
+    if (!offer.leaveWhenNothingBought || bought) return;
+    if (m_nCurrentScreen == kScreenTable && m_pScreen) {
+        m_pScreen->LeaveTable(5);
+        return;
+    }
+    SwitchScreen(kScreenWelcome, 0);
+}
+
+void CQinvar16Dlg::OnMarqueeNotice(const Packet& packet) {
+    if (!LongEnough(packet, kMarqueeNoticeLength)) return;
+    PacketFields fields(packet);
+    ShowMarqueeNotice(fields.Text(25), fields.Read<std::uint8_t>(24) * 1000u,
+                      fields.Read<std::uint32_t>(8), fields.Read<std::uint32_t>(12),
+                      fields.Read<std::uint32_t>(20), fields.Read<std::uint32_t>(16));
+}
+
+void CQinvar16Dlg::OnNotice(const Packet& packet) {
+    if (!LongEnough(packet, kNoticeLength)) return;
+    PacketFields fields(packet);
+    auto [title, body] = SplitAtMark(fields.Text(14));
+    ShowNotice(fields.Read<std::uint8_t>(8), fields.Read<std::uint16_t>(10),
+               fields.Read<std::uint16_t>(12), title, body);
+}
+
+// ---- Screens ----
 
 void CQinvar16Dlg::SetPendingScreen(int screen) {
     m_nPendingScreen = screen;
+}
+
+bool CQinvar16Dlg::SwitchScreen(int screen, int parameter) {
+    if (screen == m_nCurrentScreen) {
+        // A request for the screen already shown must not leave its packets held for ever.
+        if (m_nPendingScreen == screen) m_nPendingScreen = kScreenNone;
+        return true;
+    }
+    if (screen < kScreenWelcome || screen > kScreenTable) return false;
+    m_nPendingScreen = screen;
+    ++m_nDispatchDepth;
+    std::unique_ptr<CScreenWnd> window = MakeScreen(screen);
+    const CRect rect(kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
+    if (window) PrepareScreen(screen, *window, parameter);
+    if (!window || !IsCreated() ||
+        !window->CreateScreen(*this, rect, kScreenControlBase + screen)) {
+        const std::string message = ScreenName(screen) + std::string(kScreenFailure);
+        WriteErrorLog(message);
+        ShowSystemMessage(message);
+        QuitProgram();
+        return false;
+    }
+    window->Show(true);
+    // The old screen goes once no handler of it runs any more: a switch can be asked for from
+    // inside one of its own handlers (a box it shows lets the session's status in).
+    if (m_pScreen) platform::DeleteWindowWhenIdle(m_pScreen.release());
+    m_pScreen = std::move(window);
+    m_nPendingScreen = kScreenNone;
+    m_nCurrentScreen = screen;
+    --m_nDispatchDepth;
+    return true;
+}
+
+void CQinvar16Dlg::PrepareScreen(int screen, CScreenWnd& window, int parameter) {
+    window.SetMouseForward(
+        [this](platform::Window& from, std::uint32_t message, std::uintptr_t wParam,
+               std::intptr_t lParam) { OnScreenMouse(from, message, wParam, lParam); });
+    switch (screen) {
+    case kScreenWelcome:
+        CloseStatistics();
+        CloseFriendWindows();
+        ClearFriendTree();
+        EnableFriendTree(false);
+        EnableChatInput(false);
+        m_strLastPictureMD5.clear();
+        m_nExpiryReminder = -1;
+        window.SetStartParameter(parameter);
+        break;
+    case kScreenLobby:
+        CloseStatistics();
+        window.SetStartParameter(parameter);
+        window.SetFromWelcome(m_nCurrentScreen == kScreenWelcome);
+        break;
+    default:
+        break;
+    }
 }

@@ -1,0 +1,44 @@
+#include "shell/machine_info.h"
+
+#include "foundation/system_info.h"
+
+const char kDefaultUserStoreKey[] = "7E7E7E7E7E7E";
+unsigned g_nInputCodePage = 0;
+
+namespace {
+
+const char kNoAdapterAddress[] = "000000000000";
+
+} // namespace
+
+MachineFacts ReadMachineFacts(const std::string& operatingSystem) {
+    MachineFacts facts;
+    facts.operatingSystem = operatingSystem;
+    int mhz = 0;
+    facts.processor = GetCPUText(mhz);
+    facts.keyboardLayout = GetKeyboardLayoutText(facts.codePage);
+    facts.display = GetDisplayText(facts.colorDepth);
+    facts.memory = GetMemoryText();
+    GetLocalIPList(facts.localAddresses);
+    GetAdapterAddressList(facts.adapterAddresses, kAdapterTypeEthernet);
+    return facts;
+}
+
+void FillMachineTexts(LoginRecord& record, const MachineFacts& facts) {
+    record.operatingSystem = facts.operatingSystem;
+    record.processor = facts.processor;
+    record.keyboardLayout = facts.keyboardLayout;
+    record.display = facts.display;
+    record.memory = facts.memory;
+    record.localAddresses.clear();
+    for (const std::string& address : facts.localAddresses)
+        record.localAddresses += address + ",";
+    record.adapterAddresses.clear();
+    for (auto it = facts.adapterAddresses.rbegin(); it != facts.adapterAddresses.rend(); ++it)
+        if (*it != kNoAdapterAddress) record.adapterAddresses += *it + ",";
+    record.codePage = facts.codePage;
+}
+
+std::string UserStoreKey(const std::vector<std::string>& adapterAddresses) {
+    return adapterAddresses.empty() ? kDefaultUserStoreKey : adapterAddresses.front();
+}
