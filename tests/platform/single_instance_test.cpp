@@ -63,6 +63,20 @@ TEST(SingleInstanceTest, AnOversizedHandOverOnlyAsksTheFirstCopyToComeForward) {
     EXPECT_TRUE(received->empty());
 }
 
+TEST(SingleInstanceTest, AFirstCopyThatNeverReadsCannotHangLaterOnes) {
+    testsupport::TempDir dir;
+    platform::SingleInstance first(kId, dir.Path());
+    ASSERT_TRUE(first.Acquire());
+    // The first copy never turns its loop: its queue of waiting connections fills up.
+    int delivered = 0, refused = 0;
+    for (int i = 0; i < 24; ++i) {
+        platform::SingleInstance later(kId, dir.Path());
+        (later.NotifyFirst({"x"}, 50) ? delivered : refused)++;
+    }
+    EXPECT_GT(delivered, 0);
+    EXPECT_GT(refused, 0);
+}
+
 TEST(SingleInstanceTest, NothingListeningIsReportedAfterTheWait) {
     testsupport::TempDir dir;
     platform::SingleInstance lone(kId, dir.Path());
