@@ -22,9 +22,12 @@
 #include "foundation/web_page_thread.h"
 #include "net/login_request.h"
 #include "platform/core/wintypes.h"
+#include "shell/background_music.h"
+#include "shell/button_sounds.h"
 #include "shell/chat_notice.h"
 #include "shell/local_picture.h"
 #include "shell/packet_route.h"
+#include "shell/volume_lines.h"
 #include "skin/screen_host.h"
 #include "skin/screen_wnd.h"
 #include "skin/skin_dialog.h"
@@ -37,6 +40,7 @@
 #include <string>
 #include <vector>
 
+class CBitmapSlider;
 class CMessageBoxDlg;
 class CWaitDlg;
 struct Packet;
@@ -196,6 +200,9 @@ public:
   void InitSoundDevices();
   // Plays the skin's exit sound when sound is on.
   void PlayExitSound();
+  // Plays a music file from its start, when music is on; TIMER_MUSIC polls its
+  // end.
+  void PlayMusic(const std::string &path);
   // Starts the next file of the music playlist, when music is on.
   void PlayNextMusic();
   void StopMusic();
@@ -206,6 +213,27 @@ public:
   // The messages of sliders, the mixer and the effects engine; false for one
   // not taken.
   bool OnSoundMessage(const platform::Message &message, std::intptr_t &result);
+  // WM_APP_BUTTON_NOTIFY of a skinned button (control id, code): its click and
+  // hover sounds.
+  std::intptr_t OnSkinButtonNotify(std::uintptr_t controlId, std::intptr_t code);
+  // WM_APP_SLIDER_MOVING and WM_APP_SLIDER_MOVED (slider id, position): a
+  // volume slider's line takes the position.
+  std::intptr_t OnSliderMoving(std::uintptr_t sliderId, std::intptr_t position);
+  std::intptr_t OnSliderMoved(std::uintptr_t sliderId, std::intptr_t position);
+  // The layout binds the music (1017) and effects (1018) sliders to their mixer
+  // lines.
+  void BindVolumeSlider(CBitmapSlider &slider, bool picturesLoaded);
+  // Start-up tells whether this is the program's first run (the music starts at
+  // a quarter).
+  void SetFirstRun(bool firstRun) { m_bFirstRun = firstRun; }
+
+private:
+  CButtonSounds m_buttonSounds;
+  CBackgroundMusic m_music{*this};
+  CVolumeLines m_volumeLines;
+  bool m_bFirstRun = false;
+
+public:
 
   // ---- Server information, banners, marquee and notices
   // (main_dialog_server_info.cpp)

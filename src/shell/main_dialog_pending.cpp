@@ -40,8 +40,6 @@ void CQinvar16Dlg::CloseStatistics() {}
 int CQinvar16Dlg::RunBuyTimeDialog(const BuyTimeOffer&, int& option) { option = 0; return platform::IDCANCEL; }
 // Until the controls land.
 bool CQinvar16Dlg::OnLayoutMessage(const platform::Message&, std::intptr_t&) { return false; }
-// Until sound lands.
-bool CQinvar16Dlg::OnSoundMessage(const platform::Message&, std::intptr_t&) { return false; }
 // Until the server information block lands.
 bool CQinvar16Dlg::OnServerInfoMessage(const platform::Message&, std::intptr_t&) { return false; }
 // Until the welcome screen lands.
