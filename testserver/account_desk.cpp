@@ -42,6 +42,16 @@ AccountDesk::AccountDesk(GameContext& context, LobbyService& lobby, AccountOffic
                          Sender send)
     : context_(context), lobby_(lobby), office_(office), send_(std::move(send)) {}
 
+AccountDesk::~AccountDesk() {
+    Stop();
+}
+
+void AccountDesk::Stop() {
+    if (pushTimer_) context_.loop.CancelTimer(pushTimer_);
+    pushTimer_ = 0;
+    account_ = nullptr;
+}
+
 void AccountDesk::Welcome(std::uint16_t userId, const Account& account) {
     userId_ = userId;
     account_ = &account;
@@ -59,7 +69,8 @@ void AccountDesk::AfterLogin() {
 }
 
 void AccountDesk::OnLobbyShown() {
-    if (account_ && account_->setup.pushOn == PushTrigger::kLobby) SendPushes();
+    // Once a session: a second lobby request shows the same lobby, not new notices.
+    if (account_ && account_->setup.pushOn == PushTrigger::kLobby && !pushed_) SendPushes();
 }
 
 bool AccountDesk::OnPacket(const Packet& packet) {
@@ -83,10 +94,20 @@ void AccountDesk::SendAccountInfo() {
 }
 
 void AccountDesk::SendPushes() {
-    // Once a session: a second lobby request shows the same lobby, not new notices.
-    if (pushed_) return;
     pushed_ = true;
-    const unsigned pushes = account_->setup.pushes;
+    const AccountSetup& setup = account_->setup;
+    const unsigned pushes = setup.pushes;
+    if (pushes & kPushAccountReply)
+        send_(NET_ACCOUNT_REPLY, AccountReplyPoints(kReplyShowMs, lobby_.PointsOf(userId_)));
+    if (pushes & kPushOffer) {
+        send_(NET_BUY_TIME_OFFER, BuyTimeOfferBody(kPrices, lobby_.PointsOf(userId_),
+                                                   office_.terms[account_->id].mustBuy));
+    }
+    if (pushes & kPushStats) {
+        const PlayerStats* stats = lobby_.StatsOf(account_->id);
+        send_(NET_STATS,
+              StatsBody(account_->name, lobby_.PointsOf(userId_), stats ? *stats : PlayerStats()));
+    }
     if (pushes & kPushMarquee) {
         send_(NET_MARQUEE_NOTICE,
               MarqueeNoticeBody(MarqueeColours(), kMarqueeSeconds, sample::kNoticeText));
@@ -106,6 +127,36 @@ void AccountDesk::SendPushes() {
         send_(NET_NOTICE, NoticeBody(static_cast<std::uint8_t>(kind), kNoticeWidth, kNoticeHeight,
                                      sample::kNoticeTitle, body));
     }
+    if (pushes & kPushMalformed) SendMalformed();
+    if (setup.pushEveryMs && !pushTimer_) {
+        pushTimer_ = context_.loop.StartTimer(std::chrono::milliseconds(setup.pushEveryMs), [this] {
+            pushTimer_ = 0;
+            if (account_) SendPushes();
+        });
+    }
+}
+
+void AccountDesk::SendMalformed() {
+    // What a careless or hostile server might send: commands that collide with the session's
+    // own notifications, bodies shorter than their fields and texts without their zero.
+    const struct {
+        std::uint16_t command;
+        std::string body;
+    } packets[] = {
+        {10, {}},
+        {11, {}},
+        {12, {}},
+        {NET_ACCOUNT_INFO, std::string("\xE9\x03\0\0", 4)},
+        {NET_ACCOUNT_REPLY, std::string(1, '\x66')},
+        {NET_MESSAGE_BOX, std::string(6, '\0') + "no end"},
+        {NET_STATS, std::string(24, 'A')},
+        {NET_BUY_TIME_OFFER, std::string(8, '\x01')},
+        {NET_SERVER_INFO, "<marq>no end"},
+        {NET_MARQUEE_NOTICE, std::string(10, '\0')},
+        {NET_NOTICE, std::string("\x01\0\0\0\0\0", 6) + "title\x01no end"},
+    };
+    for (const auto& packet : packets)
+        send_(packet.command, packet.body);
 }
 
 void AccountDesk::Query(const Packet& packet) {

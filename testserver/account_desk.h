@@ -41,6 +41,12 @@ public:
     static constexpr std::uint32_t kReplyShowMs = 5000;
 
     AccountDesk(GameContext& context, LobbyService& lobby, AccountOffice& office, Sender send);
+    ~AccountDesk();
+    AccountDesk(const AccountDesk&) = delete;
+    AccountDesk& operator=(const AccountDesk&) = delete;
+
+    // The session ends: nothing more is sent, the repeated notices stop.
+    void Stop();
 
     // The login of `account` by `userId` was accepted and answered: the account facts and the
     // information block, before anything else the session is sent.
@@ -55,7 +61,9 @@ public:
 
 private:
     void SendAccountInfo();
+    // The first time on the account's trigger; then on its timer, when it has one.
     void SendPushes();
+    void SendMalformed();
     void Query(const Packet& packet);
     void BuyTime(const Packet& packet);
     void Ignore(const Packet& packet, const char* why);
@@ -68,4 +76,5 @@ private:
     std::uint16_t userId_ = 0;
     const Account* account_ = nullptr; // set by Welcome
     bool pushed_ = false;
+    EventLoop::TimerId pushTimer_ = 0;
 };

@@ -8,14 +8,17 @@ const char kAccountWordsHelp[] =
     "accounts file: one account a line, 'NAME PASSWORD [WORD]... [refuse TEXT]'; words:\n"
     "  status=N (11002-11020)  reply-ms=N  silent  community=0|1  flags=N  expiry=DAYS\n"
     "  expiry-status=N  expired  info=fileupd,marq,bann,updval,notice,personalnotice,\n"
-    "  noticeonce,chatnotice|all|none  push=marquee,msgbox,notice1..notice5\n"
-    "  push-on=login|lobby";
+    "  noticeonce,chatnotice|all|none\n"
+    "  push=marquee,msgbox,notice1..notice5,reply,offer,stats,malformed\n"
+    "  push-on=login|lobby  push-every=MS (100-3600000)";
 
 namespace {
 
 constexpr std::uint16_t kFirstRefusal = 11002;
 constexpr std::uint16_t kLastRefusal = 11020;
 constexpr long kMaxReplyDelayMs = 600000;
+constexpr unsigned kMinPushEveryMs = 100;
+constexpr unsigned kMaxPushEveryMs = 3600000;
 
 struct Name {
     const char* name;
@@ -36,9 +39,19 @@ const Name kInfoNames[] = {
 };
 
 const Name kPushNames[] = {
-    {"marquee", kPushMarquee},      {"msgbox", kPushMessageBox},    {"notice", kPushNotice1},
-    {"notice1", kPushNotice1},      {"notice2", kPushNotice1 << 1}, {"notice3", kPushNotice1 << 2},
-    {"notice4", kPushNotice1 << 3}, {"notice5", kPushNotice1 << 4}, {"none", 0},
+    {"marquee", kPushMarquee},
+    {"msgbox", kPushMessageBox},
+    {"notice", kPushNotice1},
+    {"notice1", kPushNotice1},
+    {"notice2", kPushNotice1 << 1},
+    {"notice3", kPushNotice1 << 2},
+    {"notice4", kPushNotice1 << 3},
+    {"notice5", kPushNotice1 << 4},
+    {"reply", kPushAccountReply},
+    {"offer", kPushOffer},
+    {"stats", kPushStats},
+    {"malformed", kPushMalformed},
+    {"none", 0},
 };
 
 // A whole decimal number (or 0x hexadecimal when `hex`), nothing around it.
@@ -132,6 +145,9 @@ bool ApplyAccountWord(const std::string& word, AccountSetup& setup, std::string&
         ok = ParseList(value, kInfoNames, setup.info);
     } else if (key == "push" && hasValue) {
         ok = ParseList(value, kPushNames, setup.pushes);
+    } else if (key == "push-every" && hasValue) {
+        ok = ParseInteger(value, false, 0, kMaxPushEveryMs, number) && number >= kMinPushEveryMs;
+        setup.pushEveryMs = static_cast<unsigned>(number);
     } else if (key == "push-on" && hasValue) {
         ok = value == "login" || value == "lobby";
         setup.pushOn = value == "lobby" ? PushTrigger::kLobby : PushTrigger::kLogin;

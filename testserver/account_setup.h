@@ -15,10 +15,14 @@
 //                   follows the login
 //   info=LIST       the elements of the server information block: fileupd, marq, bann,
 //                   updval, notice, personalnotice, noticeonce, chatnotice, all or none
-//   push=LIST       notices sent to the account: marquee, msgbox, notice1 .. notice5 (a
-//                   NET_NOTICE of that kind; notice is notice1)
+//   push=LIST       what the account is sent unasked: marquee, msgbox, notice1 .. notice5 (a
+//                   NET_NOTICE of that kind; notice is notice1), reply (an account reply with
+//                   the points), offer (the play-time offer), stats (the own statistics),
+//                   malformed (short and unterminated packets and commands 10, 11, 12, for
+//                   a client's checks)
 //   push-on=WHEN    when they are sent: login (after the information block) or lobby
 //                   (after the first lobby contents)
+//   push-every=MS   and again every MS milliseconds (100-3600000) from then on
 #pragma once
 
 #include <cstdint>
@@ -41,6 +45,10 @@ enum PushItem : unsigned {
     kPushMessageBox = 1u << 1,
     kPushNotice1 = 1u << 2, // kPushNotice1 << (kind - 1) for kinds 1 to 5
     kPushNoticeAll = kPushNotice1 * 31,
+    kPushAccountReply = 1u << 7,
+    kPushOffer = 1u << 8,
+    kPushStats = 1u << 9,
+    kPushMalformed = 1u << 10,
 };
 
 enum class PushTrigger { kLogin, kLobby };
@@ -62,6 +70,7 @@ struct AccountSetup {
     unsigned info = kInfoMarquee | kInfoBanner;
     unsigned pushes = 0;
     PushTrigger pushOn = PushTrigger::kLogin;
+    unsigned pushEveryMs = 0; // 0: once
 };
 
 // Applies one word of the list above; false with `error` set for an unknown word or a bad

@@ -248,4 +248,5 @@ void GameSession::StopTimers() {
     if (throttleTimer_) context_.loop.CancelTimer(throttleTimer_);
     if (replyTimer_) context_.loop.CancelTimer(replyTimer_);
     loginTimer_ = pingTimer_ = throttleTimer_ = replyTimer_ = 0;
+    desk_.Stop();
 }

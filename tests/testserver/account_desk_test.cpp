@@ -35,7 +35,9 @@ const char kAccounts[] =
     "blank blank status=11020\n"
     "told told status=11018 refuse Get the new version\n"
     "quiet quiet silent\n"
-    "slow slow reply-ms=300 info=none\n";
+    "slow slow reply-ms=300 info=none\n"
+    "odd odd info=none push=reply,offer,stats,malformed\n"
+    "again again info=none push=marquee push-every=100\n";
 
 class AccountDeskTest : public ::testing::Test {
 protected:
@@ -392,4 +394,62 @@ TEST_F(AccountDeskTest, ALoginAnsweredLateOrNever) {
     RawClient next(server->GamePort());
     EXPECT_EQ(next.LogIn("slow", "slow"), kLoginOk);
     EXPECT_EQ(server->Stats().loginsAccepted, 2u);
+}
+
+TEST_F(AccountDeskTest, UnaskedRepliesAndMalformedPacketsOnRequest) {
+    auto client = LoggedIn("odd");
+    Block(*client);
+    const WirePacket points = client->ReadPacketSkippingPings();
+    ASSERT_EQ(points.command, NET_ACCOUNT_REPLY);
+    EXPECT_EQ(points.body[0], 102);
+    EXPECT_EQ(S64At(points.body, 8), AccountBook::kStartingPoints);
+    const WirePacket offer = client->ReadPacketSkippingPings();
+    ASSERT_EQ(offer.command, NET_BUY_TIME_OFFER);
+    EXPECT_EQ(offer.body[24], 0);
+    const WirePacket stats = client->ReadPacketSkippingPings();
+    ASSERT_EQ(stats.command, 1526);
+    EXPECT_EQ(stats.body.size(), 76u);
+    EXPECT_EQ(std::string(stats.body.c_str()), "odd");
+
+    // Each shorter than its fields, the texts without their zero.
+    struct Malformed {
+        std::uint16_t command;
+        std::size_t size;
+        bool text; // ends in a text that has no zero
+    };
+    const Malformed malformed[] = {
+        {10, 0, false},   {11, 0, false},    {12, 0, false},   {1506, 4, false},
+        {1510, 1, false}, {1512, 12, true},  {1526, 24, true}, {1527, 8, false},
+        {1529, 12, true}, {2501, 10, false}, {2502, 18, true},
+    };
+    for (const Malformed& expected : malformed) {
+        SCOPED_TRACE(expected.command);
+        const WirePacket packet = client->ReadPacketSkippingPings();
+        ASSERT_TRUE(packet.ok);
+        EXPECT_EQ(packet.command, expected.command);
+        EXPECT_EQ(packet.body.size(), expected.size);
+        if (expected.text) {
+            EXPECT_EQ(packet.body.find('\0', expected.size - 6), std::string::npos);
+        }
+    }
+    EXPECT_EQ(std::string(Reply(*client, 101).c_str()), "QV16-1012") << "the session goes on";
+}
+
+TEST_F(AccountDeskTest, NoticesRepeatOnTheirTimerUntilTheSessionEnds) {
+    using Clock = std::chrono::steady_clock;
+    for (int login = 0; login < 2; ++login) {
+        SCOPED_TRACE(login);
+        auto client = LoggedIn("again");
+        Block(*client);
+        Clock::time_point last{};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(client->ReadPacketSkippingPings(true, 2000).command, NET_MARQUEE_NOTICE);
+            const auto now = Clock::now();
+            if (i > 0) {
+                EXPECT_GE(now - last, std::chrono::milliseconds(80));
+            }
+            last = now;
+        }
+        // The connection ends with a repeat due: the next login starts afresh.
+    }
 }

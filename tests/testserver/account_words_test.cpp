@@ -39,6 +39,10 @@ TEST(AccountWords, SetWhatTheAccountIsSent) {
     EXPECT_EQ(full.setup.pushOn, PushTrigger::kLobby);
     EXPECT_EQ(full.setup.replyDelayMs, 250);
 
+    const Account& repeated = Parsed(book, "a pw push=reply,offer,stats,malformed push-every=100");
+    EXPECT_EQ(repeated.setup.pushes,
+              unsigned{kPushAccountReply | kPushOffer | kPushStats | kPushMalformed});
+    EXPECT_EQ(repeated.setup.pushEveryMs, 100u);
     EXPECT_EQ(Parsed(book, "a pw info=all").setup.info, unsigned{kInfoAll});
     EXPECT_EQ(Parsed(book, "a pw info=none").setup.info, 0u);
     EXPECT_EQ(Parsed(book, "a pw silent").setup.replyDelayMs, AccountSetup::kNeverReply);
