@@ -2,6 +2,7 @@
 // tile on a coloured disc that tells the server's state, magenta around it.
 //   cells=N   cell size = the picture's height; the states cycle: open (green), busy (gold),
 //             full (red), closed (grey)
+//   custom=I  cell I marks a server the user added himself (blue)
 #include "art_kinds.h"
 #include "art_style.h"
 
@@ -15,6 +16,8 @@ struct State {
     QColor disc;
     QString face;
 };
+
+const State kCustom = {QColor(0x2E, 0x5C, 0xA8), QStringLiteral("自")};
 
 const State kStates[] = {
     {QColor(0x2F, 0x9A, 0x4E), QStringLiteral("東")},
@@ -36,8 +39,9 @@ bool DrawServerIconArt(const ArtEntry& entry, Artwork& art, QString& error) {
     soft.fill(Qt::transparent);
     QPainter painter(&soft);
     painter.setRenderHint(QPainter::Antialiasing);
+    const int custom = entry.Int(QStringLiteral("custom"), -1);
     for (int i = 0; i < cells; ++i) {
-        const State& state = kStates[i % 4];
+        const State& state = i == custom ? kCustom : kStates[i % 4];
         const QRectF cell(i * size, 0, size, size);
         painter.setPen(QPen(state.disc.darker(150), 1));
         painter.setBrush(state.disc);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-CImage* CaptureWindow(const ImageWindow* window) {
+CImage* CaptureWindow(const platform::Window* window) {
     if (!window || !window->IsCreated()) return nullptr;
     const platform::WindowPicture picture = window->Grab();
     if (picture.width <= 0 || picture.height <= 0) return nullptr;

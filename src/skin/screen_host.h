@@ -20,6 +20,9 @@ public:
     // WM_APP_DIALOG_CLOSED with that screen number; packets for it are held until the switch.
     virtual void SetPendingScreen(int screen) = 0;
     virtual int CurrentScreen() const = 0;
+    // The processor clock in MHz read at start-up; 0 when not known. Screens skip their fades
+    // on a machine below 1001 MHz.
+    virtual int ProcessorMhz() const { return 0; }
 };
 
 extern CScreenHost* g_pScreenHost;

@@ -3,6 +3,7 @@
 // and the rule for account and password texts.
 #include "lobby/login_text.h"
 #include "lobby/server_list_entry.h"
+#include "server_list_fixtures.h"
 
 #include "net/packet.h"
 
@@ -14,52 +15,20 @@
 
 namespace {
 
-const std::string kSep = kServerFieldSeparator;
+using lobbytest::WireEntry;
 
-void PutU16(std::string& out, unsigned value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
+std::string Text(const std::string& name, const std::string& description, const std::string& host,
+                 const std::string& extra) {
+    return lobbytest::EntryText(name, description, host, extra);
 }
 
-void PutU32(std::string& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// One wire entry; `length` 0 writes the true length.
-std::string WireEntry(const std::string& text, unsigned length = 0, std::uint16_t port = 7801,
-                      std::uint8_t icon = 1, bool terminate = true) {
-    std::string e;
-    const std::size_t trueLength = 23 + text.size() + (terminate ? 1 : 0);
-    PutU16(e, length ? length : static_cast<unsigned>(trueLength));
-    PutU16(e, port);
-    PutU32(e, 12);
-    PutU32(e, 500);
-    PutU32(e, 3);
-    PutU32(e, 100);
-    e += '\x01';
-    e += '\x02';
-    e += static_cast<char>(icon);
-    e += text;
-    if (terminate) e += '\0';
-    return e;
+std::string WirePacket(unsigned count, const std::string& entries) {
+    return lobbytest::ListPacket(count, entries);
 }
 
 // The entry followed by filler bytes up to `length`, which its length field already gives.
 std::string Padded(const std::string& entry, std::size_t length) {
     return entry + std::string(length - entry.size(), '\xEE');
-}
-
-// A whole packet: header, command, use count, entry count, entries.
-std::string WirePacket(unsigned count, const std::string& entries) {
-    std::string body;
-    PutU16(body, count);
-    body += entries;
-    std::string packet;
-    PutU32(packet, static_cast<std::uint32_t>(8 + body.size()));
-    PutU16(packet, NET_SERVER_LIST);
-    PutU16(packet, 0);
-    return packet + body;
 }
 
 ServerListReply Parse(const std::string& packet) {
@@ -71,11 +40,6 @@ std::vector<std::string> Descriptions(const ServerListReply& reply) {
     for (const ServerListEntry& e : reply.entries)
         out.push_back(e.description);
     return out;
-}
-
-std::string Text(const std::string& name, const std::string& description, const std::string& host,
-                 const std::string& extra) {
-    return name + kSep + description + kSep + host + kSep + extra;
 }
 
 } // namespace
