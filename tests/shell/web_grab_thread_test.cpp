@@ -118,25 +118,30 @@ TEST(WebGrabThread, CompletedFetchesPostProgressThenDoneAndKeepTheData) {
 
 TEST(WebGrabThread, FailedFetchesPostOnlyFailure) {
     testsupport::RefusingPort refusing;
-    HttpPeer peer({Reply(404, "<html>Not Found</html>"), Reply(503, "busy")});
-    const std::string cases[] = {
-        "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/banner.gif",
-        peer.Url("/missing.gif"),
-        peer.Url("/busy.gif"),
-        "file:///etc/hostname",
+    HttpPeer peer({Reply(404, "<html>Not Found</html>"), Reply(503, "busy"),
+                   Reply(200, std::string(1001, 'x'))});
+    const struct {
+        std::string url;
+        std::size_t maxBytes;
+    } cases[] = {
+        {"http://127.0.0.1:" + std::to_string(refusing.Port()) + "/banner.gif", 0},
+        {peer.Url("/missing.gif"), 0},
+        {peer.Url("/busy.gif"), 0},
+        {peer.Url("/announced-too-long.gif"), 1000},
+        {"file:///etc/hostname", 0},
     };
     CWebGrabThread jobs;
-    for (const std::string& url : cases) {
+    for (const auto& c : cases) {
         Window window;
-        ASSERT_TRUE(Start(jobs, window, kKey, url)) << url;
-        ASSERT_TRUE(PumpUntil([&] { return window.Ended(); })) << url;
+        ASSERT_TRUE(Start(jobs, window, kKey, c.url, c.maxBytes)) << c.url;
+        ASSERT_TRUE(PumpUntil([&] { return window.Ended(); })) << c.url;
         PumpFor(50);
-        EXPECT_EQ(window.Posts(), (std::vector<Post>{{-3, kKey}})) << url;
+        EXPECT_EQ(window.Posts(), (std::vector<Post>{{-3, kKey}})) << c.url;
         std::uint32_t length = 1;
-        EXPECT_EQ(jobs.GetJobResult(kKey, &length), "") << url;
-        EXPECT_EQ(length, 0u) << url;
+        EXPECT_EQ(jobs.GetJobResult(kKey, &length), "") << c.url;
+        EXPECT_EQ(length, 0u) << c.url;
         // A failed job stays until the owner removes it.
-        EXPECT_NE(jobs.FindJob(kKey), nullptr) << url;
+        EXPECT_NE(jobs.FindJob(kKey), nullptr) << c.url;
         jobs.RemoveJob(kKey);
     }
 }
