@@ -1,5 +1,6 @@
 #include "shell/volume_lines.h"
 
+#include "platform/ui/window.h"
 #include "skin/bitmap_slider.h"
 
 namespace {
@@ -31,6 +32,7 @@ void CVolumeLines::Bind(CBitmapSlider& slider, bool picturesLoaded, bool soundAv
     const bool music = slider.ControlId() == kMusicSliderId;
     Line& line = music ? music_ : effects_;
     line.slider = &slider;
+    line.sliderWindow = slider.Handle();
     bool usable = false;
     if (picturesLoaded && soundAvailable) {
         line.mixer.Open(MixerNotifyProc,
@@ -61,10 +63,17 @@ bool CVolumeLines::OnSliderMoved(int sliderId, int position) {
     return true;
 }
 
+CBitmapSlider* CVolumeLines::LiveSlider(const Line& line) {
+    if (!line.slider || platform::Window::FromHandle(line.sliderWindow) != line.slider)
+        return nullptr;
+    return line.slider;
+}
+
 void CVolumeLines::OnControlChange(std::uint32_t controlId) {
     for (Line* line : {&music_, &effects_}) {
-        if (line->slider && line->mixer.IsValid() && line->mixer.GetControlId() == controlId)
-            line->slider->SetPos(static_cast<int>(line->mixer.GetVolume()));
+        CBitmapSlider* slider = LiveSlider(*line);
+        if (slider && line->mixer.IsValid() && line->mixer.GetControlId() == controlId)
+            slider->SetPos(static_cast<int>(line->mixer.GetVolume()));
     }
 }
 

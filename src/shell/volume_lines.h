@@ -30,7 +30,8 @@ public:
 
     // A slider's move: its line takes the position. False for another control.
     bool OnSliderMoved(int sliderId, int position);
-    // A mixer control changed: the slider of that control takes its line's volume.
+    // A mixer control changed: the slider of that control takes its line's volume (unless
+    // the slider is gone).
     void OnControlChange(std::uint32_t controlId);
 
     CMixerOutput& Mixer(int sliderId);
@@ -39,8 +40,11 @@ private:
     struct Line {
         CMixerOutput mixer;
         CBitmapSlider* slider = nullptr;
+        // The slider's window: a notice may arrive after the slider has gone.
+        platform::Hwnd sliderWindow;
     };
     Line* LineOf(int sliderId);
+    static CBitmapSlider* LiveSlider(const Line& line);
 
     Line music_;
     Line effects_;

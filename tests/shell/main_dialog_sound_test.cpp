@@ -63,7 +63,9 @@ struct MainDialogSoundTest : fixtures::WindowTest {
     double Send(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam, bool taken = true) {
         std::intptr_t result = -1;
         EXPECT_EQ(dialog.OnSoundMessage({id, wParam, lParam}, result), taken) << id;
-        if (taken) EXPECT_EQ(result, 0);
+        if (taken) {
+            EXPECT_EQ(result, 0);
+        }
         return RenderedRms();
     }
 

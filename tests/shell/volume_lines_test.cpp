@@ -135,3 +135,18 @@ TEST_F(VolumeLinesTest, NoticesStillInFlightWhenTheLinesGoAreDropped) {
     // A notice that reaches the procedure with no lines is ignored too.
     EXPECT_EQ(MixerNotifyProc({}, MM_MIXM_CONTROL_CHANGE, 0, 1), 0);
 }
+
+TEST_F(VolumeLinesTest, ASliderThatGoesWhileItsNoticeIsInFlightIsLeftAlone) {
+    auto gone = std::make_unique<CBitmapSlider>();
+    ASSERT_TRUE(gone->Create(parent, CRect(10, 70, 110, 80), kMusic));
+    lines->Bind(*gone, true, true, false);
+    lines->Bind(effects, true, true, false);
+    platform::SetAudioLineVolume(AudioLine::Music, 3000, 3000); // its notice is posted
+    gone.reset();
+    platform::SetAudioLineVolume(AudioLine::Effects, 9000, 9000);
+    ASSERT_TRUE(fixtures::PumpUntil([&] { return effects.GetPos() == 9000; }));
+    // A new slider bound in its place moves again.
+    lines->Bind(music, true, true, false);
+    platform::SetAudioLineVolume(AudioLine::Music, 4000, 4000);
+    ASSERT_TRUE(fixtures::PumpUntil([&] { return music.GetPos() == 4000; }));
+}
