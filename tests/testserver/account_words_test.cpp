@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 const Account& Parsed(AccountBook& book, const std::string& line) {
@@ -103,4 +105,25 @@ TEST(AccountWords, BadWordsRefuseTheFileWhole) {
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;
         EXPECT_NE(book.Find("kept"), nullptr);
     }
+}
+
+TEST(AccountWords, TheShippedFileShowsEachKind) {
+    const char* source = std::getenv("QINVAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    AccountBook book;
+    std::string error;
+    ASSERT_TRUE(book.Load(std::string(source) + "/testserver/accounts.txt", error)) << error;
+    // The accounts of old keep their ids and their plain login.
+    EXPECT_EQ(book.Find("alice")->id, 1001u);
+    EXPECT_EQ(book.Find("alice")->setup.replyDelayMs, 0);
+    EXPECT_EQ(book.Find("mallory")->setup.refusalStatus, 11020);
+    EXPECT_EQ(book.Find("mallory")->id, 1007u);
+    // Only rosa's login starts the client's updater.
+    EXPECT_FALSE(book.Find("grace")->setup.info & kInfoFileUpdate);
+    EXPECT_TRUE(book.Find("rosa")->setup.info & kInfoFileUpdate);
+    EXPECT_TRUE(book.Find("heidi")->setup.expired);
+    EXPECT_EQ(book.Find("ivan")->setup.refusalStatus, 11019);
+    EXPECT_EQ(book.Find("kim")->setup.replyDelayMs, AccountSetup::kNeverReply);
+    EXPECT_EQ(book.Find("leo")->setup.replyDelayMs, 3000);
+    EXPECT_TRUE(book.Find("pat")->setup.pushes & kPushMalformed);
 }
