@@ -1,0 +1,261 @@
+// The main dialog's packet dispatch and screen switch, end to end through its message queue
+// with fake screens: holds for a pending screen, the one-at-a-time depth, the commands handled
+// outside it, the account reply's queue rules, the restore, failed creations, the session's
+// end and the exit at the table.
+#include "main_dialog_fixture.h"
+
+#include "foundation/app_globals.h"
+#include "shell/account_state.h"
+#include "skin/shell_services.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace shelltest;
+using testsupport::PumpFor;
+
+using Deliveries = std::vector<Delivery>;
+
+struct Dispatch : DialogFixture {
+    void Show(int screen) {
+        ASSERT_TRUE(dlg->SwitchScreen(screen, 0));
+        ASSERT_EQ(dlg->CurrentScreen(), screen);
+    }
+    // A screen asks for a switch the way screens do: pending first, then the post.
+    void AskFor(int screen) {
+        dlg->SetPendingScreen(screen);
+        PostToMainDialog(WM_APP_DIALOG_CLOSED, static_cast<std::uintptr_t>(screen), 0);
+    }
+    static void PutU32(unsigned char* bytes, std::size_t at, std::uint32_t v) {
+        std::memcpy(bytes + at, &v, 4);
+    }
+};
+
+TEST_F(Dispatch, HeldPacketsReachTheNewScreenBeforeThePacketsBehindThem) {
+    Show(kScreenWelcome);
+    Show(kScreenTable);
+    // The table asks for the lobby; lobby packets come before the switch and after it.
+    dlg->SetPendingScreen(kScreenLobby);
+    Post(1751);
+    Post(1760);
+    Post(1252); // the friend list's: never held, but waits behind the held head
+    PumpFor(60);
+    EXPECT_TRUE(log.deliveries.empty()) << "nothing reaches the old screen or a lobby not made yet";
+    EXPECT_EQ(dlg->QueuedPacketCount(), 3u);
+    PostToMainDialog(WM_APP_DIALOG_CLOSED, kScreenLobby, 7);
+    Post(1770);
+    Drain();
+    EXPECT_EQ(dlg->CurrentScreen(), kScreenLobby);
+    EXPECT_EQ(dlg->PendingScreen(), kScreenNone);
+    EXPECT_EQ(Screen()->StartParameter(), 7);
+    EXPECT_FALSE(Screen()->FromWelcome());
+    EXPECT_EQ(log.deliveries, (Deliveries{{2, 1751}, {2, 1760}, {2, 1770}}));
+}
+
+TEST_F(Dispatch, ANestedLoopInAHandlerLetsNothingOvertake) {
+    Show(kScreenWelcome);
+    Show(kScreenLobby);
+    EXPECT_TRUE(Screen()->FromWelcome());
+    // The first packet's handler opens a modal loop; packets arriving during it wait.
+    std::vector<Deliveries> duringTheBox;
+    log.onPacket = [&](int, Packet& packet) {
+        if (packet.command != 1751) return;
+        Post(1752);
+        Post(1753);
+        PumpFor(80);
+        EXPECT_EQ(dlg->DispatchDepth(), 1);
+        duringTheBox.push_back(log.deliveries);
+        // A box shown from the handler: the session's status comes in meanwhile too.
+        dlg->ProcessNetwork();
+        EXPECT_EQ(log.deliveries.size(), 1u);
+    };
+    Post(1751);
+    PumpUntil([&] { return log.deliveries.size() == 3; });
+    Drain();
+    ASSERT_EQ(duringTheBox.size(), 1u);
+    EXPECT_EQ(duringTheBox[0], (Deliveries{{2, 1751}}));
+    EXPECT_EQ(log.deliveries, (Deliveries{{2, 1751}, {2, 1752}, {2, 1753}}));
+    EXPECT_EQ(dlg->DispatchDepth(), 0);
+}
+
+TEST_F(Dispatch, StatisticsAndBuyTimeRunOutsideTheDepthAndASecondOfferWaits) {
+    Show(kScreenWelcome);
+    Show(kScreenLobby);
+    dlg->SetExpiryReminder(24);
+    int offersSeenInside = 0;
+    dlg->whileBuying = [&] {
+        if (dlg->buyTimeDialogs > 1) return;
+        EXPECT_EQ(dlg->ExpiryReminder(), 0);
+        // The buy-time dialog's own loop: lobby packets, statistics and a second offer come.
+        Post(1751);
+        Post(1526, 84, [](unsigned char* b) { std::memcpy(b + 8, "alice", 5); });
+        Post(1527, 33);
+        Post(1752);
+        PumpUntil([&] { return log.deliveries.size() == 2; }, 2000);
+        offersSeenInside = dlg->buyTimeDialogs;
+    };
+    Post(1527, 33, [](unsigned char* b) { b[32] = 0; });
+    PumpUntil([&] { return dlg->buyTimeDialogs == 2; });
+    Drain();
+    EXPECT_EQ(log.deliveries, (Deliveries{{2, 1751}, {2, 1752}}));
+    ASSERT_EQ(dlg->stats.size(), 1u);
+    EXPECT_EQ(dlg->stats[0].account, "alice");
+    EXPECT_EQ(offersSeenInside, 1) << "the second offer waits until the first dialog is done";
+    EXPECT_EQ(dlg->buyTimeDialogs, 2);
+    EXPECT_EQ(dlg->CurrentScreen(), kScreenLobby); // nothing bought, but no leave flag
+}
+
+TEST_F(Dispatch, AnOfferWithTheLeaveFlagLeavesWhenNothingIsBought) {
+    Show(kScreenWelcome);
+    Show(kScreenTable);
+    Post(1527, 33, [](unsigned char* b) { b[32] = 1; });
+    Drain();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"leave 5"}));
+    Show(kScreenLobby);
+    Post(1527, 33, [](unsigned char* b) { b[32] = 1; });
+    Drain();
+    EXPECT_EQ(dlg->CurrentScreen(), kScreenWelcome);
+}
+
+TEST_F(Dispatch, AccountReplyDroppedOnTheWelcomeScreenAndRequeuedBeforeTheLobbyContents) {
+    auto pointsReply = [](unsigned char* b) {
+        b[8] = 102;
+        const std::int64_t points = -1234;
+        std::memcpy(b + 16, &points, 8);
+    };
+    g_llLocalPoints = 5;
+    Show(kScreenWelcome);
+    Post(1510, 24, pointsReply);
+    Drain();
+    EXPECT_EQ(g_llLocalPoints, 5);
+
+    log.lobbyHasContents = false;
+    Show(kScreenLobby);
+    Post(1510, 24, pointsReply);
+    Post(1751);
+    Post(1755);
+    PumpUntil([&] { return log.deliveries.size() == 2; });
+    EXPECT_EQ(log.deliveries, (Deliveries{{2, 1751}, {2, 1755}}));
+    EXPECT_EQ(g_llLocalPoints, 5);
+    EXPECT_EQ(dlg->QueuedPacketCount(), 1u) << "the reply waits at the back of the queue";
+    log.lobbyHasContents = true;
+    Drain();
+    EXPECT_EQ(g_llLocalPoints, -1234);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"points 2"}));
+}
+
+TEST_F(Dispatch, RangesWithoutAReceiverOnTheCurrentScreenAreDropped) {
+    Show(kScreenWelcome);
+    Show(kScreenLobby);
+    for (std::uint16_t command : {1250, 1500, 1750, 2000, 2250, 2500, 3000, 2300, 2001, 3001})
+        Post(command);
+    Post(1751);
+    Drain();
+    // Only the lobby's own packet reaches a screen: the waiting room and the table do not
+    // exist, and 2251-2499 has no receiver in the lobby.
+    EXPECT_EQ(log.deliveries, (Deliveries{{2, 1751}}));
+}
+
+TEST_F(Dispatch, RestoreMakesTheTableWhichKeepsItsPackets) {
+    Show(kScreenWelcome);
+    Show(kScreenLobby);
+    Post(3043);
+    Post(3005);
+    Post(2300);
+    Drain();
+    EXPECT_EQ(dlg->CurrentScreen(), kScreenTable);
+    EXPECT_EQ(log.deliveries, (Deliveries{{4, 3043}, {4, 3005}, {4, 2300}}));
+    EXPECT_EQ(log.kept.size(), 3u);
+}
+
+TEST_F(Dispatch, SwitchToTheCurrentScreenKeepsItAndReleasesItsHeldPackets) {
+    Show(kScreenWelcome);
+    Show(kScreenLobby);
+    const int created = static_cast<int>(log.created.size());
+    AskFor(kScreenLobby); // a repeated request for the screen already shown
+    Post(1751);
+    Drain();
+    EXPECT_EQ(static_cast<int>(log.created.size()), created);
+    EXPECT_EQ(dlg->PendingScreen(), kScreenNone);
+    EXPECT_EQ(log.deliveries, (Deliveries{{2, 1751}}));
+}
+
+TEST_F(Dispatch, AScreenThatCannotBeMadeEndsTheProgramWithItsMessage) {
+    Show(kScreenWelcome);
+    RegisterScreenMaker(kScreenLobby, nullptr);
+    EXPECT_FALSE(dlg->SwitchScreen(kScreenLobby, 0));
+    // "Lobby Screen 建立錯誤，程式必須終止"
+    EXPECT_EQ(dlg->systemMessages,
+              (std::vector<std::string>{"Lobby Screen \xAB\xD8\xA5\xDF\xBF\xF9\xBB\x7E\xA1\x41"
+                                        "\xB5\x7B\xA6\xA1\xA5\xB2\xB6\xB7\xB2\xD7\xA4\xEE"}));
+    EXPECT_EQ(dlg->quits, 1);
+    EXPECT_EQ(dlg->CurrentScreen(), kScreenWelcome);
+}
+
+TEST_F(Dispatch, ServerCloseAndNetworkErrorShowTheirTextAndLeave) {
+    Show(kScreenWelcome);
+    Show(kScreenTable);
+    PostStatus(kNotifyClosed, 0);
+    PumpUntil([&] { return !log.events.empty(); });
+    ASSERT_EQ(answerer->seen.size(), 1u);
+    // "網路中斷，請稍後再度嘗試連線" under "錯誤"
+    EXPECT_EQ(answerer->seen[0].title, "\xBF\xF9\xBB\x7E");
+    EXPECT_EQ(answerer->seen[0].text, "\xBA\xF4\xB8\xF4\xA4\xA4\xC2\x5F\xA1\x41\xBD\xD0\xB5\x79"
+                                      "\xAB\xE1\xA6\x41\xAB\xD7\xB9\xC1\xB8\xD5\xB3\x73\xBD\x75");
+    EXPECT_EQ(log.events, (std::vector<std::string>{"leave 5"}));
+
+    Show(kScreenLobby);
+    PostStatus(kNotifyNetError, NetErrorValue(1, 10054));
+    PumpUntil([&] { return dlg->CurrentScreen() == kScreenWelcome; });
+    ASSERT_EQ(answerer->seen.size(), 2u);
+    EXPECT_NE(answerer->seen[1].text.find("\xC0\xCB\xAC\x64"), std::string::npos); // "檢查"
+    EXPECT_EQ(g_nConnectCancel & kConnectAttemptEnded, kConnectAttemptEnded);
+}
+
+TEST_F(Dispatch, AccountInfoIsReadOnlyWhenWhole) {
+    Show(kScreenWelcome);
+    g_dwAccountID = 0;
+    Post(1506, 20, [](unsigned char* b) { PutU32(b, 8, 777); }); // too short: dropped
+    Drain();
+    EXPECT_EQ(g_dwAccountID, 0u);
+    Post(1506, 36, [](unsigned char* b) {
+        PutU32(b, 8, 1001);
+        b[12] = 1;
+        const std::uint64_t flags = 0x200;
+        std::memcpy(b + 16, &flags, 8);
+        const double expiry = 73050.0;
+        std::memcpy(b + 24, &expiry, 8);
+    });
+    Drain();
+    EXPECT_EQ(g_dwAccountID, 1001u);
+    EXPECT_EQ(g_bCommunityAllowed, 1);
+    EXPECT_EQ(g_qwAccountFlags, 0x200u);
+    EXPECT_DOUBLE_EQ(g_dtAccountExpiry.days, 73050.0);
+    EXPECT_TRUE(g_dtAccountExpiry.IsValid());
+}
+
+TEST_F(Dispatch, ServerMessageBoxSplitsItsTitleAndASecondReplacesTheFirst) {
+    Show(kScreenWelcome);
+    auto box = [&](const std::string& text) {
+        Post(1512, static_cast<std::uint32_t>(14 + text.size() + 1), [text](unsigned char* b) {
+            b[9] = 0;
+            std::memcpy(b + 14, text.data(), text.size());
+        });
+        Drain();
+    };
+    box("Title\x01<b>body</b>");
+    CMessageBoxDlg* first = dlg->ServerMessageBox();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_strTitle, "Title");
+    EXPECT_EQ(first->m_strMessage, "<b>body</b>");
+    EXPECT_EQ(first->GetStyle(), 0x82u);
+    box("Only a title");
+    ASSERT_NE(dlg->ServerMessageBox(), nullptr);
+    EXPECT_EQ(dlg->ServerMessageBox()->m_strTitle, "Only a title");
+    EXPECT_EQ(dlg->ServerMessageBox()->m_strMessage, "");
+    dlg->CloseServerMessageBox();
+    EXPECT_EQ(dlg->ServerMessageBox(), nullptr);
+}
+
+} // namespace

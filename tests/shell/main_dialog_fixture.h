@@ -1,0 +1,214 @@
+// The main dialog under test: its seams record instead of showing (system messages, the
+// statistics and buy-time dialogs, browser pages, the program's end), its message boxes are
+// real and answered by a driver that reads them, and its screens are fakes that record the
+// packets they receive. The registry lives in a private folder.
+#pragma once
+
+#include "net/network_client.h"
+#include "net/notify_post.h"
+#include "platform/ui/window.h"
+#include "shell/main_dialog.h"
+#include "shell/screen_registry.h"
+#include "skin/message_box_dlg.h"
+#include "skin/skin_failure.h"
+#include "support/pump.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shelltest {
+
+struct Delivery {
+    int screen;
+    int command;
+    bool operator==(const Delivery& o) const { return screen == o.screen && command == o.command; }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Delivery& d) {
+    return out << "{" << d.screen << "," << d.command << "}";
+}
+
+// What every fake screen shares with the test.
+struct ScreenLog {
+    std::vector<Delivery> deliveries;
+    std::vector<int> created;
+    std::vector<std::string> events;
+    std::vector<Packet*> kept;
+    // Runs inside OnPacket (a handler that opens a modal box, for instance).
+    std::function<void(int screen, Packet&)> onPacket;
+    bool lobbyHasContents = true;
+    std::vector<std::uint16_t> seats{1, 2, 3, 4};
+    ~ScreenLog() {
+        for (Packet* packet : kept)
+            FreePacket(packet);
+    }
+};
+
+class FakeScreen : public CScreenWnd {
+public:
+    FakeScreen(int screen, ScreenLog& log) : screen_(screen), log_(log) {}
+
+    bool CreateScreen(platform::Window& parent, const CRect& rect, int controlId) override {
+        log_.created.push_back(screen_);
+        return CreateChild(parent, rect, controlId);
+    }
+    int OnPacket(Packet* packet) override {
+        log_.deliveries.push_back({screen_, packet->command});
+        if (log_.onPacket) log_.onPacket(screen_, *packet);
+        // The table keeps its packets in its own queue.
+        if (screen_ == kScreenTable) {
+            log_.kept.push_back(packet);
+            return 0;
+        }
+        return 1;
+    }
+    void UpdatePoints() override { log_.events.push_back("points " + std::to_string(screen_)); }
+    void LeaveTable(int mode) override { log_.events.push_back("leave " + std::to_string(mode)); }
+    void AppendChatLine(const std::string& text, COLORREF) override {
+        log_.events.push_back("chat " + text);
+    }
+    bool HasLobbyContents() const override { return log_.lobbyHasContents; }
+    int SeatUserIds(std::uint16_t ids[4]) const override {
+        for (int i = 0; i < 4; ++i)
+            ids[i] = log_.seats[i];
+        return screen_ == kScreenTable ? 4 : 0;
+    }
+    int StartParameter() const { return m_nStartParameter; }
+    bool FromWelcome() const { return m_bFromWelcome; }
+
+private:
+    int screen_;
+    ScreenLog& log_;
+};
+
+class TestDialog : public CQinvar16Dlg {
+public:
+    std::vector<std::string> systemMessages;
+    std::vector<std::string> urls;
+    std::vector<PlayerStats> stats;
+    int quits = 0;
+    // The buy-time dialog: what it answers, and what runs while it is open.
+    int buyResult = platform::IDCANCEL;
+    int buyOption = 0;
+    int buyTimeDialogs = 0;
+    std::function<void()> whileBuying;
+
+    using CQinvar16Dlg::OnTimer;
+    using CQinvar16Dlg::SetClock;
+
+protected:
+    // The dialog's own window and the session's notify window; the rest of start-up (skin,
+    // stores, sound) is tested on its own.
+    bool OnInitDialog() override {
+        CSkinDialog::OnInitDialog();
+        theNetworkClient.SetNotifyWindow(Handle(), WM_APP_NETWORK);
+        SetTimer(TIMER_PROCESS_NETWORK, 10);
+        return true;
+    }
+    void ShowSystemMessage(const std::string& text) override { systemMessages.push_back(text); }
+    void ShowStatistics(const PlayerStats& s) override { stats.push_back(s); }
+    int RunBuyTimeDialog(const BuyTimeOffer&, int& option) override {
+        ++buyTimeDialogs;
+        if (whileBuying) whileBuying();
+        option = buyOption;
+        return buyResult;
+    }
+    void OpenUrl(const std::string& url) override { urls.push_back(url); }
+    void QuitProgram() override { ++quits; }
+};
+
+// Answers the dialog's modal message boxes: each box shown is read (title, text) and closed
+// with OK, or with Cancel when `answer` says so.
+class BoxAnswerer : public platform::Window {
+public:
+    struct Seen {
+        std::string title;
+        std::string text;
+        unsigned style;
+    };
+    std::vector<Seen> seen;
+    int answer = platform::IDOK;
+
+    explicit BoxAnswerer(CQinvar16Dlg& dialog) : dialog_(dialog) {
+        CreateTopLevel(CRect(0, 0, 10, 10));
+        SetTimer(1, 15);
+    }
+    void OnTimer(std::uint32_t) override {
+        CMessageBoxDlg* box = dialog_.ActiveMessageBox();
+        if (!box || !box->IsCreated() || box == last_) return;
+        last_ = box;
+        seen.push_back({box->m_strTitle, box->m_strMessage, box->GetStyle()});
+        if (answer == platform::IDOK)
+            box->OnOK();
+        else
+            box->OnCancel();
+    }
+
+private:
+    CQinvar16Dlg& dialog_;
+    CMessageBoxDlg* last_ = nullptr;
+};
+
+struct DialogFixture : ::testing::Test {
+    testsupport::TempDir home;
+    ScreenLog log;
+    std::unique_ptr<TestDialog> dlg;
+    std::unique_ptr<BoxAnswerer> answerer;
+    std::size_t packetsBefore = 0;
+
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+        SetPlainMessageBox([](const std::string&) {});
+        for (int screen = kScreenWelcome; screen <= kScreenTable; ++screen)
+            RegisterScreenMaker(
+                screen, [this, screen] { return std::make_unique<FakeScreen>(screen, log); });
+        packetsBefore = LivePacketCount();
+        dlg = std::make_unique<TestDialog>();
+        ASSERT_TRUE(dlg->Create());
+        answerer = std::make_unique<BoxAnswerer>(*dlg);
+    }
+    void TearDown() override {
+        answerer.reset();
+        dlg.reset();
+        theNetworkClient.Close();
+        theNetworkClient.SetNotifyWindow(platform::Hwnd(), 0);
+        ClearScreenMakers();
+        SetPlainMessageBox(nullptr);
+        for (Packet* packet : log.kept)
+            FreePacket(packet);
+        log.kept.clear();
+        testsupport::PumpFor(20);
+        EXPECT_EQ(LivePacketCount(), packetsBefore) << "a packet leaked or was freed twice";
+    }
+
+    FakeScreen* Screen() const { return static_cast<FakeScreen*>(dlg->Screen()); }
+
+    // A received packet of `length` bytes (at least the head), posted as the session does.
+    void Post(std::uint16_t command, std::uint32_t length = 8,
+              const std::function<void(unsigned char*)>& fill = nullptr) {
+        Packet* packet = AllocPacket(length);
+        packet->header = length;
+        packet->command = command;
+        if (fill) fill(packet->Bytes());
+        PostPacket(NotifyTarget{dlg->Handle(), WM_APP_NETWORK}, command, packet);
+    }
+    void PostStatus(std::uintptr_t kind, std::intptr_t value) {
+        PostNotify(NotifyTarget{dlg->Handle(), WM_APP_NETWORK}, kind, value);
+    }
+    bool PumpUntil(const std::function<bool()>& done, std::uint32_t ms = 5000) {
+        return testsupport::PumpUntil(done, ms);
+    }
+    // Waits until the dialog's queue is empty and nothing more arrives for a moment.
+    void Drain() {
+        PumpUntil([&] { return dlg->QueuedPacketCount() == 0; });
+        testsupport::PumpFor(40);
+    }
+};
+
+} // namespace shelltest
