@@ -4,6 +4,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/pack.h"
 #include "media/mci_player.h"
+#include "media/rendered_mix.h"
 #include "media/sound_player.h"
 #include "platform/audio/audio.h"
 #include "support/message_recorder.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -19,18 +19,11 @@
 
 namespace {
 
+using mixtest::RenderedRms;
+
 std::string ProgramFolder() {
     const char* bin = std::getenv("QINVAR_BIN_DIR");
     return std::string(bin ? bin : "bin") + "/../Qinvar16/";
-}
-
-double RenderedRms(int frames) {
-    std::vector<float> out(2 * static_cast<std::size_t>(frames));
-    platform::GetAudioMixer().Render(out.data(), frames);
-    double sum = 0;
-    for (float s : out)
-        sum += double(s) * s;
-    return std::sqrt(sum / static_cast<double>(out.size()));
 }
 
 class DefaultSoundsTest : public ::testing::Test {

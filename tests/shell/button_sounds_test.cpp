@@ -2,6 +2,7 @@
 // sounds that reach the mixer (a pulled output the test renders) for a run of reports.
 #include "shell/button_sounds.h"
 
+#include "media/rendered_mix.h"
 #include "media/wave_fixtures.h"
 #include "platform/audio/audio.h"
 #include "skin/skin_button.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -19,6 +19,8 @@ using testsupport::TempDir;
 using Sound = CButtonSounds::Sound;
 
 namespace {
+
+using mixtest::RenderedRms;
 
 struct Report {
     int id;
@@ -56,15 +58,6 @@ TEST(ButtonSoundsTest, HoverSoundsOncePerVisitToAButton) {
 }
 
 namespace {
-
-double RenderedRms(int frames) {
-    std::vector<float> out(2 * static_cast<std::size_t>(frames));
-    platform::GetAudioMixer().Render(out.data(), frames);
-    double sum = 0;
-    for (float s : out)
-        sum += double(s) * s;
-    return std::sqrt(sum / static_cast<double>(out.size()));
-}
 
 // Tells the click (a loud tone) from the hover sound (a soft one) by their level.
 enum class Heard { Nothing, Click, Hover };

@@ -5,6 +5,7 @@
 
 #include "foundation/ini_file.h"
 #include "media/dib.h"
+#include "media/rendered_mix.h"
 #include "media/wave_fixtures.h"
 #include "platform/audio/audio.h"
 #include "skin/bitmap_slider.h"
@@ -16,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -25,12 +25,7 @@ using testsupport::TempDir;
 namespace {
 
 double RenderedRms(int frames = 441) {
-    std::vector<float> out(2 * static_cast<std::size_t>(frames));
-    platform::GetAudioMixer().Render(out.data(), frames);
-    double sum = 0;
-    for (float s : out)
-        sum += double(s) * s;
-    return std::sqrt(sum / static_cast<double>(out.size()));
+    return mixtest::RenderedRms(frames);
 }
 
 struct MainDialogSoundTest : fixtures::WindowTest {

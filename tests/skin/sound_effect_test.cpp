@@ -3,6 +3,7 @@
 #include "foundation/app_globals.h"
 #include "foundation/ini_file.h"
 #include "foundation/registry.h"
+#include "media/rendered_mix.h"
 #include "media/wave_fixtures.h"
 #include "platform/audio/audio.h"
 #include "skin/shell_services.h"
@@ -25,12 +26,7 @@ namespace {
 constexpr int kToneFrames = 4410;
 
 double RenderedRms(int frames = kToneFrames) {
-    std::vector<float> out(2 * static_cast<std::size_t>(frames));
-    platform::GetAudioMixer().Render(out.data(), frames);
-    double sum = 0;
-    for (float s : out)
-        sum += double(s) * s;
-    return std::sqrt(sum / static_cast<double>(out.size()));
+    return mixtest::RenderedRms(frames);
 }
 
 double DbGain(long hundredths) {
