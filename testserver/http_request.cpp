@@ -103,10 +103,13 @@ std::string FormatHttpResponse(const HttpResponse& response, bool headOnly) {
     std::string text =
         "HTTP/1.0 " + std::to_string(response.status) + " " + StatusText(response.status) + "\r\n";
     text += "Content-Type: " + response.contentType + "\r\n";
-    text += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    text += "Content-Length: " + std::to_string(response.Length()) + "\r\n";
     if (!response.location.empty()) text += "Location: " + response.location + "\r\n";
     text += "Connection: close\r\n\r\n";
-    if (!headOnly) text += response.body;
+    if (!headOnly) {
+        text += response.body;
+        text.resize(text.size() + (response.Length() - response.body.size()), '\0');
+    }
     return text;
 }
 

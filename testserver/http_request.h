@@ -18,6 +18,14 @@ struct HttpResponse {
     std::string contentType = "text/html; charset=big5";
     std::string body;
     std::string location; // a redirect's target, sent as the Location header
+    // A body sent paceBytes at a time, one piece every paceMs, for a slow server; 0: at once.
+    std::size_t paceBytes = 0;
+    unsigned paceMs = 0;
+    // The body continues with zero bytes up to this length (0: none), made as they are sent,
+    // so a large answer costs no memory of its own.
+    std::size_t zeroFillTo = 0;
+
+    std::size_t Length() const { return body.size() > zeroFillTo ? body.size() : zeroFillTo; }
 };
 
 enum class HttpParse { kNeedMore, kComplete, kBad, kTooLarge };

@@ -1,5 +1,7 @@
 #include "testserver/http_service.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 class HttpService::Client final : private Connection::Handler {
@@ -47,15 +49,48 @@ private:
         received_.clear();
         if (timer_) owner_.loop_.CancelTimer(timer_);
         timer_ = 0;
-        connection_.Send(FormatHttpResponse(response, headOnly));
-        connection_.CloseAfterFlush();
+        const bool paced = !headOnly && response.paceBytes > 0 && response.paceMs > 0;
+        if (!paced) {
+            connection_.Send(FormatHttpResponse(response, headOnly));
+            connection_.CloseAfterFlush();
+            return;
+        }
+        connection_.Send(FormatHttpResponse(response, true));
+        pending_ = response.body;
+        total_ = response.Length();
+        paceBytes_ = response.paceBytes;
+        paceMs_ = response.paceMs;
+        SendPiece();
+    }
+
+    // The next piece of a paced body; the close once it is all out. A connection that has
+    // ended (or overflowed its queue) stops the pacing.
+    void SendPiece() {
+        const std::size_t count = std::min(paceBytes_, total_ - sent_);
+        std::string piece = sent_ < pending_.size() ? pending_.substr(sent_, count) : std::string();
+        piece.resize(count, '\0');
+        if (!connection_.Send(piece)) return;
+        sent_ += count;
+        if (sent_ == total_) {
+            connection_.CloseAfterFlush();
+            return;
+        }
+        timer_ = owner_.loop_.StartTimer(std::chrono::milliseconds(paceMs_), [this] {
+            timer_ = 0;
+            SendPiece();
+        });
     }
 
     HttpService& owner_;
     Connection connection_;
     std::string received_;
     bool answered_ = false;
-    EventLoop::TimerId timer_ = 0;
+    EventLoop::TimerId timer_ = 0; // the request's time limit, then the paced body's next piece
+    std::string pending_;          // a paced body, without its zero fill
+    std::size_t total_ = 0;        // with it
+    std::size_t sent_ = 0;
+    std::size_t paceBytes_ = 0;
+    unsigned paceMs_ = 0;
 };
 
 HttpService::HttpService(EventLoop& loop, const ServerConfig& config, ServerStats& stats,

@@ -93,6 +93,19 @@ void AddWebFiles(HttpRoutes& routes) {
     routes.Add(kStillBannerPath, [gif, still](const HttpRequest&) { return Content(gif, still); });
     routes.Add(kEmptyBannerPath, [gif](const HttpRequest&) { return Content(gif, {}); });
     routes.Add(kShortBannerPath, [gif](const HttpRequest&) { return Content(gif, "GIF8"); });
+    routes.Add(kSlowBannerPath, [gif](const HttpRequest&) {
+        HttpResponse response = Content(gif, BannerPicture(1));
+        response.paceBytes = 512;
+        response.paceMs = 200;
+        return response;
+    });
+    routes.Add(kLargeBannerPath, [gif](const HttpRequest&) {
+        HttpResponse response = Content(gif, BannerPicture(1));
+        response.zeroFillTo = kLargeBannerSize;
+        response.paceBytes = 64 * 1024;
+        response.paceMs = 2;
+        return response;
+    });
     routes.Add(kMovedBannerPath, [](const HttpRequest&) {
         HttpResponse response = HttpErrorPage(302, "moved");
         response.location = BannerPath(1);

@@ -17,6 +17,12 @@ constexpr char kEmptyBannerPath[] = "/banner/empty.gif";     // 0 bytes
 constexpr char kShortBannerPath[] = "/banner/short.gif";     // 4 bytes
 constexpr char kMovedBannerPath[] = "/banner/moved.gif";     // 302 to banner 1
 constexpr char kMissingBannerPath[] = "/banner/missing.gif"; // 404 with a page
+// Banner 1 at 512 bytes every 200 ms (about two seconds), for a download's time-outs.
+constexpr char kSlowBannerPath[] = "/banner/slow.gif";
+// Banner 1 followed by filler up to kLargeBannerSize, in 64 KiB pieces, for a download's size
+// limit.
+constexpr char kLargeBannerPath[] = "/banner/large.gif";
+constexpr std::size_t kLargeBannerSize = 6 * 1024 * 1024;
 
 constexpr char kUpdatePackagePath[] = "/update/package.bin";
 constexpr char kUpdateInfoPath[] = "/update/info.txt";

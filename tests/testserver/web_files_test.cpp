@@ -150,3 +150,31 @@ TEST(WebFiles, MalformedRequestsAreAnsweredAndTheServiceGoesOn) {
         EXPECT_EQ(Get(port, BannerPath(1)).body, BannerPicture(1)) << "still serving";
     }
 }
+
+TEST(WebFiles, SlowAndLargeBannersComeWholeAndAClientMayLeaveMidway) {
+    using Clock = std::chrono::steady_clock;
+    ServerThread server;
+    const std::uint16_t port = server->HttpPort();
+
+    const auto start = Clock::now();
+    const Answer slow = Get(port, kSlowBannerPath);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1500)) << "paced, not at once";
+    ASSERT_EQ(slow.status, 200);
+    EXPECT_EQ(slow.body, BannerPicture(1));
+
+    const Answer large = Get(port, kLargeBannerPath);
+    ASSERT_EQ(large.status, 200);
+    EXPECT_EQ(large.Header("Content-Length"), std::to_string(kLargeBannerSize));
+    ASSERT_EQ(large.body.size(), kLargeBannerSize);
+    const std::string& picture = BannerPicture(1);
+    EXPECT_EQ(large.body.compare(0, picture.size(), picture), 0);
+    EXPECT_EQ(large.body.find_first_not_of('\0', picture.size()), std::string::npos);
+
+    // Clients that go while their banner is still on its way: the pacing stops with them.
+    for (const char* path : {kSlowBannerPath, kLargeBannerPath}) {
+        RawClient leaving(port);
+        ASSERT_TRUE(leaving.Write(std::string("GET ") + path + " HTTP/1.0\r\n\r\n"));
+        EXPECT_FALSE(leaving.Read(100, 2000).empty());
+    }
+    EXPECT_EQ(Get(port, BannerPath(3)).body, BannerPicture(3)) << "still serving";
+}
