@@ -14,8 +14,7 @@ const char kNoAdapterAddress[] = "000000000000";
 MachineFacts ReadMachineFacts(const std::string& operatingSystem) {
     MachineFacts facts;
     facts.operatingSystem = operatingSystem;
-    int mhz = 0;
-    facts.processor = GetCPUText(mhz);
+    facts.processor = GetCPUText(facts.processorMhz);
     facts.keyboardLayout = GetKeyboardLayoutText(facts.codePage);
     facts.display = GetDisplayText(facts.colorDepth);
     facts.memory = GetMemoryText();

@@ -17,6 +17,7 @@ struct MachineFacts {
     std::vector<std::string> adapterAddresses; // 12 upper-case hex digits each, as listed
     unsigned codePage = 0;                     // of the keyboard layout's locale
     int colorDepth = 0;                        // bits per pixel of the display; 0 unknown
+    int processorMhz = 0;
 };
 
 // The OEM code page of the keyboard layout's locale, from start-up on (the chat send's

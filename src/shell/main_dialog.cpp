@@ -148,6 +148,7 @@ void CQinvar16Dlg::FillMachineInfo() {
     FillMachineTexts(m_loginRecord, facts);
     g_nInputCodePage = facts.codePage;
     m_strUserStoreKey = UserStoreKey(facts.adapterAddresses);
+    m_nProcessorMhz = facts.processorMhz;
     if (facts.colorDepth > 0 && facts.colorDepth < 24)
         ShowMessageBox(CMessageBoxDlg::kOkOnly, kWarningTitle, kColourDepthText, 0);
 }

@@ -1,20 +1,18 @@
-// CQinvar16Dlg: the program's one top-level window. It hosts one screen at a
-// time (welcome, lobby, waiting room, table) as its child, owns the session's
-// received-packet queue and routes every packet, turns the session's status
-// into what the user sees, logs in and sends the own picture, and carries the
-// chat input, the friend tree, the banners, the marquee and the clock around
-// the screen.
+// CQinvar16Dlg: the program's one top-level window. It hosts one screen at a time (welcome,
+// lobby, waiting room, table) as its child, owns the session's received-packet queue and
+// routes every packet, turns the session's status into what the user sees, logs in and sends
+// the own picture, and carries the chat input, the friend tree, the banners, the marquee and
+// the clock around the screen.
 //
 // The class is written by several files, one job each:
 //   main_dialog.cpp            construction, initialisation, timers, shutdown
-//   main_dialog_dispatch.cpp   session status, packet dispatch, screen
-//   switching main_dialog_login.cpp      login and sending the own picture
+//   main_dialog_dispatch.cpp   session status, packet dispatch, screen switching
+//   main_dialog_login.cpp      login and sending the own picture
 //   main_dialog_layout.cpp, main_dialog_commands.cpp, main_dialog_children.cpp
-//                              controls, commands, menus, chat input, modeless
-//                              results, friend tree
+//                              controls, commands, menus, chat input, modeless results,
+//                              friend tree
 //   main_dialog_sound.cpp      sound effects, music and volume
-//   main_dialog_server_info.cpp  server information, banners, marquee and
-//   notices
+//   main_dialog_server_info.cpp  server information, banners, marquee and notices
 // A member whose owner has not landed yet has a do-nothing definition in
 // main_dialog_pending.cpp.
 #pragma once
@@ -45,305 +43,277 @@ class CMessageBoxDlg;
 class CWaitDlg;
 struct Packet;
 
-// The body of NET_STATS (1526), read by the main dialog and shown by the
-// statistics dialog.
+// The body of NET_STATS (1526), read by the main dialog and shown by the statistics dialog.
 struct PlayerStats {
-  std::string account;
-  std::int64_t points = 0;
-  std::uint32_t wins = 0, selfDrawn = 0, dealIns = 0, losses = 0;
-  float winRate = 0, loseRate = 0;
-  std::uint32_t roundsWon = 0, roundsLost = 0, taiWon = 0, taiLost = 0,
-                rounds = 0;
+    std::string account;
+    std::int64_t points = 0;
+    std::uint32_t wins = 0, selfDrawn = 0, dealIns = 0, losses = 0;
+    float winRate = 0, loseRate = 0;
+    std::uint32_t roundsWon = 0, roundsLost = 0, taiWon = 0, taiLost = 0, rounds = 0;
 };
 
 // The body of NET_BUY_TIME_OFFER (1527).
 struct BuyTimeOffer {
-  std::uint32_t prices[3] = {0, 0, 0};
-  std::int64_t balance = 0;
-  bool leaveWhenNothingBought = false;
+    std::uint32_t prices[3] = {0, 0, 0};
+    std::int64_t balance = 0;
+    bool leaveWhenNothingBought = false;
 };
 
 class CQinvar16Dlg : public CSkinDialog, public CScreenHost {
 public:
-  static constexpr int kTemplateId = 102;
-  // The screen's child control id is this plus its ScreenId.
-  static constexpr int kScreenControlBase = 1074;
-  // Where the screen sits in the client area.
-  static constexpr int kScreenLeft = 14, kScreenTop = 60, kScreenRight = 654,
-                       kScreenBottom = 540;
+    static constexpr int kTemplateId = 102;
+    // The screen's child control id is this plus its ScreenId.
+    static constexpr int kScreenControlBase = 1074;
+    // Where the screen sits in the client area.
+    static constexpr int kScreenLeft = 14, kScreenTop = 60, kScreenRight = 654, kScreenBottom = 540;
 
-  // Timers.
-  static constexpr std::uint32_t TIMER_CLOCK = 1002;
-  static constexpr std::uint32_t TIMER_MUSIC = 1009;
-  static constexpr std::uint32_t TIMER_BANNER = 1010;
-  static constexpr std::uint32_t TIMER_PROCESS_NETWORK = 1021;
-  static constexpr std::uint32_t TIMER_MARQUEE_NOTICE = 1022;
-  static constexpr std::uint32_t TIMER_POPUP_MENU = 1024;
+    // Timers.
+    static constexpr std::uint32_t TIMER_CLOCK = 1002;
+    static constexpr std::uint32_t TIMER_MUSIC = 1009;
+    static constexpr std::uint32_t TIMER_BANNER = 1010;
+    static constexpr std::uint32_t TIMER_PROCESS_NETWORK = 1021;
+    static constexpr std::uint32_t TIMER_MARQUEE_NOTICE = 1022;
+    static constexpr std::uint32_t TIMER_POPUP_MENU = 1024;
 
-  // Packets the main dialog sends or handles itself.
-  static constexpr std::uint16_t NET_ACCOUNT_INFO = 1506;
-  static constexpr std::uint16_t NET_AVATAR_SET = 1507;
-  static constexpr std::uint16_t NET_ACCOUNT_REPLY = 1510;
-  static constexpr std::uint16_t NET_MESSAGE_BOX = 1512;
-  static constexpr std::uint16_t NET_ACCOUNT_QUERY = 1520;
-  static constexpr std::uint16_t NET_STATS = 1526;
-  static constexpr std::uint16_t NET_BUY_TIME_OFFER = 1527;
-  static constexpr std::uint16_t NET_BUY_TIME_REQ = 1528;
-  static constexpr std::uint16_t NET_SERVER_INFO = 1529;
-  static constexpr std::uint16_t NET_LEAVE_AFTER_GAME = 1531;
-  static constexpr std::uint16_t NET_MARQUEE_NOTICE = 2501;
-  static constexpr std::uint16_t NET_NOTICE = 2502;
-  static constexpr std::uint16_t NET_T_RESTORE = 3043;
+    // Packets the main dialog sends or handles itself.
+    static constexpr std::uint16_t NET_ACCOUNT_INFO = 1506;
+    static constexpr std::uint16_t NET_AVATAR_SET = 1507;
+    static constexpr std::uint16_t NET_ACCOUNT_REPLY = 1510;
+    static constexpr std::uint16_t NET_MESSAGE_BOX = 1512;
+    static constexpr std::uint16_t NET_ACCOUNT_QUERY = 1520;
+    static constexpr std::uint16_t NET_STATS = 1526;
+    static constexpr std::uint16_t NET_BUY_TIME_OFFER = 1527;
+    static constexpr std::uint16_t NET_BUY_TIME_REQ = 1528;
+    static constexpr std::uint16_t NET_SERVER_INFO = 1529;
+    static constexpr std::uint16_t NET_LEAVE_AFTER_GAME = 1531;
+    static constexpr std::uint16_t NET_MARQUEE_NOTICE = 2501;
+    static constexpr std::uint16_t NET_NOTICE = 2502;
+    static constexpr std::uint16_t NET_T_RESTORE = 3043;
 
-  // Sets g_pMainDlg and g_pScreenHost; the destructor clears them.
-  explicit CQinvar16Dlg(platform::Window *parent = nullptr);
-  ~CQinvar16Dlg() override;
+    // Sets g_pMainDlg and g_pScreenHost; the destructor clears them.
+    explicit CQinvar16Dlg(platform::Window* parent = nullptr);
+    ~CQinvar16Dlg() override;
 
-  // ---- Construction, initialisation, timers and shutdown (main_dialog.cpp)
+    // ---- Construction, initialisation, timers and shutdown (main_dialog.cpp)
 
-  void OnOK() override;
-  void OnCancel() override;
-  std::intptr_t OnMessage(const platform::Message &message) override;
+    void OnOK() override;
+    void OnCancel() override;
+    std::intptr_t OnMessage(const platform::Message& message) override;
 
-  // ---- Session status, packet dispatch and screen switching
-  // (main_dialog_dispatch.cpp)
+    // ---- Session status, packet dispatch and screen switching (main_dialog_dispatch.cpp)
 
-  // WM_APP_NETWORK: a login status (10), the server's close (11), a network
-  // error (12) or a received packet, which the dialog owns from here.
-  std::intptr_t OnNetworkMessage(std::uintptr_t wParam, std::intptr_t lParam);
-  // Dispatches at most one packet from the head of the queue.
-  void ProcessNetwork();
-  // Makes `screen` the shown screen; false (and the program ends) when it
-  // cannot be made.
-  bool SwitchScreen(int screen, int parameter);
+    // WM_APP_NETWORK: a login status (10), the server's close (11), a network error (12) or a
+    // received packet, which the dialog owns from here.
+    std::intptr_t OnNetworkMessage(std::uintptr_t wParam, std::intptr_t lParam);
+    // Dispatches at most one packet from the head of the queue.
+    void ProcessNetwork();
+    // Makes `screen` the shown screen; false (and the program ends) when it cannot be made.
+    bool SwitchScreen(int screen, int parameter);
 
-  // CScreenHost.
-  void SetPendingScreen(int screen) override;
-  int CurrentScreen() const override { return m_nCurrentScreen; }
-  int PendingScreen() const { return m_nPendingScreen; }
-  // The current screen's window, null before the first switch.
-  CScreenWnd *Screen() const { return m_pScreen.get(); }
-  std::size_t QueuedPacketCount() const { return m_listPackets.size(); }
-  int DispatchDepth() const { return m_nDispatchDepth; }
-  // The lobby sets the account-expiry reminder threshold in hours (-1 off).
-  void SetExpiryReminder(int hours) { m_nExpiryReminder = hours; }
-  int ExpiryReminder() const { return m_nExpiryReminder; }
-  // The modal message box this dialog shows now, or null.
-  CMessageBoxDlg *ActiveMessageBox() const { return m_pModalBox; }
-  // The server's message box (NET_MESSAGE_BOX) while open; closing destroys it.
-  CMessageBoxDlg *ServerMessageBox() const { return m_pServerMessageBox.get(); }
-  void CloseServerMessageBox();
+    // CScreenHost.
+    void SetPendingScreen(int screen) override;
+    int CurrentScreen() const override { return m_nCurrentScreen; }
+    int ProcessorMhz() const override { return m_nProcessorMhz; }
+    int PendingScreen() const { return m_nPendingScreen; }
+    // The current screen's window, null before the first switch.
+    CScreenWnd* Screen() const { return m_pScreen.get(); }
+    std::size_t QueuedPacketCount() const { return m_listPackets.size(); }
+    int DispatchDepth() const { return m_nDispatchDepth; }
+    // The lobby sets the account-expiry reminder threshold in hours (-1 off).
+    void SetExpiryReminder(int hours) { m_nExpiryReminder = hours; }
+    int ExpiryReminder() const { return m_nExpiryReminder; }
+    // The modal message box this dialog shows now, or null.
+    CMessageBoxDlg* ActiveMessageBox() const { return m_pModalBox; }
+    // The server's message box (NET_MESSAGE_BOX) while open; closing destroys it.
+    CMessageBoxDlg* ServerMessageBox() const { return m_pServerMessageBox.get(); }
+    void CloseServerMessageBox();
 
-  // ---- Login and sending the own picture (main_dialog_login.cpp)
+    // ---- Login and sending the own picture (main_dialog_login.cpp)
 
-  bool Login(const std::string &account, const std::string &password,
-             const std::string &serverName, const std::string &host,
-             std::uint16_t port) override;
-  // Sends NET_AVATAR_SET for the own picture choice, while connected.
-  void SendOwnAvatar();
-  LocalPicture &OwnPicture() { return m_localPicture; }
-  // The connecting box while a login waits, or null.
-  CWaitDlg *ActiveWaitBox() const { return m_pWaitBox; }
-  const LoginRecord &GetLoginRecord() const { return m_loginRecord; }
+    bool Login(const std::string& account, const std::string& password,
+               const std::string& serverName, const std::string& host, std::uint16_t port) override;
+    // Sends NET_AVATAR_SET for the own picture choice, while connected.
+    void SendOwnAvatar();
+    LocalPicture& OwnPicture() { return m_localPicture; }
+    // The connecting box while a login waits, or null.
+    CWaitDlg* ActiveWaitBox() const { return m_pWaitBox; }
+    const LoginRecord& GetLoginRecord() const { return m_loginRecord; }
 
-  // ---- Layout and controls, commands, menus, chat input, modeless results,
-  // friend tree
-  //      (main_dialog_layout.cpp, main_dialog_commands.cpp,
-  //      main_dialog_children.cpp)
+    // ---- Layout and controls, commands, menus, chat input, modeless results, friend tree
+    //      (main_dialog_layout.cpp, main_dialog_commands.cpp, main_dialog_children.cpp)
 
-  // Builds the controls from the skin; the failure mask (0: all made).
-  std::uint32_t LoadSkin();
-  // WM_APP_DIALOG_CLOSED: a modeless dialog's end, or a screen's request for a
-  // switch (codes 1 to 4, lParam the switch's parameter).
-  void OnChildDialogClosed(std::uintptr_t code, std::intptr_t lParam);
-  // Enter: sends the chat line.
-  void OnSendChat();
-  // A mouse message a screen passes on (a press on its bare background drags
-  // the window).
-  void OnScreenMouse(platform::Window &from, std::uint32_t message,
-                     std::uintptr_t wParam, std::intptr_t lParam);
-  // The SendChat, SelectSay and SelectIcon buttons and the chat input, on or
-  // off.
-  void EnableChatInput(bool enable);
-  // The friend tree on or off; ClearFriendTree removes its player items,
-  // keeping the groups.
-  void EnableFriendTree(bool enable);
-  void ClearFriendTree();
-  // Removes every node of the friend tree.
-  void RemoveAllFriends();
-  // Closes the friend list's windows.
-  void CloseFriendWindows();
-  // A received friend or private-chat packet (1251-1499); the caller frees it.
-  void OnFriendListPacket(Packet *packet);
-  // The clock label shows the text.
-  void ShowClock(const std::string &text);
-  // The attention frame around the buy-points button.
-  void ZoomBuyPointsButton();
-  // Destroys the modeless dialogs the dialog keeps (statistics, server box,
-  // ...).
-  void DestroyModelessDialogs();
+    // Builds the controls from the skin; the failure mask (0: all made).
+    std::uint32_t LoadSkin();
+    // WM_APP_DIALOG_CLOSED: a modeless dialog's end, or a screen's request for a switch
+    // (codes 1 to 4, lParam the switch's parameter).
+    void OnChildDialogClosed(std::uintptr_t code, std::intptr_t lParam);
+    // Enter: sends the chat line.
+    void OnSendChat();
+    // A mouse message a screen passes on (a press on its bare background drags the window).
+    void OnScreenMouse(platform::Window& from, std::uint32_t message, std::uintptr_t wParam,
+                       std::intptr_t lParam);
+    // The SendChat, SelectSay and SelectIcon buttons and the chat input, on or off.
+    void EnableChatInput(bool enable);
+    // The friend tree on or off; ClearFriendTree removes its player items, keeping the groups.
+    void EnableFriendTree(bool enable);
+    void ClearFriendTree();
+    // Removes every node of the friend tree.
+    void RemoveAllFriends();
+    // Closes the friend list's windows.
+    void CloseFriendWindows();
+    // A received friend or private-chat packet (1251-1499); the caller frees it.
+    void OnFriendListPacket(Packet* packet);
+    // The clock label shows the text.
+    void ShowClock(const std::string& text);
+    // The attention frame around the buy-points button.
+    void ZoomBuyPointsButton();
+    // Destroys the modeless dialogs the dialog keeps (statistics, server box, ...).
+    void DestroyModelessDialogs();
 
-  // The statistics dialog for NET_STATS, replacing an open one; and its close.
-  virtual void ShowStatistics(const PlayerStats &stats);
-  virtual void CloseStatistics();
-  // The modal buy-time dialog; IDOK with the chosen option 1-3 in `option`,
-  // else not IDOK.
-  virtual int RunBuyTimeDialog(const BuyTimeOffer &offer, int &option);
-  // The messages of controls, menus and modeless dialogs; false for one not
-  // taken.
-  bool OnLayoutMessage(const platform::Message &message, std::intptr_t &result);
+    // The statistics dialog for NET_STATS, replacing an open one; and its close.
+    virtual void ShowStatistics(const PlayerStats& stats);
+    virtual void CloseStatistics();
+    // The modal buy-time dialog; IDOK with the chosen option 1-3 in `option`, else not IDOK.
+    virtual int RunBuyTimeDialog(const BuyTimeOffer& offer, int& option);
+    // The messages of controls, menus and modeless dialogs; false for one not taken.
+    bool OnLayoutMessage(const platform::Message& message, std::intptr_t& result);
 
-  // ---- Sound effects, music and volume (main_dialog_sound.cpp)
+    // ---- Sound effects, music and volume (main_dialog_sound.cpp)
 
-  // Finds the sound devices, starts the effects engine and reads the click and
-  // hover sounds.
-  void InitSoundDevices();
-  // Plays the skin's exit sound when sound is on.
-  void PlayExitSound();
-  // Plays a music file from its start, when music is on; TIMER_MUSIC polls its
-  // end.
-  void PlayMusic(const std::string &path);
-  // Starts the next file of the music playlist, when music is on.
-  void PlayNextMusic();
-  void StopMusic();
-  // The music timer's tick.
-  void OnMusicTimer();
-  // Shuts the effects engine down.
-  void ShutdownSound();
-  // The messages of sliders, the mixer and the effects engine; false for one
-  // not taken.
-  bool OnSoundMessage(const platform::Message &message, std::intptr_t &result);
-  // WM_APP_BUTTON_NOTIFY of a skinned button (control id, code): its click and
-  // hover sounds.
-  std::intptr_t OnSkinButtonNotify(std::uintptr_t controlId, std::intptr_t code);
-  // WM_APP_SLIDER_MOVING and WM_APP_SLIDER_MOVED (slider id, position): a
-  // volume slider's line takes the position.
-  std::intptr_t OnSliderMoving(std::uintptr_t sliderId, std::intptr_t position);
-  std::intptr_t OnSliderMoved(std::uintptr_t sliderId, std::intptr_t position);
-  // The layout binds the music (1017) and effects (1018) sliders to their mixer
-  // lines.
-  void BindVolumeSlider(CBitmapSlider &slider, bool picturesLoaded);
-  // Start-up tells whether this is the program's first run (the music starts at
-  // a quarter).
-  void SetFirstRun(bool firstRun) { m_bFirstRun = firstRun; }
+    // Finds the sound devices, starts the effects engine and reads the click and hover sounds.
+    void InitSoundDevices();
+    // Plays the skin's exit sound when sound is on.
+    void PlayExitSound();
+    // Plays a music file from its start, when music is on; TIMER_MUSIC polls its end.
+    void PlayMusic(const std::string& path);
+    // Starts the next file of the music playlist, when music is on.
+    void PlayNextMusic();
+    void StopMusic();
+    // The music timer's tick.
+    void OnMusicTimer();
+    // Shuts the effects engine down.
+    void ShutdownSound();
+    // The messages of sliders, the mixer and the effects engine; false for one not taken.
+    bool OnSoundMessage(const platform::Message& message, std::intptr_t& result);
+    // WM_APP_BUTTON_NOTIFY of a skinned button (control id, code): its click and hover sounds.
+    std::intptr_t OnSkinButtonNotify(std::uintptr_t controlId, std::intptr_t code);
+    // WM_APP_SLIDER_MOVING and WM_APP_SLIDER_MOVED (slider id, position): a volume slider's
+    // line takes the position.
+    std::intptr_t OnSliderMoving(std::uintptr_t sliderId, std::intptr_t position);
+    std::intptr_t OnSliderMoved(std::uintptr_t sliderId, std::intptr_t position);
+    // The layout binds the music (1017) and effects (1018) sliders to their mixer lines.
+    void BindVolumeSlider(CBitmapSlider& slider, bool picturesLoaded);
+    // Start-up tells whether this is the program's first run (the music starts at a quarter).
+    void SetFirstRun(bool firstRun) { m_bFirstRun = firstRun; }
 
 private:
-  CButtonSounds m_buttonSounds;
-  CBackgroundMusic m_music{*this};
-  CVolumeLines m_volumeLines;
-  bool m_bFirstRun = false;
+    CButtonSounds m_buttonSounds;
+    CBackgroundMusic m_music{*this};
+    CVolumeLines m_volumeLines;
+    bool m_bFirstRun = false;
 
 public:
+    // ---- Server information, banners, marquee and notices (main_dialog_server_info.cpp)
 
-  // ---- Server information, banners, marquee and notices
-  // (main_dialog_server_info.cpp)
-
-  // The server information block of NET_SERVER_INFO.
-  void ProcessServerInfo(const std::string &text);
-  // Shows a notice in place of the marquee for `ms`, blinking between two
-  // colour pairs.
-  void ShowMarqueeNotice(const std::string &text, std::uint32_t ms,
-                         COLORREF textColour, COLORREF backColour,
-                         COLORREF blinkTextColour, COLORREF blinkBackColour);
-  // A server notice (NET_NOTICE): kind, window size, title and body.
-  void ShowNotice(int kind, int width, int height, const std::string &title,
-                  const std::string &body);
-  // Shows the next banner.
-  void RotateBanner();
-  // Adds a stored marquee line (type bits 1, 2, 4: the three style flags).
-  void AddMarqueeItem(const std::string &text, const std::string &url,
-                      COLORREF colour, int type);
-  // The marquee notice's time is up: the marquee shows again.
-  void EndMarqueeNotice();
-  // The messages of downloads and notice windows; false for one not taken.
-  bool OnServerInfoMessage(const platform::Message &message,
-                           std::intptr_t &result);
+    // The server information block of NET_SERVER_INFO.
+    void ProcessServerInfo(const std::string& text);
+    // Shows a notice in place of the marquee for `ms`, blinking between two colour pairs.
+    void ShowMarqueeNotice(const std::string& text, std::uint32_t ms, COLORREF textColour,
+                           COLORREF backColour, COLORREF blinkTextColour, COLORREF blinkBackColour);
+    // A server notice (NET_NOTICE): kind, window size, title and body.
+    void ShowNotice(int kind, int width, int height, const std::string& title,
+                    const std::string& body);
+    // Shows the next banner.
+    void RotateBanner();
+    // Adds a stored marquee line (type bits 1, 2, 4: the three style flags).
+    void AddMarqueeItem(const std::string& text, const std::string& url, COLORREF colour, int type);
+    // The marquee notice's time is up: the marquee shows again.
+    void EndMarqueeNotice();
+    // The messages of downloads and notice windows; false for one not taken.
+    bool OnServerInfoMessage(const platform::Message& message, std::intptr_t& result);
 
 protected:
-  bool OnInitDialog() override;
-  void OnTimer(std::uint32_t id) override;
+    bool OnInitDialog() override;
+    void OnTimer(std::uint32_t id) override;
 
-  // Seams the tests replace. The modal message box (style of CMessageBoxDlg);
-  // its result.
-  virtual int ShowMessageBox(unsigned style, const std::string &title,
-                             const std::string &text, int autoCloseSeconds);
-  // A plain system message box (warnings, fatal errors).
-  virtual void ShowSystemMessage(const std::string &text);
-  // Hands a web address to the browser launcher.
-  virtual void OpenUrl(const std::string &url);
-  // Ends the program after a fatal error.
-  virtual void QuitProgram();
-  // The clock of the expiry reminder (the time now); tests set their own.
-  void SetClock(std::function<std::time_t()> clock) {
-    m_clock = std::move(clock);
-  }
+    // Seams the tests replace. The modal message box (style of CMessageBoxDlg); its result.
+    virtual int ShowMessageBox(unsigned style, const std::string& title, const std::string& text,
+                               int autoCloseSeconds);
+    // A plain system message box (warnings, fatal errors).
+    virtual void ShowSystemMessage(const std::string& text);
+    // Hands a web address to the browser launcher.
+    virtual void OpenUrl(const std::string& url);
+    // Ends the program after a fatal error.
+    virtual void QuitProgram();
+    // The clock of the expiry reminder (the time now); tests set their own.
+    void SetClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
 
 private:
-  // main_dialog.cpp
-  void OnDestroyDialog();
-  void OnPopupMenuTimer();
-  void OnClockTimer();
-  void TickChatNotices();
-  void CheckExpiryReminder();
-  void FillMachineInfo();
-  void LoadIconStrips();
-  void ChoosePicture();
-  void OpenUserStore();
-  void LoadStoredMarquee();
+    // main_dialog.cpp
+    void OnDestroyDialog();
+    void OnPopupMenuTimer();
+    void FreeQueuedPackets();
+    void OnClockTimer();
+    void TickChatNotices();
+    void CheckExpiryReminder();
+    void FillMachineInfo();
+    void LoadIconStrips();
+    void ChoosePicture();
+    void OpenUserStore();
+    void LoadStoredMarquee();
 
-  // main_dialog_dispatch.cpp
-  void OnLoginStatus(int status);
-  void OnServerClosed();
-  void OnNetworkError(std::intptr_t where);
-  bool DeferWhileBusy(Packet *packet);
-  void RequeueDeferred();
-  void Route(Packet *packet);
-  int DeliverToScreen(int screen, Packet *packet);
-  void OnOwnPacket(Packet *packet);
-  void OnAccountInfo(const Packet &packet);
-  // False when the packet went back to the queue instead.
-  bool OnAccountReply(Packet *packet);
-  void OnServerMessageBox(const Packet &packet);
-  void OnStats(const Packet &packet);
-  void OnBuyTimeOffer(const Packet &packet);
-  void OnMarqueeNotice(const Packet &packet);
-  void OnNotice(const Packet &packet);
-  void PrepareScreen(int screen, CScreenWnd &window, int parameter);
-  // The welcome screen's own operations, when the current screen is the welcome
-  // screen.
-  void WelcomeBeginFadeOut();
-  void WelcomeEnableForm(bool enable);
-  void LeaveToWelcome();
+    // main_dialog_dispatch.cpp
+    void OnLoginStatus(int status);
+    void OnServerClosed();
+    void OnNetworkError(std::intptr_t where);
+    bool DeferWhileBusy(Packet* packet);
+    void RequeueDeferred();
+    void Route(Packet* packet);
+    int DeliverToScreen(int screen, Packet* packet);
+    void OnOwnPacket(Packet* packet);
+    void OnAccountInfo(const Packet& packet);
+    // False when the packet went back to the queue instead.
+    bool OnAccountReply(Packet* packet);
+    void OnServerMessageBox(const Packet& packet);
+    void OnStats(const Packet& packet);
+    void OnBuyTimeOffer(const Packet& packet);
+    void OnMarqueeNotice(const Packet& packet);
+    void OnNotice(const Packet& packet);
+    void PrepareScreen(int screen, CScreenWnd& window, int parameter);
+    // The welcome screen's own operations, when the current screen is the welcome screen.
+    void WelcomeBeginFadeOut();
+    void WelcomeEnableForm(bool enable);
+    void LeaveToWelcome();
 
-  // Screens.
-  std::unique_ptr<CScreenWnd> m_pScreen;
-  int m_nCurrentScreen = kScreenNone;
-  int m_nPendingScreen = kScreenNone;
-  int m_nDispatchDepth = 0;
+    // Screens.
+    std::unique_ptr<CScreenWnd> m_pScreen;
+    int m_nCurrentScreen = kScreenNone;
+    int m_nPendingScreen = kScreenNone;
+    int m_nDispatchDepth = 0;
 
-  // The received-packet queue; the head is dispatched next. Owned.
-  std::deque<Packet *> m_listPackets;
-  // Buy-time offers and server information blocks that came while the previous
-  // one was still being handled; they go back to the head of the queue once it
-  // is done. Owned.
-  std::deque<Packet *> m_listDeferred;
-  bool m_bServerInfoBusy = false;
-  // Repeating chat-area notices, filled by the server information block.
-  std::vector<ChatNotice> m_chatNotices;
+    // The received-packet queue; the head is dispatched next. Owned.
+    std::deque<Packet*> m_listPackets;
+    // Buy-time offers and server information blocks that came while the previous one was still
+    // being handled; they go back to the head of the queue once it is done. Owned.
+    std::deque<Packet*> m_listDeferred;
+    bool m_bServerInfoBusy = false;
+    // Repeating chat-area notices, filled by the server information block.
+    std::vector<ChatNotice> m_chatNotices;
 
-  LoginRecord m_loginRecord;
-  std::string m_strUserStoreKey;
-  LocalPicture m_localPicture;
-  // The MD5 text of the picture file last sent in this login.
-  std::string m_strLastPictureMD5;
-  int m_nMaxChatInput = 80;
-  // Account-expiry reminder threshold in hours, -1 when off.
-  int m_nExpiryReminder = -1;
-  bool m_bExpiryBoxOpen = false;
-  std::function<std::time_t()> m_clock;
-  bool m_bBuyTimeOpen = false;
-  CMessageBoxDlg *m_pModalBox = nullptr;
-  CWaitDlg *m_pWaitBox = nullptr;
-  std::unique_ptr<CMessageBoxDlg> m_pServerMessageBox;
-  CWebPageThread m_webPageThread;
+    LoginRecord m_loginRecord;
+    std::string m_strUserStoreKey;
+    LocalPicture m_localPicture;
+    // The MD5 text of the picture file last sent in this login.
+    std::string m_strLastPictureMD5;
+    int m_nMaxChatInput = 80;
+    int m_nProcessorMhz = 0;
+    // Account-expiry reminder threshold in hours, -1 when off.
+    int m_nExpiryReminder = -1;
+    bool m_bExpiryBoxOpen = false;
+    std::function<std::time_t()> m_clock;
+    bool m_bBuyTimeOpen = false;
+    CMessageBoxDlg* m_pModalBox = nullptr;
+    CWaitDlg* m_pWaitBox = nullptr;
+    std::unique_ptr<CMessageBoxDlg> m_pServerMessageBox;
+    CWebPageThread m_webPageThread;
 };

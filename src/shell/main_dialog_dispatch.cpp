@@ -6,6 +6,7 @@
 #include "foundation/registry.h"
 #include "foundation/text_utils.h"
 #include "foundation/wait_with_messages.h"
+#include "lobby/welcome_wnd.h"
 #include "net/network_client.h"
 #include "shell/account_state.h"
 #include "shell/login_status.h"
@@ -468,4 +469,12 @@ void CQinvar16Dlg::PrepareScreen(int screen, CScreenWnd& window, int parameter) 
     default:
         break;
     }
+}
+
+void CQinvar16Dlg::WelcomeBeginFadeOut() {
+    if (auto* welcome = dynamic_cast<CWelcomeWnd*>(m_pScreen.get())) welcome->BeginFadeOut();
+}
+
+void CQinvar16Dlg::WelcomeEnableForm(bool enable) {
+    if (auto* welcome = dynamic_cast<CWelcomeWnd*>(m_pScreen.get())) welcome->EnableForm(enable);
 }

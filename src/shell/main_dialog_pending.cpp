@@ -42,7 +42,3 @@ int CQinvar16Dlg::RunBuyTimeDialog(const BuyTimeOffer&, int& option) { option = 
 bool CQinvar16Dlg::OnLayoutMessage(const platform::Message&, std::intptr_t&) { return false; }
 // Until the server information block lands.
 bool CQinvar16Dlg::OnServerInfoMessage(const platform::Message&, std::intptr_t&) { return false; }
-// Until the welcome screen lands.
-void CQinvar16Dlg::WelcomeBeginFadeOut() {}
-// Until the welcome screen lands.
-void CQinvar16Dlg::WelcomeEnableForm(bool) {}
