@@ -209,3 +209,24 @@ TEST(TestServerProgram, RefusesBadStarts) {
         EXPECT_EQ(err.compare(0, 12, "testserver: "), 0) << err;
     }
 }
+
+TEST(TestServerProgram, HelpListsTheAccountWordsAndABadWordStopsTheStart) {
+    testsupport::TempDir dir;
+    {
+        Program program({"--help"}, dir.File("stderr.txt"));
+        EXPECT_EQ(program.ReadLine().compare(0, 17, "usage: testserver"), 0);
+        std::string words;
+        for (std::string line = program.ReadLine(); !line.empty(); line = program.ReadLine())
+            words += line + "\n";
+        for (const char* word : {"status=N", "silent", "expired", "info=", "push=", "push-on="})
+            EXPECT_NE(words.find(word), std::string::npos) << word;
+        EXPECT_EQ(program.Wait(), 0);
+    }
+    testsupport::WriteFile(dir.File("accounts.txt"), "alice alice\nbob bob push=fireworks\n");
+    Program program({"--accounts", dir.File("accounts.txt"), "--game-port", "0", "--list-port", "0",
+                     "--http-port", "0"},
+                    dir.File("stderr.txt"));
+    EXPECT_EQ(program.Wait(), 1);
+    const std::string err = testsupport::ReadFile(dir.File("stderr.txt"));
+    EXPECT_NE(err.find("line 2: bad value in 'push=fireworks'"), std::string::npos) << err;
+}
