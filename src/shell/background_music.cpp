@@ -23,6 +23,9 @@ void CBackgroundMusic::Stop() {
 }
 
 void CBackgroundMusic::PlayNext() {
+    // While music cannot play the list stays where it is: once music is switched on, it
+    // starts with the song that was due ("1.mid" on a start with music off).
+    if (!g_SoundSwitches.midiDevice || !g_SoundSwitches.midiOn) return;
     const std::string name = playlist_.Next(g_SkinIni);
     // The package answers an empty name with its folder, which is no song.
     Play(name.empty() ? std::string() : g_Pack.GetFile(name, true));

@@ -23,7 +23,8 @@ public:
     void Play(const std::string& path);
     // Stops the song at its start and the polling.
     void Stop();
-    // Plays the next song of the playlist (a package member named by the skin).
+    // Plays the next song of the playlist (a package member named by the skin); while music is
+    // off or unavailable the playlist does not move.
     void PlayNext();
     // The poll: the next song once the current one has ended.
     void OnTimer();

@@ -194,6 +194,7 @@ TEST_F(BackgroundMusicTest, NothingPlaysWhileMusicIsOffOrUnavailable) {
         g_SoundSwitches = off;
         music.PlayNext();
         EXPECT_FALSE(music.Player().IsOpen());
+        EXPECT_EQ(music.Playlist().Index(), kNone) << "the opening song is still due";
         for (int i = 0; i < 5; ++i)
             platform::PumpOne(20);
         EXPECT_EQ(ticks, 0);
