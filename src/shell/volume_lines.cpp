@@ -45,7 +45,8 @@ void CVolumeLines::Bind(CBitmapSlider& slider, bool picturesLoaded, bool soundAv
         const long minimum = line.mixer.GetMinimum();
         const long maximum = line.mixer.GetMaximum();
         slider.SetRange(static_cast<int>(minimum), static_cast<int>(maximum));
-        if (music && firstRun) {
+        if (music && firstRun && !musicStarted_) {
+            musicStarted_ = true;
             const long quarter = static_cast<long>((maximum - minimum) * 0.25);
             slider.SetPos(static_cast<int>(quarter));
             line.mixer.SetVolume(quarter);

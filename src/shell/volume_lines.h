@@ -25,7 +25,8 @@ public:
     // Binds the slider of that id to its line. When its pictures loaded and its sound is
     // available, the line is opened and, when it has a volume control, the slider takes the
     // control's range and its volume; on the program's first run the music line starts at a
-    // quarter of its range. Otherwise the slider is disabled. The slider is shown either way.
+    // quarter of its range (once: binding the slider again keeps what the user set). Otherwise the
+    // slider is disabled. The slider is shown either way.
     void Bind(CBitmapSlider& slider, bool picturesLoaded, bool soundAvailable, bool firstRun);
 
     // A slider's move: its line takes the position. False for another control.
@@ -48,6 +49,7 @@ private:
 
     Line music_;
     Line effects_;
+    bool musicStarted_ = false; // the first run's quarter is set
 };
 
 // The window procedure of both mixer controls.

@@ -81,6 +81,11 @@ TEST_F(VolumeLinesTest, TheFirstRunStartsTheMusicAtAQuarter) {
     EXPECT_EQ(platform::GetAudioLineVolume(AudioLine::Music, 0), 16383u);
     EXPECT_EQ(platform::GetAudioLineVolume(AudioLine::Music, 1), 16383u);
     EXPECT_EQ(music.GetPos(), 16383);
+    // The layout built again (a new skin) keeps what the user has set since.
+    platform::SetAudioLineVolume(AudioLine::Music, 30000, 30000);
+    lines->Bind(music, true, true, true);
+    EXPECT_EQ(platform::GetAudioLineVolume(AudioLine::Music, 0), 30000u);
+    EXPECT_EQ(music.GetPos(), 30000);
 }
 
 TEST_F(VolumeLinesTest, ASliderWithoutPicturesOrSoundIsDisabledButShown) {
