@@ -14,6 +14,7 @@ ArtRoutine FindArtRoutine(const QString& kind) {
         {QStringLiteral("logo"), DrawLogoArt},
         {QStringLiteral("slider"), DrawSliderArt},
         {QStringLiteral("servericon"), DrawServerIconArt},
+        {QStringLiteral("friendicon"), DrawFriendIconArt},
     };
     const auto found = routines.find(kind);
     return found == routines.end() ? nullptr : found->second;

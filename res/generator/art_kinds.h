@@ -36,3 +36,5 @@ bool DrawLogoArt(const ArtEntry& entry, Artwork& art, QString& error);
 bool DrawSliderArt(const ArtEntry& entry, Artwork& art, QString& error);
 // servericon: the welcome screen's server state icons (server_icon_art.cpp).
 bool DrawServerIconArt(const ArtEntry& entry, Artwork& art, QString& error);
+// friendicon: the friend tree's group, notice and player pictures (friend_icon_art.cpp).
+bool DrawFriendIconArt(const ArtEntry& entry, Artwork& art, QString& error);

@@ -2,7 +2,8 @@
 // button reads them: normal, hover, pressed, disabled (and focus with frames=5); with
 // checkable=1 the checked set comes first and the unchecked set after it.
 //   label=TEXT          caption drawn into every frame (the button's own caption stays empty)
-//   glyph=close         a cross instead of a caption
+//   glyph=close         a cross instead of a caption; minimize, music, sound and smiley the
+//                       other pictures DrawGlyph knows
 //   surround=RRGGBB     colour outside the rounded face: what the dialog shows around it
 //   frames=4|5
 #include "art_kinds.h"
@@ -41,6 +42,54 @@ FaceColours ColoursFor(Look look, bool checked) {
     }
 }
 
+// The small pictures that stand for a caption: minimize (a bar), music (a note), sound (a
+// speaker), smiley (a face). Music and sound are switches: off (unchecked) crosses them out.
+void DrawGlyph(QPainter& painter, const QRectF& content, const QString& glyph, const QColor& ink,
+               bool checked) {
+    const double unit = content.height() / 10.0;
+    const QPointF c = content.center();
+    painter.setPen(QPen(ink, std::max(1.4, unit), Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(ink);
+    if (glyph == QLatin1String("minimize")) {
+        painter.drawLine(QPointF(c.x() - 3 * unit, c.y() + 2.5 * unit),
+                         QPointF(c.x() + 3 * unit, c.y() + 2.5 * unit));
+    } else if (glyph == QLatin1String("music")) {
+        painter.drawEllipse(QPointF(c.x() - 1.5 * unit, c.y() + 2.2 * unit), 1.6 * unit, 1.2 * unit);
+        painter.drawLine(QPointF(c.x(), c.y() + 2 * unit), QPointF(c.x(), c.y() - 3.5 * unit));
+        painter.drawLine(QPointF(c.x(), c.y() - 3.5 * unit),
+                         QPointF(c.x() + 2.2 * unit, c.y() - 2 * unit));
+    } else if (glyph == QLatin1String("sound")) {
+        QPolygonF speaker;
+        speaker << QPointF(c.x() - 3.5 * unit, c.y() - 1.2 * unit)
+                << QPointF(c.x() - 2 * unit, c.y() - 1.2 * unit)
+                << QPointF(c.x() + 0.5 * unit, c.y() - 3.5 * unit)
+                << QPointF(c.x() + 0.5 * unit, c.y() + 3.5 * unit)
+                << QPointF(c.x() - 2 * unit, c.y() + 1.2 * unit)
+                << QPointF(c.x() - 3.5 * unit, c.y() + 1.2 * unit);
+        painter.drawPolygon(speaker);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(QRectF(c.x() - unit, c.y() - 2.5 * unit, 4 * unit, 5 * unit), -50 * 16,
+                        100 * 16);
+    } else if (glyph == QLatin1String("smiley")) {
+        painter.setBrush(art::kGoldLight);
+        painter.setPen(QPen(ink, 1));
+        const double r = 3.8 * unit;
+        painter.drawEllipse(c, r, r);
+        painter.setBrush(ink);
+        painter.drawEllipse(QPointF(c.x() - 1.3 * unit, c.y() - unit), 0.6 * unit, 0.6 * unit);
+        painter.drawEllipse(QPointF(c.x() + 1.3 * unit, c.y() - unit), 0.6 * unit, 0.6 * unit);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(QRectF(c.x() - 2 * unit, c.y() - 1.5 * unit, 4 * unit, 4 * unit),
+                        -30 * 16, -120 * 16);
+    }
+    const bool isSwitch = glyph == QLatin1String("music") || glyph == QLatin1String("sound");
+    if (isSwitch && !checked) {
+        painter.setPen(QPen(art::kRed, std::max(1.6, unit * 1.2), Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(c.x() - 4 * unit, c.y() + 4 * unit),
+                         QPointF(c.x() + 4 * unit, c.y() - 4 * unit));
+    }
+}
+
 void DrawFrame(QPainter& painter, const QRect& frame, Look look, bool checked, const QString& label,
                const QString& glyph) {
     const FaceColours colours = ColoursFor(look, checked);
@@ -71,6 +120,10 @@ void DrawFrame(QPainter& painter, const QRect& frame, Look look, bool checked, c
             QPen(colours.text, std::max(1.6, frame.height() / 9.0), Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(cross.topLeft(), cross.bottomRight());
         painter.drawLine(cross.topRight(), cross.bottomLeft());
+        return;
+    }
+    if (!glyph.isEmpty()) {
+        DrawGlyph(painter, content, glyph, colours.text, checked);
         return;
     }
     QFont font = art::MingFont(std::max(10, frame.height() / 2 + 1), true);
