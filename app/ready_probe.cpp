@@ -29,13 +29,15 @@ long PeakResidentKb() {
 
 class ReadyProbe : public platform::MessageTarget {
 public:
+    explicit ReadyProbe(bool stay) : stay_(stay) {}
+
     void OnTimer(std::uint32_t) override {
         if (done_ || !IsReady()) return;
         done_ = true;
         KillTimer(kCheckTimer);
         std::printf("ready %ld\n", PeakResidentKb());
         std::fflush(stdout);
-        platform::PostQuitMessage(0);
+        if (!stay_) platform::PostQuitMessage(0);
     }
 
 private:
@@ -45,14 +47,16 @@ private:
         return !g_pSplashThread || !g_pSplashThread->IsRunning();
     }
 
+    bool stay_;
     bool done_ = false;
 };
 
 } // namespace
 
 void StartReadyProbe() {
-    if (!std::getenv("QINVAR_READY_PROBE")) return;
+    const char* mode = std::getenv("QINVAR_READY_PROBE");
+    if (!mode) return;
     // Lives until the program ends.
-    static ReadyProbe probe;
+    static ReadyProbe probe(std::string(mode) == "stay");
     probe.SetTimer(kCheckTimer, kCheckMs);
 }

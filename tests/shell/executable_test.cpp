@@ -1,0 +1,75 @@
+// The client executable as the user starts it, on a copy of the built program folder with a
+// private registry and lock folder.
+#include "shell/startup_texts.h"
+#include "support/temp_dir.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+std::string BuiltProgramFolder() {
+    const char* bin = std::getenv("QINVAR_BIN_DIR");
+    return std::string(bin ? bin : "bin") + "/../Qinvar16/";
+}
+
+class ExecutableTest : public ::testing::Test {
+protected:
+    void CopyProgramFolder(bool withPackage = true) {
+        for (const char* name :
+             {"Qinvar16", "Qinvar16.pkg", "Qinvar16.sys", "Qinvar16.ini", "fonts.conf"}) {
+            if (!withPackage && std::string(name) == "Qinvar16.pkg") continue;
+            std::filesystem::copy_file(BuiltProgramFolder() + name, dir_.File(name));
+        }
+    }
+
+    // Started in the copy, on the offscreen display, with everything per-user kept in the
+    // test's folder.
+    void Start(QProcess& process, const char* probe) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("SDL_AUDIODRIVER", "dummy");
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir_.File("config")));
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_.File("run")));
+        std::filesystem::create_directories(dir_.File("run"));
+        if (probe) environment.insert("QINVAR_READY_PROBE", probe);
+        process.setProcessEnvironment(environment);
+        process.setProgram(QString::fromStdString(dir_.File("Qinvar16")));
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start();
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+
+    // Reads standard output until the probe's line; its number (the peak resident set, kB).
+    static long WaitReady(QProcess& process) {
+        QByteArray out;
+        while (!out.contains('\n') && process.waitForReadyRead(30000))
+            out += process.readAll();
+        if (!out.startsWith("ready ")) return -1;
+        return std::strtol(out.constData() + 6, nullptr, 10);
+    }
+
+    std::string ErrorLog() const {
+        return testsupport::FileExists(dir_.File("Error.log"))
+                   ? testsupport::ReadFile(dir_.File("Error.log"))
+                   : std::string();
+    }
+
+    testsupport::TempDir dir_;
+};
+
+TEST_F(ExecutableTest, WithoutItsPackageTheProgramSaysSoAndEnds) {
+    CopyProgramFolder(false);
+    QProcess client;
+    Start(client, "1");
+    ASSERT_TRUE(client.waitForFinished(30000));
+    EXPECT_EQ(client.exitCode(), 0);
+    EXPECT_TRUE(client.readAllStandardOutput().isEmpty());
+    EXPECT_NE(ErrorLog().find(startup_text::kNoPackage), std::string::npos);
+}
+
+} // namespace
