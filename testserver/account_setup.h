@@ -14,7 +14,8 @@
 //   expired         the expiry date is past and the play-time offer with its leave flag
 //                   follows the login
 //   info=LIST       the elements of the server information block: fileupd, marq, bann,
-//                   updval, notice, personalnotice, noticeonce, chatnotice, all or none
+//                   updval, notice, personalnotice, noticeonce, chatnotice, all or none;
+//                   with errors (or empty) the others are there with the value ERROR (empty)
 //   push=LIST       what the account is sent unasked: marquee, msgbox, notice1 .. notice5 (a
 //                   NET_NOTICE of that kind; notice is notice1), reply (an account reply with
 //                   the points), offer (the play-time offer), stats (the own statistics),
@@ -38,6 +39,10 @@ enum InfoElement : unsigned {
     kInfoNoticeOnce = 1u << 6,
     kInfoChatNotice = 1u << 7,
     kInfoAll = (1u << 8) - 1,
+    // The elements not chosen are there all the same, with the value ERROR or empty (which a
+    // client skips).
+    kInfoErrorValues = 1u << 8,
+    kInfoEmptyValues = 1u << 9,
 };
 
 enum PushItem : unsigned {

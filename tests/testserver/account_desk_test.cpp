@@ -37,7 +37,9 @@ const char kAccounts[] =
     "quiet quiet silent\n"
     "slow slow reply-ms=300 info=none\n"
     "odd odd info=none push=reply,offer,stats,malformed\n"
-    "again again info=none push=marquee push-every=100\n";
+    "again again info=none push=marquee push-every=100\n"
+    "flawed flawed info=marq,errors\n"
+    "hollow hollow info=bann,empty\n";
 
 class AccountDeskTest : public ::testing::Test {
 protected:
@@ -134,12 +136,16 @@ TEST_F(AccountDeskTest, AccountFactsThenTheInformationBlockOfEachAccount) {
         std::uint64_t flags;
         double expiry;
         std::uint32_t status;
-        const char* elements; // one letter per element of kElements: x present
+        // One letter per element of kElements: x with records, E with the value ERROR, 0
+        // empty, . missing.
+        const char* elements;
     };
     const Row rows[] = {
         {"plain", 1001, 1, 0, AccountSetup::kDefaultExpiry, 0, ".xx....."},
         {"full", 1002, 0, 0x200, 46022.5, 3, "xxxxxxxx"},
         {"bare", 1003, 1, 0, AccountSetup::kDefaultExpiry, 0, "........"},
+        {"flawed", 1014, 1, 0, AccountSetup::kDefaultExpiry, 0, "ExEEEEEE"},
+        {"hollow", 1015, 1, 0, AccountSetup::kDefaultExpiry, 0, "00x00000"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.account);
@@ -155,11 +161,20 @@ TEST_F(AccountDeskTest, AccountFactsThenTheInformationBlockOfEachAccount) {
 
         const std::string block = Block(*client);
         for (std::size_t i = 0; i < 8; ++i) {
-            const bool expected = row.elements[i] == 'x';
             const std::string value = ElementOf(block, kElements[i]);
-            EXPECT_EQ(value != "-", expected) << kElements[i];
-            if (expected) {
-                EXPECT_FALSE(value.empty()) << kElements[i];
+            switch (row.elements[i]) {
+            case 'x':
+                EXPECT_NE(value, "-") << kElements[i];
+                EXPECT_NE(value.find("<`>"), std::string::npos) << kElements[i];
+                break;
+            case 'E':
+                EXPECT_EQ(value, "ERROR") << kElements[i];
+                break;
+            case '0':
+                EXPECT_EQ(value, "") << kElements[i];
+                break;
+            default:
+                EXPECT_EQ(value, "-") << kElements[i];
             }
         }
     }
