@@ -9,6 +9,7 @@
 #include "lobby/server_list_sources.h"
 #include "server_list_fixtures.h"
 #include "skin/default_skin.h"
+#include "skin/message_box_dlg.h"
 #include "skin/screen_host.h"
 #include "support/net_frames.h"
 #include "support/pump.h"
@@ -16,6 +17,8 @@
 #include "support/temp_dir.h"
 #include "support/test_server_process.h"
 #include "window/window_fixtures.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +36,14 @@ using lobbytest::ListBody;
 using lobbytest::WireEntry;
 using namespace platform;
 
-// "帳號與密碼不可超過16字元..." begins so; "請先選擇伺服器".
-const std::string kBadTextStart = "\xB1\x62\xB8\xB9\xBB\x50\xB1\x4B\xBD\x58";
+// "帳號與密碼不可超過16字元，而且字元內不可有空白鍵以及 & % ( ) < > / \ ' " 符號"
+const std::string kBadText =
+    "\xB1\x62\xB8\xB9\xBB\x50\xB1\x4B\xBD\x58\xA4\xA3\xA5\x69\xB6\x57\xB9\x4C"
+    "16"
+    "\xA6\x72\xA4\xB8\xA1\x41\xA6\xD3\xA5\x42\xA6\x72\xA4\xB8\xA4\xBA\xA4\xA3\xA5\x69\xA6\xB3"
+    "\xAA\xC5\xA5\xD5\xC1\xE4\xA5\x48\xA4\xCE & % ( ) < > / \\ ' \" \xB2\xC5\xB8\xB9";
+// "錯誤"
+const std::string kErrorTitle = "\xBF\xF9\xBB\x7E";
 const std::string kNoServer = "\xBD\xD0\xA5\xFD\xBF\xEF\xBE\xDC\xA6\xF8\xAA\x41\xBE\xB9";
 // "麻將館 [人數:0/0 牌局: 0/0]\n預設伺服器"
 const std::string kBuiltInLine = "\xB3\xC2\xB1\x4E\xC0\x5D [\xA4\x48\xBC\xC6:0/0 \xB5\x50\xA7\xBD: "
@@ -270,12 +279,12 @@ TEST_F(Welcome, TheFormRefusesBadTextsAndHandsAGoodOneToTheLogin) {
         std::string error; // empty: the login is called
     };
     const Row rows[] = {
-        {"empty account", "", "pw", kBadTextStart},
-        {"empty password", "alice", "", kBadTextStart},
-        {"17-byte account", std::string(17, 'a'), "pw", kBadTextStart},
-        {"17-byte password", "alice", std::string(17, 'p'), kBadTextStart},
-        {"a blank", "al ice", "pw", kBadTextStart},
-        {"a backslash last", "alice", "pw\\", kBadTextStart},
+        {"empty account", "", "pw", kBadText},
+        {"empty password", "alice", "", kBadText},
+        {"17-byte account", std::string(17, 'a'), "pw", kBadText},
+        {"17-byte password", "alice", std::string(17, 'p'), kBadText},
+        {"a blank", "al ice", "pw", kBadText},
+        {"a backslash last", "alice", "pw\\", kBadText},
         {"16 bytes each", std::string(16, 'a'), std::string(16, 'p'), ""},
         {"a Big5 character with a 0x5C trail",
          "\xB3\x5C"
@@ -296,7 +305,7 @@ TEST_F(Welcome, TheFormRefusesBadTextsAndHandsAGoodOneToTheLogin) {
             EXPECT_EQ(host.logins[0].password, row.password);
         } else {
             ASSERT_EQ(screen->errors.size(), 1u);
-            EXPECT_EQ(screen->errors[0].compare(0, row.error.size(), row.error), 0);
+            EXPECT_EQ(screen->errors[0], row.error);
             EXPECT_TRUE(host.logins.empty());
         }
         screen->EnableForm(true);
@@ -514,4 +523,68 @@ TEST_F(Welcome, EachPartStandsWhereTheSkinPlacesIt) {
     EXPECT_EQ(shown.At(left.x, left.y), RGB(0xFB, 0xF3, 0xDF));
     // The list's cream shows below the one item.
     EXPECT_EQ(shown.At(list.left + list.Width() / 2, list.bottom - 10), RGB(0xFB, 0xF3, 0xDF));
+}
+
+// Calls a function from a timer, so a test can act inside a modal loop.
+class Driver : public Window {
+public:
+    std::function<void()> action;
+    void OnTimer(std::uint32_t id) override {
+        KillTimer(id);
+        if (action) action();
+    }
+};
+
+TEST_F(Welcome, TheFormsErrorIsAModalBoxTitledError) {
+    CWelcomeWnd plain;
+    ASSERT_TRUE(plain.CreateScreen(main, CRect(14, 60, 654, 540), 1001));
+    plain.Show(true);
+    ASSERT_TRUE(PumpUntil([&] { return plain.GetQueryCount() >= 1 && !plain.IsQuerying(); }));
+    plain.GetAccountEdit().SetText("");
+
+    Driver driver;
+    ASSERT_TRUE(driver.CreateTopLevel(CRect(0, 0, 10, 10)));
+    std::string title, text;
+    driver.action = [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = dynamic_cast<CMessageBoxDlg*>(WindowAccess::FromWidget(widget));
+            if (!box || !box->IsVisible()) continue;
+            title = box->m_strTitle;
+            text = box->m_strMessage;
+            box->OnOK();
+            return;
+        }
+        driver.SetTimer(1, 20); // not shown yet: look again
+    };
+    driver.SetTimer(1, 50);
+    Click(plain.GetConnectButton());
+    EXPECT_EQ(title, kErrorTitle);
+    EXPECT_EQ(text, kBadText);
+    EXPECT_TRUE(host.logins.empty());
+    plain.Destroy();
+}
+
+TEST_F(Welcome, TheScreenGoesWhileItsListQueryWaits) {
+    g_ConfigStore.WriteInt("Timer", "ConnectServerTimeOut", 600);
+    testsupport::ScriptedPeer silent([](testsupport::ScriptedPeer& p) {
+        auto c = p.Accept();
+        if (c) c->WaitForClose(3000);
+    });
+    SetListServer(silent.Port());
+    screen = std::make_unique<Screen>();
+    ASSERT_TRUE(screen->CreateScreen(main, CRect(14, 60, 654, 540), 1001));
+    screen->Show(true);
+    Driver driver;
+    ASSERT_TRUE(driver.CreateTopLevel(CRect(0, 0, 10, 10)));
+    bool wasQuerying = false;
+    driver.action = [&] {
+        // The main dialog switches screens while the first query still waits.
+        wasQuerying = screen->IsQuerying();
+        screen.reset();
+    };
+    driver.SetTimer(1, 150);
+    ASSERT_TRUE(PumpUntil([&] { return !screen; }));
+    EXPECT_TRUE(wasQuerying);
+    // The wait runs out into a screen that is gone; its time-out report finds no window.
+    testsupport::PumpFor(800);
 }
