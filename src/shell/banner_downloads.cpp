@@ -3,6 +3,7 @@
 #include "foundation/file_utils.h"
 #include "platform/core/files.h"
 
+#include <cstdio>
 #include <utility>
 
 std::string BannerFilePath(const std::string& programDir, std::uint32_t number) {
@@ -63,11 +64,14 @@ void CBannerDownloads::Finish(std::intptr_t result) {
     BannerDownload download = std::move(*current_);
     current_.reset();
     std::string data = fetcher_.Take(currentKey_);
-    if (result != kFetchDone || capped_ || data.size() < kMinDownloadBytes ||
-        data.size() > kMaxDownloadBytes)
-        return;
     std::string path = DownloadFilePath(programDir_, download);
     if (path.empty()) return;
+    if (result != kFetchDone || capped_ || data.size() < kMinDownloadBytes ||
+        data.size() > kMaxDownloadBytes) {
+        // A banner of an earlier set under this number would show with this banner's link.
+        if (download.kind == BannerDownload::kBanner) std::remove(path.c_str());
+        return;
+    }
     CreateDirectories(programDir_ + "Temp");
     if (!platform::WriteFileAtomically(path, data)) return;
     if (download.kind == BannerDownload::kMusic && music_) music_(path);

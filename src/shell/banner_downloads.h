@@ -2,7 +2,8 @@
 // other on the web fetch thread and written into the program's Temp folder. Only the end of
 // the current fetch (done, cancelled, failed: -1, -2, -3 with the current job's key) moves the
 // list on; progress posts never do, and a fetch that grows past the byte cap is cancelled.
-// Each job's data is taken and the job removed once it has ended, whatever the outcome.
+// Each job's data is taken and the job removed once it has ended, whatever the outcome. A
+// banner that does not arrive removes the file an earlier set left under its number.
 #pragma once
 
 #include <cstdint>

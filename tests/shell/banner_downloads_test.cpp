@@ -3,6 +3,8 @@
 // taken and removed, and a fetch past the byte cap cancelled and not written.
 #include "shell/banner_downloads.h"
 
+#include "foundation/file_utils.h"
+
 #include "shell/banner_rotation.h"
 #include "support/temp_dir.h"
 
@@ -44,6 +46,8 @@ struct Downloads : ::testing::Test {
     TempDir program;
     FakeFetcher fetcher;
     CBannerDownloads list{fetcher, program.Path()};
+
+    void SetUp() override { CreateDirectories(program.File("Temp")); }
 
     void Queue(int count) {
         for (int i = 1; i <= count; ++i)
@@ -104,11 +108,14 @@ TEST_F(Downloads, WhatIsWrittenForEachOutcome) {
     std::uint32_t number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        list.Append({++number, BannerDownload::kBanner, "http://h/x.gif"});
+        // What an earlier set left under this number.
+        testsupport::WriteFile(BannerFilePath(program.Path(), ++number), "old banner");
+        list.Append({number, BannerDownload::kBanner, "http://h/x.gif"});
         ASSERT_TRUE(list.StartNext());
         fetcher.data[list.CurrentKey()] = c.data;
         EXPECT_TRUE(list.OnPost(c.result, Key()));
         EXPECT_EQ(FileExists(BannerFilePath(program.Path(), number)), c.written);
+        if (c.written) EXPECT_EQ(ReadFile(BannerFilePath(program.Path(), number)), c.data);
     }
     EXPECT_EQ(fetcher.taken.size(), std::size(cases));
 }

@@ -2,7 +2,9 @@
 // of records, each record of fields, joined by the block's own separators.
 #pragma once
 
+#include "foundation/ara_crypt.h"
 #include "shell/server_info_block.h"
+#include "support/temp_dir.h"
 
 #include <initializer_list>
 #include <string>
@@ -41,6 +43,20 @@ inline std::string FullInfoBlock(const std::string& base) {
            InfoElement("noticeonce", {InfoRecord({"4", "Web", base + "page", "0", "0"})}) +
            InfoElement("chatnotice", {InfoRecord({"10", "255", "1", "tip"}),
                                       InfoRecord({"0", "65280", "0", "all"})});
+}
+
+// The deciphered text of a store file, as another program would read it.
+inline std::string DecipherStore(const std::string& path, const std::string& key) {
+    std::string bytes = ReadFile(path);
+    CARACrypt cipher;
+    cipher.Transform(key, bytes.data(), bytes.size());
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+// True when the store text holds the element "<tag>value</tag>".
+inline bool HoldsElement(const std::string& text, const std::string& tag,
+                         const std::string& value) {
+    return text.find("<" + tag + ">" + value + "</" + tag + ">") != std::string::npos;
 }
 
 } // namespace testsupport

@@ -2,13 +2,15 @@
 // from the enciphered files themselves.
 #include "shell/server_info_store.h"
 
-#include "foundation/ara_crypt.h"
+#include "shell/server_info_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+using testsupport::DecipherStore;
+using testsupport::HoldsElement;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 
@@ -18,16 +20,6 @@ const std::string kUserKey = "7E7E7E7E7E7E";
 const std::string kConfigKey = "Brambly";
 
 // The deciphered text of a store file, as another program would read it.
-std::string Decipher(const std::string& path, const std::string& key) {
-    std::string bytes = ReadFile(path);
-    CARACrypt cipher;
-    cipher.Transform(key, bytes.data(), bytes.size());
-    return bytes.substr(0, bytes.find('\0'));
-}
-
-bool Holds(const std::string& text, const std::string& tag, const std::string& value) {
-    return text.find("<" + tag + ">" + value + "</" + tag + ">") != std::string::npos;
-}
 
 struct ServerInfoStores : ::testing::Test {
     TempDir dir;
@@ -37,24 +29,24 @@ struct ServerInfoStores : ::testing::Test {
         ASSERT_EQ(user.Load(kUserKey, dir.File("Qinvar16.dat")), 2);
         ASSERT_EQ(config.Load(kConfigKey, dir.File("Qinvar16.sys")), 2);
     }
-    std::string UserText() { return Decipher(dir.File("Qinvar16.dat"), kUserKey); }
-    std::string ConfigText() { return Decipher(dir.File("Qinvar16.sys"), kConfigKey); }
+    std::string UserText() { return DecipherStore(dir.File("Qinvar16.dat"), kUserKey); }
+    std::string ConfigText() { return DecipherStore(dir.File("Qinvar16.sys"), kConfigKey); }
 };
 
 TEST_F(ServerInfoStores, MarqueeLinesAreNumberedFromOneAndAShorterSetRemovesTheRest) {
     StoreMarqueeRecords(user,
                         {{"One", "http://a/", 255, 1}, {"Two", "", 65280, 0}, {"Three", "", 1, 4}});
     std::string text = UserText();
-    EXPECT_TRUE(Holds(text, "marquee:count", "3"));
-    EXPECT_TRUE(Holds(text, "marquee:message1", "One"));
-    EXPECT_TRUE(Holds(text, "marquee:url1", "http://a/"));
-    EXPECT_TRUE(Holds(text, "marquee:textcolor1", "255"));
-    EXPECT_TRUE(Holds(text, "marquee:type3", "4"));
+    EXPECT_TRUE(HoldsElement(text, "marquee:count", "3"));
+    EXPECT_TRUE(HoldsElement(text, "marquee:message1", "One"));
+    EXPECT_TRUE(HoldsElement(text, "marquee:url1", "http://a/"));
+    EXPECT_TRUE(HoldsElement(text, "marquee:textcolor1", "255"));
+    EXPECT_TRUE(HoldsElement(text, "marquee:type3", "4"));
 
     StoreMarqueeRecords(user, {{"Only", "", 16, 2}});
     text = UserText();
-    EXPECT_TRUE(Holds(text, "marquee:count", "1"));
-    EXPECT_TRUE(Holds(text, "marquee:message1", "Only"));
+    EXPECT_TRUE(HoldsElement(text, "marquee:count", "1"));
+    EXPECT_TRUE(HoldsElement(text, "marquee:message1", "Only"));
     EXPECT_EQ(text.find("marquee:message2"), std::string::npos);
     EXPECT_EQ(text.find("marquee:type3"), std::string::npos);
 
@@ -68,7 +60,7 @@ TEST_F(ServerInfoStores, MarqueeLinesAreNumberedFromOneAndAShorterSetRemovesTheR
     EXPECT_EQ(lines[0].type, 2);
 
     StoreMarqueeRecords(user, {});
-    EXPECT_TRUE(Holds(UserText(), "marquee:count", "0"));
+    EXPECT_TRUE(HoldsElement(UserText(), "marquee:count", "0"));
     EXPECT_TRUE(ReadStoredMarquee(user).empty());
 }
 
@@ -90,15 +82,15 @@ TEST_F(ServerInfoStores, BannerSetKeepsVersionLinksAndTexts) {
     set.banners = {{"http://h/b1.gif", "http://h/l1", "B1"}, {"http://h/b2.gif", "", "B2"}};
     StoreBannerSet(user, set);
     std::string text = UserText();
-    EXPECT_TRUE(Holds(text, "banner:version", "7"));
-    EXPECT_TRUE(Holds(text, "banner:count", "2"));
-    EXPECT_TRUE(Holds(text, "banner:link1", "http://h/l1"));
-    EXPECT_TRUE(Holds(text, "banner:text2", "B2"));
+    EXPECT_TRUE(HoldsElement(text, "banner:version", "7"));
+    EXPECT_TRUE(HoldsElement(text, "banner:count", "2"));
+    EXPECT_TRUE(HoldsElement(text, "banner:link1", "http://h/l1"));
+    EXPECT_TRUE(HoldsElement(text, "banner:text2", "B2"));
 
     set.banners.clear();
     StoreBannerSet(user, set);
     text = UserText();
-    EXPECT_TRUE(Holds(text, "banner:count", "0"));
+    EXPECT_TRUE(HoldsElement(text, "banner:count", "0"));
     EXPECT_EQ(text.find("banner:link1"), std::string::npos);
 }
 
@@ -111,7 +103,7 @@ TEST_F(ServerInfoStores, ServerValuesGoToProgramDataButNeverNameTheUpdater) {
     config.WriteString("System", "Updater", "Updater");
     EXPECT_EQ(StoreServerValues(user, config, set), 4);
 
-    EXPECT_TRUE(Holds(UserText(), "updatevalue:version", "12"));
+    EXPECT_TRUE(HoldsElement(UserText(), "updatevalue:version", "12"));
     CCryptIniFile again;
     ASSERT_EQ(again.Load(kConfigKey, dir.File("Qinvar16.sys")), 1);
     EXPECT_EQ(again.GetInt("Timer", "ShowBanner", 0), 10000);
