@@ -8,7 +8,7 @@ const char kAccountWordsHelp[] =
     "accounts file: one account a line, 'NAME PASSWORD [WORD]... [refuse TEXT]'; words:\n"
     "  status=N (11002-11020)  reply-ms=N  silent  community=0|1  flags=N  expiry=DAYS\n"
     "  expiry-status=N  expired  info=fileupd,marq,bann,updval,notice,personalnotice,\n"
-    "  noticeonce,chatnotice,errors,empty|all|none\n"
+    "  noticeonce,chatnotice,errors,empty,hostile|all|none\n"
     "  push=marquee,msgbox,notice1..notice5,reply,offer,stats,malformed\n"
     "  push-on=login|lobby  push-every=MS (100-3600000)";
 
@@ -37,6 +37,7 @@ const Name kInfoNames[] = {
     {"all", kInfoAll},
     {"errors", kInfoErrorValues},
     {"empty", kInfoEmptyValues},
+    {"hostile", kInfoHostile},
     {"none", 0},
 };
 

@@ -15,7 +15,8 @@
 //                   follows the login
 //   info=LIST       the elements of the server information block: fileupd, marq, bann,
 //                   updval, notice, personalnotice, noticeonce, chatnotice, all or none;
-//                   with errors (or empty) the others are there with the value ERROR (empty)
+//                   with errors (or empty) the others are there with the value ERROR (empty);
+//                   with hostile the chosen ones carry records a careful client must bound
 //   push=LIST       what the account is sent unasked: marquee, msgbox, notice1 .. notice5 (a
 //                   NET_NOTICE of that kind; notice is notice1), reply (an account reply with
 //                   the points), offer (the play-time offer), stats (the own statistics),
@@ -43,6 +44,10 @@ enum InfoElement : unsigned {
     // client skips).
     kInfoErrorValues = 1u << 8,
     kInfoEmptyValues = 1u << 9,
+    // The elements chosen carry records a careful client must bound or refuse: links to
+    // files and options, negative and huge sizes, too many records, too long texts, fields
+    // missing, program settings it must not take.
+    kInfoHostile = 1u << 10,
 };
 
 enum PushItem : unsigned {

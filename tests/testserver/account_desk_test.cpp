@@ -39,7 +39,8 @@ const char kAccounts[] =
     "odd odd info=none push=reply,offer,stats,malformed\n"
     "again again info=none push=marquee push-every=100\n"
     "flawed flawed info=marq,errors\n"
-    "hollow hollow info=bann,empty\n";
+    "hollow hollow info=bann,empty\n"
+    "wild wild info=all,hostile\n";
 
 class AccountDeskTest : public ::testing::Test {
 protected:
@@ -467,4 +468,32 @@ TEST_F(AccountDeskTest, NoticesRepeatOnTheirTimerUntilTheSessionEnds) {
         }
         // The connection ends with a repeat due: the next login starts afresh.
     }
+}
+
+TEST_F(AccountDeskTest, AHostileBlockOnRequest) {
+    auto client = LoggedIn("wild");
+    const std::string block = Block(*client);
+    EXPECT_LT(block.size(), 64u * 1024) << "bounded all the same";
+    struct Row {
+        const char* element;
+        std::size_t records;
+        std::string has;
+    };
+    const Row rows[] = {
+        {"fileupd", 1, "99<`>-1<`>"},
+        {"marq", 200, "file:///etc/passwd"},
+        {"bann", 4, "javascript:"},
+        {"updval", 5, "Timer<`>ProcessNetwork<`>0"},
+        {"notice", 21, "<`>65535<`>65535"},
+        {"personalnotice", 2, "-oProxyCommand=evil"},
+        {"noticeonce", 1, std::string(5000, 'x')},
+        {"chatnotice", 2, std::string(5000, 'x')},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.element);
+        const std::string value = ElementOf(block, row.element);
+        EXPECT_EQ(Split(value, "<``>").size(), row.records);
+        EXPECT_NE(value.find(row.has), std::string::npos);
+    }
+    EXPECT_EQ(std::string(Reply(*client, 101).c_str()), "QV16-1016");
 }
