@@ -54,6 +54,24 @@ COLORREF SkinColour(const char* key) {
     return g_SkinIni.GetColor(kSection, key, CLR_NO_COLOR);
 }
 
+// The registration page: a system-message window showing a web page at 700 x 500.
+class RegistrationPage : public CSystemMessageDlg {
+public:
+    static constexpr int kWidth = 700;
+    static constexpr int kHeight = 500;
+    using CSystemMessageDlg::CSystemMessageDlg;
+
+protected:
+    bool OnInitDialog() override {
+        CSystemMessageDlg::OnInitDialog();
+        if (!IsCreated()) return true;
+        const CRect at = GetWindowRect();
+        Move(CRect(at.left, at.top, at.left + kWidth, at.top + kHeight));
+        CenterWindow();
+        return true;
+    }
+};
+
 bool SameServer(const ServerListEntry& a, const ServerListEntry& b) {
     return a.host == b.host && a.port == b.port && a.description == b.description;
 }
@@ -335,7 +353,7 @@ void CWelcomeWnd::OnNewUser() {
 }
 
 void CWelcomeWnd::ShowRegistration() {
-    CSystemMessageDlg page(CSystemMessageDlg::kWebMode, TopLevel());
+    RegistrationPage page(CSystemMessageDlg::kWebMode, TopLevel());
     page.m_strTitle = kRegisterTitle;
     page.m_strMessage = RouteUrl(kRouteRegister);
     page.DoModal();

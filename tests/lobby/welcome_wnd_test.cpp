@@ -11,6 +11,7 @@
 #include "skin/default_skin.h"
 #include "skin/message_box_dlg.h"
 #include "skin/screen_host.h"
+#include "skin/system_message_dlg.h"
 #include "support/net_frames.h"
 #include "support/pump.h"
 #include "support/scripted_peer.h"
@@ -587,4 +588,35 @@ TEST_F(Welcome, TheScreenGoesWhileItsListQueryWaits) {
     EXPECT_TRUE(wasQuerying);
     // The wait runs out into a screen that is gone; its time-out report finds no window.
     testsupport::PumpFor(800);
+}
+
+TEST_F(Welcome, NewUserOpensTheRegistrationPageOfTheRouteService) {
+    CWelcomeWnd plain;
+    ASSERT_TRUE(plain.CreateScreen(main, CRect(14, 60, 654, 540), 1001));
+    plain.Show(true);
+    ASSERT_TRUE(PumpUntil([&] { return plain.GetQueryCount() >= 1 && !plain.IsQuerying(); }));
+
+    Driver driver;
+    ASSERT_TRUE(driver.CreateTopLevel(CRect(0, 0, 10, 10)));
+    std::string title, address;
+    CRect place;
+    driver.action = [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* page = dynamic_cast<CSystemMessageDlg*>(WindowAccess::FromWidget(widget));
+            if (!page || !page->IsVisible()) continue;
+            title = page->m_strTitle;
+            address = page->m_strMessage;
+            place = page->GetWindowRect();
+            page->OnCancel();
+            return;
+        }
+        driver.SetTimer(1, 20);
+    };
+    driver.SetTimer(1, 50);
+    Click(plain.GetNewUserButton());
+    EXPECT_EQ(title, "\xA5\xD3\xBD\xD0\xB1\x62\xB8\xB9"); // 申請帳號
+    EXPECT_NE(address.find("route.php?type=6&gametype=0&edition="), std::string::npos) << address;
+    EXPECT_EQ(place.Width(), 700);
+    EXPECT_EQ(place.Height(), 500);
+    plain.Destroy();
 }
