@@ -197,9 +197,11 @@ TEST_F(Welcome, TheCacheStandsInForTheListServerAndOwnServersFollowEverySource) 
 TEST_F(Welcome, TheTestServersListIsShownCachedAndRefreshedKeepingTheChoice) {
     testsupport::TestServerProcess server;
     ASSERT_TRUE(server.Ready());
-    SetListServer(server.ListPort());
+    // The program data names a list server where nobody listens; the profile's override wins.
     g_ConfigStore.WriteInt("Timer", "EnumServer", 150);
-    WriteProfile("[Server]\r\nCount=1\r\nName1=Mine\r\nHost1=192.168.1.9\r\nPort1=7000\r\n");
+    WriteProfile(
+        "[Server]\r\nEServerHost=localhost\r\nEServerPort=" + std::to_string(server.ListPort()) +
+        "\r\nCount=1\r\nName1=Mine\r\nHost1=192.168.1.9\r\nPort1=7000\r\n");
     Make();
     ASSERT_TRUE(PumpUntil([&] { return screen->GetEntries().size() == 2; }));
     const ServerListEntry served = screen->GetEntries()[0];
