@@ -141,8 +141,9 @@ public:
     }
     void OnTimer(std::uint32_t) override {
         CMessageBoxDlg* box = dialog_.ActiveMessageBox();
-        if (!box || !box->IsCreated() || box == last_) return;
-        last_ = box;
+        // Boxes of one call site share an address: a box is known by its window's handle.
+        if (!box || !box->IsCreated() || box->Handle() == last_) return;
+        last_ = box->Handle();
         seen.push_back({box->m_strTitle, box->m_strMessage, box->GetStyle()});
         if (answer == platform::IDOK)
             box->OnOK();
@@ -152,7 +153,7 @@ public:
 
 private:
     CQinvar16Dlg& dialog_;
-    CMessageBoxDlg* last_ = nullptr;
+    platform::Hwnd last_;
 };
 
 struct DialogFixture : ::testing::Test {

@@ -1,0 +1,323 @@
+// The main dialog's login end to end on 127.0.0.1: against the test server program (success and
+// its refusals, a silent account's time-out, Cancel in the connecting box), against a refusing
+// port and a scripted server that hangs up during the wait. Each failure shows its text in the
+// error box and gives the welcome screen's form back; success fades the welcome screen out and
+// ends in the lobby. The own picture (NET_AVATAR_SET) is read off the wire of a scripted server.
+#include "main_dialog_fixture.h"
+
+#include "foundation/app_globals.h"
+#include "foundation/crypt_ini_file.h"
+#include "foundation/md5_checksum.h"
+#include "lobby/welcome_wnd.h"
+#include "shell/account_state.h"
+#include "shell/login_status.h"
+#include "shell/picture_choice.h"
+#include "skin/default_skin.h"
+#include "skin/wait_dlg.h"
+#include "support/net_frames.h"
+#include "support/scripted_peer.h"
+#include "support/test_server_process.h"
+#include "window/window_fixtures.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+using namespace shelltest;
+using testsupport::PeerConnection;
+using testsupport::PumpFor;
+using testsupport::ScriptedPeer;
+
+// The welcome screen with its own boxes recorded instead of shown.
+class WelcomeScreen : public CWelcomeWnd {
+protected:
+    void ShowFormError(const std::string&) override {}
+    void ShowRegistration() override {}
+};
+
+// The hello of user 0x1234 with the session key "ABCDEFGH", as a server sends it.
+const std::string kHello("\x12\x00\x00\x09\xA8\x00\x00\x00\x34\x12\x10\x3A\xA6\x56\x7E\xBA\x59\xAB",
+                         18);
+
+std::string LoginReply(std::uint16_t status) {
+    std::string body(reinterpret_cast<const char*>(&status), 2);
+    body += '\x01';
+    return testsupport::Frame(1502, body);
+}
+
+std::string ReadWirePacket(PeerConnection& c, int timeoutMs = 5000) {
+    std::string head = c.Read(4, timeoutMs);
+    if (head.size() < 4) return head;
+    std::uint32_t header;
+    std::memcpy(&header, head.data(), 4);
+    const std::uint32_t length = header & 0xFFFFFF;
+    return length < 4 ? head : head + c.Read(length - 4, timeoutMs);
+}
+
+std::uint16_t U16(const std::string& bytes, std::size_t at) {
+    std::uint16_t v = 0;
+    if (bytes.size() >= at + 2) std::memcpy(&v, bytes.data() + at, 2);
+    return v;
+}
+
+struct Login : skintest::DefaultSkin {
+    testsupport::TempDir home;
+    testsupport::RefusingPort nobody;
+    ScreenLog log;
+    std::unique_ptr<TestDialog> dlg;
+    std::unique_ptr<BoxAnswerer> answerer;
+
+    void SetUp() override {
+        DefaultSkin::SetUp();
+        setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+        ASSERT_EQ(g_UserStore.Load("user", g_strProgramDir + "Qinvar16.dat"), 2);
+        ASSERT_EQ(g_ConfigStore.Load("sys", g_strProgramDir + "Qinvar16.sys"), 2);
+        // The welcome screen's list server refuses at once; logins wait at most 3 seconds.
+        g_ConfigStore.WriteString("EnumCore", "ServerListHost", "127.0.0.1");
+        g_ConfigStore.WriteInt("EnumCore", "ServerListPort", nobody.Port());
+        g_ConfigStore.WriteInt("Timer", "ConnectServerTimeOut", 3000);
+        RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<WelcomeScreen>(); });
+        for (int screen = kScreenLobby; screen <= kScreenTable; ++screen)
+            RegisterScreenMaker(
+                screen, [this, screen] { return std::make_unique<FakeScreen>(screen, log); });
+        g_pMainDlg = nullptr;
+        dlg = std::make_unique<TestDialog>();
+        ASSERT_TRUE(dlg->Create());
+        dlg->Show(true);
+        answerer = std::make_unique<BoxAnswerer>(*dlg);
+        ASSERT_TRUE(dlg->SwitchScreen(kScreenWelcome, 0));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !Welcome()->IsQuerying(); }));
+    }
+    void TearDown() override {
+        answerer.reset();
+        dlg.reset();
+        theNetworkClient.Close();
+        theNetworkClient.SetNotifyWindow(platform::Hwnd(), 0);
+        ClearScreenMakers();
+        PumpFor(30);
+        g_pMainDlg = &main;
+        DefaultSkin::TearDown();
+    }
+
+    CWelcomeWnd* Welcome() const { return dynamic_cast<CWelcomeWnd*>(dlg->Screen()); }
+    bool FormEnabled() const { return Welcome()->GetConnectButton().IsEnabled(); }
+
+    // Logs in as the welcome screen's Connect does (the form held meanwhile), then lets the
+    // session's status arrive.
+    bool LogIn(const std::string& account, const std::string& password, std::uint16_t port) {
+        Welcome()->EnableForm(false);
+        const bool result = dlg->Login(account, password, "test", "127.0.0.1", port);
+        PumpFor(50);
+        return result;
+    }
+    // The one error box the attempt showed.
+    std::string ErrorBoxText() {
+        testsupport::PumpUntil([&] { return !answerer->seen.empty(); });
+        EXPECT_EQ(answerer->seen.size(), 1u);
+        if (answerer->seen.empty()) return {};
+        EXPECT_EQ(answerer->seen[0].title, kErrorTitle);
+        return answerer->seen[0].text;
+    }
+};
+
+TEST_F(Login, SuccessFadesTheWelcomeScreenOutIntoTheLobby) {
+    testsupport::TestServerProcess server;
+    ASSERT_TRUE(server.Ready());
+    g_dwAccountID = 0;
+    EXPECT_TRUE(LogIn("alice", "alice", server.GamePort()));
+    EXPECT_EQ(dlg->GetLoginRecord().account, "alice");
+    EXPECT_EQ(g_strAccount, "alice");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return dlg->CurrentScreen() == kScreenLobby; }));
+    EXPECT_TRUE(answerer->seen.empty()) << answerer->seen[0].text;
+    EXPECT_NE(g_tmLogin, 0);
+    // The account facts that follow the login.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return g_dwAccountID != 0; }));
+    EXPECT_EQ(g_dwAccountID, 1001u);
+    EXPECT_EQ(g_bCommunityAllowed, 1);
+    EXPECT_DOUBLE_EQ(g_dtAccountExpiry.days, 73050.0);
+    ASSERT_NE(dlg->Screen(), nullptr);
+    EXPECT_TRUE(static_cast<FakeScreen*>(dlg->Screen())->FromWelcome());
+}
+
+TEST_F(Login, EveryRefusalShowsItsTextAndGivesTheFormBack) {
+    testsupport::TestServerProcess server;
+    ASSERT_TRUE(server.Ready());
+    struct Case {
+        const char* account;
+        const char* password;
+        int status;
+        std::string text;
+    } cases[] = {
+        {"alice", "wrong", 11004, LoginStatusText(11004, "")},
+        {"nobody", "x", 11003, LoginStatusText(11003, "")},
+        {"ivan", "ivan", 11019, LoginStatusText(11019, "")},
+        {"mallory", "mallory", 11020, "This account is closed on the test server."},
+        {"kim", "kim", 11017, LoginStatusText(11017, "")}, // never answered: the time-out
+    };
+    g_ConfigStore.WriteInt("Timer", "ConnectServerTimeOut", 1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        answerer->seen.clear();
+        dlg->urls.clear();
+        EXPECT_FALSE(LogIn(c.account, c.password, server.GamePort()));
+        EXPECT_EQ(ErrorBoxText(), c.text);
+        EXPECT_TRUE(FormEnabled());
+        EXPECT_EQ(dlg->CurrentScreen(), kScreenWelcome);
+        // An expired account is led to the page for buying time.
+        EXPECT_EQ(dlg->urls.size(), c.status == 11019 ? 1u : 0u);
+        if (c.status == 11019 && !dlg->urls.empty()) {
+            EXPECT_NE(dlg->urls[0].find("route.php?type=2&"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(Login, ARefusedConnectAndAServerThatHangsUpDuringTheWait) {
+    EXPECT_FALSE(LogIn("alice", "alice", nobody.Port()));
+    EXPECT_EQ(ErrorBoxText(), LoginStatusText(11001, ""));
+    EXPECT_TRUE(FormEnabled());
+
+    answerer->seen.clear();
+    ScriptedPeer peer([](ScriptedPeer& p) {
+        auto c = p.Accept();
+        if (!c) return;
+        c->Write(kHello);
+        ReadWirePacket(*c);
+        c->Close();
+    });
+    EXPECT_FALSE(LogIn("alice", "alice", peer.Port()));
+    EXPECT_EQ(ErrorBoxText(), LoginStatusText(11001, ""));
+    EXPECT_TRUE(FormEnabled());
+}
+
+TEST_F(Login, CancelInTheConnectingBox) {
+    testsupport::TestServerProcess server;
+    ASSERT_TRUE(server.Ready());
+    // Cancel once the box shows: the silent account would otherwise wait the whole time-out.
+    bool sawBox = false;
+    fixtures::Recorder driver;
+    ASSERT_TRUE(driver.CreateTopLevel(CRect(0, 0, 10, 10)));
+    driver.onTimer = [&](std::uint32_t) {
+        CWaitDlg* box = dlg->ActiveWaitBox();
+        if (!box || !box->IsCreated() || g_nConnectCancel != 0) return;
+        sawBox = true;
+        box->OnCancel();
+    };
+    driver.SetTimer(1, 20);
+    const std::uint32_t start = platform::GetTickCount();
+    EXPECT_FALSE(LogIn("kim", "kim", server.GamePort()));
+    EXPECT_LT(platform::GetTickCount() - start, 2500u);
+    EXPECT_TRUE(sawBox);
+    EXPECT_EQ(ErrorBoxText(), LoginStatusText(11016, ""));
+    EXPECT_TRUE(FormEnabled());
+    EXPECT_EQ(dlg->ActiveWaitBox(), nullptr);
+}
+
+// ---- The own picture ----
+
+struct OwnPicture : Login {
+    // A scripted server that takes the login and hands back every packet the client sends.
+    std::vector<std::string> sent;
+    std::unique_ptr<ScriptedPeer> peer;
+    std::atomic<int> received{0};
+
+    void Serve() {
+        peer = std::make_unique<ScriptedPeer>([this](ScriptedPeer& p) {
+            auto c = p.Accept();
+            if (!c) return;
+            c->Write(kHello);
+            ReadWirePacket(*c);
+            c->Write(LoginReply(11000));
+            while (!p.Stopping()) {
+                std::string packet = ReadWirePacket(*c, 300);
+                if (packet.size() < 8) continue;
+                sentLock.lock();
+                sent.push_back(packet);
+                sentLock.unlock();
+                ++received;
+            }
+        });
+    }
+    // The next packet the server received.
+    std::string Next() {
+        const int want = taken + 1;
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return received >= want; }, 5000));
+        std::lock_guard<std::mutex> lock(sentLock);
+        return taken < static_cast<int>(sent.size()) ? sent[taken++] : std::string();
+    }
+    std::mutex sentLock;
+    int taken = 0;
+};
+
+TEST_F(OwnPicture, StockIconAvatarAndPictureBytesOnTheWire) {
+    Serve();
+    g_nIconCount = 40;
+    dlg->OwnPicture().iconType = 255;
+    ASSERT_TRUE(LogIn("alice", "alice", peer->Port()));
+    // Sent by the login itself: a stock icon index of 255 is a stock icon.
+    std::string packet = Next();
+    ASSERT_EQ(packet.size(), 16u);
+    EXPECT_EQ(U16(packet, 4), 1507);
+    EXPECT_EQ(static_cast<unsigned char>(packet[8]), 255);
+    EXPECT_EQ(U16(packet, 10), 255);
+
+    dlg->OwnPicture().iconType = kIconTypeAvatar;
+    dlg->OwnPicture().avatarCode = std::string(34, 'T');
+    dlg->SendOwnAvatar();
+    packet = Next();
+    ASSERT_EQ(packet.size(), 16u + 34u);
+    EXPECT_EQ(U16(packet, 10), 34);
+    EXPECT_EQ(packet.substr(12, 34), std::string(34, 'T'));
+    EXPECT_EQ(packet.substr(46), std::string(4, '\0')); // its NUL and 3 zero bytes
+
+    // A picture: its bytes the first time, then only while its content changes.
+    const std::string file = home.File("own.img");
+    const std::string jpeg = "\xFF\xD8\xFF\xE0 picture one";
+    testsupport::WriteFile(file, jpeg);
+    dlg->OwnPicture().iconType = kIconTypeJpeg;
+    dlg->OwnPicture().picturePath = file;
+    dlg->SendOwnAvatar();
+    packet = Next();
+    ASSERT_EQ(packet.size(), 16u + jpeg.size());
+    EXPECT_EQ(static_cast<unsigned char>(packet[8]), kIconTypeJpeg);
+    EXPECT_EQ(U16(packet, 10), jpeg.size());
+    EXPECT_EQ(packet.substr(12, jpeg.size()), jpeg);
+    dlg->SendOwnAvatar();
+    packet = Next();
+    ASSERT_EQ(packet.size(), 16u);
+    EXPECT_EQ(U16(packet, 10), 0);
+    testsupport::WriteFile(file, jpeg + "2");
+    dlg->SendOwnAvatar();
+    EXPECT_EQ(Next().size(), 16u + jpeg.size() + 1);
+
+    // After the welcome screen, the next login's picture carries its bytes again.
+    ASSERT_TRUE(dlg->SwitchScreen(kScreenLobby, 0));
+    ASSERT_TRUE(dlg->SwitchScreen(kScreenWelcome, 0));
+    dlg->SendOwnAvatar();
+    EXPECT_EQ(Next().size(), 16u + jpeg.size() + 1);
+
+    // A picture file that is gone becomes a random stock icon before the packet is made.
+    dlg->OwnPicture().picturePath = home.File("gone.img");
+    dlg->SendOwnAvatar();
+    packet = Next();
+    ASSERT_EQ(packet.size(), 16u);
+    const int icon = static_cast<unsigned char>(packet[8]);
+    EXPECT_LT(icon, 40);
+    EXPECT_EQ(U16(packet, 10), icon);
+    EXPECT_EQ(dlg->OwnPicture().iconType, icon);
+    EXPECT_TRUE(dlg->OwnPicture().pictureBytes.empty());
+}
+
+TEST_F(OwnPicture, NothingIsSentWhileNotConnected) {
+    Serve();
+    dlg->OwnPicture().iconType = 3;
+    dlg->SendOwnAvatar(); // no session yet
+    ASSERT_TRUE(LogIn("alice", "alice", peer->Port()));
+    const std::string packet = Next(); // the login's own
+    EXPECT_EQ(static_cast<unsigned char>(packet[8]), 3);
+    PumpFor(100);
+    EXPECT_EQ(received.load(), 1);
+}
+
+} // namespace
