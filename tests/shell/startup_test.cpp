@@ -8,10 +8,12 @@
 #include "foundation/ini_file.h"
 #include "foundation/registry.h"
 #include "platform/ui/display.h"
+#include "program_art_table.h"
 #include "shell/app_values.h"
 #include "shell/qinvar16_app.h"
 #include "shell/startup_texts.h"
 #include "skin/shell_services.h"
+#include "skin/splash_dlg_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +42,16 @@ protected:
         g_strProgramDir.clear();
     }
 
-    CQinvar16App& App() {
+    CQinvar16App& App(bool splash = false) {
         if (app_) app_->ExitInstance();
         CQinvar16App::Options options;
         options.programPath = folder_.ProgramPath();
         options.instanceFolder = folder_.InstanceFolder();
-        options.showSplash = false;
-        options.showMessage = [this](const std::string& text) { shown_.push_back(text); };
+        options.showSplash = splash;
+        options.showMessage = [this](const std::string& text) {
+            shown_.push_back(text);
+            splashUpWhenShown_ = g_pSplashThread && g_pSplashThread->IsRunning();
+        };
         options.runMainDialog = [this] {
             ++mainDialogRuns_;
             return 1;
@@ -71,6 +76,7 @@ protected:
     std::unique_ptr<CQinvar16App> app_;
     std::vector<std::string> shown_;
     int mainDialogRuns_ = 0;
+    bool splashUpWhenShown_ = false;
 };
 
 std::string Printf(const char* format, int a, int b) {
@@ -101,6 +107,32 @@ TEST_F(StartupTest, AStandardFolderStartsAndFillsTheProcessValues) {
     EXPECT_EQ(g_fontDefault->Spec().height, -13);
     EXPECT_EQ(g_fontDefault->Spec().weight, 100);
     EXPECT_TRUE(folder_.ErrorLog().empty());
+}
+
+TEST_F(StartupTest, AFailureEndsTheSplashBeforeItsMessageAndAWholeStartLeavesItUp) {
+    RegisterProgramArt();
+    folder_.WriteStandard();
+    ASSERT_TRUE(App(true).StartUp({}));
+    ASSERT_NE(g_pSplashThread, nullptr);
+    // The main dialog ends it once it is ready.
+    EXPECT_TRUE(g_pSplashThread->IsRunning());
+    ASSERT_NE(g_pSplashThread->GetDialog(), nullptr);
+    EXPECT_TRUE(g_pSplashThread->GetDialog()->IsVisible());
+
+    std::remove(folder_.File("Qinvar16.pkg").c_str());
+    EXPECT_FALSE(App(true).StartUp({}));
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_FALSE(splashUpWhenShown_);
+    ASSERT_NE(g_pSplashThread, nullptr);
+    EXPECT_FALSE(g_pSplashThread->IsRunning());
+
+    // The screen-size refusal comes before the program folder is read, with the splash up.
+    shown_.clear();
+    platform::OverrideScreenSize(CSize(640, 480));
+    EXPECT_FALSE(App(true).StartUp({}));
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_FALSE(splashUpWhenShown_);
+    SetProgramResources(nullptr, 0);
 }
 
 TEST_F(StartupTest, TheSwitchesWinOverTheSavedAccount) {
