@@ -19,9 +19,10 @@
 #include "skin/splash_dlg_thread.h"
 
 #include <cstdio>
-#include <dirent.h>
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -43,27 +44,6 @@ std::string Format(const char* format, const std::string& text) {
 bool IsFolder(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Deletes the files of the folder (not of its sub-folders) whose name ends in ".mid".
-void DeleteMusicFiles(const std::string& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.size() < 4) continue;
-        std::string extension = name.substr(name.size() - 4);
-        for (char& c : extension)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (extension == ".mid") names.push_back(name);
-    }
-    ::closedir(dir);
-    for (const std::string& name : names) {
-        struct stat info;
-        std::string path = folder + name;
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(path.c_str());
-    }
 }
 
 } // namespace
@@ -131,7 +111,13 @@ bool CQinvar16App::StartUp(const std::vector<std::string>& arguments) {
 }
 
 int CQinvar16App::ExitInstance() {
-    if (!g_strProgramDir.empty()) DeleteMusicFiles(g_strProgramDir + "Temp/");
+    // The music the main dialog took out of the package: the Temp folder's own files only.
+    if (!g_strProgramDir.empty()) {
+        std::vector<std::string> music;
+        ListFilesByExtension(music, g_strProgramDir + "Temp/", ".mid", false);
+        for (const std::string& file : music)
+            std::remove(file.c_str());
+    }
     g_SkinIni.SetFileName("");
     g_Pack.Close();
     delete g_pSplashThread;
@@ -220,13 +206,13 @@ bool CQinvar16App::OpenPackage() {
 void CQinvar16App::MakeDefaultFont() {
     const char* key = g_nOSKind <= 4 ? "DefaultFontName9X" : "DefaultFontNameNT";
     g_strFontFace = g_SkinIni.GetString("System", key, "");
-    platform::FontSpec spec;
-    spec.face = g_strFontFace;
-    spec.height = g_SkinIni.GetInt("System", "DefaultFontSize", 0);
-    spec.weight = kDefaultFontWeight;
+    platform::FontSpec wanted;
+    wanted.face = g_strFontFace;
+    wanted.height = g_SkinIni.GetInt("System", "DefaultFontSize", 0);
+    wanted.weight = kDefaultFontWeight;
     // The character set of the skin has no meaning here: every face draws Big5 text through
     // the display's conversion, so a face is always found (fontconfig falls back).
-    g_fontDefault.emplace(spec);
+    g_fontDefault.emplace(wanted);
 }
 
 void CQinvar16App::ReadSavedAccount() {
