@@ -593,6 +593,9 @@ TEST_F(Welcome, TheScreenGoesWhileItsListQueryWaits) {
 }
 
 TEST_F(Welcome, NewUserOpensTheRegistrationPageOfTheRouteService) {
+    // A base the page refuses to load: the test checks the window, not the web engine.
+    const std::string base = "ftp://127.0.0.1/";
+    g_ConfigStore.WriteString("System", "RouteUrl", base);
     CWelcomeWnd plain;
     ASSERT_TRUE(plain.CreateScreen(main, CRect(14, 60, 654, 540), 1001));
     plain.Show(true);
@@ -617,7 +620,9 @@ TEST_F(Welcome, NewUserOpensTheRegistrationPageOfTheRouteService) {
     driver.SetTimer(1, 50);
     Click(plain.GetNewUserButton());
     EXPECT_EQ(title, "\xA5\xD3\xBD\xD0\xB1\x62\xB8\xB9"); // 申請帳號
-    EXPECT_NE(address.find("route.php?type=6&gametype=0&edition="), std::string::npos) << address;
+    EXPECT_EQ(address.compare(0, base.size() + 36, base + "route.php?type=6&gametype=0&edition="),
+              0)
+        << address;
     EXPECT_EQ(place.Width(), 700);
     EXPECT_EQ(place.Height(), 500);
     plain.Destroy();
