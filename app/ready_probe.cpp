@@ -1,6 +1,7 @@
 #include "ready_probe.h"
 
 #include "platform/core/loop.h"
+#include "platform/core/process_memory.h"
 #include "shell/app_values.h"
 #include "skin/screen_host.h"
 #include "skin/screen_wnd.h"
@@ -9,23 +10,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
 
 constexpr std::uint32_t kCheckTimer = 1;
 constexpr unsigned kCheckMs = 10;
-
-// VmHWM of /proc/self/status, in kB; 0 when it cannot be read.
-long PeakResidentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
-}
 
 class ReadyProbe : public platform::MessageTarget {
 public:
@@ -35,7 +25,7 @@ public:
         if (done_ || !IsReady()) return;
         done_ = true;
         KillTimer(kCheckTimer);
-        std::printf("ready %ld\n", PeakResidentKb());
+        std::printf("ready %ld\n", platform::GetPeakResidentKb());
         std::fflush(stdout);
         if (!stay_) platform::PostQuitMessage(0);
     }

@@ -8,6 +8,8 @@
 //
 //   bench_startup                 the benchmark
 //   bench_startup --bare-window   the reference program itself
+#include "platform/core/process_memory.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -18,7 +20,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -31,22 +32,13 @@ extern char** environ;
 
 namespace {
 
-long PeakResidentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
-}
-
 // The reference: one frameless 800x600 window; ready once it has been painted.
 class BareWindow : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override {
         if (reported_) return;
         reported_ = true;
-        std::printf("ready %ld\n", PeakResidentKb());
+        std::printf("ready %ld\n", platform::GetPeakResidentKb());
         std::fflush(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
