@@ -54,7 +54,8 @@ void DrawGlyph(QPainter& painter, const QRectF& content, const QString& glyph, c
         painter.drawLine(QPointF(c.x() - 3 * unit, c.y() + 2.5 * unit),
                          QPointF(c.x() + 3 * unit, c.y() + 2.5 * unit));
     } else if (glyph == QLatin1String("music")) {
-        painter.drawEllipse(QPointF(c.x() - 1.5 * unit, c.y() + 2.2 * unit), 1.6 * unit, 1.2 * unit);
+        painter.drawEllipse(QPointF(c.x() - 1.5 * unit, c.y() + 2.2 * unit), 1.6 * unit,
+                            1.2 * unit);
         painter.drawLine(QPointF(c.x(), c.y() + 2 * unit), QPointF(c.x(), c.y() - 3.5 * unit));
         painter.drawLine(QPointF(c.x(), c.y() - 3.5 * unit),
                          QPointF(c.x() + 2.2 * unit, c.y() - 2 * unit));
@@ -79,8 +80,8 @@ void DrawGlyph(QPainter& painter, const QRectF& content, const QString& glyph, c
         painter.drawEllipse(QPointF(c.x() - 1.3 * unit, c.y() - unit), 0.6 * unit, 0.6 * unit);
         painter.drawEllipse(QPointF(c.x() + 1.3 * unit, c.y() - unit), 0.6 * unit, 0.6 * unit);
         painter.setBrush(Qt::NoBrush);
-        painter.drawArc(QRectF(c.x() - 2 * unit, c.y() - 1.5 * unit, 4 * unit, 4 * unit),
-                        -30 * 16, -120 * 16);
+        painter.drawArc(QRectF(c.x() - 2 * unit, c.y() - 1.5 * unit, 4 * unit, 4 * unit), -30 * 16,
+                        -120 * 16);
     }
     const bool isSwitch = glyph == QLatin1String("music") || glyph == QLatin1String("sound");
     if (isSwitch && !checked) {

@@ -18,6 +18,8 @@
 #pragma once
 
 #include "foundation/web_page_thread.h"
+#include "lobby/friend_entry.h"
+#include "media/gif_ex.h"
 #include "net/login_request.h"
 #include "platform/core/wintypes.h"
 #include "shell/background_music.h"
@@ -25,23 +27,39 @@
 #include "shell/chat_notice.h"
 #include "shell/local_picture.h"
 #include "shell/packet_route.h"
+#include "shell/server_info_state.h"
 #include "shell/volume_lines.h"
+#include "skin/about_dlg.h"
+#include "skin/banner_static.h"
+#include "skin/bitmap_slider.h"
+#include "skin/child_dialog.h"
+#include "skin/edit_ex.h"
+#include "skin/notice_ctrl.h"
 #include "skin/screen_host.h"
 #include "skin/screen_wnd.h"
+#include "skin/skin_button.h"
 #include "skin/skin_dialog.h"
+#include "skin/static_text.h"
+#include "skin/system_message_dlg.h"
+#include "skin/tree_ctrl_ex.h"
 
 #include <cstdint>
 #include <ctime>
-#include <deque>
 #include <functional>
+#include <array>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CMenuXP;
 class CBitmapSlider;
 class CMessageBoxDlg;
 class CWaitDlg;
+struct MarqueeRecord;
 struct Packet;
+struct ServerInfoBlock;
 
 // The body of NET_STATS (1526), read by the main dialog and shown by the statistics dialog.
 struct PlayerStats {
@@ -170,6 +188,122 @@ public:
     // Destroys the modeless dialogs the dialog keeps (statistics, server box, ...).
     void DestroyModelessDialogs();
 
+    // Control ids.
+    static constexpr int IDC_HOMEPAGE = 1000, IDC_ABOUT = 1001, IDC_MINIMIZE = 1002,
+                         IDC_EXIT = 1003, IDC_SENDCHAT = 1004, IDC_BUYPOINT = 1005,
+                         IDC_SYSTEMMENU = 1006, IDC_SELECTROLE = 1007, IDC_SELECTSAY = 1008,
+                         IDC_BANNER1 = 1011, IDC_MUSICMUTE = 1014, IDC_WAVEMUTE = 1015,
+                         IDC_MUSICSLIDER = 1017, IDC_WAVESLIDER = 1018, IDC_CLOCK = 1019,
+                         IDC_CHATINPUT = 1063, IDC_SELECTICON = 1095, IDC_MARQUEE = 1107,
+                         IDC_NOTICE = 1108, IDC_FRIENDTREE = 1111;
+    static constexpr int kBannerCount = 3;
+    // The friend tree's notifications (TREE_NOTIFY_DBLCLK / TREE_NOTIFY_RCLICK, the node).
+    static constexpr std::uint32_t WM_APP_FRIEND_TREE = platform::WM_APP + 15;
+    // Failure bits of LoadSkin.
+    static constexpr std::uint32_t kFailSkin = 0x1, kFailFriendTree = 0x4,
+                                   kFailMusic = 0x2000, kFailWave = 0x8000,
+                                   kFailFriendList = 0x20000;
+    // Modeless dialogs kept one of each, by template number.
+    static constexpr int kFaceDIYDlg = 130, kUploadPictureDlg = 136, kSelectSayDlg = 141,
+                         kDefineSayDlg = 143, kSelectIconDlg = 144;
+
+    // A command button's click.
+    void OnCommandButton(int id);
+    // Banners (1011-1013) and the marquee (1107, `item` the segment clicked) open their link.
+    static void OnBannerClick(platform::Hwnd dialog, int item, platform::Hwnd control,
+                              int controlId);
+    // The hook every screen gets: a left press on its background is posted on to `parent`.
+    static void ForwardClickToParent(platform::Window* parent, std::uint32_t message,
+                                     std::uintptr_t wParam, std::intptr_t lParam);
+
+    // Keeps a modeless system-message window (the route pages) until it reports its close:
+    // it notifies this dialog with WM_APP_DIALOG_CLOSED, 137 and a new 16-bit key (the top
+    // bit set, apart from the notice windows' keys); it is made and shown here at the size
+    // given (0: the skin's). Null when it cannot be made.
+    CSystemMessageDlg* OpenPopup(std::unique_ptr<CSystemMessageDlg> window, int width = 0,
+                                 int height = 0);
+    std::size_t PopupCount() const { return m_mapPopups.size(); }
+    // A route page (2 buying points, 3 feedback, 4 ranking) in a window of the program.
+    CSystemMessageDlg* OpenRoutePage(int type);
+
+    // The profile dialogs, one of each (nothing when open already).
+    void OpenSelectIconDlg();
+    void OpenFaceDIYDlg();
+    void OpenUploadPictureDlg();
+    // The open modeless dialog of a template number (130, 136, 141, 143, 144, 158), or null.
+    platform::Window* ChildDialog(int templateId) const;
+
+    // The friend tree, filled and updated by the friend list.
+    void RefreshFriendTree(const std::vector<FriendEntry*>& entries);
+    void AddFriendItem(FriendEntry& entry);
+    void UpdateFriendItem(FriendEntry& entry);
+    void RefreshFriendImage(const FriendEntry& entry);
+    void DeleteFriendItem(const FriendEntry& entry);
+    // The text a friend's node shows: the name, or "name [server]" for a friend on another
+    // game server than `ownServer`.
+    static std::string FriendItemText(const FriendEntry& entry, const std::string& ownServer);
+    const std::string& FriendGroupKey(int index) const { return m_strGroupKeys[index]; }
+
+    // The controls, for the other sections and for tests.
+    CSkinButton* Button(int id);
+    CGifEx& Banner(int index) { return m_banners[index]; }
+    CBitmapSlider& MusicSlider() { return m_sliderMusic; }
+    CBitmapSlider& WaveSlider() { return m_sliderWave; }
+    CStaticEx& ClockLabel() { return m_stcClock; }
+    CEditEx& ChatInput() { return m_editChat; }
+    CBannerStatic& Marquee() { return m_marquee; }
+    CNoticeCtrl& NoticeLabel() { return m_notice; }
+    CTreeCtrlEx& FriendTree() { return m_treeFriends; }
+
+protected:
+    // Shows a popup menu at a screen point and waits for its command (0 for none); the menu
+    // ends by itself after the program data's Timer/PopUpMenu milliseconds.
+    virtual int TrackMenu(CMenuXP& menu, unsigned flags, CPoint at);
+    // Hands a request to the session, which owns it from here.
+    virtual void SendRequest(Packet* packet, std::uint32_t length);
+    // A friend tree command for a player (the commands of friend_menu_state.h: read a notice,
+    // send a message, move between the lists, history, remove, add), carried out by the
+    // friend list.
+    virtual void FriendListCommand(unsigned command, const std::string& name);
+
+private:
+    std::uint32_t LoadButtons();
+    void SetUpMarquee(const CRect& rect);
+    std::uint32_t SetUpFriendTree(const CRect& rect);
+    bool SetUpSlider(CBitmapSlider& slider, int id, const char* position, const char* back,
+                     const char* thumbNormal, const char* thumbActive);
+    void OnCharacterMenu();
+    void OnInformationMenu();
+    void OnEmoticonMenu();
+    void OnSelectSay();
+    void OnAbout();
+    void OnSoundSwitch(int id);
+    void SendSmallRequest(std::uint16_t command, std::uint16_t value, bool word);
+    void ShowConnectionTime();
+    void OpenChildDialog(int templateId, const ChildDialogStart& start);
+    void DestroyChild(int templateId);
+    void OnFriendTreeDblClk(platform::TreeNode node);
+    void OnFriendTreeRClick(platform::TreeNode node);
+    void RefreshGroupCaption(int index);
+
+    std::array<CSkinButton, 12> m_buttons;
+    std::array<CGifEx, 3> m_banners;
+    CBitmapSlider m_sliderMusic;
+    CBitmapSlider m_sliderWave;
+    CStaticEx m_stcClock;
+    CEditEx m_editChat;
+    CBannerStatic m_marquee;
+    CNoticeCtrl m_notice;
+    CTreeCtrlEx m_treeFriends;
+    // The friend tree's group keys (also their captions): 0 unused, 1 friends, 2 black list.
+    std::array<std::string, 3> m_strGroupKeys;
+    // Modeless system-message windows by key, and the next key.
+    std::map<std::uint16_t, std::unique_ptr<CSystemMessageDlg>> m_mapPopups;
+    std::uint16_t m_wPopupSerial = 0;
+    std::unique_ptr<CAboutDlg> m_pAboutDlg;
+    std::map<int, std::unique_ptr<CChildDialog>> m_childDialogs;
+
+public:
     // The statistics dialog for NET_STATS, replacing an open one; and its close.
     virtual void ShowStatistics(const PlayerStats& stats);
     virtual void CloseStatistics();
@@ -213,6 +347,7 @@ private:
     bool m_bFirstRun = false;
 
 public:
+
     // ---- Server information, banners, marquee and notices (main_dialog_server_info.cpp)
 
     // The server information block of NET_SERVER_INFO.
@@ -231,6 +366,25 @@ public:
     void EndMarqueeNotice();
     // The messages of downloads and notice windows; false for one not taken.
     bool OnServerInfoMessage(const platform::Message& message, std::intptr_t& result);
+    // A post of a banner download (the web fetch's -4 rate, byte count, then -3 failed,
+    // -2 cancelled or -1 done, lParam the download's key).
+    void OnWebGrabDone(std::uintptr_t result, std::intptr_t key);
+    // A notice window's end (WM_APP_DIALOG_CLOSED with 137 and its key): destroys it; false
+    // when no notice window has that key.
+    bool CloseNoticeWindow(std::intptr_t key);
+    std::size_t NoticeWindowCount() const;
+    // The open notice window of that key, or null.
+    CSystemMessageDlg* FindNoticeWindow(std::intptr_t key) const;
+    // The link a click on banner pane 0-2 opens; "" for none.
+    std::string BannerLink(int pane) const;
+    const std::vector<ChatNotice>& GetChatNotices() const { return m_chatNotices; }
+
+private:
+    ServerInfoState& ServerInfo();
+    // True when the block started the updater and the dialog ends.
+    bool ApplyServerInfo(const ServerInfoBlock& block);
+    void ApplyMarquee(const std::vector<MarqueeRecord>& items);
+    std::unique_ptr<ServerInfoState> m_pServerInfo;
 
 protected:
     bool OnInitDialog() override;

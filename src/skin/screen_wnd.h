@@ -54,6 +54,9 @@ public:
         (void)text;
         (void)colour;
     }
+    // The user's own chat line ("account : text"), shown before the server echoes other
+    // players' lines (lobby and waiting room chat areas, the table's chat text).
+    virtual void AppendText(const std::string& line) { (void)line; }
     // The local player's points changed.
     virtual void UpdatePoints() {}
     // Leaves the table in a leave mode (the table only).

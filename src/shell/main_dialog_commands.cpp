@@ -1,0 +1,406 @@
+// The main dialog's commands: the buttons around the screen, the character, information and
+// emoticon menus, the route pages, the sound switches and the chat line's send.
+#include "shell/main_dialog.h"
+
+#include "foundation/app_globals.h"
+#include "foundation/crypt_ini_file.h"
+#include "foundation/registry.h"
+#include "foundation/text_utils.h"
+#include "lobby/welcome_wnd.h"
+#include "net/network_client.h"
+#include "platform/ui/foreground.h"
+#include "shell/account_state.h"
+#include "shell/machine_info.h"
+#include "shell/picture_choice.h"
+#include "skin/message_box_dlg.h"
+#include "skin/route_url.h"
+#include "skin/shell_services.h"
+#include "skin/skin_menu.h"
+#include "skin/sound_devices.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr std::uint16_t NET_LOBBY_CHAT_SEND = 1508;
+constexpr std::uint16_t NET_TABLE_CHAT_SEND = 1509;
+constexpr std::uint16_t NET_STATS_REQ = 1525;
+constexpr std::uint8_t kQuerySerial = 101, kQueryPoints = 102, kQueryTime = 103;
+constexpr std::uint8_t kBuyTimeOffer = 100;
+constexpr int kDefaultPopupMenuMs = 5000;
+constexpr int kDefaultMarqueeNoticeMs = 5000;
+constexpr int kRoutePageWidth = 640, kRoutePageHeight = 480;
+// The emoticon menu: pictures 36 to 51 of the icon list, four columns of four.
+constexpr unsigned kFirstEmoticon = 36, kEmoticonCount = 16, kEmoticonColumn = 4;
+constexpr int kEmoticonIndexOffset = 35;
+
+// Character menu.
+constexpr char kCharacterTitle[] = "\xA8\xA4\xA6\xE2";                            // "角色"
+constexpr char kStockIcon[] = "\xB9\x77\xB3\x5D\xAA\xB1\xAE\x61\xB9\xCF\xA5\xDC"; // "預設玩家圖示"
+constexpr char kFaceDIYIcon[] = "\xAA\xB1\xAE\x61 FaceDIY \xB9\xCF\xA5\xDC"; // "玩家 FaceDIY 圖示"
+constexpr char kUploadPicture[] =
+    "\xAA\xB1\xAE\x61\xA4\x57\xB6\xC7\xB7\xD3\xA4\xF9";            // "玩家上傳照片"
+constexpr char kOwnPhrases[] = "\xA6\xDB\xAD\x71\xBB\x79\xAE\x77"; // "自訂語庫"
+constexpr unsigned kCmdStockIcon = 10, kCmdFaceDIY = 11, kCmdUpload = 12, kCmdOwnPhrases = 15;
+constexpr int kOwnPhrasesPicture = 19;
+
+// Information menu.
+constexpr char kInformationTitle[] = "\xAA\xB1\xAE\x61\xB8\xEA\xB0\x54";        // "玩家資訊"
+constexpr char kFeedback[] = "\xA7\xDA\xA6\xB3\xB8\xDC\xAD\x6E\xBB\xA1";        // "我有話要說"
+constexpr char kBuyTime[] = "\xA5\x49\xB6\x4F\xA9\xB5\xAA\xF8\xAE\xC9\xB6\xA1"; // "付費延長時間"
+constexpr char kConnectionTime[] =
+    "\xB3\x73\xBD\x75\xAE\xC9\xB6\xA1\xAC\x64\xB8\xDF"; // "連線時間查詢"
+constexpr char kPointsLeft[] = "\xB3\xD1\xBE\x6C\xC2\x49\xBC\xC6\xAC\x64\xB8\xDF"; // "剩餘點數查詢"
+constexpr char kTimeLeft[] = "\xB3\xD1\xBE\x6C\xAE\xC9\xB6\xA1\xAC\x64\xB8\xDF"; // "剩餘時間查詢"
+constexpr char kSerialQuery[] =
+    "\xC0\x78\xAD\xC8\xA7\xC7\xB8\xB9\xAC\x64\xB8\xDF";          // "儲值序號查詢"
+constexpr char kOwnStats[] = "\xAC\x64\xAC\xDD\xA6\xA8\xC1\x5A"; // "查看成績"
+constexpr char kRanking[] = "\xB1\xC6\xA6\xE6\xBA\x5D";          // "排行榜"
+constexpr char kCentre[] = "\xB5\x7B\xA6\xA1\xB8\x6D\xA4\xA4";   // "程式置中"
+// "連線時間 : %d天 %d時 %d分"
+constexpr char kConnectionTimeFormat[] =
+    "\xB3\x73\xBD\x75\xAE\xC9\xB6\xA1 : %d\xA4\xD1 %d\xAE\xC9 %d\xA4\xC0";
+
+// Emoticon menu.
+constexpr char kEmoticonTitle[] = "\xBF\xEF\xBE\xDC\xA4\x70\xB9\xCF\xA5\xDC"; // "選擇小圖示"
+
+// Route page titles: "購買點數" (2), "我有話要說" (3), "排行榜" (4).
+constexpr char kBuyPointsTitle[] = "\xC1\xCA\xB6\x52\xC2\x49\xBC\xC6";
+
+// The chat line's box: "訊息", "文字太長，最多 %d 中文字".
+constexpr char kMessageTitle[] = "\xB0\x54\xAE\xA7";
+constexpr char kTooLongFormat[] =
+    "\xA4\xE5\xA6\x72\xA4\xD3\xAA\xF8\xA1\x41\xB3\xCC\xA6\x68 %d \xA4\xA4\xA4\xE5\xA6\x72";
+
+enum InformationCommand : unsigned {
+    kInfoFeedback = 10,
+    kInfoConnectionTime = 11,
+    kInfoPoints = 12,
+    kInfoTime = 13,
+    kInfoSerial = 14,
+    kInfoStats = 15,
+    kInfoBuyTime = 16,
+    kInfoRanking = 17,
+    kInfoCentre = 18,
+};
+
+struct InformationItem {
+    unsigned id;
+    const char* text;
+    int picture;
+    bool needsConnection;
+};
+// 0 ids stand for separators.
+constexpr InformationItem kInformationItems[] = {
+    {kInfoFeedback, kFeedback, 7, false},
+    {kInfoBuyTime, kBuyTime, 15, true},
+    {0, nullptr, 0, false},
+    {kInfoConnectionTime, kConnectionTime, 10, true},
+    {kInfoPoints, kPointsLeft, 8, true},
+    {kInfoTime, kTimeLeft, 9, true},
+    {kInfoSerial, kSerialQuery, 12, true},
+    {kInfoStats, kOwnStats, 17, true},
+    {0, nullptr, 0, false},
+    {kInfoRanking, kRanking, 14, false},
+    {kInfoCentre, kCentre, 16, false},
+};
+
+void AppendText(CMenuXP& menu, unsigned flags, unsigned id, const char* text, int picture = -1) {
+    menu.AppendODMenu(flags, std::make_unique<CMenuXPText>(
+                                 id, text, picture < 0 ? nullptr : IconListPicture(picture)));
+}
+
+// The code-page byte of a chat line: which code page the keyboard types in.
+std::uint8_t CodePageByte(unsigned codePage) {
+    if (codePage == 936) return 1;
+    if (codePage == 950) return 2;
+    return 0;
+}
+
+} // namespace
+
+bool CQinvar16Dlg::OnLayoutMessage(const platform::Message& message, std::intptr_t& result) {
+    result = 0;
+    if (message.id == WM_APP_FRIEND_TREE) {
+        const auto node = static_cast<platform::TreeNode>(message.lParam);
+        if (message.wParam == TREE_NOTIFY_DBLCLK) OnFriendTreeDblClk(node);
+        if (message.wParam == TREE_NOTIFY_RCLICK) OnFriendTreeRClick(node);
+        return true;
+    }
+    if (message.id != platform::WM_COMMAND) return false;
+    const int id = static_cast<int>(message.wParam & 0xFFFF);
+    if (!Button(id)) return false;
+    OnCommandButton(id);
+    return true;
+}
+
+void CQinvar16Dlg::OnCommandButton(int id) {
+    switch (id) {
+    case IDC_HOMEPAGE:
+        OpenUrl(RouteUrl(kRouteHomePage));
+        break;
+    case IDC_ABOUT:
+        OnAbout();
+        break;
+    case IDC_MINIMIZE:
+        platform::MinimizeWindow(*this);
+        break;
+    case IDC_EXIT:
+        OnCancel();
+        break;
+    case IDC_SENDCHAT:
+        OnSendChat();
+        break;
+    case IDC_BUYPOINT:
+        OpenRoutePage(kRouteBuyPoints);
+        break;
+    case IDC_SYSTEMMENU:
+        OnInformationMenu();
+        break;
+    case IDC_SELECTROLE:
+        OnCharacterMenu();
+        break;
+    case IDC_SELECTSAY:
+        OnSelectSay();
+        break;
+    case IDC_MUSICMUTE:
+    case IDC_WAVEMUTE:
+        OnSoundSwitch(id);
+        break;
+    case IDC_SELECTICON:
+        OnEmoticonMenu();
+        break;
+    default:
+        break;
+    }
+}
+
+int CQinvar16Dlg::TrackMenu(CMenuXP& menu, unsigned flags, CPoint at) {
+    const int delay = g_ConfigStore.GetInt("Timer", "PopUpMenu", kDefaultPopupMenuMs);
+    // The menu's own timer (TIMER_POPUP_MENU, 1024) ends it without a choice when left alone.
+    return menu.TrackPopupMenu(flags | TPM_RETURNCMD, at.x, at.y, this,
+                               delay > 0 ? static_cast<unsigned>(delay) : 0);
+}
+
+void CQinvar16Dlg::SendRequest(Packet* packet, std::uint32_t length) {
+    theNetworkClient.SendPacket(packet, length, false);
+}
+
+// A twelve-byte request: the command and one body field at offset 8, a byte or a word.
+void CQinvar16Dlg::SendSmallRequest(std::uint16_t command, std::uint16_t value, bool word) {
+    Packet* packet = AllocPacket(12);
+    if (!packet) return;
+    packet->command = command;
+    std::uint8_t* body = packet->Bytes() + 8;
+    body[0] = static_cast<std::uint8_t>(value & 0xFF);
+    if (word) body[1] = static_cast<std::uint8_t>(value >> 8);
+    SendRequest(packet, 12);
+}
+
+CSystemMessageDlg* CQinvar16Dlg::OpenPopup(std::unique_ptr<CSystemMessageDlg> window, int width,
+                                           int height) {
+    if (!window || !IsCreated()) return nullptr;
+    const auto key = static_cast<std::uint16_t>(0x8000 | (m_wPopupSerial & 0x7FFF));
+    window->SetNotify(Handle(), WM_APP_DIALOG_CLOSED, key);
+    if (!window->Create()) return nullptr;
+    if (width > 0 && height > 0) {
+        const CRect at = window->GetWindowRect();
+        window->Move(CRect(at.left, at.top, at.left + width, at.top + height));
+        window->CenterWindow(this);
+    }
+    window->Show(true);
+    ++m_wPopupSerial;
+    CSystemMessageDlg* shown = window.get();
+    m_mapPopups[key] = std::move(window);
+    return shown;
+}
+
+CSystemMessageDlg* CQinvar16Dlg::OpenRoutePage(int type) {
+    const char* title = type == kRouteBuyPoints  ? kBuyPointsTitle
+                        : type == kRouteFeedback ? kFeedback
+                        : type == kRouteRanking  ? kRanking
+                                                 : nullptr;
+    if (!title) return nullptr;
+    auto page = std::make_unique<CSystemMessageDlg>(CSystemMessageDlg::kWebMode, this);
+    page->m_strTitle = title;
+    page->m_strMessage = RouteUrl(type);
+    return OpenPopup(std::move(page), kRoutePageWidth, kRoutePageHeight);
+}
+
+void CQinvar16Dlg::OnAbout() {
+    if (m_pAboutDlg) return;
+    auto about = std::make_unique<CAboutDlg>(this);
+    if (!about->Create()) return;
+    about->Show(true);
+    m_pAboutDlg = std::move(about);
+}
+
+void CQinvar16Dlg::OnSelectSay() {
+    // The other players at the table would be handed to the picker here; the seats are not
+    // kept by this dialog yet, so the picker gets none.
+    OpenChildDialog(kSelectSayDlg, ChildDialogStart{});
+}
+
+void CQinvar16Dlg::OnSoundSwitch(int id) {
+    const bool music = id == IDC_MUSICMUTE;
+    bool& on = music ? g_SoundSwitches.midiOn : g_SoundSwitches.waveOn;
+    on = !on;
+    if (CSkinButton* button = Button(id)) button->SetCheck(on);
+    g_Registry.WriteInt("System", music ? "MidiEnable" : "WaveEnable", on ? 1 : 0);
+    if (!music) return;
+    if (on)
+        PlayNextMusic();
+    else
+        StopMusic();
+}
+
+void CQinvar16Dlg::OnCharacterMenu() {
+    if (m_nCurrentScreen == kScreenWelcome) {
+        if (auto* welcome = dynamic_cast<CWelcomeWnd*>(m_pScreen.get())) {
+            g_strAccount = welcome->GetAccount();
+            g_Registry.WriteString("User", "Account", g_strAccount);
+        }
+    }
+    const bool noAccount = g_strAccount.empty();
+    const int type = m_localPicture.iconType;
+    const bool stock = type >= 0 && type < g_nIconCount;
+    const bool picture = type == kIconTypeJpeg || type == kIconTypeGif ||
+                         (type > 100 && type <= 100 + g_nDefaultAnimCount);
+    auto flags = [noAccount](bool grey, bool checked) {
+        return (grey || noAccount ? MF_GRAYED : 0u) | (checked ? MF_CHECKED : 0u);
+    };
+    std::unique_ptr<CMenuXP> menu = MakeSkinMenu(kCharacterTitle);
+    AppendText(*menu, flags(g_nIconCount < 1, stock), kCmdStockIcon, kStockIcon);
+    AppendText(*menu, flags(false, type == kIconTypeAvatar), kCmdFaceDIY, kFaceDIYIcon);
+    AppendText(*menu, flags(false, picture), kCmdUpload, kUploadPicture);
+    menu->AppendSeparator();
+    AppendText(*menu, 0, kCmdOwnPhrases, kOwnPhrases, kOwnPhrasesPicture);
+
+    const CSkinButton* button = Button(IDC_SELECTROLE);
+    const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
+    switch (TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at)) {
+    case kCmdStockIcon:
+        OpenSelectIconDlg();
+        break;
+    case kCmdFaceDIY:
+        OpenFaceDIYDlg();
+        break;
+    case kCmdUpload:
+        OpenUploadPictureDlg();
+        break;
+    case kCmdOwnPhrases:
+        OpenChildDialog(kDefineSayDlg, ChildDialogStart{});
+        break;
+    default:
+        break;
+    }
+}
+
+void CQinvar16Dlg::OnInformationMenu() {
+    const bool connected = theNetworkClient.IsConnected();
+    std::unique_ptr<CMenuXP> menu = MakeSkinMenu(kInformationTitle);
+    for (const InformationItem& item : kInformationItems) {
+        if (!item.id) {
+            menu->AppendSeparator();
+            continue;
+        }
+        AppendText(*menu, item.needsConnection && !connected ? MF_GRAYED : 0u, item.id, item.text,
+                   item.picture);
+    }
+    const CSkinButton* button = Button(IDC_SYSTEMMENU);
+    const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
+    switch (TrackMenu(*menu, TPM_LEFTALIGN | TPM_TOPALIGN, at)) {
+    case kInfoFeedback:
+        OpenRoutePage(kRouteFeedback);
+        break;
+    case kInfoBuyTime:
+        SendSmallRequest(NET_BUY_TIME_REQ, kBuyTimeOffer, false);
+        break;
+    case kInfoConnectionTime:
+        ShowConnectionTime();
+        break;
+    case kInfoPoints:
+        SendSmallRequest(NET_ACCOUNT_QUERY, kQueryPoints, false);
+        break;
+    case kInfoTime:
+        SendSmallRequest(NET_ACCOUNT_QUERY, kQueryTime, false);
+        break;
+    case kInfoSerial:
+        SendSmallRequest(NET_ACCOUNT_QUERY, kQuerySerial, false);
+        break;
+    case kInfoStats:
+        SendSmallRequest(NET_STATS_REQ, g_wUserID, true);
+        break;
+    case kInfoRanking:
+        OpenRoutePage(kRouteRanking);
+        break;
+    case kInfoCentre:
+        CenterWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+// The time since the login, in the marquee's place, green, blinking red as the account
+// replies do.
+void CQinvar16Dlg::ShowConnectionTime() {
+    const std::time_t now = std::time(nullptr);
+    const std::time_t since = now > g_tmLogin ? now - g_tmLogin : 0;
+    const TimeSpan span = SecondsToTimeSpan(static_cast<std::uint32_t>(since));
+    char text[64];
+    std::snprintf(text, sizeof text, kConnectionTimeFormat, static_cast<int>(span.days),
+                  static_cast<int>(span.hours), static_cast<int>(span.minutes));
+    const int ms = g_ConfigStore.GetInt("Timer", "MarqueeNotice", kDefaultMarqueeNoticeMs);
+    ShowMarqueeNotice(text, static_cast<std::uint32_t>(ms > 0 ? ms : kDefaultMarqueeNoticeMs),
+                      RGB(0, 255, 0), 0, RGB(255, 0, 0), 0);
+}
+
+void CQinvar16Dlg::OnEmoticonMenu() {
+    std::unique_ptr<CMenuXP> menu = MakeSkinMenu(kEmoticonTitle);
+    for (unsigned i = 0; i < kEmoticonCount; ++i) {
+        if (i > 0 && i % kEmoticonColumn == 0) menu->Break();
+        const unsigned id = kFirstEmoticon + i;
+        menu->AppendODMenu(
+            0, std::make_unique<CMenuXPButton>(id, IconListPicture(static_cast<int>(id))));
+    }
+    const CSkinButton* button = Button(IDC_SELECTICON);
+    const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
+    const int chosen = TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at);
+    if (chosen < static_cast<int>(kFirstEmoticon) ||
+        chosen >= static_cast<int>(kFirstEmoticon + kEmoticonCount))
+        return;
+    const std::string code =
+        g_ConfigStore.GetString("Emoticons", std::to_string(chosen - kEmoticonIndexOffset), "");
+    if (code.empty()) return;
+    m_editChat.SetText(m_editChat.GetText() + code);
+}
+
+void CQinvar16Dlg::OnSendChat() {
+    const std::string text = m_editChat.GetText();
+    if (text.empty()) return;
+    if (static_cast<int>(text.size()) > m_nMaxChatInput) {
+        char message[96];
+        std::snprintf(message, sizeof message, kTooLongFormat, m_nMaxChatInput / 2);
+        ShowMessageBox(CMessageBoxDlg::kOkOnly, kMessageTitle, message, 0);
+        return;
+    }
+    m_editChat.SetText("");
+    std::uint16_t command = 0;
+    if (m_nCurrentScreen == kScreenLobby) command = NET_LOBBY_CHAT_SEND;
+    if (m_nCurrentScreen == kScreenWait || m_nCurrentScreen == kScreenTable)
+        command = NET_TABLE_CHAT_SEND;
+    if (!command) return;
+    if (m_pScreen) m_pScreen->AppendText(g_strAccount + " : " + text);
+
+    const auto length = static_cast<std::uint32_t>(text.size() + 12);
+    Packet* packet = AllocPacket(length);
+    if (!packet) return;
+    packet->command = command;
+    std::uint8_t* bytes = packet->Bytes();
+    bytes[8] = CodePageByte(g_nInputCodePage);
+    std::memcpy(bytes + 10, text.data(), text.size());
+    SendRequest(packet, length);
+}
