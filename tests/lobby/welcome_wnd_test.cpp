@@ -627,3 +627,31 @@ TEST_F(Welcome, NewUserOpensTheRegistrationPageOfTheRouteService) {
     EXPECT_EQ(place.Height(), 500);
     plain.Destroy();
 }
+
+TEST_F(Welcome, TheHiddenSpotAsksAgainAndPressesOnTheBackgroundGoToTheMainDialog) {
+    std::vector<CPoint> forwarded;
+    screen = std::make_unique<Screen>();
+    screen->SetMouseForward(
+        [&](Window&, std::uint32_t message, std::uintptr_t, std::intptr_t lParam) {
+            EXPECT_EQ(message, WM_LBUTTONDOWN);
+            forwarded.push_back(CPoint(GetXLParam(lParam), GetYLParam(lParam)));
+        });
+    ASSERT_TRUE(screen->CreateScreen(main, CRect(14, 60, 654, 540), 1001));
+    screen->Show(true);
+    ASSERT_TRUE(PumpUntil([&] { return screen->GetQueryCount() >= 1 && !screen->IsQuerying(); }));
+
+    // A double-click beside the spot asks nothing; inside it, the list server is asked again.
+    fixtures::DoubleClick(*screen, CPoint(90, 65));
+    Settle();
+    EXPECT_EQ(screen->GetQueryCount(), 1);
+    fixtures::DoubleClick(*screen, CPoint(70, 65));
+    ASSERT_TRUE(PumpUntil([&] { return screen->GetQueryCount() == 2 && !screen->IsQuerying(); }));
+
+    forwarded.clear();
+    fixtures::Press(*screen, CPoint(300, 100));
+    fixtures::Release(*screen, CPoint(300, 100));
+    Settle();
+    ASSERT_EQ(forwarded.size(), 1u);
+    EXPECT_EQ(forwarded[0].x, 300);
+    EXPECT_EQ(forwarded[0].y, 100);
+}
