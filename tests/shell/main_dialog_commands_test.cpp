@@ -449,3 +449,21 @@ TEST_F(MainDialogCommands, TheFriendTreesMenuAndDoubleClickByNode) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainDialogCommands, TheAboutBoxOpensOnceAndGoesOnItsEnd) {
+    Click(CQinvar16Dlg::IDC_ABOUT);
+    Window* about = dialog->ChildDialog(CAboutDlg::kTemplateId);
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->IsVisible());
+    Click(CQinvar16Dlg::IDC_ABOUT);
+    EXPECT_EQ(dialog->ChildDialog(CAboutDlg::kTemplateId), about);
+    // Its OK reports the end; the main dialog then destroys it, and a click opens a new one.
+    static_cast<CAboutDlg*>(about)->OnOK();
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->ChildDialog(CAboutDlg::kTemplateId); }));
+    Click(CQinvar16Dlg::IDC_ABOUT);
+    EXPECT_NE(dialog->ChildDialog(CAboutDlg::kTemplateId), nullptr);
+}
+
+} // namespace
