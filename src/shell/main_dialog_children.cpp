@@ -7,6 +7,7 @@
 #include "foundation/error_log.h"
 #include "foundation/registry.h"
 #include "shell/friend_menu_state.h"
+#include "skin/attention_frame.h"
 #include "skin/message_box_dlg.h"
 #include "skin/skin_menu.h"
 
@@ -183,13 +184,11 @@ void CQinvar16Dlg::ShowClock(const std::string& text) {
     if (m_stcClock.IsCreated()) m_stcClock.SetText(text);
 }
 
-// The attention frame around the buy-points button: the button is raised above its
-// neighbours and drawn again, so the eye goes to it.
+// The attention frame around the buy-points button: five outlines two pixels apart, 30 ms
+// each, twice.
 void CQinvar16Dlg::ZoomBuyPointsButton() {
-    if (CSkinButton* button = Button(IDC_BUYPOINT); button && button->IsCreated()) {
-        button->Raise();
-        button->Invalidate();
-    }
+    if (CSkinButton* button = Button(IDC_BUYPOINT); button && button->IsCreated())
+        ZoomWindowFrame(*button, 5, 2, 30, 2);
 }
 
 // ---- Friend tree ----
