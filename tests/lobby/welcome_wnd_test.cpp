@@ -88,6 +88,31 @@ protected:
     void ShowRegistration() override { ++registrations; }
 };
 
+// Calls a function from a timer, so a test can act inside a modal loop.
+class Driver : public Window {
+public:
+    std::function<void()> action;
+    void OnTimer(std::uint32_t id) override {
+        KillTimer(id);
+        if (action) action();
+    }
+
+    // Acts on the first shown dialog of that kind once one is up (a modal one included).
+    template <class Dialog>
+    void WhenShown(std::function<void(Dialog&)> act) {
+        action = [this, act] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = dynamic_cast<Dialog*>(WindowAccess::FromWidget(widget));
+                if (!dialog || !dialog->IsVisible()) continue;
+                act(*dialog);
+                return;
+            }
+            SetTimer(1, 20); // not shown yet: look again
+        };
+        SetTimer(1, 50);
+    }
+};
+
 struct Welcome : skintest::DefaultSkin {
     FakeHost host;
     testsupport::RefusingPort nobody;
@@ -118,15 +143,29 @@ struct Welcome : skintest::DefaultSkin {
     }
     void WriteProfile(const std::string& text) { testsupport::WriteFile(ProfileFilePath(), text); }
 
-    // Makes the screen where the main dialog puts it and lets its first query end.
+    // Makes a screen where the main dialog puts it and, when asked, lets its first query end.
+    void Open(CWelcomeWnd& welcome, int fadeIn = 0, bool firstQuery = true) {
+        welcome.SetStartParameter(fadeIn);
+        ASSERT_TRUE(welcome.CreateScreen(main, CRect(14, 60, 654, 540), 1001));
+        welcome.Show(true);
+        if (!firstQuery) return;
+        ASSERT_TRUE(
+            PumpUntil([&] { return welcome.GetQueryCount() >= 1 && !welcome.IsQuerying(); }));
+        Settle();
+    }
     void Make(int fadeIn = 0) {
         screen = std::make_unique<Screen>();
-        screen->SetStartParameter(fadeIn);
-        ASSERT_TRUE(screen->CreateScreen(main, CRect(14, 60, 654, 540), 1001));
-        screen->Show(true);
-        ASSERT_TRUE(
-            PumpUntil([&] { return screen->GetQueryCount() >= 1 && !screen->IsQuerying(); }));
-        Settle();
+        Open(*screen, fadeIn);
+    }
+    // A list server that accepts and never answers; the screen's wait for it lasts waitMs.
+    static std::unique_ptr<testsupport::ScriptedPeer> SilentListServer(int waitMs) {
+        g_ConfigStore.WriteInt("Timer", "ConnectServerTimeOut", waitMs);
+        auto peer = std::make_unique<testsupport::ScriptedPeer>([](testsupport::ScriptedPeer& p) {
+            auto c = p.Accept();
+            if (c) c->WaitForClose(3000);
+        });
+        SetListServer(peer->Port());
+        return peer;
     }
 
     std::vector<std::string> Lines() const {
@@ -264,12 +303,7 @@ TEST_F(Welcome, RepliesThatAreEmptyCutShortOrMissing) {
 }
 
 TEST_F(Welcome, ASilentListServerLeavesTheCacheAfterItsTimeOut) {
-    g_ConfigStore.WriteInt("Timer", "ConnectServerTimeOut", 300);
-    testsupport::ScriptedPeer silent([](testsupport::ScriptedPeer& p) {
-        auto c = p.Accept();
-        if (c) c->WaitForClose(3000);
-    });
-    SetListServer(silent.Port());
+    const auto silent = SilentListServer(300);
     Make();
     EXPECT_EQ(Lines(), std::vector<std::string>{kBuiltInLine});
 }
@@ -444,9 +478,7 @@ TEST_F(Welcome, ASlowMachineSwitchesAtOnceWithoutFading) {
 
 TEST_F(Welcome, CreatedWithTheFlagItFadesInFromBlack) {
     screen = std::make_unique<Screen>();
-    screen->SetStartParameter(1);
-    ASSERT_TRUE(screen->CreateScreen(main, CRect(14, 60, 654, 540), 1001));
-    screen->Show(true);
+    Open(*screen, 1, false);
     const CPoint probe(300, 20);
     const auto background = Picture("welcome.bmp");
     const COLORREF target = background->GetPixel(probe.x, probe.y);
@@ -528,38 +560,19 @@ TEST_F(Welcome, EachPartStandsWhereTheSkinPlacesIt) {
     EXPECT_EQ(shown.At(list.left + list.Width() / 2, list.bottom - 10), RGB(0xFB, 0xF3, 0xDF));
 }
 
-// Calls a function from a timer, so a test can act inside a modal loop.
-class Driver : public Window {
-public:
-    std::function<void()> action;
-    void OnTimer(std::uint32_t id) override {
-        KillTimer(id);
-        if (action) action();
-    }
-};
-
 TEST_F(Welcome, TheFormsErrorIsAModalBoxTitledError) {
     CWelcomeWnd plain;
-    ASSERT_TRUE(plain.CreateScreen(main, CRect(14, 60, 654, 540), 1001));
-    plain.Show(true);
-    ASSERT_TRUE(PumpUntil([&] { return plain.GetQueryCount() >= 1 && !plain.IsQuerying(); }));
+    Open(plain);
     plain.GetAccountEdit().SetText("");
 
     Driver driver;
     ASSERT_TRUE(driver.CreateTopLevel(CRect(0, 0, 10, 10)));
     std::string title, text;
-    driver.action = [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = dynamic_cast<CMessageBoxDlg*>(WindowAccess::FromWidget(widget));
-            if (!box || !box->IsVisible()) continue;
-            title = box->m_strTitle;
-            text = box->m_strMessage;
-            box->OnOK();
-            return;
-        }
-        driver.SetTimer(1, 20); // not shown yet: look again
-    };
-    driver.SetTimer(1, 50);
+    driver.WhenShown<CMessageBoxDlg>([&](CMessageBoxDlg& box) {
+        title = box.m_strTitle;
+        text = box.m_strMessage;
+        box.OnOK();
+    });
     Click(plain.GetConnectButton());
     EXPECT_EQ(title, kErrorTitle);
     EXPECT_EQ(text, kBadText);
@@ -568,15 +581,9 @@ TEST_F(Welcome, TheFormsErrorIsAModalBoxTitledError) {
 }
 
 TEST_F(Welcome, TheScreenGoesWhileItsListQueryWaits) {
-    g_ConfigStore.WriteInt("Timer", "ConnectServerTimeOut", 600);
-    testsupport::ScriptedPeer silent([](testsupport::ScriptedPeer& p) {
-        auto c = p.Accept();
-        if (c) c->WaitForClose(3000);
-    });
-    SetListServer(silent.Port());
+    const auto silent = SilentListServer(600);
     screen = std::make_unique<Screen>();
-    ASSERT_TRUE(screen->CreateScreen(main, CRect(14, 60, 654, 540), 1001));
-    screen->Show(true);
+    Open(*screen, 0, false);
     Driver driver;
     ASSERT_TRUE(driver.CreateTopLevel(CRect(0, 0, 10, 10)));
     bool wasQuerying = false;
@@ -597,27 +604,18 @@ TEST_F(Welcome, NewUserOpensTheRegistrationPageOfTheRouteService) {
     const std::string base = "ftp://127.0.0.1/";
     g_ConfigStore.WriteString("System", "RouteUrl", base);
     CWelcomeWnd plain;
-    ASSERT_TRUE(plain.CreateScreen(main, CRect(14, 60, 654, 540), 1001));
-    plain.Show(true);
-    ASSERT_TRUE(PumpUntil([&] { return plain.GetQueryCount() >= 1 && !plain.IsQuerying(); }));
+    Open(plain);
 
     Driver driver;
     ASSERT_TRUE(driver.CreateTopLevel(CRect(0, 0, 10, 10)));
     std::string title, address;
     CRect place;
-    driver.action = [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* page = dynamic_cast<CSystemMessageDlg*>(WindowAccess::FromWidget(widget));
-            if (!page || !page->IsVisible()) continue;
-            title = page->m_strTitle;
-            address = page->m_strMessage;
-            place = page->GetWindowRect();
-            page->OnCancel();
-            return;
-        }
-        driver.SetTimer(1, 20);
-    };
-    driver.SetTimer(1, 50);
+    driver.WhenShown<CSystemMessageDlg>([&](CSystemMessageDlg& page) {
+        title = page.m_strTitle;
+        address = page.m_strMessage;
+        place = page.GetWindowRect();
+        page.OnCancel();
+    });
     Click(plain.GetNewUserButton());
     EXPECT_EQ(title, "\xA5\xD3\xBD\xD0\xB1\x62\xB8\xB9"); // 申請帳號
     EXPECT_EQ(address.compare(0, base.size() + 36, base + "route.php?type=6&gametype=0&edition="),
@@ -636,9 +634,7 @@ TEST_F(Welcome, TheHiddenSpotAsksAgainAndPressesOnTheBackgroundGoToTheMainDialog
             EXPECT_EQ(message, WM_LBUTTONDOWN);
             forwarded.push_back(CPoint(GetXLParam(lParam), GetYLParam(lParam)));
         });
-    ASSERT_TRUE(screen->CreateScreen(main, CRect(14, 60, 654, 540), 1001));
-    screen->Show(true);
-    ASSERT_TRUE(PumpUntil([&] { return screen->GetQueryCount() >= 1 && !screen->IsQuerying(); }));
+    Open(*screen);
 
     // A double-click beside the spot asks nothing; inside it, the list server is asked again.
     fixtures::DoubleClick(*screen, CPoint(90, 65));
