@@ -389,10 +389,6 @@ TEST_F(MainDialogCommands, EachPurchaseClickOpensAnotherPageWindowClosedByItsKey
     EXPECT_TRUE(PumpUntil([&] { return dialog->PopupCount() == 0; }));
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(MainDialogCommands, TheEffectsSwitchFlipsShowsAndStoresItsState) {
     g_SoundSwitches.waveOn = true;
     CSkinButton& button = *dialog->Button(CQinvar16Dlg::IDC_WAVEMUTE);
@@ -406,10 +402,6 @@ TEST_F(MainDialogCommands, TheEffectsSwitchFlipsShowsAndStoresItsState) {
     EXPECT_EQ(g_Registry.GetInt("System", "WaveEnable", -1), 1);
     g_SoundSwitches.waveOn = false;
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(MainDialogCommands, TheFriendTreesMenuAndDoubleClickByNode) {
     FriendEntry online;
@@ -448,10 +440,6 @@ TEST_F(MainDialogCommands, TheFriendTreesMenuAndDoubleClickByNode) {
     EXPECT_EQ(dialog->menuIds, (std::vector<unsigned>{3, 5, 4, 0, 1, 2}));
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(MainDialogCommands, TheAboutBoxOpensOnceAndGoesOnItsEnd) {
     Click(CQinvar16Dlg::IDC_ABOUT);
     Window* about = dialog->ChildDialog(CAboutDlg::kTemplateId);
@@ -464,6 +452,108 @@ TEST_F(MainDialogCommands, TheAboutBoxOpensOnceAndGoesOnItsEnd) {
     EXPECT_TRUE(PumpUntil([&] { return !dialog->ChildDialog(CAboutDlg::kTemplateId); }));
     Click(CQinvar16Dlg::IDC_ABOUT);
     EXPECT_NE(dialog->ChildDialog(CAboutDlg::kTemplateId), nullptr);
+}
+
+// Opens a profile dialog of the test's, lets it report OK with `result`, and returns the
+// commands the session sent meanwhile.
+std::vector<std::string> ChooseInChild(MainDialogCommands& test, int templateId,
+                                       const ChildDialogResult& result) {
+    RegisterChildDialogMaker(templateId, [&](Window* owner) {
+        auto child = std::make_unique<FakeChild>(owner);
+        child->result = result;
+        return std::unique_ptr<CChildDialog>(std::move(child));
+    });
+    switch (templateId) {
+    case CQinvar16Dlg::kUploadPictureDlg:
+        test.dialog->OpenUploadPictureDlg();
+        break;
+    case CQinvar16Dlg::kSelectIconDlg:
+        test.dialog->OpenSelectIconDlg();
+        break;
+    default:
+        break;
+    }
+    EXPECT_NE(test.dialog->ChildDialog(templateId), nullptr);
+    PostMessage(test.dialog->Handle(),
+                Message{WM_APP_DIALOG_CLOSED, static_cast<std::uintptr_t>(templateId), 1});
+    EXPECT_TRUE(PumpUntil([&] { return !test.dialog->ChildDialog(templateId); }));
+    std::vector<std::string> commands;
+    for (const std::string& packet : test.SentSoFar())
+        commands.push_back(std::to_string(static_cast<unsigned char>(packet[4]) |
+                                          static_cast<unsigned char>(packet[5]) << 8));
+    return commands;
+}
+
+TEST_F(MainDialogCommands, AnUploadSendsThePictureOnlyWhenSomethingChanged) {
+    const std::string picture = config.File("me.jpg");
+    testsupport::WriteFile(picture, std::string("\xFF\xD8\xFF\xE0 picture", 12));
+    struct Case {
+        int ownType;
+        int chosen;
+        bool replaced;
+        bool sent;
+    } cases[] = {
+        {kIconTypeJpeg, kIconTypeJpeg, false, false}, // the same picture again
+        {kIconTypeJpeg, kIconTypeJpeg, true, true},   // the same kind, a new picture
+        {3, kIconTypeJpeg, false, true},              // from a stock icon to a picture
+        {kIconTypeJpeg, 5, false, true},              // any other kind counts as a change
+    };
+    for (const Case& c : cases) {
+        dialog->OwnPicture().iconType = c.ownType;
+        dialog->OwnPicture().picturePath = picture;
+        ChildDialogResult result;
+        result.iconType = c.chosen;
+        result.picturePath = picture;
+        result.pictureReplaced = c.replaced;
+        const std::vector<std::string> sent =
+            ChooseInChild(*this, CQinvar16Dlg::kUploadPictureDlg, result);
+        EXPECT_EQ(sent, c.sent ? std::vector<std::string>{"1507"} : std::vector<std::string>{})
+            << c.ownType << " -> " << c.chosen;
+        EXPECT_EQ(dialog->OwnPicture().iconType, c.chosen);
+        EXPECT_EQ(g_Registry.GetInt("User", "alice_IconType", -1), c.chosen);
+        EXPECT_EQ(g_Registry.GetString("User", "alice_Picture", ""), picture);
+    }
+}
+
+TEST_F(MainDialogCommands, AStockIconPickedIsStoredAndSent) {
+    dialog->OwnPicture().iconType = 1;
+    ChildDialogResult result;
+    result.iconType = 2;
+    EXPECT_EQ(ChooseInChild(*this, CQinvar16Dlg::kSelectIconDlg, result),
+              (std::vector<std::string>{"1507"}));
+    EXPECT_EQ(dialog->OwnPicture().iconType, 2);
+    EXPECT_EQ(g_Registry.GetInt("User", "alice_IconType", -1), 2);
+}
+
+TEST_F(MainDialogCommands, APickedPhraseFillsTheChatLineAndMayGoAtOnce) {
+    ASSERT_TRUE(dialog->SwitchScreen(kScreenLobby, 0));
+    ChildDialogResult result;
+    auto pick = [&](std::intptr_t answer) {
+        RegisterChildDialogMaker(CQinvar16Dlg::kSelectSayDlg, [&](Window* owner) {
+            auto child = std::make_unique<FakeChild>(owner);
+            child->result = result;
+            return std::unique_ptr<CChildDialog>(std::move(child));
+        });
+        Click(CQinvar16Dlg::IDC_SELECTSAY);
+        EXPECT_NE(dialog->ChildDialog(CQinvar16Dlg::kSelectSayDlg), nullptr);
+        PostMessage(dialog->Handle(),
+                    Message{WM_APP_DIALOG_CLOSED, CQinvar16Dlg::kSelectSayDlg, answer});
+        EXPECT_TRUE(PumpUntil([&] { return !dialog->ChildDialog(CQinvar16Dlg::kSelectSayDlg); }));
+    };
+    // Cancelled: what the user typed stays.
+    dialog->ChatInput().SetText("typed");
+    result.phrase = "good game";
+    pick(2);
+    EXPECT_EQ(dialog->ChatInput().GetText(), "typed");
+    // OK: the phrase replaces it; with the send flag it goes at once.
+    pick(1);
+    EXPECT_EQ(dialog->ChatInput().GetText(), "good game");
+    result.sendAtOnce = true;
+    result.phrase = "gg";
+    pick(1);
+    EXPECT_EQ(dialog->ChatInput().GetText(), "");
+    EXPECT_EQ(SentSoFar(),
+              (std::vector<std::string>{Frame(1508, std::string("\x02\x00gg\x00\x00", 6))}));
 }
 
 } // namespace

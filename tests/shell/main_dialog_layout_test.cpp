@@ -340,10 +340,6 @@ TEST_F(MainDialogLayout, AMenuLeftAloneClosesByItsTimerWithoutACommand) {
     EXPECT_TRUE(dialog->urls.empty());
 }
 
-} // namespace
-
-namespace {
-
 FriendEntry Entry(std::uint8_t state, const std::string& name, const std::string& server = {}) {
     FriendEntry entry;
     entry.state = state;
