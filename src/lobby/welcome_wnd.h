@@ -6,9 +6,14 @@
 // account, password and the chosen server to the main dialog's Login; after a good login the
 // main dialog calls BeginFadeOut, and at the end of the fade the screen asks for the lobby.
 // Created with the fade-in flag as its start parameter, it fades in from black.
+//
+// The first query starts once the loop runs again, so the screen shows before the list server
+// answers. A rebuilt list keeps the server the user chose when it is still there, and no
+// refresh runs while a login waits (its own wait would hold the login's Cancel back). Every
+// nested wait (the list query, the login, the pause before the fade) may end with the screen
+// gone: nothing of it is touched then.
 #pragma once
 
-#include "foundation/crypt_ini_file.h"
 #include "lobby/server_list_entry.h"
 #include "media/dib.h"
 #include "media/draw_image.h"
