@@ -1,0 +1,282 @@
+// The main dialog's server information: the block of NET_SERVER_INFO (update, marquee, banners,
+// stored values, notices, chat notices), the banner downloads and their rotation, the marquee
+// notice and the notice windows.
+#include "shell/main_dialog.h"
+
+#include "foundation/app_globals.h"
+#include "foundation/crypt_ini_file.h"
+#include "foundation/error_log.h"
+#include "foundation/ini_file.h"
+#include "media/gif_ex.h"
+#include "platform/core/files.h"
+#include "platform/core/system.h"
+#include "platform/core/text.h"
+#include "shell/server_info_block.h"
+#include "shell/server_info_state.h"
+#include "shell/server_info_store.h"
+#include "shell/updater_launch.h"
+#include "skin/banner_static.h"
+#include "skin/marquee_item.h"
+#include "skin/notice_ctrl.h"
+#include "skin/shell_services.h"
+#include "skin/web_address.h"
+
+#include <algorithm>
+
+namespace {
+
+// "訊息"
+constexpr char kDefaultNoticeTitle[] = "\xB0\x54\xAE\xA7";
+// "更新失敗"
+constexpr char kUpdateFailedTitle[] = "\xA7\xF3\xB7\x73\xA5\xA2\xB1\xD1";
+// "抱歉，無法啟動更新！請重新執行遊戲或到官方網站下載更新檔案"
+constexpr char kUpdateFailedText[] =
+    "\xA9\xEA\xBA\x70\xA1\x41\xB5\x4C\xAA\x6B\xB1\xD2\xB0\xCA\xA7\xF3\xB7\x73\xA1\x49\xBD\xD0"
+    "\xAD\xAB\xB7\x73\xB0\xF5\xA6\xE6\xB9\x43\xC0\xB8\xA9\xCE\xA8\xEC\xA9\x78\xA4\xE8\xBA\xF4"
+    "\xAF\xB8\xA4\x55\xB8\xFC\xA7\xF3\xB7\x73\xC0\xC9\xAE\xD7";
+// One OK button, plain text.
+constexpr unsigned kUpdateFailedStyle = 0x41;
+
+constexpr unsigned kNoticeBlinkMs = 300;
+// A marquee notice of no time would vanish before it is seen.
+constexpr std::uint32_t kMinMarqueeNoticeMs = 1000;
+constexpr int kDefaultBannerMs = 30000;
+// Notice windows keep to a size a screen can show.
+constexpr int kMinNoticeWidth = 160, kMaxNoticeWidth = 1280;
+constexpr int kMinNoticeHeight = 120, kMaxNoticeHeight = 960;
+
+// The system-message body mode of a notice kind.
+std::uint16_t NoticeMode(int kind) {
+    if (kind == kNoticeHtml) return CSystemMessageDlg::kHtmlMode;
+    if (kind == kNoticeWebPage) return CSystemMessageDlg::kWebMode;
+    return CSystemMessageDlg::kTextMode;
+}
+
+} // namespace
+
+ServerInfoState& CQinvar16Dlg::ServerInfo() {
+    if (!m_pServerInfo)
+        m_pServerInfo = std::make_unique<ServerInfoState>(Handle(), g_strProgramDir);
+    return *m_pServerInfo;
+}
+
+// ---- The block
+
+void CQinvar16Dlg::ProcessServerInfo(const std::string& text) {
+    ApplyServerInfo(ParseServerInfoBlock(text));
+}
+
+bool CQinvar16Dlg::OnServerInfoMessage(const platform::Message& message, std::intptr_t& result) {
+    if (message.id != WM_APP_DOWNLOAD_DONE) return false;
+    OnWebGrabDone(message.wParam, message.lParam);
+    result = 0;
+    return true;
+}
+
+bool CQinvar16Dlg::ApplyServerInfo(const ServerInfoBlock& block) {
+    ServerInfoState& state = ServerInfo();
+    g_UserStore.SetAutoSave(false);
+
+    if (block.update) {
+        const std::string member = g_ConfigStore.GetString("System", "Updater", "");
+        const UpdaterStart started =
+            StartUpdater(*block.update, g_ConfigStore.GetInt("System", "UpdateVersion", 0),
+                         member.empty() ? std::string() : g_Pack.GetFile(member), g_strProgramDir);
+        if (started == UpdaterStart::Started) {
+            // The stores are written before the program ends; the exit asks nothing.
+            g_UserStore.SetAutoSave(true);
+            CSkinDialog::OnCancel();
+            return true;
+        }
+        if (started == UpdaterStart::Failed) {
+            WriteErrorLog(kUpdateFailedTitle);
+            ShowMessageBox(kUpdateFailedStyle, kUpdateFailedTitle, kUpdateFailedText, 0);
+        }
+    }
+
+    if (block.marquee) {
+        ApplyMarquee(*block.marquee);
+        StoreMarqueeRecords(g_UserStore, *block.marquee);
+    }
+
+    if (block.banners) {
+        StoreBannerSet(g_UserStore, *block.banners);
+        std::uint32_t number = 0;
+        for (const BannerRecord& banner : block.banners->banners)
+            state.downloads.Append({++number, BannerDownload::kBanner, banner.pictureUrl});
+    }
+
+    if (block.storedValues) StoreServerValues(g_UserStore, g_ConfigStore, *block.storedValues);
+
+    for (const NoticeRecord& notice : block.notices)
+        ShowNotice(notice.kind, notice.width, notice.height, notice.title, notice.body);
+
+    if (block.chatNotices) {
+        m_chatNotices.clear();
+        for (const ChatNoticeRecord& record : *block.chatNotices) {
+            ChatNotice notice;
+            notice.screenMask = record.screenMask;
+            notice.period = record.interval;
+            notice.colour = static_cast<COLORREF>(record.value);
+            notice.text = record.text;
+            m_chatNotices.push_back(std::move(notice));
+        }
+    }
+
+    if (!state.downloads.StartNext()) {
+        SetTimer(TIMER_BANNER, static_cast<unsigned>(std::max(
+                                   g_ConfigStore.GetInt("Timer", "ShowBanner", kDefaultBannerMs),
+                                   kMinStoredTimerMs)));
+        RotateBanner();
+    }
+    g_UserStore.SetAutoSave(true);
+    return false;
+}
+
+// ---- Marquee
+
+void CQinvar16Dlg::ApplyMarquee(const std::vector<MarqueeRecord>& items) {
+    auto* marquee = dynamic_cast<CBannerStatic*>(GetChild(kMarqueeId));
+    if (!marquee) return;
+    // The layout made the default item (the operator's name and home page) first; it stays.
+    while (marquee->GetSegmentCount() > 1)
+        marquee->RemoveSegment(marquee->GetSegmentCount() - 1);
+    for (const MarqueeRecord& item : items)
+        AddMarqueeItem(item.message, item.link, item.textColor, item.type);
+}
+
+void CQinvar16Dlg::AddMarqueeItem(const std::string& text, const std::string& url, COLORREF colour,
+                                  int type) {
+    auto* marquee = dynamic_cast<CBannerStatic*>(GetChild(kMarqueeId));
+    if (!marquee || text.empty()) return;
+    // The same line looks the same live and when read back at the next start.
+    marquee->AddSegment(MakeMarqueeItem(text, url, colour & kColorTextRgbMask, (type & 1) != 0,
+                                        (type & 2) != 0, (type & 4) != 0));
+    marquee->Invalidate();
+}
+
+void CQinvar16Dlg::ShowMarqueeNotice(const std::string& text, std::uint32_t ms, COLORREF textColour,
+                                     COLORREF backColour, COLORREF blinkTextColour,
+                                     COLORREF blinkBackColour) {
+    auto* notice = dynamic_cast<CNoticeCtrl*>(GetChild(kMarqueeNoticeId));
+    if (!notice) return;
+    if (platform::Window* marquee = GetChild(kMarqueeId)) marquee->Show(false);
+    notice->SetNotice(std::string(platform::Big5Truncate(text, kMaxInfoText)), textColour,
+                      backColour, false, false, false);
+    notice->Show(true);
+    notice->Blink(true, kNoticeBlinkMs, blinkTextColour, blinkBackColour);
+    SetTimer(TIMER_MARQUEE_NOTICE, std::max(ms, kMinMarqueeNoticeMs));
+}
+
+void CQinvar16Dlg::EndMarqueeNotice() {
+    KillTimer(TIMER_MARQUEE_NOTICE);
+    if (platform::Window* marquee = GetChild(kMarqueeId)) marquee->Show(true);
+    if (auto* notice = dynamic_cast<CNoticeCtrl*>(GetChild(kMarqueeNoticeId))) {
+        notice->Show(false);
+        notice->Blink(false, 0, 0, 0);
+    }
+}
+
+// ---- Notices
+
+void CQinvar16Dlg::ShowNotice(int kind, int width, int height, const std::string& title,
+                              const std::string& body) {
+    if (body.empty()) return;
+    switch (kind) {
+    case kNoticeText:
+    case kNoticeHtml:
+    case kNoticeWebPage: {
+        ServerInfoState& state = ServerInfo();
+        // A page is only ever a web address.
+        if (kind == kNoticeWebPage && !IsWebAddress(body)) return;
+        if (state.notices.size() >= kMaxOpenNotices) return;
+        auto dialog = std::make_unique<CSystemMessageDlg>(NoticeMode(kind), this);
+        dialog->m_strTitle = title.empty() ? std::string(kDefaultNoticeTitle) : title;
+        dialog->m_strMessage = body;
+        dialog->m_nAutoClose = 0;
+        // The next key that no open notice holds, below the other popups' keys.
+        do {
+            state.lastNoticeKey =
+                static_cast<std::uint16_t>(state.lastNoticeKey % (kNoticeKeyLimit - 1) + 1);
+        } while (state.notices.count(state.lastNoticeKey));
+        const std::uint16_t key = state.lastNoticeKey;
+        dialog->SetNotify(Handle(), WM_APP_DIALOG_CLOSED, key);
+        if (!dialog->Create()) return;
+        if (width > 0 && height > 0) {
+            const CRect at = dialog->GetWindowRect();
+            const int cx = std::clamp(width, kMinNoticeWidth, kMaxNoticeWidth);
+            const int cy = std::clamp(height, kMinNoticeHeight, kMaxNoticeHeight);
+            dialog->Move(CRect(at.left, at.top, at.left + cx, at.top + cy));
+            dialog->CenterWindow(this);
+        }
+        dialog->Show(true);
+        state.notices[key] = std::move(dialog);
+        return;
+    }
+    case kNoticeFile: {
+        const std::string path = g_strProgramDir + "Notice.txt";
+        if (platform::WriteFileAtomically(path, body)) platform::OpenUrl(path);
+        return;
+    }
+    case kNoticeBrowser:
+        OpenUrl(body);
+        return;
+    default:
+        return;
+    }
+}
+
+CSystemMessageDlg* CQinvar16Dlg::FindNoticeWindow(std::intptr_t key) const {
+    if (!m_pServerInfo || key < 0 || key > 0xFFFF) return nullptr;
+    auto found = m_pServerInfo->notices.find(static_cast<std::uint16_t>(key));
+    return found == m_pServerInfo->notices.end() ? nullptr : found->second.get();
+}
+
+bool CQinvar16Dlg::CloseNoticeWindow(std::intptr_t key) {
+    if (!FindNoticeWindow(key)) return false;
+    auto found = m_pServerInfo->notices.find(static_cast<std::uint16_t>(key));
+    std::unique_ptr<CSystemMessageDlg> dialog = std::move(found->second);
+    m_pServerInfo->notices.erase(found);
+    dialog->Destroy();
+    return true;
+}
+
+std::size_t CQinvar16Dlg::NoticeWindowCount() const {
+    return m_pServerInfo ? m_pServerInfo->notices.size() : 0;
+}
+
+// ---- Banners
+
+void CQinvar16Dlg::OnWebGrabDone(std::uintptr_t result, std::intptr_t key) {
+    ServerInfoState& state = ServerInfo();
+    if (state.downloads.OnPost(static_cast<std::intptr_t>(result), key))
+        RotateBanner(); // the banner timer keeps its rate
+}
+
+void CQinvar16Dlg::RotateBanner() {
+    ServerInfoState& state = ServerInfo();
+    const int downloaded =
+        std::min(g_UserStore.GetInt("Banner", "Count", 0), static_cast<int>(kMaxBannerRecords));
+    const int skin = std::min(g_SkinIni.GetInt("Banner", "BannerCount", 0), 100);
+    const std::vector<BannerPick> picks = state.rotation.Next(downloaded, skin);
+    for (std::size_t pane = 0; pane < picks.size(); ++pane) {
+        const BannerContent content =
+            ResolveBanner(picks[pane], g_strProgramDir, g_UserStore, g_SkinIni,
+                          [](const std::string& member) { return g_Pack.GetFile(member); });
+        auto* control = dynamic_cast<CGifEx*>(GetChild(kBannerPaneIds[pane]));
+        if (!control || content.picturePath.empty()) continue;
+        // The pane keeps what it shows unless the new picture loads: loading into the pane
+        // itself would empty it first.
+        CGifEx probe;
+        if (!probe.LoadFromFile(content.picturePath) || !control->LoadFromFile(content.picturePath))
+            continue;
+        control->Draw();
+        control->Show(true);
+        state.bannerLinks[pane] = content.link;
+    }
+}
+
+std::string CQinvar16Dlg::BannerLink(int pane) const {
+    if (!m_pServerInfo || pane < 0 || pane >= kBannerPanes) return "";
+    return m_pServerInfo->bannerLinks[static_cast<std::size_t>(pane)];
+}
