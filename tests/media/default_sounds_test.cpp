@@ -48,7 +48,7 @@ TEST_F(DefaultSoundsTest, EverySoundTheSkinNamesIsHeard) {
     testsupport::MessageRecorder window;
     CSoundPlayer engine;
     ASSERT_TRUE(engine.Init(window.Handle(), 0));
-    for (const char* key : {"ButtonClick", "ButtonOver", "Exit"}) {
+    for (const char* key : {"ButtonClick", "ButtonOver", "Exit", "Error"}) {
         const std::string name = skin.GetString("Sound", key, "");
         ASSERT_FALSE(name.empty()) << key;
         EXPECT_EQ(engine.PlayFile({pack.GetFile(name), 100, 0, 0}), 1) << key;
