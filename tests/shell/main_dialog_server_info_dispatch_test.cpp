@@ -5,8 +5,11 @@
 #include "foundation/crypt_ini_file.h"
 #include "foundation/file_utils.h"
 #include "main_dialog_fixture.h"
+#include "shell/banner_downloads.h"
 #include "shell/server_info_fixture.h"
-#include "skin/notice_ctrl.h"
+#include "shell/server_info_state.h"
+#include "shell/server_info_store.h"
+#include "support/test_server_process.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,40 @@ TEST_F(ServerInfoDispatch, ANoticePacketOpensItsWindowWithTitleBodyAndSize) {
     EXPECT_EQ(notice->GetClientRect().Width(), 300);
     EXPECT_EQ(notice->GetClientRect().Height(), 200);
     Drain();
+}
+
+TEST_F(ServerInfoDispatch, TheTestServersHostileBlockLeavesTheSessionWorking) {
+    testsupport::TestServerProcess server;
+    ASSERT_TRUE(server.Ready());
+    g_ConfigStore.WriteInt("Timer", "ConnectServerTimeOut", 5000);
+    // "tom" gets every element, each in its hostile form.
+    ASSERT_TRUE(dlg->Login("tom", "tom", "test", "127.0.0.1", server.GamePort()));
+    ASSERT_TRUE(
+        PumpUntil([&] { return HoldsElement(UserText(), "updatevalue:version", "1"); }, 10000));
+
+    EXPECT_TRUE(answerer->seen.empty());
+    // The program data keeps a timer that turns and never learns another updater.
+    EXPECT_EQ(g_ConfigStore.GetInt("Timer", "ProcessNetwork", 0), kMinStoredTimerMs);
+    EXPECT_EQ(g_ConfigStore.GetString("System", "Updater", ""), "");
+    // Two hundred marquee lines are cut to the limit.
+    EXPECT_TRUE(HoldsElement(UserText(), "marquee:count", std::to_string(kMaxMarqueeRecords)));
+    // The local-file banner is dropped: the large one is banner 1, and never written.
+    EXPECT_TRUE(HoldsElement(UserText(), "banner:count", "2"));
+    EXPECT_FALSE(testsupport::FileExists(BannerFilePath(program.Path(), 1)));
+    // Twenty notices of 65535 x 65535: ten windows, each of a size a screen shows.
+    ASSERT_EQ(dlg->NoticeWindowCount(), kMaxNoticeRecords);
+    for (std::intptr_t key = 1; key <= static_cast<std::intptr_t>(kMaxNoticeRecords); ++key) {
+        const CSystemMessageDlg* notice = dlg->FindNoticeWindow(key);
+        ASSERT_TRUE(notice) << key;
+        EXPECT_LE(notice->GetClientRect().Width(), 1280);
+        EXPECT_LE(notice->GetClientRect().Height(), 960);
+    }
+    // The chat notice whose text is missing is left out; the long one is cut.
+    ASSERT_EQ(dlg->GetChatNotices().size(), 1u);
+    EXPECT_EQ(dlg->GetChatNotices()[0].text.size(), kMaxChatNoticeText);
+    EXPECT_EQ(dlg->GetChatNotices()[0].period, 10u);
+    EXPECT_TRUE(theNetworkClient.IsConnected());
+    // The dialog goes while the slow banner is still coming: its fetch ends with it.
 }
 
 } // namespace
