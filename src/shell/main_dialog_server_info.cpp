@@ -136,7 +136,7 @@ bool CQinvar16Dlg::ApplyServerInfo(const ServerInfoBlock& block) {
 // ---- Marquee
 
 void CQinvar16Dlg::ApplyMarquee(const std::vector<MarqueeRecord>& items) {
-    auto* marquee = dynamic_cast<CBannerStatic*>(GetChild(kMarqueeId));
+    auto* marquee = dynamic_cast<CBannerStatic*>(GetChild(IDC_MARQUEE));
     if (!marquee) return;
     // The layout made the default item (the operator's name and home page) first; it stays.
     while (marquee->GetSegmentCount() > 1)
@@ -147,7 +147,7 @@ void CQinvar16Dlg::ApplyMarquee(const std::vector<MarqueeRecord>& items) {
 
 void CQinvar16Dlg::AddMarqueeItem(const std::string& text, const std::string& url, COLORREF colour,
                                   int type) {
-    auto* marquee = dynamic_cast<CBannerStatic*>(GetChild(kMarqueeId));
+    auto* marquee = dynamic_cast<CBannerStatic*>(GetChild(IDC_MARQUEE));
     if (!marquee || text.empty()) return;
     // The same line looks the same live and when read back at the next start.
     marquee->AddSegment(MakeMarqueeItem(text, url, colour & kColorTextRgbMask, (type & 1) != 0,
@@ -158,9 +158,9 @@ void CQinvar16Dlg::AddMarqueeItem(const std::string& text, const std::string& ur
 void CQinvar16Dlg::ShowMarqueeNotice(const std::string& text, std::uint32_t ms, COLORREF textColour,
                                      COLORREF backColour, COLORREF blinkTextColour,
                                      COLORREF blinkBackColour) {
-    auto* notice = dynamic_cast<CNoticeCtrl*>(GetChild(kMarqueeNoticeId));
+    auto* notice = dynamic_cast<CNoticeCtrl*>(GetChild(IDC_NOTICE));
     if (!notice) return;
-    if (platform::Window* marquee = GetChild(kMarqueeId)) marquee->Show(false);
+    if (platform::Window* marquee = GetChild(IDC_MARQUEE)) marquee->Show(false);
     notice->SetNotice(std::string(platform::Big5Truncate(text, kMaxInfoText)), textColour,
                       backColour, false, false, false);
     notice->Show(true);
@@ -170,8 +170,8 @@ void CQinvar16Dlg::ShowMarqueeNotice(const std::string& text, std::uint32_t ms, 
 
 void CQinvar16Dlg::EndMarqueeNotice() {
     KillTimer(TIMER_MARQUEE_NOTICE);
-    if (platform::Window* marquee = GetChild(kMarqueeId)) marquee->Show(true);
-    if (auto* notice = dynamic_cast<CNoticeCtrl*>(GetChild(kMarqueeNoticeId))) {
+    if (platform::Window* marquee = GetChild(IDC_MARQUEE)) marquee->Show(true);
+    if (auto* notice = dynamic_cast<CNoticeCtrl*>(GetChild(IDC_NOTICE))) {
         notice->Show(false);
         notice->Blink(false, 0, 0, 0);
     }
@@ -263,7 +263,7 @@ void CQinvar16Dlg::RotateBanner() {
         const BannerContent content =
             ResolveBanner(picks[pane], g_strProgramDir, g_UserStore, g_SkinIni,
                           [](const std::string& member) { return g_Pack.GetFile(member); });
-        auto* control = dynamic_cast<CGifEx*>(GetChild(kBannerPaneIds[pane]));
+        auto* control = dynamic_cast<CGifEx*>(GetChild(IDC_BANNER1 + static_cast<int>(pane)));
         if (!control || content.picturePath.empty()) continue;
         // The pane keeps what it shows unless the new picture loads: loading into the pane
         // itself would empty it first.

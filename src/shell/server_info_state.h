@@ -15,11 +15,6 @@
 #include <memory>
 #include <string>
 
-// Control ids of the main dialog that the server information drives.
-constexpr int kBannerPaneIds[kBannerPanes] = {1011, 1012, 1013};
-constexpr int kMarqueeId = 1107;
-constexpr int kMarqueeNoticeId = 1108;
-
 // No more notice windows are open at once; later notices are not shown while they are.
 constexpr std::size_t kMaxOpenNotices = 16;
 // Notice windows report with keys below this; the dialog's other popups use the keys above.

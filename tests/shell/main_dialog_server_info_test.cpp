@@ -141,14 +141,14 @@ struct ServerInfoDialog : ::testing::Test {
 
         dialog = std::make_unique<TestDialog>();
         ASSERT_TRUE(dialog->CreateTopLevel(CRect(0, 0, 800, 600)));
-        ASSERT_TRUE(marquee.Create(*dialog, CRect(14, 560, 654, 580), kMarqueeId));
+        ASSERT_TRUE(marquee.Create(*dialog, CRect(14, 560, 654, 580), CQinvar16Dlg::IDC_MARQUEE));
         marquee.AddSegment(
             MakeMarqueeItem("Default", "http://home/", RGB(0, 255, 0), false, false, false));
         marquee.Show(true);
-        ASSERT_TRUE(notice.Create(*dialog, CRect(14, 560, 654, 580), kMarqueeNoticeId));
+        ASSERT_TRUE(notice.Create(*dialog, CRect(14, 560, 654, 580), CQinvar16Dlg::IDC_NOTICE));
         for (int i = 0; i < kBannerPanes; ++i) {
             ASSERT_TRUE(panes[i].CreateChild(*dialog, CRect(670, 60 + i * 110, 790, 160 + i * 110),
-                                             kBannerPaneIds[i]));
+                                             CQinvar16Dlg::IDC_BANNER1 + i));
             panes[i].SetStretch(true);
         }
         dialog->Show(true);
