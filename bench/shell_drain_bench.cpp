@@ -1,0 +1,116 @@
+// The main dialog's drain of 1,000 received packets queued while a modal box was open: the box
+// closes and the dispatcher takes them one by one (as its network timer does, one a tick) into
+// a screen that counts them. The reference: the same 1,000 posts to a bare platform window that
+// only counts them. The wall-clock drain after a box is bounded by the network timer (one
+// packet a tick); this measures what each dispatch costs on top of delivering a message.
+#include "net/network_client.h"
+#include "net/notify_post.h"
+#include "platform/core/loop.h"
+#include "platform/ui/window.h"
+#include "shell/main_dialog.h"
+#include "shell/screen_registry.h"
+
+#include "offscreen_main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kPackets = 1000;
+constexpr std::uint32_t kCountMessage = platform::WM_APP + 300;
+
+class CountingLobby : public CScreenWnd {
+public:
+    int received = 0;
+    bool CreateScreen(platform::Window& parent, const CRect& rect, int controlId) override {
+        return CreateChild(parent, rect, controlId);
+    }
+    int OnPacket(Packet*) override {
+        ++received;
+        return 1;
+    }
+};
+
+// The main dialog with its window and nothing else of start-up.
+class Dialog : public CQinvar16Dlg {
+protected:
+    bool OnInitDialog() override { return CSkinDialog::OnInitDialog(); }
+    void ShowSystemMessage(const std::string&) override {}
+};
+
+class CountingWindow : public platform::Window {
+public:
+    int received = 0;
+    std::intptr_t OnMessage(const platform::Message& message) override {
+        if (message.id != kCountMessage) return Window::OnMessage(message);
+        ++received;
+        return 0;
+    }
+};
+
+Packet* LobbyPacket() {
+    Packet* packet = AllocPacket(16);
+    packet->header = 16;
+    packet->command = 1760;
+    return packet;
+}
+
+void BM_DrainAfterModalBox(benchmark::State& state) {
+    CountingLobby* lobby = nullptr;
+    RegisterScreenMaker(kScreenLobby, [&lobby] {
+        auto screen = std::make_unique<CountingLobby>();
+        lobby = screen.get();
+        return screen;
+    });
+    RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<CountingLobby>(); });
+    Dialog dialog;
+    dialog.Create();
+    dialog.SwitchScreen(kScreenWelcome, 0);
+    dialog.SwitchScreen(kScreenLobby, 0);
+    const NotifyTarget target{dialog.Handle(), WM_APP_NETWORK};
+    for (auto _ : state) {
+        state.PauseTiming();
+        lobby->received = 0;
+        // A box was open: the packets arrived and queued behind the handler that opened it.
+        dialog.SetPendingScreen(kScreenLobby);
+        for (int i = 0; i < kPackets; ++i)
+            PostPacket(target, 1760, LobbyPacket());
+        while (dialog.QueuedPacketCount() < static_cast<std::size_t>(kPackets))
+            platform::PumpOne(1);
+        dialog.SwitchScreen(kScreenLobby, 0); // the box closed: the held lobby packets go
+        state.ResumeTiming();
+        while (dialog.QueuedPacketCount() > 0)
+            dialog.ProcessNetwork();
+        benchmark::DoNotOptimize(lobby->received);
+    }
+    if (lobby->received != kPackets) state.SkipWithError("not every packet reached the lobby");
+    state.SetItemsProcessed(state.iterations() * kPackets);
+    ClearScreenMakers();
+}
+// Each iteration first queues 1,000 packets through the loop (untimed): a fixed count keeps the
+// run short.
+BENCHMARK(BM_DrainAfterModalBox)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_PostsToBareWindow(benchmark::State& state) {
+    CountingWindow window;
+    window.CreateTopLevel(CRect(0, 0, 10, 10));
+    platform::Message message;
+    message.id = kCountMessage;
+    for (auto _ : state) {
+        window.received = 0;
+        for (int i = 0; i < kPackets; ++i)
+            platform::PostMessage(window.Handle(), message);
+        while (window.received < kPackets)
+            platform::PumpOne(1);
+    }
+    state.SetItemsProcessed(state.iterations() * kPackets);
+}
+BENCHMARK(BM_PostsToBareWindow)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarksOffscreen(argc, argv);
+}
