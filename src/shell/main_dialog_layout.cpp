@@ -187,7 +187,8 @@ bool CQinvar16Dlg::SetUpSlider(CBitmapSlider& slider, int id, const char* positi
     const bool channel = slider.SetBitmapChannel(SkinFile(kSection, back), "", true, kSkinKey);
     const bool thumb = slider.SetBitmapThumb(SkinFile(kSection, thumbNormal),
                                              SkinFile(kSection, thumbActive), true, kSkinKey);
-    slider.Show(true);
+    // Its mixer line gives the slider its range and volume, or disables it; it shows it.
+    BindVolumeSlider(slider, channel && thumb);
     return channel && thumb;
 }
 
