@@ -15,6 +15,8 @@ ArtRoutine FindArtRoutine(const QString& kind) {
         {QStringLiteral("slider"), DrawSliderArt},
         {QStringLiteral("servericon"), DrawServerIconArt},
         {QStringLiteral("friendicon"), DrawFriendIconArt},
+        {QStringLiteral("avatarparts"), DrawAvatarPartsArt},
+        {QStringLiteral("stockicons"), DrawStockIconArt},
     };
     const auto found = routines.find(kind);
     return found == routines.end() ? nullptr : found->second;

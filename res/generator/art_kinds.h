@@ -38,3 +38,7 @@ bool DrawSliderArt(const ArtEntry& entry, Artwork& art, QString& error);
 bool DrawServerIconArt(const ArtEntry& entry, Artwork& art, QString& error);
 // friendicon: the friend tree's group, notice and player pictures (friend_icon_art.cpp).
 bool DrawFriendIconArt(const ArtEntry& entry, Artwork& art, QString& error);
+// avatarparts: the avatar composer's part sheet (avatar_parts_art.cpp).
+bool DrawAvatarPartsArt(const ArtEntry& entry, Artwork& art, QString& error);
+// stockicons: the stock portraits and their placeholders in one row (stock_icon_art.cpp).
+bool DrawStockIconArt(const ArtEntry& entry, Artwork& art, QString& error);
