@@ -115,7 +115,9 @@ TEST_F(Downloads, WhatIsWrittenForEachOutcome) {
         fetcher.data[list.CurrentKey()] = c.data;
         EXPECT_TRUE(list.OnPost(c.result, Key()));
         EXPECT_EQ(FileExists(BannerFilePath(program.Path(), number)), c.written);
-        if (c.written) EXPECT_EQ(ReadFile(BannerFilePath(program.Path(), number)), c.data);
+        if (c.written) {
+            EXPECT_EQ(ReadFile(BannerFilePath(program.Path(), number)), c.data);
+        }
     }
     EXPECT_EQ(fetcher.taken.size(), std::size(cases));
 }
