@@ -20,17 +20,18 @@ struct PartCells {
     int width, height; // of one cell
     int baseX, baseY;  // of the first cell
     int atX, atY;      // where the cell's corner falls on the avatar
+    bool onSkin;       // always drawn over the face
 };
 
 // The avatar places of the cells are the composer's, moved by the -1 of the usual offsets.
 const PartCells kParts[] = {
-    {avatar::DrawHair, avatar::kHairStyles, 98, 100, 0, 0, 0, -1},
-    {avatar::DrawFace, avatar::kFaceStyles, 98, 100, 500, 0, 0, -1},
-    {avatar::DrawHairTail, avatar::kHairTailStyles, 98, 100, 500, 400, 0, -1},
-    {avatar::DrawBrows, avatar::kBrowStyles, 61, 33, 1000, 0, 19, 29},
-    {avatar::DrawNose, avatar::kNoseStyles, 53, 36, 1000, 239, 25, 47},
-    {avatar::DrawEyes, avatar::kEyeStyles, 61, 26, 1000, 460, 20, 43},
-    {avatar::DrawMouth, avatar::kMouthStyles, 51, 26, 1000, 620, 25, 67},
+    {avatar::DrawHair, avatar::kHairStyles, 98, 100, 0, 0, 0, -1, false},
+    {avatar::DrawFace, avatar::kFaceStyles, 98, 100, 500, 0, 0, -1, false},
+    {avatar::DrawHairTail, avatar::kHairTailStyles, 98, 100, 500, 400, 0, -1, false},
+    {avatar::DrawBrows, avatar::kBrowStyles, 61, 33, 1000, 0, 19, 29, true},
+    {avatar::DrawNose, avatar::kNoseStyles, 53, 36, 1000, 239, 25, 47, true},
+    {avatar::DrawEyes, avatar::kEyeStyles, 61, 26, 1000, 460, 20, 43, true},
+    {avatar::DrawMouth, avatar::kMouthStyles, 51, 26, 1000, 620, 25, 67, true},
 };
 
 // The decorations' cells and where each falls on the avatar when placed at 0, 0.
@@ -50,6 +51,25 @@ void InCell(QPainter& p, const QRect& cell, const QPoint& at, Draw draw) {
     p.translate(cell.x() - at.x(), cell.y() - at.y());
     draw();
     p.restore();
+}
+
+// A key cannot be half transparent, so the edges of the features that always lie on the face
+// are blended with a middle skin tone instead of being cut off: eyes and mouths stay smooth.
+void SoftenOnSkin(const QImage& soft, QImage& keyed, const QRect& area) {
+    const QColor skin(0xD8, 0xA6, 0x80);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(soft.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int alpha = qAlpha(in[x]);
+            if (alpha < 100 || alpha == 255) continue;
+            const auto mix = [alpha](int c, int under) {
+                return (c * alpha + under * (255 - alpha)) / 255;
+            };
+            keyed.setPixel(x, y,
+                           qRgb(mix(qRed(in[x]), skin.red()), mix(qGreen(in[x]), skin.green()),
+                                mix(qBlue(in[x]), skin.blue())));
+        }
+    }
 }
 
 } // namespace
@@ -74,6 +94,13 @@ bool DrawAvatarPartsArt(const ArtEntry& entry, Artwork& art, QString& error) {
         InCell(p, kDecorationCells[n], kDecorationPlaces[n], [&] { avatar::DrawDecoration(p, n); });
     }
     p.end();
-    art.frames.push_back(art::KeyOut(soft));
+    QImage keyed = art::KeyOut(soft);
+    for (const PartCells& part : kParts) {
+        if (!part.onSkin) continue;
+        const int rows = (part.styles + 4) / 5;
+        SoftenOnSkin(soft, keyed,
+                     QRect(part.baseX, part.baseY, part.width * 5, part.height * rows));
+    }
+    art.frames.push_back(keyed);
     return true;
 }
