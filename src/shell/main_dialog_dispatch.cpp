@@ -113,7 +113,7 @@ std::intptr_t CQinvar16Dlg::OnNetworkMessage(std::uintptr_t wParam, std::intptr_
 void CQinvar16Dlg::OnLoginStatus(int status) {
     if (status == kLoginOk) {
         if (m_nCurrentScreen != kScreenWelcome) return;
-        g_tmLogin = std::time(nullptr);
+        g_tmLogin = m_clock();
         WelcomeBeginFadeOut();
         // Seconds since 1970 as an unsigned 32-bit value, which lasts past 2038.
         g_Registry.WriteInt("User", "LastLogin",

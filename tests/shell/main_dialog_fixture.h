@@ -11,14 +11,19 @@
 #include "shell/screen_registry.h"
 #include "skin/message_box_dlg.h"
 #include "skin/skin_failure.h"
+#include "support/net_frames.h"
 #include "support/pump.h"
+#include "support/scripted_peer.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -131,6 +136,7 @@ public:
         std::string title;
         std::string text;
         unsigned style;
+        int autoClose;
     };
     std::vector<Seen> seen;
     int answer = platform::IDOK;
@@ -144,7 +150,7 @@ public:
         // Boxes of one call site share an address: a box is known by its window's handle.
         if (!box || !box->IsCreated() || box->Handle() == last_) return;
         last_ = box->Handle();
-        seen.push_back({box->m_strTitle, box->m_strMessage, box->GetStyle()});
+        seen.push_back({box->m_strTitle, box->m_strMessage, box->GetStyle(), box->m_nAutoClose});
         if (answer == platform::IDOK)
             box->OnOK();
         else
@@ -154,6 +160,67 @@ public:
 private:
     CQinvar16Dlg& dialog_;
     platform::Hwnd last_;
+};
+
+// The hello of user 0x1234 with the session key "ABCDEFGH", as a server sends it.
+inline const std::string kHello("\x12\x00\x00\x09\xA8\x00\x00\x00\x34\x12\x10\x3A\xA6\x56\x7E\xBA"
+                                "\x59\xAB",
+                                18);
+
+// One packet as it came off the wire; shorter when the stream ended or the time ran out.
+inline std::string ReadWirePacket(testsupport::PeerConnection& c, int timeoutMs = 5000) {
+    std::string head = c.Read(4, timeoutMs);
+    if (head.size() < 4) return head;
+    std::uint32_t header;
+    std::memcpy(&header, head.data(), 4);
+    const std::uint32_t length = header & 0xFFFFFF;
+    return length < 4 ? head : head + c.Read(length - 4, timeoutMs);
+}
+
+inline std::uint16_t WireU16(const std::string& bytes, std::size_t at) {
+    std::uint16_t v = 0;
+    if (bytes.size() >= at + 2) std::memcpy(&v, bytes.data() + at, 2);
+    return v;
+}
+
+// A scripted game server on 127.0.0.1 that greets, takes any login (or answers it with
+// `status`) and keeps every packet the client sends after it.
+class SessionPeer {
+public:
+    explicit SessionPeer(std::uint16_t status = 11000)
+        : peer_([this, status](testsupport::ScriptedPeer& p) {
+              auto c = p.Accept();
+              if (!c) return;
+              c->Write(kHello);
+              ReadWirePacket(*c);
+              std::string reply(reinterpret_cast<const char*>(&status), 2);
+              reply += '\x01';
+              c->Write(testsupport::Frame(1502, reply));
+              while (!p.Stopping()) {
+                  std::string packet = ReadWirePacket(*c, 300);
+                  if (packet.size() < 8) continue;
+                  std::lock_guard<std::mutex> lock(lock_);
+                  sent_.push_back(packet);
+                  ++received_;
+              }
+          }) {}
+
+    std::uint16_t Port() const { return peer_.Port(); }
+    int Received() const { return received_; }
+    // The next packet the server received; empty when none came within the time.
+    std::string Next() {
+        const int want = taken_ + 1;
+        testsupport::PumpUntil([&] { return received_ >= want; }, 5000);
+        std::lock_guard<std::mutex> lock(lock_);
+        return taken_ < static_cast<int>(sent_.size()) ? sent_[taken_++] : std::string();
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::string> sent_;
+    std::atomic<int> received_{0};
+    int taken_ = 0;
+    testsupport::ScriptedPeer peer_; // last: its thread uses the members above
 };
 
 struct DialogFixture : ::testing::Test {

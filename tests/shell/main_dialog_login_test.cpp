@@ -26,9 +26,7 @@
 namespace {
 
 using namespace shelltest;
-using testsupport::PeerConnection;
 using testsupport::PumpFor;
-using testsupport::ScriptedPeer;
 
 // The welcome screen with its own boxes recorded instead of shown.
 class WelcomeScreen : public CWelcomeWnd {
@@ -36,31 +34,6 @@ protected:
     void ShowFormError(const std::string&) override {}
     void ShowRegistration() override {}
 };
-
-// The hello of user 0x1234 with the session key "ABCDEFGH", as a server sends it.
-const std::string kHello("\x12\x00\x00\x09\xA8\x00\x00\x00\x34\x12\x10\x3A\xA6\x56\x7E\xBA\x59\xAB",
-                         18);
-
-std::string LoginReply(std::uint16_t status) {
-    std::string body(reinterpret_cast<const char*>(&status), 2);
-    body += '\x01';
-    return testsupport::Frame(1502, body);
-}
-
-std::string ReadWirePacket(PeerConnection& c, int timeoutMs = 5000) {
-    std::string head = c.Read(4, timeoutMs);
-    if (head.size() < 4) return head;
-    std::uint32_t header;
-    std::memcpy(&header, head.data(), 4);
-    const std::uint32_t length = header & 0xFFFFFF;
-    return length < 4 ? head : head + c.Read(length - 4, timeoutMs);
-}
-
-std::uint16_t U16(const std::string& bytes, std::size_t at) {
-    std::uint16_t v = 0;
-    if (bytes.size() >= at + 2) std::memcpy(&v, bytes.data() + at, 2);
-    return v;
-}
 
 struct Login : skintest::DefaultSkin {
     testsupport::TempDir home;
@@ -179,7 +152,7 @@ TEST_F(Login, ARefusedConnectAndAServerThatHangsUpDuringTheWait) {
     EXPECT_TRUE(FormEnabled());
 
     answerer->seen.clear();
-    ScriptedPeer peer([](ScriptedPeer& p) {
+    testsupport::ScriptedPeer peer([](testsupport::ScriptedPeer& p) {
         auto c = p.Accept();
         if (!c) return;
         c->Write(kHello);
@@ -217,57 +190,27 @@ TEST_F(Login, CancelInTheConnectingBox) {
 // ---- The own picture ----
 
 struct OwnPicture : Login {
-    // A scripted server that takes the login and hands back every packet the client sends.
-    std::vector<std::string> sent;
-    std::unique_ptr<ScriptedPeer> peer;
-    std::atomic<int> received{0};
-
-    void Serve() {
-        peer = std::make_unique<ScriptedPeer>([this](ScriptedPeer& p) {
-            auto c = p.Accept();
-            if (!c) return;
-            c->Write(kHello);
-            ReadWirePacket(*c);
-            c->Write(LoginReply(11000));
-            while (!p.Stopping()) {
-                std::string packet = ReadWirePacket(*c, 300);
-                if (packet.size() < 8) continue;
-                sentLock.lock();
-                sent.push_back(packet);
-                sentLock.unlock();
-                ++received;
-            }
-        });
-    }
-    // The next packet the server received.
-    std::string Next() {
-        const int want = taken + 1;
-        EXPECT_TRUE(testsupport::PumpUntil([&] { return received >= want; }, 5000));
-        std::lock_guard<std::mutex> lock(sentLock);
-        return taken < static_cast<int>(sent.size()) ? sent[taken++] : std::string();
-    }
-    std::mutex sentLock;
-    int taken = 0;
+    SessionPeer server;
+    std::string Next() { return server.Next(); }
 };
 
 TEST_F(OwnPicture, StockIconAvatarAndPictureBytesOnTheWire) {
-    Serve();
     g_nIconCount = 40;
     dlg->OwnPicture().iconType = 255;
-    ASSERT_TRUE(LogIn("alice", "alice", peer->Port()));
+    ASSERT_TRUE(LogIn("alice", "alice", server.Port()));
     // Sent by the login itself: a stock icon index of 255 is a stock icon.
     std::string packet = Next();
     ASSERT_EQ(packet.size(), 16u);
-    EXPECT_EQ(U16(packet, 4), 1507);
+    EXPECT_EQ(WireU16(packet, 4), 1507);
     EXPECT_EQ(static_cast<unsigned char>(packet[8]), 255);
-    EXPECT_EQ(U16(packet, 10), 255);
+    EXPECT_EQ(WireU16(packet, 10), 255);
 
     dlg->OwnPicture().iconType = kIconTypeAvatar;
     dlg->OwnPicture().avatarCode = std::string(34, 'T');
     dlg->SendOwnAvatar();
     packet = Next();
     ASSERT_EQ(packet.size(), 16u + 34u);
-    EXPECT_EQ(U16(packet, 10), 34);
+    EXPECT_EQ(WireU16(packet, 10), 34);
     EXPECT_EQ(packet.substr(12, 34), std::string(34, 'T'));
     EXPECT_EQ(packet.substr(46), std::string(4, '\0')); // its NUL and 3 zero bytes
 
@@ -281,12 +224,12 @@ TEST_F(OwnPicture, StockIconAvatarAndPictureBytesOnTheWire) {
     packet = Next();
     ASSERT_EQ(packet.size(), 16u + jpeg.size());
     EXPECT_EQ(static_cast<unsigned char>(packet[8]), kIconTypeJpeg);
-    EXPECT_EQ(U16(packet, 10), jpeg.size());
+    EXPECT_EQ(WireU16(packet, 10), jpeg.size());
     EXPECT_EQ(packet.substr(12, jpeg.size()), jpeg);
     dlg->SendOwnAvatar();
     packet = Next();
     ASSERT_EQ(packet.size(), 16u);
-    EXPECT_EQ(U16(packet, 10), 0);
+    EXPECT_EQ(WireU16(packet, 10), 0);
     testsupport::WriteFile(file, jpeg + "2");
     dlg->SendOwnAvatar();
     EXPECT_EQ(Next().size(), 16u + jpeg.size() + 1);
@@ -304,20 +247,19 @@ TEST_F(OwnPicture, StockIconAvatarAndPictureBytesOnTheWire) {
     ASSERT_EQ(packet.size(), 16u);
     const int icon = static_cast<unsigned char>(packet[8]);
     EXPECT_LT(icon, 40);
-    EXPECT_EQ(U16(packet, 10), icon);
+    EXPECT_EQ(WireU16(packet, 10), icon);
     EXPECT_EQ(dlg->OwnPicture().iconType, icon);
     EXPECT_TRUE(dlg->OwnPicture().pictureBytes.empty());
 }
 
 TEST_F(OwnPicture, NothingIsSentWhileNotConnected) {
-    Serve();
     dlg->OwnPicture().iconType = 3;
     dlg->SendOwnAvatar(); // no session yet
-    ASSERT_TRUE(LogIn("alice", "alice", peer->Port()));
+    ASSERT_TRUE(LogIn("alice", "alice", server.Port()));
     const std::string packet = Next(); // the login's own
     EXPECT_EQ(static_cast<unsigned char>(packet[8]), 3);
     PumpFor(100);
-    EXPECT_EQ(received.load(), 1);
+    EXPECT_EQ(server.Received(), 1);
 }
 
 } // namespace
