@@ -103,6 +103,8 @@ public:
     int buyOption = 0;
     int buyTimeDialogs = 0;
     std::function<void()> whileBuying;
+    // Runs the whole start-up of the dialog instead of making its window alone.
+    bool fullStart = false;
 
     using CQinvar16Dlg::OnTimer;
     using CQinvar16Dlg::SetClock;
@@ -111,6 +113,7 @@ protected:
     // The dialog's own window and the session's notify window; the rest of start-up (skin,
     // stores, sound) is tested on its own.
     bool OnInitDialog() override {
+        if (fullStart) return CQinvar16Dlg::OnInitDialog();
         CSkinDialog::OnInitDialog();
         theNetworkClient.SetNotifyWindow(Handle(), WM_APP_NETWORK);
         SetTimer(TIMER_PROCESS_NETWORK, 10);
