@@ -13,6 +13,7 @@
 #include "media/picture_loader.h"
 #include "net/network_client.h"
 #include "shell/account_state.h"
+#include "shell/app_values.h"
 #include "shell/expiry_reminder.h"
 #include "shell/machine_info.h"
 #include "shell/picture_choice.h"
@@ -23,6 +24,7 @@
 #include "skin/skin_failure.h"
 #include "skin/skin_plain_message_box.h"
 #include "skin/sound_settings.h"
+#include "skin/splash_dlg_thread.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +142,12 @@ bool CQinvar16Dlg::OnInitDialog() {
              static_cast<unsigned>(g_ConfigStore.GetInt("Timer", "ShowBanner", 30000)));
     if (!SwitchScreen(kScreenWelcome, 1)) return true;
     PlayNextMusic();
+
+    // The dialog comes up in front of everything once, while the splash goes.
+    SetTopMost(true);
+    WaitWithMessages(500);
+    if (g_pSplashThread) g_pSplashThread->PostQuit();
+    SetTopMost(false);
     return true;
 }
 

@@ -259,3 +259,18 @@ TEST_F(Dispatch, ServerMessageBoxSplitsItsTitleAndASecondReplacesTheFirst) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Dispatch, LoggedInStatusOutsideTheWelcomeScreenChangesNothing) {
+    Show(kScreenWelcome);
+    Show(kScreenLobby);
+    g_tmLogin = 0;
+    PostStatus(kNotifyLoginStatus, kLoginOk);
+    PumpFor(60);
+    EXPECT_EQ(g_tmLogin, 0);
+    EXPECT_TRUE(answerer->seen.empty());
+    EXPECT_EQ(dlg->CurrentScreen(), kScreenLobby);
+}
+
+} // namespace
