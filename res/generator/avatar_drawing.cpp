@@ -515,105 +515,105 @@ void DrawHairTail(QPainter& p, int style) {
     }
 }
 
-void DrawHair(QPainter& p, int style) {
-    style = Wrap(style, kHairStyles);
-    const QColor colour = kHairColours[style / 11];
-    switch (style % 11) {
+namespace {
+
+// The outline of one of the eleven cuts.
+QPainterPath HairShape(int kind) {
+    QPainterPath hair;
+    switch (kind) {
     case 0: // short crop
-        FillHair(p, Cap(44, 30, -2), colour);
-        break;
-    case 1: { // side part with a swept fringe
-        FillHair(p, Cap(46, 28, -2), colour);
-        QPainterPath sweep;
-        sweep.moveTo(28, 22);
-        sweep.cubicTo(45, 30, 60, 34, 73, 38);
-        sweep.lineTo(80, 26);
-        sweep.cubicTo(66, 16, 44, 14, 28, 22);
-        FillHair(p, sweep, colour);
-        break;
-    }
-    case 2: { // spiky
-        QPainterPath spikes;
-        spikes.moveTo(16, 42);
+        return Cap(44, 30, -2);
+    case 1: // side part with a swept fringe
+        hair.moveTo(28, 22);
+        hair.cubicTo(45, 30, 60, 34, 73, 38);
+        hair.lineTo(80, 26);
+        hair.cubicTo(66, 16, 44, 14, 28, 22);
+        return hair.united(Cap(46, 28, -2));
+    case 2: // spiky
+        hair.moveTo(16, 42);
         for (int i = 0; i <= 7; ++i) {
             const double x = 17 + i * 9;
-            spikes.lineTo(x + 1, 20);
-            spikes.lineTo(x + 5.5, i == 0 || i == 7 ? 10 : 3);
+            hair.lineTo(x + 1, 20);
+            hair.lineTo(x + 5.5, i == 0 || i == 7 ? 10 : 3);
         }
-        spikes.lineTo(83, 42);
-        spikes.closeSubpath();
-        FillHair(p, spikes.united(Cap(44, 30, 2)), colour);
-        break;
-    }
-    case 3: { // bowl
-        QPainterPath bowl;
-        bowl.moveTo(16, 56);
-        bowl.cubicTo(12, 0, 87, 0, 83, 56);
-        bowl.lineTo(77, 56);
-        bowl.lineTo(76, 38);
-        bowl.lineTo(23, 38);
-        bowl.lineTo(22, 56);
-        bowl.closeSubpath();
-        FillHair(p, bowl, colour);
-        break;
-    }
+        hair.lineTo(83, 42);
+        hair.closeSubpath();
+        return hair.united(Cap(44, 30, 2));
+    case 3: // bowl
+        hair.moveTo(16, 56);
+        hair.cubicTo(12, 0, 87, 0, 83, 56);
+        hair.lineTo(77, 56);
+        hair.lineTo(76, 38);
+        hair.lineTo(23, 38);
+        hair.lineTo(22, 56);
+        hair.closeSubpath();
+        return hair;
     case 4:   // long and straight
     case 5:   // bob
     case 9: { // long and wavy
-        const int kind = style % 11;
-        const double bottom = kind == 5 ? 80 : 97;
-        QPainterPath hair = Cap(48, 30, -2);
-        QPainterPath lock = SideLock(bottom, kind == 9);
-        hair = hair.united(lock);
+        const QPainterPath lock = SideLock(kind == 5 ? 80 : 97, kind == 9);
         QTransform mirror;
         mirror.translate(99, 0);
         mirror.scale(-1, 1);
-        hair = hair.united(mirror.map(lock));
-        FillHair(p, hair, colour);
-        break;
+        return Cap(48, 30, -2).united(lock).united(mirror.map(lock));
     }
-    case 6: { // curly
-        QPainterPath curls = Cap(44, 32, 4);
+    case 6: // curly
+        hair = Cap(44, 32, 4);
         for (int a = 200; a >= -20; a -= 20) {
             const double rad = a * M_PI / 180;
             QPainterPath curl;
             curl.addEllipse(QPointF(49.5 + 34 * std::cos(rad), 48 - 34 * std::sin(rad)), 8, 8);
-            curls = curls.united(curl);
+            hair = hair.united(curl);
         }
-        FillHair(p, curls, colour);
-        break;
-    }
-    case 7: { // top bun
-        QPainterPath bun;
-        bun.addEllipse(QRectF(38, 0, 23, 18));
-        FillHair(p, bun.united(Cap(44, 30, 2)), colour);
-        p.setPen(Stroke(QColor(0xE0, 0x4A, 0x5A).darker(130), 1));
-        p.setBrush(QColor(0xE0, 0x4A, 0x5A));
-        p.drawRoundedRect(QRectF(42, 15, 15, 4), 2, 2);
-        break;
-    }
+        return hair;
+    case 7: // top bun
+        hair.addEllipse(QRectF(38, 0, 23, 18));
+        return hair.united(Cap(44, 30, 2));
     case 8: // buzz
-        FillHair(p, Cap(40, 26, 8), colour.lighter(118));
-        break;
-    default: { // parted in the middle, curtains at the sides
-        QPainterPath curtains;
-        curtains.moveTo(15, 58);
-        curtains.cubicTo(12, -4, 87, -4, 84, 58);
-        curtains.lineTo(76, 58);
-        curtains.quadTo(70, 28, 49.5, 20);
-        curtains.quadTo(29, 28, 23, 58);
-        curtains.closeSubpath();
-        FillHair(p, curtains, colour);
-        break;
+        return Cap(40, 26, 8);
+    default: // parted in the middle, curtains at the sides
+        hair.moveTo(15, 58);
+        hair.cubicTo(12, -4, 87, -4, 84, 58);
+        hair.lineTo(76, 58);
+        hair.quadTo(70, 28, 49.5, 20);
+        hair.quadTo(29, 28, 23, 58);
+        hair.closeSubpath();
+        return hair;
     }
-    }
-    // A shine across the crown.
+}
+
+} // namespace
+
+void DrawHair(QPainter& p, int style) {
+    style = Wrap(style, kHairStyles);
+    const int kind = style % 11;
+    const QColor colour =
+        kind == 8 ? kHairColours[style / 11].lighter(118) : kHairColours[style / 11];
+    const QPainterPath hair = HairShape(kind);
+    FillHair(p, hair, colour);
+    // A shine across the crown, inside the hair.
+    p.save();
+    p.setClipPath(hair, Qt::IntersectClip);
     QPainterPath shine;
     shine.moveTo(31, 21);
     shine.quadTo(40, 13, 52, 13);
+    if (kind == 8) shine.translate(0, 5);
     p.setPen(Stroke(colour.lighter(colour.lightness() < 80 ? 220 : 125), 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shine);
+    if (kind == 1) { // the parting's line
+        QPainterPath parting;
+        parting.moveTo(29, 23);
+        parting.cubicTo(45, 30, 60, 34, 73, 38);
+        p.setPen(Stroke(colour.darker(140), 1.1));
+        p.drawPath(parting);
+    }
+    p.restore();
+    if (kind == 7) { // the bun's band
+        p.setPen(Stroke(QColor(0xE0, 0x4A, 0x5A).darker(130), 1));
+        p.setBrush(QColor(0xE0, 0x4A, 0x5A));
+        p.drawRoundedRect(QRectF(42, 15, 15, 4), 2, 2);
+    }
 }
 
 void DrawDecoration(QPainter& p, int n) {

@@ -118,7 +118,7 @@ void BrokenPicture(QPainter& p) {
 
 // A friendly robot in a colour holding a wind tile.
 void Robot(QPainter& p, const QColor& colour, const QString& wind) {
-    Backdrop(p, art::kFeltLight.lighter(150));
+    Backdrop(p, QColor(0xF2, 0xEA, 0xD6));
     const QPen outline(colour.darker(150), 1.5);
     p.setPen(outline);
     p.setBrush(colour.darker(110));
