@@ -24,16 +24,20 @@ std::string ProgramFolder() {
 
 // A solid grey background and seven absent part groups.
 const std::string kGrey = "AC8C8C8000000";
+constexpr COLORREF kGreyColour = RGB(0xC8, 0xC8, 0xC8);
 const std::string kNoParts = "000000000000000000000";
 
 struct Part {
     const char* name;
     int position, styles;
-    int minPixels; // the least a style of it shows on its own
+    int minPixels;  // the least a style of it shows on its own
+    int x, y, w, h; // where its cell falls on the avatar at the usual offsets
 };
 const Part kParts[] = {
-    {"face", 13, 20, 3000}, {"eyes", 16, 30, 20},      {"brows", 19, 30, 20}, {"nose", 22, 26, 6},
-    {"mouth", 25, 22, 15},  {"hair tail", 28, 8, 150}, {"hair", 31, 44, 800},
+    {"face", 13, 20, 3000, 0, -1, 98, 100}, {"eyes", 16, 30, 20, 20, 43, 61, 26},
+    {"brows", 19, 30, 20, 19, 29, 61, 33},  {"nose", 22, 26, 6, 25, 47, 53, 36},
+    {"mouth", 25, 22, 15, 25, 67, 51, 26},  {"hair tail", 28, 8, 150, 0, -1, 98, 100},
+    {"hair", 31, 44, 800, 0, -1, 98, 100},
 };
 const Part& PartNamed(int position) {
     for (const Part& part : kParts) {
@@ -108,8 +112,13 @@ TEST_F(DefaultAvatarArt, TheSkinNamesBothPicturesAndThePackageHoldsThem) {
 TEST_F(DefaultAvatarArt, EveryStyleOfEveryPartShowsOnItsOwn) {
     for (const Part& part : kParts) {
         for (int style = 1; style <= part.styles; ++style) {
+            SCOPED_TRACE(std::string(part.name) + ' ' + std::to_string(style));
             const std::string code = kGrey + WithPart(kNoParts, part.position, style);
-            EXPECT_GE(Shown(code, part.position), part.minPixels) << part.name << ' ' << style;
+            EXPECT_GE(Shown(code, part.position), part.minPixels);
+            // The drawing stays inside its cell: the cell's corners are the key, not paint.
+            const auto alone = Compose(code);
+            EXPECT_EQ(alone->GetPixel(part.x, part.y + 1), kGreyColour);
+            EXPECT_EQ(alone->GetPixel(part.x + part.w - 1, part.y + part.h - 1), kGreyColour);
         }
     }
     // The five decorations, each on a bare face at its own place.
