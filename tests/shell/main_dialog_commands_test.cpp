@@ -17,6 +17,7 @@
 #include "support/pump.h"
 #include "support/scripted_peer.h"
 #include "support/temp_dir.h"
+#include "window/engine_sanitizer.h"
 
 #include <gtest/gtest.h>
 
