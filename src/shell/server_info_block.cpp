@@ -2,10 +2,8 @@
 
 #include "foundation/text_utils.h"
 #include "platform/core/text.h"
+#include "skin/skin_values.h"
 #include "skin/web_address.h"
-
-#include <cctype>
-#include <climits>
 
 const char* const kRecordSeparator = "<``>";
 const char* const kFieldSeparator = "<`>";
@@ -57,9 +55,9 @@ void ParseUpdate(const std::string& block, ServerInfoBlock& result) {
     if (records.empty()) return;
     std::vector<std::string> fields = SplitFields(records[0], 3);
     UpdateRecord update;
-    update.version = ParseInfoNumber(fields[0]);
+    update.version = SkinTextToInt(fields[0]);
     // The size goes to the updater as an unsigned number: a negative text is no size.
-    int size = ParseInfoNumber(fields[1]);
+    int size = SkinTextToInt(fields[1]);
     update.size = size > 0 ? static_cast<std::uint32_t>(size) : 0;
     update.url = fields[2];
     result.update = std::move(update);
@@ -76,8 +74,8 @@ void ParseMarquee(const std::string& block, ServerInfoBlock& result) {
         item.message = Cut(fields[0], kMaxInfoText);
         // Links are checked where they are opened; one longer than any address is dropped.
         if (fields[1].size() <= kMaxInfoUrl) item.link = fields[1];
-        item.textColor = static_cast<COLORREF>(ParseInfoNumber(fields[2]));
-        item.type = ParseInfoNumber(fields[3]);
+        item.textColor = static_cast<COLORREF>(SkinTextToInt(fields[2]));
+        item.type = SkinTextToInt(fields[3]);
         items.push_back(std::move(item));
     }
     result.marquee = std::move(items);
@@ -126,14 +124,14 @@ void ParseNotices(const std::string& block, const char* name, ServerInfoBlock& r
     for (const std::string& record : SplitRecords(*value, kMaxNoticeRecords)) {
         if (result.notices.size() >= kMaxNoticeRecords) return;
         std::vector<std::string> fields = SplitFields(record, 5);
-        int kind = ParseInfoNumber(fields[0]);
+        int kind = SkinTextToInt(fields[0]);
         if (!IsKnownNoticeKind(kind) || fields[2].empty()) continue;
         NoticeRecord notice;
         notice.kind = static_cast<std::uint8_t>(kind);
         notice.title = Cut(fields[1], kMaxInfoText);
         notice.body = Cut(fields[2], kMaxNoticeBody);
-        notice.width = ParseInfoNumber(fields[3]);
-        notice.height = ParseInfoNumber(fields[4]);
+        notice.width = SkinTextToInt(fields[3]);
+        notice.height = SkinTextToInt(fields[4]);
         result.notices.push_back(std::move(notice));
     }
 }
@@ -146,10 +144,10 @@ void ParseChatNotices(const std::string& block, ServerInfoBlock& result) {
         std::vector<std::string> fields = SplitFields(record, 4);
         if (fields[3].empty()) continue;
         ChatNoticeRecord notice;
-        int interval = ParseInfoNumber(fields[0]);
+        int interval = SkinTextToInt(fields[0]);
         notice.interval = interval > 0 ? static_cast<std::uint32_t>(interval) : 10;
-        notice.value = static_cast<std::uint32_t>(ParseInfoNumber(fields[1]));
-        notice.screenMask = static_cast<std::uint8_t>(ParseInfoNumber(fields[2]));
+        notice.value = static_cast<std::uint32_t>(SkinTextToInt(fields[1]));
+        notice.screenMask = static_cast<std::uint8_t>(SkinTextToInt(fields[2]));
         notice.text = Cut(fields[3], kMaxChatNoticeText);
         notices.push_back(std::move(notice));
     }
@@ -160,23 +158,6 @@ void ParseChatNotices(const std::string& block, ServerInfoBlock& result) {
 
 bool IsKnownNoticeKind(int kind) {
     return kind >= kNoticeText && kind <= kNoticeWebPage;
-}
-
-int ParseInfoNumber(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long long number = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        number = number * 10 + (text[i] - '0');
-        if (number > static_cast<long long>(INT_MAX) + 1) break;
-    }
-    if (negative) number = -number;
-    if (number > INT_MAX) return INT_MAX;
-    if (number < INT_MIN) return INT_MIN;
-    return static_cast<int>(number);
 }
 
 ServerInfoBlock ParseServerInfoBlock(const std::string& text) {

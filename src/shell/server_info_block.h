@@ -7,7 +7,7 @@
 // or "ERROR" is left out; a missing field reads as empty (or 0); texts are cut to their limits
 // at a Big5 character boundary; a record whose web address is missing, overlong or not http(s)
 // is dropped, as is a notice of a kind nobody shows or with an empty body; each element keeps
-// at most a fixed number of records.
+// at most a fixed number of records. Numbers read as atoi reads them, held at the int limits.
 #pragma once
 
 #include "platform/core/wintypes.h"
@@ -114,10 +114,6 @@ struct ServerInfoBlock {
 
 ServerInfoBlock ParseServerInfoBlock(const std::string& text);
 
-// The element names and the two separators, for writers of blocks (the test server, tests).
+// The two separators, for writers of blocks (the tests and their fuzz seeds).
 extern const char* const kRecordSeparator; // "<``>"
 extern const char* const kFieldSeparator;  // "<`>"
-
-// atoi's reading of a decimal text (leading blanks, a sign, digits, anything after ignored),
-// clamped to the int range instead of overflowing.
-int ParseInfoNumber(const std::string& text);

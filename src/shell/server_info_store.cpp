@@ -1,6 +1,7 @@
 #include "shell/server_info_store.h"
 
 #include "platform/core/text.h"
+#include "skin/skin_values.h"
 
 #include <string>
 
@@ -73,7 +74,7 @@ int StoreServerValues(CCryptIniFile& userStore, CCryptIniFile& configStore,
             continue;
         std::string value = record.value;
         if (platform::Big5EqualsIgnoreCase(record.section, "Timer")) {
-            int ms = ParseInfoNumber(value);
+            int ms = SkinTextToInt(value);
             if (ms < kMinStoredTimerMs) value = std::to_string(kMinStoredTimerMs);
         }
         configStore.WriteString(record.section, record.key, value);

@@ -200,22 +200,19 @@ TEST(ServerInfoBlock, UpdateSizeAndStoredValueNamesAreChecked) {
 }
 
 TEST(ServerInfoBlock, NumbersReadAsAtoiWithoutOverflow) {
-    struct Case {
-        const char* text;
-        int value;
-    } cases[] = {{"", 0},
-                 {"x", 0},
-                 {"12", 12},
-                 {"  12abc", 12},
-                 {"-5", -5},
-                 {"+7", 7},
-                 {"2147483647", INT_MAX},
-                 {"2147483648", INT_MAX},
-                 {"99999999999999999999", INT_MAX},
-                 {"-2147483648", INT_MIN},
-                 {"-99999999999", INT_MIN}};
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseInfoNumber(c.text), c.value) << c.text;
+    ServerInfoBlock block = ParseServerInfoBlock(
+        InfoElement("fileupd", {InfoRecord({" 12abc", "99999999999", kBase + "u"})}) +
+        InfoElement("marq", {InfoRecord({"m", "", "-99999999999", "+7"})}) +
+        InfoElement("chatnotice", {InfoRecord({"x", "255", "513", "t"})}));
+    ASSERT_TRUE(block.update);
+    EXPECT_EQ(block.update->version, 12);
+    EXPECT_EQ(block.update->size, static_cast<std::uint32_t>(INT_MAX));
+    ASSERT_TRUE(block.marquee);
+    EXPECT_EQ((*block.marquee)[0].textColor, static_cast<COLORREF>(INT_MIN));
+    EXPECT_EQ((*block.marquee)[0].type, 7);
+    ASSERT_TRUE(block.chatNotices);
+    EXPECT_EQ((*block.chatNotices)[0].interval, 10u); // no digits: 0, which counts 10
+    EXPECT_EQ((*block.chatNotices)[0].screenMask, 1); // only the low byte is kept
 }
 
 TEST(ServerInfoBlock, AnOverlongBlockIsReadOnlyToItsLimit) {
