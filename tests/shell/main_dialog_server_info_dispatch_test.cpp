@@ -9,10 +9,12 @@
 #include "shell/server_info_fixture.h"
 #include "shell/server_info_state.h"
 #include "shell/server_info_store.h"
+#include "skin/shell_services.h"
 #include "support/test_server_process.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -149,6 +151,34 @@ TEST_F(ServerInfoDispatch, TheTestServersHostileBlockLeavesTheSessionWorking) {
     EXPECT_EQ(dlg->GetChatNotices()[0].period, 10u);
     EXPECT_TRUE(theNetworkClient.IsConnected());
     // The dialog goes while the slow banner is still coming: its fetch ends with it.
+}
+
+// The program folder the build makes: its package and program data.
+std::string BuiltProgramFolder() {
+    const char* bin = std::getenv("QINVAR_BIN_DIR");
+    return std::string(bin ? bin : "bin") + "/../Qinvar16/";
+}
+
+TEST_F(ServerInfoDispatch, TheDefaultPackagesUpdaterRunsWithTheAddressAndSize) {
+    const std::string built = BuiltProgramFolder();
+    testsupport::WriteFile(program.File("Qinvar16.sys"),
+                           testsupport::ReadFile(built + "Qinvar16.sys"));
+    ASSERT_EQ(g_ConfigStore.Load("Brambly", program.File("Qinvar16.sys")), 1);
+    g_Pack.Close();
+    ASSERT_TRUE(g_Pack.Open(built + "Qinvar16.pkg", "")) << "build the program_folder target first";
+    const int installed = g_ConfigStore.GetInt("System", "UpdateVersion", 0);
+    dlg->Show(true);
+
+    PostText(CQinvar16Dlg::NET_SERVER_INFO, 8,
+             InfoElement("fileupd", {InfoRecord({std::to_string(installed + 1), "1048576",
+                                                 "http://127.0.0.1:7880/update.bin"})}));
+    ASSERT_TRUE(PumpUntil([&] { return testsupport::FileExists(program.File("Updater.log")); }));
+    EXPECT_EQ(testsupport::ReadFile(program.File("Updater.log")),
+              "/url:http://127.0.0.1:7880/update.bin /size:1048576\n");
+    // The client ends: the dialog closed as by its base Cancel, without a question.
+    EXPECT_FALSE(dlg->IsVisible());
+    EXPECT_TRUE(answerer->seen.empty());
+    g_Pack.Close();
 }
 
 } // namespace
