@@ -153,7 +153,14 @@ public:
         // Boxes of one call site share an address: a box is known by its window's handle.
         if (!box || !box->IsCreated() || box->Handle() == last_) return;
         last_ = box->Handle();
-        seen.push_back({box->m_strTitle, box->m_strMessage, box->GetStyle(), box->m_nAutoClose});
+        // What the box shows: its title label and, for a text body, its body label (a box
+        // without its skin has none that shows: then what it was given).
+        auto shown = [](CStaticEx& label, const std::string& given) {
+            return label.IsCreated() && !label.GetText().empty() ? label.GetText() : given;
+        };
+        const std::string title = shown(box->GetTitleLabel(), box->m_strTitle);
+        const std::string text = shown(box->GetTextBody(), box->m_strMessage);
+        seen.push_back({title, text, box->GetStyle(), box->m_nAutoClose});
         if (answer == platform::IDOK)
             box->OnOK();
         else
