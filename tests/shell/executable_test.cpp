@@ -1,5 +1,6 @@
 // The client executable as the user starts it, on a copy of the built program folder with a
-// private registry and lock folder.
+// private registry and lock folder: the whole start up to the welcome screen, a second start
+// while the first runs, and a start without the package.
 #include "shell/startup_texts.h"
 #include "support/temp_dir.h"
 
@@ -61,6 +62,37 @@ protected:
 
     testsupport::TempDir dir_;
 };
+
+TEST_F(ExecutableTest, StartsUpToTheWelcomeScreen) {
+    CopyProgramFolder();
+    QProcess client;
+    Start(client, "1");
+    const long peakKb = WaitReady(client);
+    EXPECT_GT(peakKb, 0);
+    ASSERT_TRUE(client.waitForFinished(30000));
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 0);
+    for (const char* folder : {"Temp", "Voice", "Wallpaper"}) {
+        EXPECT_TRUE(std::filesystem::is_directory(dir_.File(folder))) << folder;
+    }
+    EXPECT_TRUE(testsupport::FileExists(dir_.File("config/qinvar16/registry.txt")));
+}
+
+TEST_F(ExecutableTest, ASecondStartEndsWhileTheFirstGoesOn) {
+    CopyProgramFolder();
+    QProcess first;
+    Start(first, "stay");
+    ASSERT_GT(WaitReady(first), 0);
+
+    QProcess second;
+    Start(second, nullptr);
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_NE(ErrorLog().find(startup_text::kDuplicateRun), std::string::npos);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(10000);
+}
 
 TEST_F(ExecutableTest, WithoutItsPackageTheProgramSaysSoAndEnds) {
     CopyProgramFolder(false);
