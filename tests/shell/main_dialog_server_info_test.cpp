@@ -221,6 +221,29 @@ TEST_F(ServerInfoDialog, AFullBlockFillsStoresMarqueeNoticesChatNoticesAndBanner
     EXPECT_NE(marquee.GetSegment(1).GetText().find("Hello"), std::string::npos);
     EXPECT_EQ(marquee.SegmentLink(1), base + "a");
     EXPECT_EQ(marquee.GetSegment(2).GetTextColor(), 255u);
+    // On screen: the green items ("Default", "Hello") come first, the red "Two" after them.
+    const platform::WindowPicture strip = marquee.Grab();
+    auto firstColumn = [&](auto isInk) {
+        for (int x = 0; x < strip.width; ++x)
+            for (int y = 0; y < strip.height; ++y)
+                if (isInk(strip.At(x, y))) return x;
+        return -1;
+    };
+    auto lastColumn = [&](auto isInk) {
+        for (int x = strip.width - 1; x >= 0; --x)
+            for (int y = 0; y < strip.height; ++y)
+                if (isInk(strip.At(x, y))) return x;
+        return -1;
+    };
+    auto green = [](COLORREF c) {
+        return GetGValue(c) > 150 && GetRValue(c) < 100 && GetBValue(c) < 100;
+    };
+    auto red = [](COLORREF c) {
+        return GetRValue(c) > 150 && GetGValue(c) < 100 && GetBValue(c) < 100;
+    };
+    ASSERT_GE(firstColumn(green), 0);
+    ASSERT_GE(firstColumn(red), 0);
+    EXPECT_LT(lastColumn(green), firstColumn(red));
 
     // Two windows (text, HTML) and one address for the browser.
     ASSERT_EQ(dialog->NoticeWindowCount(), 2u);
