@@ -10,6 +10,7 @@
 #include "foundation/file_utils.h"
 #include "foundation/ini_file.h"
 #include "media/gif_ex.h"
+#include "platform/core/loop.h"
 #include "shell/banner_downloads.h"
 #include "shell/server_info_fixture.h"
 #include "shell/server_info_state.h"
@@ -39,7 +40,6 @@ using testsupport::HoldsElement;
 using testsupport::HttpPeer;
 using testsupport::InfoElement;
 using testsupport::InfoRecord;
-using testsupport::PumpFor;
 using testsupport::PumpUntil;
 using testsupport::ReadFile;
 using testsupport::Reply;
@@ -404,6 +404,7 @@ TEST_F(ServerInfoDialog, NoticeWindowsCloseByTheirKeyAndTheirNumberIsBounded) {
 TEST_F(ServerInfoDialog, AMarqueeNoticeBlinksInPlaceOfTheMarqueeUntilItsTimeIsUp) {
     const COLORREF text = RGB(255, 255, 255), back = RGB(0, 0, 128);
     const COLORREF blinkText = RGB(255, 255, 0), blinkBack = RGB(128, 0, 0);
+    const std::uint32_t shown = platform::GetTickCount();
     dialog->ShowMarqueeNotice("Server going down", 0, text, back, blinkText, blinkBack);
     EXPECT_FALSE(marquee.IsVisible());
     ASSERT_TRUE(notice.IsVisible());
@@ -418,10 +419,9 @@ TEST_F(ServerInfoDialog, AMarqueeNoticeBlinksInPlaceOfTheMarqueeUntilItsTimeIsUp
     seen = notice.Grab();
     EXPECT_EQ(seen.At(1, 1), phase ? back : blinkBack);
 
-    // A notice of no time still stays a moment (a second), then the marquee is back.
-    PumpFor(300);
-    EXPECT_TRUE(notice.IsVisible());
+    // A notice of no time still stays a second, then the marquee is back.
     ASSERT_TRUE(PumpUntil([&] { return marquee.IsVisible(); }, 3000));
+    EXPECT_GE(platform::GetTickCount() - shown, 900u);
     EXPECT_FALSE(notice.IsVisible());
     EXPECT_EQ(notice.GetPhase(), 0);
 }
