@@ -24,6 +24,7 @@ using testsupport::ScriptedPeer;
 using testsupport::Frame;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
+using testsupport::ReadPeerPacket;
 
 namespace {
 
@@ -45,15 +46,6 @@ std::string Reply(std::uint16_t result, const std::string& text = {}, bool termi
     body += text;
     if (terminate && !text.empty()) body += '\0';
     return Frame(NET_LOGIN_RESULT, body);
-}
-
-std::string ReadWirePacket(PeerConnection& c, int timeoutMs = 5000) {
-    std::string head = c.Read(4, timeoutMs);
-    if (head.size() < 4) return head;
-    std::uint32_t header;
-    std::memcpy(&header, head.data(), 4);
-    const std::uint32_t length = header & 0xFFFFFF;
-    return length < 4 ? head : head + c.Read(length - 4, timeoutMs);
 }
 
 LoginRecord Record(std::uint16_t port) {
@@ -145,7 +137,7 @@ TEST_F(SessionTest, LogsInAnswersPingsAndGetsTheLobby) {
         auto c = p.Accept();
         if (!c) return;
         c->Write(kHello);
-        request = ReadWirePacket(*c);
+        request = ReadPeerPacket(*c);
         c->Write(kPing); // during the login wait
         pongInLogin = c->Read(8);
         c->Write(Reply(kLoginOk));
@@ -309,7 +301,7 @@ TEST_F(SessionTest, EveryWayALoginAttemptEnds) {
             if (!c) return;
             if (row.hello) {
                 c->Write(kHello);
-                ReadWirePacket(*c);
+                ReadPeerPacket(*c);
             }
             c->Write(row.bytes);
             if (!row.later.empty()) {
@@ -357,7 +349,7 @@ TEST_F(SessionTest, ATimeOutEndsTheAttemptAndALateReplyChangesNothing) {
         auto c = p.Accept();
         if (!c) return;
         c->Write(kHello);
-        ReadWirePacket(*c);
+        ReadPeerPacket(*c);
         c->Pause(600); // answer only after the client gave up
         c->Write(Reply(kLoginOk));
         clientClosed = c->WaitForClose(3000);
@@ -389,7 +381,7 @@ TEST_F(SessionTest, ACancelDuringTheWaitClosesAndPostsCancelled) {
         auto c = p.Accept();
         if (!c) return;
         c->Write(kHello);
-        ReadWirePacket(*c);
+        ReadPeerPacket(*c);
         clientClosed = c->WaitForClose(5000);
     });
     CancelButton button;
@@ -407,7 +399,7 @@ namespace {
 // A server that logs the client in and then does what the test asks.
 void LoginThen(PeerConnection& c, const std::function<void(PeerConnection&)>& then) {
     c.Write(kHello);
-    ReadWirePacket(c);
+    ReadPeerPacket(c);
     c.Write(Reply(kLoginOk));
     then(c);
 }
@@ -525,7 +517,7 @@ TEST_F(SessionTest, WhatEndsAWaitAndWhatDoesNot) {
             auto c = p.Accept();
             if (!c) return;
             c->Write(kHello);
-            ReadWirePacket(*c);
+            ReadPeerPacket(*c);
             c->Pause(row.replyAfterMs);
             c->Write(Reply(kLoginOk));
             if (row.lobbyWait) c->Read(8);
@@ -567,7 +559,7 @@ TEST_F(SessionTest, ASecondWaitIsRefusedWhileOneRuns) {
         auto c = p.Accept();
         if (!c) return;
         c->Write(kHello);
-        ReadWirePacket(*c);
+        ReadPeerPacket(*c);
         while (!intruder.done && !p.Stopping())
             c->Pause(5);
         c->Write(Reply(kLoginOk));
@@ -596,7 +588,7 @@ TEST_F(SessionTest, SendPacketAlwaysTakesThePacket) {
         auto c = p.Accept();
         if (!c) return;
         LoginThen(*c, [&](PeerConnection& conn) {
-            got = ReadWirePacket(conn);
+            got = ReadPeerPacket(conn);
             conn.WaitForClose();
         });
     });

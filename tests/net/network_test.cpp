@@ -23,21 +23,12 @@ using testsupport::ScriptedPeer;
 using testsupport::Frame;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
+using testsupport::ReadPeerPacket;
 
 namespace {
 
 std::string Header(std::uint32_t raw) {
     return std::string(reinterpret_cast<const char*>(&raw), 4);
-}
-
-// One packet as it came over the wire, read by the peer.
-std::string ReadWirePacket(PeerConnection& c, int timeoutMs = 10000) {
-    std::string head = c.Read(4, timeoutMs);
-    if (head.size() < 4) return head;
-    std::uint32_t header;
-    std::memcpy(&header, head.data(), 4);
-    const std::uint32_t length = header & 0xFFFFFF;
-    return length < 4 ? head : head + c.Read(length - 4, timeoutMs);
 }
 
 struct Received {
@@ -169,7 +160,7 @@ TEST(Network, EncipheredAndPlainBodiesBothWays) {
         if (!conn) return;
         conn->Write(Frame(1502, "secret text", true) + Frame(1503, "plain text"));
         for (int i = 0; i < 4; ++i)
-            seen.push_back(ReadWirePacket(*conn));
+            seen.push_back(ReadPeerPacket(*conn, 10000));
     });
     RecordingNetwork net;
     ASSERT_TRUE(net.ConnectTo(peer.Port(), "127.0.0.1"));
@@ -213,7 +204,7 @@ TEST(Network, TheLargestLengthGoesBothWaysAndOneByteMoreIsRefused) {
         auto conn = p.Accept();
         if (!conn) return;
         conn->Write(Frame(2100, largeBody));
-        std::string packet = ReadWirePacket(*conn, 20000);
+        std::string packet = ReadPeerPacket(*conn, 20000);
         seenSize = packet.size();
         seenHead = packet.substr(0, 8);
         seenTail = packet.size() > 8 ? packet.substr(packet.size() - 3) : "";
@@ -431,7 +422,7 @@ TEST(Network, ANewConnectionStartsWithoutThePacketsOfTheOldOne) {
     ScriptedPeer fresh([&](ScriptedPeer& p) {
         auto conn = p.Accept();
         if (!conn) return;
-        secondGot = ReadWirePacket(*conn);
+        secondGot = ReadPeerPacket(*conn, 10000);
     });
     const std::size_t before = LivePacketCount();
     RecordingNetwork net;

@@ -177,16 +177,6 @@ inline const std::string kHello("\x12\x00\x00\x09\xA8\x00\x00\x00\x34\x12\x10\x3
                                 "\x59\xAB",
                                 18);
 
-// One packet as it came off the wire; shorter when the stream ended or the time ran out.
-inline std::string ReadWirePacket(testsupport::PeerConnection& c, int timeoutMs = 5000) {
-    std::string head = c.Read(4, timeoutMs);
-    if (head.size() < 4) return head;
-    std::uint32_t header;
-    std::memcpy(&header, head.data(), 4);
-    const std::uint32_t length = header & 0xFFFFFF;
-    return length < 4 ? head : head + c.Read(length - 4, timeoutMs);
-}
-
 inline std::uint16_t WireU16(const std::string& bytes, std::size_t at) {
     std::uint16_t v = 0;
     if (bytes.size() >= at + 2) std::memcpy(&v, bytes.data() + at, 2);
@@ -202,12 +192,12 @@ public:
               auto c = p.Accept();
               if (!c) return;
               c->Write(kHello);
-              ReadWirePacket(*c);
+              testsupport::ReadPeerPacket(*c);
               std::string reply(reinterpret_cast<const char*>(&status), 2);
               reply += '\x01';
               c->Write(testsupport::Frame(1502, reply));
               while (!p.Stopping()) {
-                  std::string packet = ReadWirePacket(*c, 300);
+                  std::string packet = testsupport::ReadPeerPacket(*c, 300);
                   if (packet.size() < 8) continue;
                   std::lock_guard<std::mutex> lock(lock_);
                   sent_.push_back(packet);
@@ -233,6 +223,16 @@ private:
     testsupport::ScriptedPeer peer_; // last: its thread uses the members above
 };
 
+// Ends a test's dialog and what it leaves behind: its box answerer, the session's connection and
+// notify window, the screen makers.
+inline void EndDialog(std::unique_ptr<TestDialog>& dlg, std::unique_ptr<BoxAnswerer>& answerer) {
+    answerer.reset();
+    dlg.reset();
+    theNetworkClient.Close();
+    theNetworkClient.SetNotifyWindow(platform::Hwnd(), 0);
+    ClearScreenMakers();
+}
+
 struct DialogFixture : ::testing::Test {
     testsupport::TempDir home;
     ScreenLog log;
@@ -252,11 +252,7 @@ struct DialogFixture : ::testing::Test {
         answerer = std::make_unique<BoxAnswerer>(*dlg);
     }
     void TearDown() override {
-        answerer.reset();
-        dlg.reset();
-        theNetworkClient.Close();
-        theNetworkClient.SetNotifyWindow(platform::Hwnd(), 0);
-        ClearScreenMakers();
+        EndDialog(dlg, answerer);
         SetPlainMessageBox(nullptr);
         for (Packet* packet : log.kept)
             FreePacket(packet);

@@ -64,11 +64,7 @@ struct Login : skintest::DefaultSkin {
         ASSERT_TRUE(testsupport::PumpUntil([&] { return !Welcome()->IsQuerying(); }));
     }
     void TearDown() override {
-        answerer.reset();
-        dlg.reset();
-        theNetworkClient.Close();
-        theNetworkClient.SetNotifyWindow(platform::Hwnd(), 0);
-        ClearScreenMakers();
+        EndDialog(dlg, answerer);
         PumpFor(30);
         g_pMainDlg = &main;
         DefaultSkin::TearDown();
@@ -156,7 +152,7 @@ TEST_F(Login, ARefusedConnectAndAServerThatHangsUpDuringTheWait) {
         auto c = p.Accept();
         if (!c) return;
         c->Write(kHello);
-        ReadWirePacket(*c);
+        testsupport::ReadPeerPacket(*c);
         c->Close();
     });
     EXPECT_FALSE(LogIn("alice", "alice", peer.Port()));

@@ -30,9 +30,8 @@ struct Start : skintest::DefaultSkin {
         g_pMainDlg = nullptr;
     }
     void TearDown() override {
-        dlg.reset();
-        theNetworkClient.SetNotifyWindow(platform::Hwnd(), 0);
-        ClearScreenMakers();
+        std::unique_ptr<BoxAnswerer> none;
+        EndDialog(dlg, none);
         testsupport::PumpFor(30);
         g_strAccount.clear();
         g_pMainDlg = &main;

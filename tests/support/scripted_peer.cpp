@@ -1,5 +1,7 @@
 #include "support/scripted_peer.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -193,6 +195,15 @@ RefusingPort::RefusingPort() {
 
 RefusingPort::~RefusingPort() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+std::string ReadPeerPacket(PeerConnection& c, int timeoutMs) {
+    std::string head = c.Read(4, timeoutMs);
+    if (head.size() < 4) return head;
+    std::uint32_t header;
+    std::memcpy(&header, head.data(), 4);
+    const std::uint32_t length = header & 0xFFFFFF;
+    return length < 4 ? head : head + c.Read(length - 4, timeoutMs);
 }
 
 } // namespace testsupport

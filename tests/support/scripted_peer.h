@@ -81,6 +81,10 @@ private:
     std::thread thread_;
 };
 
+// One packet as it came over the wire, read by the peer: the header's length says how much;
+// shorter when the stream ended or the time ran out.
+std::string ReadPeerPacket(PeerConnection& c, int timeoutMs = 5000);
+
 // A port on 127.0.0.1 where nothing listens: a connect to it is refused. The port stays
 // reserved while the object lives.
 class RefusingPort {
