@@ -28,13 +28,17 @@ int main(int argc, char** argv) {
     RegisterProgramArt();
     RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<CWelcomeWnd>(); });
 
+    CQinvar16App* app = nullptr;
     CQinvar16App::Options options;
-    options.runMainDialog = [] {
+    options.runMainDialog = [&app] {
         StartReadyProbe();
         CQinvar16Dlg dialog;
+        // A first run on this account starts the music quietly.
+        dialog.SetFirstRun(app && app->m_bFirstRun);
         return dialog.DoModal();
     };
     CQinvar16App theApp(std::move(options));
+    app = &theApp;
     theApp.InitInstance(std::vector<std::string>(argv + 1, argv + argc));
     return theApp.ExitInstance();
 }

@@ -2,6 +2,8 @@
 
 #include "platform/core/text.h"
 
+CImageReader theImageReader;
+
 CImageReader::CImageReader() = default;
 
 CImageReader::~CImageReader() = default;

@@ -63,3 +63,7 @@ private:
     int lastWallpaper_ = -1;
     FileResolver resolver_;
 };
+
+// The program's one picture cache and wallpaper list: the main dialog points it at the resource
+// package and lists the wallpapers at start-up; the screens take their pictures from it.
+extern CImageReader theImageReader;

@@ -10,6 +10,7 @@
 #include "foundation/wait_with_messages.h"
 #include "media/avatar_composer.h"
 #include "media/dib.h"
+#include "media/image_cache.h"
 #include "media/picture_loader.h"
 #include "net/network_client.h"
 #include "shell/account_state.h"
@@ -23,6 +24,7 @@
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_plain_message_box.h"
+#include "skin/sound_devices.h"
 #include "skin/sound_settings.h"
 #include "skin/splash_dlg_thread.h"
 
@@ -131,6 +133,8 @@ bool CQinvar16Dlg::OnInitDialog() {
     if (g_strAccount.empty()) g_strAccount = g_Registry.GetString("User", "Account", "");
     if (g_strPassword.empty()) g_strPassword = g_Registry.GetString("User", "Password", "");
     g_SoundSettings.Load(g_Registry);
+    theImageReader.SetFileResolver([](const std::string& name) { return g_Pack.GetFile(name); });
+    theImageReader.ListWallpapers(g_strProgramDir + "Wallpaper");
     ChoosePicture();
     OpenUserStore();
     RotateBanner();
@@ -141,7 +145,7 @@ bool CQinvar16Dlg::OnInitDialog() {
     SetTimer(TIMER_BANNER,
              static_cast<unsigned>(g_ConfigStore.GetInt("Timer", "ShowBanner", 30000)));
     if (!SwitchScreen(kScreenWelcome, 1)) return true;
-    PlayNextMusic();
+    if (g_SoundSwitches.midiOn) PlayNextMusic();
 
     // The dialog comes up in front of everything once, while the splash goes.
     SetTopMost(true);
