@@ -273,13 +273,17 @@ void CQinvar16Dlg::OnTimer(std::uint32_t id) {
     CSkinDialog::OnTimer(id);
 }
 
-void CQinvar16Dlg::OnClockTimer() {
+std::string CQinvar16Dlg::ClockText() const {
     const std::time_t now = m_clock();
     std::tm local{};
     localtime_r(&now, &local);
     char text[16];
     std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    ShowClock(text);
+    return text;
+}
+
+void CQinvar16Dlg::OnClockTimer() {
+    ShowClock(ClockText());
     TickChatNotices();
     CheckExpiryReminder();
 }

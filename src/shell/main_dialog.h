@@ -43,11 +43,11 @@
 #include "skin/system_message_dlg.h"
 #include "skin/tree_ctrl_ex.h"
 
+#include <array>
 #include <cstdint>
 #include <ctime>
-#include <functional>
-#include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -200,9 +200,8 @@ public:
     // The friend tree's notifications (TREE_NOTIFY_DBLCLK / TREE_NOTIFY_RCLICK, the node).
     static constexpr std::uint32_t WM_APP_FRIEND_TREE = platform::WM_APP + 15;
     // Failure bits of LoadSkin.
-    static constexpr std::uint32_t kFailSkin = 0x1, kFailFriendTree = 0x4,
-                                   kFailMusic = 0x2000, kFailWave = 0x8000,
-                                   kFailFriendList = 0x20000;
+    static constexpr std::uint32_t kFailSkin = 0x1, kFailFriendTree = 0x4, kFailMusic = 0x2000,
+                                   kFailWave = 0x8000, kFailFriendList = 0x20000;
     // Modeless dialogs kept one of each, by template number.
     static constexpr int kFaceDIYDlg = 130, kUploadPictureDlg = 136, kSelectSayDlg = 141,
                          kDefineSayDlg = 143, kSelectIconDlg = 144;
@@ -347,7 +346,6 @@ private:
     bool m_bFirstRun = false;
 
 public:
-
     // ---- Server information, banners, marquee and notices (main_dialog_server_info.cpp)
 
     // The server information block of NET_SERVER_INFO.
@@ -408,6 +406,8 @@ private:
     void OnPopupMenuTimer();
     void FreeQueuedPackets();
     void OnClockTimer();
+    // The local time as the clock label shows it.
+    std::string ClockText() const;
     void TickChatNotices();
     void CheckExpiryReminder();
     void FillMachineInfo();

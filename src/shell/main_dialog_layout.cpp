@@ -131,6 +131,8 @@ std::uint32_t CQinvar16Dlg::LoadSkin() {
         m_stcClock.SetTextFont(DefaultFont());
         m_stcClock.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
         m_stcClock.Show(true);
+        // The time shows from the start, not only from the first tick on.
+        ShowClock(ClockText());
         SetTimer(TIMER_CLOCK, kClockMs);
     }
 
