@@ -1,21 +1,19 @@
 // Two faces in one hosted widget: a QTextBrowser for written HTML and, made on the first web
-// page, a QWebEngineView on a page object that refuses every scheme but http and https.
+// page from the engine's module loaded then, a page view that asks before every navigation
+// and refuses every scheme but http and https.
 #include "platform/ui/html/html_view.h"
 
 #include "platform/core/text.h"
+#include "platform/ui/html/web_page_loader.h"
 #include "platform/ui/window_widget.h"
 
-#include <QCoreApplication>
 #include <QFrame>
-#include <QPointer>
 #include <QStackedLayout>
 #include <QTextBrowser>
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -58,16 +56,6 @@ void PrepareEngineEnvironment() {
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", value.c_str(), 1);
 }
 
-// One profile for the program, kept in memory only: pages share their cookies while the
-// program runs and leave nothing on the disk.
-QWebEngineProfile* SharedProfile() {
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile) profile = new QWebEngineProfile(QCoreApplication::instance());
-    return profile;
-}
-
-class HtmlWidget;
-
 class TextFace : public QTextBrowser {
 public:
     explicit TextFace(QWidget* parent) : QTextBrowser(parent) {
@@ -79,20 +67,6 @@ public:
 protected:
     // A written text names no files of ours: pictures it refers to are not read from the disk.
     QVariant loadResource(int, const QUrl&) override { return QVariant(); }
-};
-
-class WebFace : public QWebEnginePage {
-public:
-    // The page belongs to the view that shows it.
-    WebFace(QWebEngineProfile* profile, HtmlWidget* host, QWebEngineView* view);
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override;
-    // A page's request for a new window loads in this view.
-    QWebEnginePage* createWindow(WebWindowType) override { return this; }
-
-private:
-    HtmlWidget* host_;
 };
 
 class HtmlWidget : public QFrame, public WindowLink {
@@ -114,13 +88,8 @@ public:
         SetEdge(true);
     }
 
-    // The engine's view goes first, while this widget is still whole: a page tells of its
-    // title and load state even as it is torn down.
-    ~HtmlWidget() override {
-        if (!web_) return;
-        QObject::disconnect(web_, nullptr, this, nullptr);
-        delete web_;
-    }
+    // The engine's view goes first, while this widget is still whole.
+    ~HtmlWidget() override { web_.reset(); }
 
     void SetEdge(bool on) {
         setFrameStyle(on ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
@@ -130,12 +99,12 @@ public:
     void SetAcceptDrops(bool on) {
         setAcceptDrops(on);
         text_->setAcceptDrops(on);
-        if (web_) web_->setAcceptDrops(on);
+        if (web_) web_->Widget()->setAcceptDrops(on);
     }
 
     void Write(const QString& html) {
         // A page still loading behind the text would go on reporting.
-        if (web_) web_->stop();
+        if (web_) web_->Stop();
         location_ = kBlank;
         text_->setHtml(html);
         stack_->setCurrentWidget(text_);
@@ -160,10 +129,15 @@ public:
             Report(HtmlEvent::DocumentComplete, url);
             return true;
         }
-        MakeWebFace();
+        if (!MakeWebFace()) {
+            // Without the engine the view shows nothing, and the load fails as a page would.
+            Write(QString());
+            Report(HtmlEvent::NavigateError, url);
+            return true;
+        }
         allowed_ = QString::fromStdString(url);
-        web_->setUrl(QUrl(allowed_));
-        stack_->setCurrentWidget(web_);
+        web_->Load(QUrl(allowed_));
+        stack_->setCurrentWidget(web_->Widget());
         return true;
     }
 
@@ -179,13 +153,13 @@ public:
         return !isMainFrame || Report(HtmlEvent::BeforeNavigate, address);
     }
 
-    bool ShowsWeb() const { return web_ && stack_->currentWidget() == web_; }
+    bool ShowsWeb() const { return web_ && stack_->currentWidget() == web_->Widget(); }
     std::string Location() const {
         if (!ShowsWeb()) return location_;
-        return web_->url().toString().toStdString();
+        return web_->Url().toString().toStdString();
     }
     QTextBrowser* Text() const { return text_; }
-    QWebEngineView* Web() const { return web_; }
+    WebPage* Web() const { return web_.get(); }
 
 protected:
     bool event(QEvent* e) override {
@@ -197,26 +171,22 @@ protected:
 private:
     HtmlView::EventHandler Handler() const;
 
-    void MakeWebFace() {
-        if (web_) return;
+    bool MakeWebFace() {
+        if (web_) return true;
         PrepareEngineEnvironment();
-        web_ = new QWebEngineView(this);
-        web_->setPage(new WebFace(SharedProfile(), this, web_));
-        web_->setAcceptDrops(acceptDrops());
-        stack_->addWidget(web_);
-        QWebEngineView* view = web_;
-        QObject::connect(view, &QWebEngineView::loadStarted, this,
-                         [this] { Report(HtmlEvent::DownloadBegin); });
-        QObject::connect(view, &QWebEngineView::loadProgress, this,
-                         [this](int percent) { Report(HtmlEvent::Progress, {}, percent); });
-        QObject::connect(view->page(), &QWebEnginePage::linkHovered, this,
-                         [this](const QString& url) {
-                             Report(HtmlEvent::StatusText, Utf8ToBig5(url.toStdString()));
-                         });
-        QObject::connect(view, &QWebEngineView::titleChanged, this, [this](const QString& title) {
+        WebPageEvents events;
+        events.acceptNavigation = [this](const QUrl& url, bool isMainFrame) {
+            return AcceptFromPage(url, isMainFrame);
+        };
+        events.loadStarted = [this] { Report(HtmlEvent::DownloadBegin); };
+        events.loadProgress = [this](int percent) { Report(HtmlEvent::Progress, {}, percent); };
+        events.linkHovered = [this](const QString& url) {
+            Report(HtmlEvent::StatusText, Utf8ToBig5(url.toStdString()));
+        };
+        events.titleChanged = [this](const QString& title) {
             Report(HtmlEvent::TitleChange, Utf8ToBig5(title.toStdString()));
-        });
-        QObject::connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        };
+        events.loadFinished = [this](bool ok) {
             const std::string url = Location();
             if (!ok) {
                 Report(HtmlEvent::NavigateError, url);
@@ -224,22 +194,20 @@ private:
                 Report(HtmlEvent::DocumentComplete, url);
             }
             Report(HtmlEvent::DownloadComplete);
-        });
+        };
+        web_ = MakeWebPage(this, events);
+        if (!web_) return false;
+        web_->Widget()->setAcceptDrops(acceptDrops());
+        stack_->addWidget(web_->Widget());
+        return true;
     }
 
     QStackedLayout* stack_ = nullptr;
     TextFace* text_ = nullptr;
-    QWebEngineView* web_ = nullptr;
+    std::unique_ptr<WebPage> web_;
     std::string location_ = kBlank;
     QString allowed_;
 };
-
-WebFace::WebFace(QWebEngineProfile* profile, HtmlWidget* host, QWebEngineView* view)
-    : QWebEnginePage(profile, view), host_(host) {}
-
-bool WebFace::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
-    return host_->AcceptFromPage(url, isMainFrame);
-}
 
 HtmlWidget* WidgetOf(const HtmlView& view) {
     return static_cast<HtmlWidget*>(WindowAccess::Widget(view));
@@ -307,7 +275,7 @@ bool HtmlView::ShowsWebPage() const {
 std::string HtmlView::PageTitle() const {
     HtmlWidget* widget = WidgetOf(*this);
     if (!widget || !widget->ShowsWeb()) return std::string();
-    return Utf8ToBig5(widget->Web()->title().toStdString());
+    return Utf8ToBig5(widget->Web()->Title().toStdString());
 }
 
 void HtmlView::SetAcceptDrops(bool on) {

@@ -1,0 +1,57 @@
+#include "platform/ui/html/web_page_loader.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace platform {
+
+namespace {
+
+struct Module {
+    MakeWebPageFunction make = nullptr;
+    QString failure;
+};
+
+// Beside the executable first (the program folder), then the build's own output, which the
+// test programs in build/bin and the program run from a copied folder fall back to.
+QStringList Candidates() {
+    QStringList paths;
+    paths << QCoreApplication::applicationDirPath() + QStringLiteral("/" QINVAR_WEBVIEW_FILE);
+    paths << QStringLiteral(QINVAR_WEBVIEW_PATH);
+    return paths;
+}
+
+Module Load() {
+    Module module;
+    QStringList reasons;
+    for (const QString& path : Candidates()) {
+        // Never unloaded: QLibrary's destructor leaves the module mapped.
+        QLibrary library(path);
+        if (!library.load()) {
+            reasons << library.errorString();
+            continue;
+        }
+        module.make = reinterpret_cast<MakeWebPageFunction>(library.resolve(kMakeWebPageSymbol));
+        if (module.make) return module;
+        reasons << library.errorString();
+    }
+    module.failure = reasons.join(QStringLiteral("; "));
+    return module;
+}
+
+} // namespace
+
+std::unique_ptr<WebPage> MakeWebPage(QWidget* parent, const WebPageEvents& events) {
+    static const Module module = Load();
+    static bool warned = false;
+    if (!module.make) {
+        if (!warned) qWarning("web view unavailable: %s", qPrintable(module.failure));
+        warned = true;
+        return nullptr;
+    }
+    return std::unique_ptr<WebPage>(module.make(parent, events));
+}
+
+} // namespace platform
