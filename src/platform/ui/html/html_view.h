@@ -1,7 +1,8 @@
 // The HTML view: a child window that shows either an HTML text the program writes into it (a
 // light view, no scripts: notices and message bodies) or a web page it navigates to (a real
 // browser engine, for the operator's pages with their forms and scripts). The engine starts
-// only with the first web page, so windows that only ever show written HTML never pay for it.
+// only with the first web page, and its libraries are loaded only then (web_page_loader.h), so
+// windows and programs that only ever show written HTML never pay for it.
 //
 // Rules kept from the browser control the program was written for:
 //  - a new view shows "about:blank"; a written text replaces the whole document;

@@ -1,6 +1,7 @@
 #include "platform/ui/html/web_page_loader.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QStringList>
 #include <QtGlobal>
@@ -27,6 +28,11 @@ Module Load() {
     Module module;
     QStringList reasons;
     for (const QString& path : Candidates()) {
+        // The loader's own message for a missing file names paths it made up.
+        if (!QFileInfo::exists(path)) {
+            reasons << path + QStringLiteral(": no such file");
+            continue;
+        }
         // Never unloaded: QLibrary's destructor leaves the module mapped.
         QLibrary library(path);
         if (!library.load()) {
