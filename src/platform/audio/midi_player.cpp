@@ -68,6 +68,9 @@ bool TakeSynth(fluid_settings_t*& settings, fluid_synth_t*& synth, std::string& 
     if (!settings) return false;
     fluid_settings_setnum(settings, "synth.sample-rate", kAudioRate);
     fluid_settings_setnum(settings, "synth.gain", kSynthGain);
+    // Samples are read when a song first plays a preset, not all at once with the font: a
+    // General MIDI font holds far more instruments than a song uses.
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth = new_fluid_synth(settings);
     if (synth && fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED) return true;
     if (synth) delete_fluid_synth(synth);
