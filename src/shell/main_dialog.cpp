@@ -18,6 +18,7 @@
 #include "shell/expiry_reminder.h"
 #include "shell/machine_info.h"
 #include "shell/picture_choice.h"
+#include "shell/server_info_store.h"
 #include "skin/emoticon.h"
 #include "skin/image_list.h"
 #include "skin/message_box_dlg.h"
@@ -213,16 +214,8 @@ void CQinvar16Dlg::OpenUserStore() {
 
 // The stored lines are numbered from 1, as the server information block writes them.
 void CQinvar16Dlg::LoadStoredMarquee() {
-    const int count = g_UserStore.GetInt("Marquee", "Count", 0);
-    for (int i = 1; i <= count; ++i) {
-        const std::string n = std::to_string(i);
-        const std::string text = g_UserStore.GetString("Marquee", "Message" + n, "");
-        if (text.empty()) continue;
-        AddMarqueeItem(
-            text, g_UserStore.GetString("Marquee", "Url" + n, ""),
-            static_cast<COLORREF>(g_UserStore.GetInt("Marquee", "TextColor" + n, 0xFF00)),
-            g_UserStore.GetInt("Marquee", "Type" + n, 0) & 0x7);
-    }
+    for (const MarqueeRecord& item : ReadStoredMarquee(g_UserStore))
+        AddMarqueeItem(item.message, item.link, item.textColor, item.type & 0x7);
 }
 
 // ---- Messages and timers ----
