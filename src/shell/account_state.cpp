@@ -7,7 +7,6 @@ std::uint32_t g_dwAccountID = 0;
 int g_bCommunityAllowed = 0;
 std::uint64_t g_qwAccountFlags = 0;
 AccountDate g_dtAccountExpiry;
-std::int64_t g_llLocalPoints = 0;
 std::time_t g_tmLogin = 0;
 
 namespace {

@@ -19,8 +19,6 @@ extern int g_bCommunityAllowed;
 // Bit 0x200 keeps the lobby's idle countdown from running out.
 extern std::uint64_t g_qwAccountFlags;
 extern AccountDate g_dtAccountExpiry;
-// The local player's points as the server last reported them.
-extern std::int64_t g_llLocalPoints;
 // The time of the last successful login; 0 before the first.
 extern std::time_t g_tmLogin;
 

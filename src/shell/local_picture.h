@@ -3,13 +3,11 @@
 // avatar code, the personal picture file and the bytes last read from it.
 #pragma once
 
+#include "lobby/seat_record.h" // the icon types
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-constexpr int kIconTypeAvatar = 252;
-constexpr int kIconTypeJpeg = 253;
-constexpr int kIconTypeGif = 254;
 
 struct LocalPicture {
     int iconType = 0;

@@ -8,6 +8,7 @@
 #include "foundation/registry.h"
 #include "foundation/system_info.h"
 #include "foundation/wait_with_messages.h"
+#include "lobby/table_settings.h"
 #include "media/avatar_composer.h"
 #include "media/dib.h"
 #include "media/image_cache.h"
@@ -107,6 +108,7 @@ bool CQinvar16Dlg::OnInitDialog() {
     m_nDispatchDepth = 0;
     m_loginRecord = LoginRecord();
     m_localPicture = LocalPicture();
+    g_TableSettings.SetDefaults();
     theNetworkClient.SetNotifyWindow(Handle(), WM_APP_NETWORK);
 
     FillMachineInfo();

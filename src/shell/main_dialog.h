@@ -132,6 +132,11 @@ public:
     void SetPendingScreen(int screen) override;
     int CurrentScreen() const override { return m_nCurrentScreen; }
     int ProcessorMhz() const override { return m_nProcessorMhz; }
+    std::string AccountName() const override { return m_loginRecord.account; }
+    std::string ServerName() const override { return m_loginRecord.serverName; }
+    bool CommunityAllowed() const override;
+    std::uint64_t AccountFlags() const override;
+    void OpenPictureDialog(PictureDialog which) override;
     int PendingScreen() const { return m_nPendingScreen; }
     // The current screen's window, null before the first switch.
     CScreenWnd* Screen() const { return m_pScreen.get(); }

@@ -6,6 +6,7 @@
 #include "foundation/app_globals.h"
 #include "foundation/error_log.h"
 #include "foundation/registry.h"
+#include "shell/account_state.h"
 #include "shell/friend_menu_state.h"
 #include "skin/attention_frame.h"
 #include "skin/message_box_dlg.h"
@@ -156,6 +157,28 @@ void CQinvar16Dlg::OpenUploadPictureDlg() {
     start.iconType = m_localPicture.iconType;
     start.picturePath = m_localPicture.picturePath;
     OpenChildDialog(kUploadPictureDlg, start);
+}
+
+void CQinvar16Dlg::OpenPictureDialog(PictureDialog which) {
+    switch (which) {
+    case kStockIconPicker:
+        OpenSelectIconDlg();
+        return;
+    case kAvatarEditor:
+        OpenFaceDIYDlg();
+        return;
+    case kPictureUpload:
+        OpenUploadPictureDlg();
+        return;
+    }
+}
+
+bool CQinvar16Dlg::CommunityAllowed() const {
+    return g_bCommunityAllowed != 0;
+}
+
+std::uint64_t CQinvar16Dlg::AccountFlags() const {
+    return g_qwAccountFlags;
 }
 
 void CQinvar16Dlg::DestroyModelessDialogs() {

@@ -6,11 +6,12 @@
 #include "foundation/registry.h"
 #include "foundation/text_utils.h"
 #include "foundation/wait_with_messages.h"
+#include "lobby/seat_record.h"
 #include "lobby/welcome_wnd.h"
 #include "net/network_client.h"
+#include "net/packet_fields.h"
 #include "shell/account_state.h"
 #include "shell/login_status.h"
-#include "shell/packet_fields.h"
 #include "shell/screen_registry.h"
 #include "skin/message_box_dlg.h"
 #include "skin/route_url.h"
@@ -295,8 +296,8 @@ bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
         text = kStoredValueLabel + fields.Text(16);
         break;
     case 102: {
-        g_llLocalPoints = fields.Read<std::int64_t>(16);
-        text = kPointsLabel + std::to_string(g_llLocalPoints);
+        g_Users[0].m_llPoints = fields.Read<std::int64_t>(16);
+        text = kPointsLabel + std::to_string(g_Users[0].m_llPoints);
         if (m_pScreen) m_pScreen->UpdatePoints();
         break;
     }

@@ -23,7 +23,21 @@ public:
     // The processor clock in MHz read at start-up; 0 when not known. Screens skip their fades
     // on a machine below 1001 MHz.
     virtual int ProcessorMhz() const { return 0; }
+
+    // The logged-in account and the game server's name as the login record holds them.
+    virtual std::string AccountName() const { return {}; }
+    virtual std::string ServerName() const { return {}; }
+    // NET_ACCOUNT_INFO as kept: the community byte (0 greys the friend and black-list items of
+    // the players' menus) and the account flags (0x200 keeps the idle countdowns running).
+    virtual bool CommunityAllowed() const { return true; }
+    virtual std::uint64_t AccountFlags() const { return 0; }
+
+    // The profile dialogs a player's own seat menu opens.
+    enum PictureDialog { kStockIconPicker, kAvatarEditor, kPictureUpload };
+    virtual void OpenPictureDialog(PictureDialog which) { (void)which; }
 };
 
 extern CScreenHost* g_pScreenHost;
-inline CScreenHost* ScreenHost() { return g_pScreenHost; }
+inline CScreenHost* ScreenHost() {
+    return g_pScreenHost;
+}

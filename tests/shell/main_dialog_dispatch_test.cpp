@@ -5,6 +5,7 @@
 #include "main_dialog_fixture.h"
 
 #include "foundation/app_globals.h"
+#include "lobby/seat_record.h"
 #include "shell/account_state.h"
 #include "skin/shell_services.h"
 
@@ -124,11 +125,11 @@ TEST_F(Dispatch, AccountReplyDroppedOnTheWelcomeScreenAndRequeuedBeforeTheLobbyC
         const std::int64_t points = -1234;
         std::memcpy(b + 16, &points, 8);
     };
-    g_llLocalPoints = 5;
+    g_Users[0].m_llPoints = 5;
     Show(kScreenWelcome);
     Post(1510, 24, pointsReply);
     Drain();
-    EXPECT_EQ(g_llLocalPoints, 5);
+    EXPECT_EQ(g_Users[0].m_llPoints, 5);
 
     log.lobbyHasContents = false;
     Show(kScreenLobby);
@@ -137,11 +138,11 @@ TEST_F(Dispatch, AccountReplyDroppedOnTheWelcomeScreenAndRequeuedBeforeTheLobbyC
     Post(1755);
     PumpUntil([&] { return log.deliveries.size() == 2; });
     EXPECT_EQ(log.deliveries, (Deliveries{{2, 1751}, {2, 1755}}));
-    EXPECT_EQ(g_llLocalPoints, 5);
+    EXPECT_EQ(g_Users[0].m_llPoints, 5);
     EXPECT_EQ(dlg->QueuedPacketCount(), 1u) << "the reply waits at the back of the queue";
     log.lobbyHasContents = true;
     Drain();
-    EXPECT_EQ(g_llLocalPoints, -1234);
+    EXPECT_EQ(g_Users[0].m_llPoints, -1234);
     EXPECT_EQ(log.events, (std::vector<std::string>{"points 2"}));
 }
 
