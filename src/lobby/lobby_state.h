@@ -1,0 +1,147 @@
+// LobbyState: the lobby's contents without a window. It reads the lobby commands' bodies
+// (1751-1766 but 1763; every offset, count and length checked against the packet, a bad list
+// entry ends the list), keeps the table and user maps, and tells its window what to redraw and
+// what to show. The window (CLobbyWnd) owns one and does the drawing, the dialogs and the
+// sending.
+#pragma once
+
+#include "lobby/lobby_records.h"
+#include "platform/core/wintypes.h"
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Packet;
+
+enum LobbyCommandId : std::uint16_t {
+    NET_LOBBY_ENUM_REQ = 1513,
+    NET_JOIN_REQ = 1514,
+    NET_TABLE_PROGRESS_REQ = 1523,
+    NET_STATS_REQ = 1525,
+    NET_LOBBY_INFO = 1751,
+    NET_LOBBY_USER_ENTER = 1752,
+    NET_LOBBY_USER_LEAVE = 1753,
+    NET_LOBBY_TABLE_OPEN = 1754,
+    NET_LOBBY_TABLE_CLOSE = 1755,
+    NET_LOBBY_SEAT_TAKEN = 1756,
+    NET_LOBBY_SEAT_LEFT = 1757,
+    NET_LOBBY_TABLE_NOTE = 1758,
+    NET_LOBBY_TABLE_STAKE = 1759,
+    NET_LOBBY_CHAT = 1760,
+    NET_JOIN_RESULT = 1761,
+    NET_LOBBY_TABLE_PLAYING = 1762,
+    NET_LOBBY_USER_FLAGS = 1764,
+    NET_LOBBY_TABLE_STATE = 1765,
+    NET_TABLE_PROGRESS = 1766,
+};
+
+// A line for the lobby's chat area.
+struct LobbyChatLine {
+    std::string text;
+    COLORREF colour = 0;
+    bool bold = false;
+};
+
+// NET_TABLE_PROGRESS as the progress box shows it.
+struct TableProgress {
+    std::uint16_t table = 0;
+    std::uint8_t percent = 0;
+    std::uint8_t winds = 0;
+    std::uint32_t hand = 0;
+    std::uint32_t round = 0;
+};
+
+// NET_JOIN_RESULT.
+struct JoinResultBody {
+    std::uint16_t code = 0;  // 12000 + k
+    std::uint32_t value = 0; // k 0: the next step (138 the waiting room); else the %d
+    std::int64_t points = 0;
+    float value1 = 0, value2 = 0;
+    std::uint8_t idleMinutes = 0;
+    std::uint8_t state[3] = {0, 0, 0};
+    std::uint8_t chair = 0;
+    std::uint8_t master = 0;
+    std::uint16_t table = 0;
+    std::uint32_t base = 0, tai = 0;
+    std::uint8_t option = 0, mode = 0;
+    std::string passwordAndNote; // "password\x01note" or empty
+};
+constexpr std::uint16_t kJoinResultBase = 12000;
+constexpr std::uint32_t kJoinNextWaitingRoom = 138;
+
+// What one lobby command changed, for the window to show.
+struct LobbyEffects {
+    bool handled = false;              // false: ignored (busy, out of range, unknown, too short)
+    std::vector<std::uint16_t> redraw; // table numbers whose cells to redraw
+    bool userCountChanged = false;
+    std::vector<LobbyChatLine> lines;
+    int closePromptForTable = -1; // a password prompt open for this table must close
+};
+
+class LobbyState {
+public:
+    // NET_LOBBY_INFO (1751), read whole. False (and nothing changed) when the packet is too
+    // short for its fixed part; entries past a bad one are dropped.
+    bool ReadLobbyInfo(const Packet& packet);
+
+    // Commands 1752-1762, 1764, 1765 applied to the maps. While `busy`, 1752-1759 and 1762 are
+    // ignored; numbers above the highest table are ignored. `friendState` tells whether a
+    // name is a friend (the friend list's entry state); `now` stamps the notices.
+    LobbyEffects Apply(const Packet& packet, bool busy,
+                       const std::function<int(const std::string&)>& friendState, std::time_t now);
+
+    const LobbyTable* FindTable(std::uint16_t number) const;
+    const LobbyUser* FindUser(std::uint16_t userId) const;
+    std::size_t UserCount() const { return m_users.size(); }
+    std::size_t TableCount() const { return m_tables.size(); }
+    void Clear();
+
+    // From the last NET_LOBBY_INFO.
+    int IdleLimitSeconds() const { return m_nIdleLimit; }
+    std::uint16_t HighestTable() const { return m_wHighest; }
+    std::uint32_t DefaultBase() const { return m_dwDefaultBase; }
+    std::uint32_t DefaultTai() const { return m_dwDefaultTai; }
+    std::int64_t Points() const { return m_llPoints; }
+
+    // The last scroll row (rows of four tables, three shown): every table up to the highest
+    // reachable; 0 when everything fits.
+    int LastScrollRow() const;
+    // The row the lobby starts on when automatic scrolling is on: the first row (never the
+    // last) with a table nobody has opened or a table not in play with a seat free of lobby
+    // users; 0 when none.
+    int AutoScrollRow() const;
+
+    // The chat line of NET_LOBBY_CHAT / NET_CHAT_LINE text: "sender : message", for kind 1
+    // "sender [second] : message"; the colour by kind. Empty text gives an empty line.
+    static LobbyChatLine ChatLine(std::uint8_t kind, const std::string& text);
+    static COLORREF ChatKindColour(std::uint8_t kind);
+
+private:
+    std::map<std::uint16_t, std::unique_ptr<LobbyTable>> m_tables;
+    std::map<std::uint16_t, std::unique_ptr<LobbyUser>> m_users;
+    int m_nIdleLimit = 0;
+    std::uint16_t m_wHighest = 0;
+    std::uint32_t m_dwDefaultBase = 0, m_dwDefaultTai = 0;
+    std::int64_t m_llPoints = 0;
+};
+
+// NET_TABLE_PROGRESS and NET_JOIN_RESULT bodies; false when too short.
+bool ReadTableProgress(const Packet& packet, TableProgress& out);
+bool ReadJoinResult(const Packet& packet, JoinResultBody& out);
+
+// The text of a refused join (k 1-14 and others), %d filled with the body's value.
+std::string JoinRefusalText(std::uint16_t code, std::uint32_t value);
+
+// The points label after NET_LOBBY_INFO: "N M" (millions) when the value does not fit 32
+// bits either way, else the plain number.
+std::string LobbyPointsLabel(std::int64_t points);
+
+// Requests the lobby sends (whole packets, header included, ready for SendPacket).
+Packet* MakeJoinRequest(std::uint16_t table, std::uint8_t seat);
+Packet* MakeTableProgressRequest(std::uint16_t table);
+Packet* MakeStatsRequest(std::uint16_t userId);
