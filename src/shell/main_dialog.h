@@ -143,7 +143,7 @@ public:
     std::size_t QueuedPacketCount() const { return m_listPackets.size(); }
     int DispatchDepth() const { return m_nDispatchDepth; }
     // The lobby sets the account-expiry reminder threshold in hours (-1 off).
-    void SetExpiryReminder(int hours) { m_nExpiryReminder = hours; }
+    void SetExpiryReminder(int hours) override { m_nExpiryReminder = hours; }
     int ExpiryReminder() const { return m_nExpiryReminder; }
     // The modal message box this dialog shows now, or null.
     CMessageBoxDlg* ActiveMessageBox() const { return m_pModalBox; }

@@ -32,6 +32,10 @@ public:
     virtual bool CommunityAllowed() const { return true; }
     virtual std::uint64_t AccountFlags() const { return 0; }
 
+    // The account-expiry reminder's threshold in hours (-1 off); the lobby sets it when its
+    // contents arrive.
+    virtual void SetExpiryReminder(int hours) { (void)hours; }
+
     // The profile dialogs a player's own seat menu opens.
     enum PictureDialog { kStockIconPicker, kAvatarEditor, kPictureUpload };
     virtual void OpenPictureDialog(PictureDialog which) { (void)which; }
