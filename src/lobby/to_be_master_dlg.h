@@ -1,5 +1,5 @@
 // CToBeMasterDlg: the picture telling the user that he has become the table master. Modal;
-// it closes itself (IDOK) after its duration. The waiting room and the table open it.
+// it closes itself (as cancelled) after its duration. The waiting room and the table open it.
 #pragma once
 
 #include "skin/skin_dialog.h"
@@ -9,7 +9,7 @@
 class CToBeMasterDlg : public CSkinDialog {
 public:
     static constexpr int kTemplateId = 133;
-    static constexpr std::uint32_t kCloseTimer = 1;
+    static constexpr std::uint32_t kCloseTimer = 1009;
 
     // `owner` places the picture (centred on it); not owned.
     explicit CToBeMasterDlg(platform::Window* owner);

@@ -1,0 +1,78 @@
+#include "lobby/wait_session_dlg.h"
+
+#include "foundation/ini_file.h"
+#include "net/network_client.h"
+#include "net/packet.h"
+#include "skin/dialog_button_skin.h"
+#include "skin/shell_services.h"
+#include "skin/skin_failure.h"
+
+namespace {
+
+constexpr char kSection[] = "WaitSession";
+
+} // namespace
+
+CWaitSessionDlg::CWaitSessionDlg(platform::Window* parent) : CSkinDialog(parent, CSize(260, 90)) {
+    SetWindowStyle(platform::kWindowTool);
+}
+
+CWaitSessionDlg::~CWaitSessionDlg() {
+    Destroy();
+}
+
+bool CWaitSessionDlg::OnInitDialog() {
+    CSkinDialog::OnInitDialog();
+    m_cancel.Create(*this, CRect(), platform::IDCANCEL);
+    m_failures = CreateControls();
+    ReportCreateFailure(kSection, m_failures);
+    // The box stays where it was put.
+    SetDraggable(false);
+    SetDoubleClickToggle(false);
+    if (IsCreated()) CenterWindow(m_pLobby ? m_pLobby : Parent());
+    return true;
+}
+
+std::uint32_t CWaitSessionDlg::CreateControls() {
+    std::uint32_t mask = 0;
+    const std::string skin = g_SkinIni.GetString(kSection, "WaitSessionBmp", "");
+    if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
+
+    const CRect place = g_SkinIni.GetRect(kSection, "WaitSessionAnimPosition", CRect());
+    if (!place.IsRectEmpty() && m_animation.CreateChild(*this, place, kAnimationId)) {
+        const std::string file = g_SkinIni.GetString(kSection, "WaitSessionAnim", "");
+        if (!file.empty() && m_animation.LoadFromFile(g_Pack.GetFile(file)))
+            m_animation.Draw();
+        else
+            mask |= kFailAnimation;
+        m_animation.Move(place);
+        m_animation.Show(true);
+    }
+
+    if (SkinDialogButton(m_cancel, kSection, "Cancel") == DialogButtonSkin::Failed)
+        mask |= kFailCancel;
+    m_cancel.Enable(!m_bCancelBlocked);
+    return mask;
+}
+
+void CWaitSessionDlg::OnOK() {}
+
+void CWaitSessionDlg::OnCancel() {
+    if (m_bCancelBlocked) return;
+    // One withdrawal per request: a second press (button or Escape) sends nothing more.
+    m_bCancelBlocked = true;
+    if (m_cancel.IsCreated()) m_cancel.Enable(false);
+
+    if (Packet* packet = AllocPacket(kPacketHeadSize)) {
+        packet->command = NET_JOIN_CANCEL;
+        theNetworkClient.SendPacket(packet, kPacketHeadSize, false);
+    }
+    if (m_pLobby) platform::PostMessage(m_pLobby->Handle(), {WM_APP_ENUM_LOBBY, 0, 0});
+}
+
+std::intptr_t CWaitSessionDlg::OnMessage(const platform::Message& message) {
+    // Presses on the surface are swallowed: the box is neither dragged nor resized.
+    if (message.id == platform::WM_LBUTTONDOWN || message.id == platform::WM_LBUTTONDBLCLK)
+        return 0;
+    return CSkinDialog::OnMessage(message);
+}
