@@ -65,11 +65,19 @@ bool CGifEx::LoadFromBuffer(const std::uint8_t* data, std::size_t size) {
         stillTop_ = first.top;
         still_ = std::move(first);
     } else {
+        // Each frame is decoded alone, so the reader's limits hold per frame; the frames kept
+        // together obey the same limits here: the frames from the first one past them are
+        // left out, before they are decoded.
         GifBlockWalker::Frame span;
-        for (int i = 0; i < count && walker.NextFrame(span); ++i) {
+        std::int64_t pixels = 0;
+        const int limit = std::min(count, platform::kMaxGifFrames);
+        for (int i = 0; i < limit && walker.NextFrame(span); ++i) {
+            if (!span.isImage) continue;
+            pixels += static_cast<std::int64_t>(span.width) * span.height;
+            if (pixels > platform::kMaxGifFramePixels) break;
             const std::vector<std::uint8_t> gif = walker.FrameGif(span);
             platform::GifPicture picture;
-            if (!span.isImage || !platform::DecodeGif(gif.data(), gif.size(), picture)) continue;
+            if (!platform::DecodeGif(gif.data(), gif.size(), picture)) continue;
             GifFrame frame;
             frame.picture = std::move(picture.frames.front());
             frame.left = span.left;

@@ -349,6 +349,24 @@ TEST(GifEx, TruncatedGifShowsTheFramesBeforeTheDamage) {
     EXPECT_EQ(gif.GetFrameCount(), 2);
 }
 
+TEST(GifEx, FramesTogetherKeepToThePictureLimit) {
+    // Five frames of 2048 x 2048: each one alone is within the reader's limit, the first four
+    // together fill it, and the fifth would pass it.
+    constexpr int kSide = 2048;
+    static_assert(4LL * kSide * kSide == platform::kMaxGifFramePixels);
+    std::vector<giftest::Frame> frames(5);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i].width = frames[i].height = kSide;
+        frames[i].delay = 10;
+        frames[i].indexes.assign(std::size_t(kSide) * kSide, std::uint8_t(i));
+    }
+    const std::string data = giftest::Write(kSide, kSide, Palette(8, 0), frames);
+    ASSERT_FALSE(data.empty());
+    CGifEx gif;
+    ASSERT_TRUE(gif.LoadFromBuffer(Bytes(data), data.size()));
+    EXPECT_EQ(gif.GetFrameCount(), 4);
+}
+
 TEST(GifEx, StillPicturesAreDrawnOnce) {
     giftest::Frame one = Frames()[2];
     one.left = one.top = 0;
