@@ -63,4 +63,5 @@ private:
     std::unique_ptr<CKickPage> m_kick;
     std::unique_ptr<CWaveOptionPage> m_wave;
     std::uint32_t m_failures = 0;
+    bool m_bReported = false; // the owner destroys the dialog on the first report
 };

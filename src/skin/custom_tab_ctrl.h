@@ -93,6 +93,8 @@ public:
     bool DeleteItem(int index);
     void DeleteAllItems();
     void SetFixedWidth(bool on);
+    // The face between and below the tabs, from the next paint on.
+    void SetBackgroundColor(COLORREF colour) { background_ = colour; }
 
     int GetFirstShown() const { return first_; }
     int GetLeftArrowState() const { return leftArrow_; }
