@@ -6,6 +6,7 @@
 #pragma once
 
 #include "lobby/lobby_records.h"
+#include "net/packet.h"
 #include "platform/core/wintypes.h"
 
 #include <cstdint>
@@ -16,14 +17,11 @@
 #include <string>
 #include <vector>
 
-struct Packet;
-
+// NET_LOBBY_ENUM_REQ (1513) and NET_LOBBY_INFO (1751) come with net/packet.h.
 enum LobbyCommandId : std::uint16_t {
-    NET_LOBBY_ENUM_REQ = 1513,
     NET_JOIN_REQ = 1514,
     NET_TABLE_PROGRESS_REQ = 1523,
     NET_STATS_REQ = 1525,
-    NET_LOBBY_INFO = 1751,
     NET_LOBBY_USER_ENTER = 1752,
     NET_LOBBY_USER_LEAVE = 1753,
     NET_LOBBY_TABLE_OPEN = 1754,
@@ -89,9 +87,11 @@ public:
     // short for its fixed part; entries past a bad one are dropped.
     bool ReadLobbyInfo(const Packet& packet);
 
-    // Commands 1752-1762, 1764, 1765 applied to the maps. While `busy`, 1752-1759 and 1762 are
-    // ignored; numbers above the highest table are ignored. `friendState` tells whether a
-    // name is a friend (the friend list's entry state); `now` stamps the notices.
+    // Commands 1752-1760, 1762, 1764, 1765 applied to the maps. While `busy`, 1752-1759 and
+    // 1762 are ignored; numbers above the highest table are ignored. `friendState` tells whether
+    // a name is a friend (the friend list's entry state); `now` stamps the notices. NET_JOIN_RESULT
+    // and NET_TABLE_PROGRESS change no map: they are read with ReadJoinResult and
+    // ReadTableProgress and come back here as not handled.
     LobbyEffects Apply(const Packet& packet, bool busy,
                        const std::function<int(const std::string&)>& friendState, std::time_t now);
 
@@ -120,6 +120,10 @@ public:
     // "sender [second] : message"; the colour by kind. Empty text gives an empty line.
     static LobbyChatLine ChatLine(std::uint8_t kind, const std::string& text);
     static COLORREF ChatKindColour(std::uint8_t kind);
+    // The greeting of the first NET_LOBBY_INFO: "歡迎 account 進入server [ date and time ]",
+    // red and bold.
+    static LobbyChatLine WelcomeLine(const std::string& account, const std::string& server,
+                                     std::time_t now);
 
 private:
     std::map<std::uint16_t, std::unique_ptr<LobbyTable>> m_tables;
@@ -134,6 +138,13 @@ private:
 bool ReadTableProgress(const Packet& packet, TableProgress& out);
 bool ReadJoinResult(const Packet& packet, JoinResultBody& out);
 
+// An accepted join (code 12000): seats 1-3 emptied (pictures too) and every seat's tiles
+// cleared; seat 0 takes the own ids, the account name and the body's chair, master flag,
+// points, seat values and state bytes; g_TableSettings takes the table's number, stakes,
+// option, mode, password and note and the waiting room's idle limit.
+void ApplyJoinAccepted(const JoinResultBody& body, std::uint16_t ownUserId,
+                       std::uint32_t ownAccountId, const std::string& account);
+
 // The text of a refused join (k 1-14 and others), %d filled with the body's value.
 std::string JoinRefusalText(std::uint16_t code, std::uint32_t value);
 
@@ -141,7 +152,8 @@ std::string JoinRefusalText(std::uint16_t code, std::uint32_t value);
 // bits either way, else the plain number.
 std::string LobbyPointsLabel(std::int64_t points);
 
-// Requests the lobby sends (whole packets, header included, ready for SendPacket).
+// Requests the lobby sends (whole packets, ready for SendPacket; the header holds the length,
+// so packet->Length() is the length to send). Null when memory runs out.
 Packet* MakeJoinRequest(std::uint16_t table, std::uint8_t seat);
 Packet* MakeTableProgressRequest(std::uint16_t table);
 Packet* MakeStatsRequest(std::uint16_t userId);
