@@ -2,9 +2,6 @@
 
 #include "shell/local_picture.h"
 
-int g_nIconCount = -1;
-int g_nDefaultAnimCount = 0;
-
 namespace {
 
 constexpr int kFirstDefaultAnimation = 100;

@@ -4,13 +4,10 @@
 // picture; the type 250 marks a first run.
 #pragma once
 
+#include "skin/stock_icons.h"
+
 #include <functional>
 #include <string>
-
-// The number of stock icons in the icon strip; negative when the strip did not load.
-extern int g_nIconCount;
-// The number of default animations (program data DefaultAnim/Count).
-extern int g_nDefaultAnimCount;
 
 constexpr int kIconTypeFirstRun = 250;
 
