@@ -6,8 +6,9 @@
 
 const char kAccountWordsHelp[] =
     "accounts file: one account a line, 'NAME PASSWORD [WORD]... [refuse TEXT]'; words:\n"
-    "  status=N (11002-11020)  reply-ms=N  silent  community=0|1  flags=N  expiry=DAYS\n"
-    "  expiry-status=N  expired  info=fileupd,marq,bann,updval,notice,personalnotice,\n"
+    "  status=N (11002-11020)  reply-ms=N  silent  join-ms=N  community=0|1  flags=N\n"
+    "  expiry=DAYS  expiry-status=N  expired  "
+    "info=fileupd,marq,bann,updval,notice,personalnotice,\n"
     "  noticeonce,chatnotice,errors,empty,hostile|all|none\n"
     "  push=marquee,msgbox,notice1..notice5,reply,offer,stats,malformed\n"
     "  push-on=login|lobby  push-every=MS (100-3600000)";
@@ -129,6 +130,9 @@ bool ApplyAccountWord(const std::string& word, AccountSetup& setup, std::string&
     } else if (key == "reply-ms" && hasValue) {
         ok = ParseInteger(value, false, 0, kMaxReplyDelayMs, number);
         setup.replyDelayMs = static_cast<int>(number);
+    } else if (key == "join-ms" && hasValue) {
+        ok = ParseInteger(value, false, 0, kMaxReplyDelayMs, number);
+        setup.joinDelayMs = static_cast<int>(number);
     } else if (key == "community" && hasValue) {
         ok = value == "0" || value == "1";
         setup.community = value == "1";

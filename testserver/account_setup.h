@@ -7,6 +7,8 @@
 //   status=N        refuse the login with status N (11002-11020)
 //   reply-ms=N      answer the login only after N milliseconds (0-600000)
 //   silent          never answer the login (the client's time-out)
+//   join-ms=N       answer each join request only after N milliseconds (0-600000); a join
+//                   withdrawal meanwhile takes the request back unanswered
 //   community=0|1   the community flag of NET_ACCOUNT_INFO
 //   flags=N         the account flags (decimal or 0x hexadecimal)
 //   expiry=DAYS     the expiry date, days since 30 December 1899 (may have a fraction)
@@ -72,6 +74,7 @@ struct AccountSetup {
 
     std::uint16_t refusalStatus = 0; // 0: the login is accepted (unless "refuse")
     int replyDelayMs = 0;            // kNeverReply: no answer at all
+    int joinDelayMs = 0;
     bool community = true;
     std::uint64_t flags = 0;
     double expiry = kDefaultExpiry;

@@ -186,6 +186,7 @@ void GameSession::HandleLoggedIn(const Packet& packet) {
         ++context_.stats.pongsReceived;
         return;
     default:
+        context_.stats.CountRequest(packet.command, packet.Length());
         if (desk_.OnPacket(packet)) return;
         lobby_.OnPacket(userId_, packet);
         if (packet.command == NET_LOBBY_ENUM_REQ) desk_.OnLobbyShown();

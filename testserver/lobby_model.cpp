@@ -9,7 +9,7 @@
 namespace {
 
 constexpr std::size_t kMaxName = 32;
-constexpr std::size_t kMaxPassword = 15;
+constexpr std::size_t kMaxPassword = LobbyTable::kMaxPassword;
 constexpr std::size_t kMaxNote = 63;
 
 } // namespace

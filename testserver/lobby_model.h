@@ -7,7 +7,8 @@
 //   user entry:  0 u8 entry length; 2 u16 user id; 4 u32 account id; 8 u32 flags;
 //                12 u16 table (0xFFFF none); 14 name and its zero
 //   table entry: 0 u8 entry length; 2 u16 number; 4 u32 base; 8 u32 Tai; 13 u8 state bits
-//                (0-2 mode, 3-4 player count, 5 started, 6 in play); 14-21 u16 user id per
+//                (0-2 mode, 3-4 player count, 5 started: a game has begun there, 6 in
+//                play); 14-21 u16 user id per
 //                seat (0 empty, 0xFFFC-0xFFFF computer players); 22 "" or
 //                "password\x01note" and its zero
 // Bytes not named are zero.
@@ -16,11 +17,16 @@
 #include "testserver/online_users.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 
 struct LobbyTable {
+    // A table master may set 16 bytes; the lobby keeps them all, so a joiner can type the
+    // password whole.
+    static constexpr std::size_t kMaxPassword = 16;
+
     std::uint16_t number = 0;
     std::uint32_t base = 0;
     std::uint32_t tai = 0;
@@ -28,7 +34,7 @@ struct LobbyTable {
     bool started = false;
     bool inPlay = false;
     std::array<std::uint16_t, 4> seats{}; // user ids, 0 = empty
-    std::string password;                 // at most 15 bytes
+    std::string password;                 // at most kMaxPassword bytes
     std::string note;                     // at most 63 bytes
 
     int SeatedCount() const;

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::size_t kMaxName = 32;
-constexpr std::size_t kMaxPassword = 15;
+constexpr std::size_t kMaxPassword = LobbyTable::kMaxPassword;
 constexpr std::size_t kMaxNote = 63;
 // Keeps a seat entry (38 bytes, the name, 0x01, the code and a zero) within its length byte.
 constexpr std::size_t kMaxAvatarCode = 150;

@@ -5,6 +5,7 @@
 #include "platform/core/text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -53,6 +54,8 @@ LobbyService::LobbyService(GameContext& context, Sender send, const TableTimings
     : context_(context), send_(std::move(send)), timings_(timings) {}
 
 LobbyService::~LobbyService() {
+    for (auto& [id, member] : members_)
+        if (member.pendingJoin) context_.loop.CancelTimer(member.pendingJoin);
     // Games hold senders into the sessions; they go first.
     rooms_.clear();
 }
@@ -96,6 +99,7 @@ void LobbyService::ReturnToGame(std::uint16_t userId, Member& member) {
 void LobbyService::OnLogout(std::uint16_t userId) {
     Member* member = FindMember(userId);
     if (!member) return;
+    if (member->pendingJoin) context_.loop.CancelTimer(member->pendingJoin);
     if (member->table != 0) {
         // A connection lost during a game keeps the seat for the account's next login; a
         // computer player holds it meanwhile.
@@ -155,8 +159,8 @@ void LobbyService::OnPacket(std::uint16_t userId, const Packet& packet) {
         Stats(userId, packet);
         return;
     case NET_JOIN_CANCEL:
-        // Joins are answered at once, so the client has its join result before it can
-        // cancel and goes to the waiting room anyway: the seat stays.
+        WithdrawJoin(userId, *member);
+        return;
     case NET_LEAVE_AFTER_GAME:
         // The client follows it with NET_TABLE_LEAVE, which does the leaving.
         return;
@@ -224,14 +228,49 @@ void LobbyService::SendLobby(std::uint16_t userId, Member& member) {
 
 void LobbyService::Join(std::uint16_t userId, Member& member, const Packet& packet) {
     const Reader in(packet);
+    JoinRequest request;
+    if (in.Has(11)) request = JoinRequest{true, in.U16(8), in.U8(10)};
+    if (member.pendingJoin) {
+        // The client sends no second join while its first waits; one that does gets its
+        // answer at once, the first still comes when it is due.
+        context_.log.Line("user " + std::to_string(userId) + " join refused: a join waits");
+        SendTo(userId, NET_JOIN_RESULT, JoinRefusedBody(kJoinFailed));
+        return;
+    }
+    const int delayMs = JoinDelayOf(member);
+    if (delayMs <= 0) return Seat(userId, member, request);
+    member.pendingJoin =
+        context_.loop.StartTimer(std::chrono::milliseconds(delayMs), [this, userId, request] {
+            Member* waiting = FindMember(userId);
+            if (!waiting) return;
+            waiting->pendingJoin = 0;
+            Seat(userId, *waiting, request);
+        });
+}
+
+void LobbyService::WithdrawJoin(std::uint16_t userId, Member& member) {
+    // Without a join waiting there is nothing to take back: an answered join stands (the
+    // client goes to the waiting room with the answer that crossed its withdrawal).
+    if (!member.pendingJoin) return;
+    context_.loop.CancelTimer(member.pendingJoin);
+    member.pendingJoin = 0;
+    context_.log.Line("user " + std::to_string(userId) + " withdrew a join");
+}
+
+int LobbyService::JoinDelayOf(const Member& member) const {
+    const Account* account = context_.accounts.Find(member.name);
+    return account ? account->setup.joinDelayMs : 0;
+}
+
+void LobbyService::Seat(std::uint16_t userId, Member& member, const JoinRequest& request) {
     auto refuse = [&](JoinResult code, const char* why) {
         context_.log.Line("user " + std::to_string(userId) + " join refused: " + why);
         SendTo(userId, NET_JOIN_RESULT, JoinRefusedBody(code));
     };
-    if (!in.Has(11)) return refuse(kJoinFailed, "short request");
+    if (!request.complete) return refuse(kJoinFailed, "short request");
     if (member.table != 0) return refuse(kJoinFailed, "already seated");
-    const std::uint16_t number = in.U16(8);
-    const std::uint8_t seat = in.U8(10);
+    const std::uint16_t number = request.number;
+    const std::uint8_t seat = request.seat;
     if (number == 0 || number > context_.lobby.highestTable || seat > 3)
         return refuse(kJoinFailed, "no such table or seat");
 
@@ -244,7 +283,7 @@ void LobbyService::Join(std::uint16_t userId, Member& member, const Packet& pack
         fresh.tai = context_.lobby.defaultTai;
         context_.lobby.AddTable(fresh);
         table = context_.lobby.FindTable(number);
-    } else if (table->started || table->inPlay || table->SeatedCount() == 4) {
+    } else if (table->inPlay || table->SeatedCount() == 4) {
         return refuse(kJoinTableFull, "table full or in play");
     } else if (table->seats[seat] != 0) {
         return refuse(kJoinSeatTaken, "seat taken");
@@ -316,7 +355,8 @@ void LobbyService::SetNote(Member& member, const Packet& packet) {
     const std::string text = in.Text(8, 256);
     const std::size_t split = text.find('\x01');
     if (split == std::string::npos) return Ignore(userId, packet, "no separator");
-    table->password = platform::Big5Truncate(std::string_view(text).substr(0, split), 15);
+    table->password =
+        platform::Big5Truncate(std::string_view(text).substr(0, split), LobbyTable::kMaxPassword);
     table->note = platform::Big5Truncate(std::string_view(text).substr(split + 1), 63);
     ToTable(*table, NET_WAIT_TABLE_NOTE, WaitTableNoteBody(*table), false);
     ToLobby(NET_LOBBY_TABLE_NOTE, LobbyTableNoteBody(*table));
@@ -548,7 +588,9 @@ void LobbyService::OnGameOver(TableRoom& room) {
     context_.log.Line("table " + std::to_string(table->number) + ": the game is over");
     for (auto it = away_.begin(); it != away_.end();)
         it = it->second.table == table->number ? away_.erase(it) : std::next(it);
-    table->started = table->inPlay = false;
+    // The lobby keeps a table's "started" once its first game began (the clients' copy has no
+    // update that clears it); only the game in play ends.
+    table->inPlay = false;
     ToLobby(NET_LOBBY_TABLE_STATE, LobbyTableStateBody(table->number, false));
     // The computer players that came with the start (or took a leaver's seat) go; the
     // humans enter the waiting room again.

@@ -4,7 +4,9 @@
 // Sessions pass every request of a logged-in client here. Requests are checked against the
 // sender's state: a request in the wrong state, with a table or seat out of range, a short
 // body or a master's request from someone else is ignored (and logged); a join request is
-// always answered with exactly one join result. Lobby updates go only to the users looking
+// always answered with exactly one join result (for an account with a join delay, that
+// much later, unless the client withdraws the request meanwhile: then with none, and the
+// join never happened). Lobby updates go only to the users looking
 // at the lobby (from their lobby request until they sit down), waiting-room updates only to
 // the players who have entered the room, so no client ever gets an entry twice.
 #pragma once
@@ -61,7 +63,13 @@ private:
         int seat = -1;
         bool entered = false; // has entered the waiting room and had its seat list
         std::uint8_t iconType = 0;
-        std::string avatar; // the avatar code or the picture bytes
+        std::string avatar;                 // the avatar code or the picture bytes
+        EventLoop::TimerId pendingJoin = 0; // a join whose answer the account's delay holds
+    };
+    struct JoinRequest {
+        bool complete = false; // long enough to hold the table and the seat
+        std::uint16_t number = 0;
+        std::uint8_t seat = 0;
     };
     struct AccountRecord {
         std::int64_t points = 0;
@@ -78,6 +86,9 @@ private:
     void ReturnToGame(std::uint16_t userId, Member& member);
     void SendLobby(std::uint16_t userId, Member& member);
     void Join(std::uint16_t userId, Member& member, const Packet& packet);
+    void Seat(std::uint16_t userId, Member& member, const JoinRequest& request);
+    void WithdrawJoin(std::uint16_t userId, Member& member);
+    int JoinDelayOf(const Member& member) const;
     void EnterWaitingRoom(std::uint16_t userId, Member& member);
     void SetNote(Member& member, const Packet& packet);
     void SetStake(Member& member, const Packet& packet);

@@ -2,7 +2,9 @@
 // watch them from the client's thread).
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 struct ServerStats {
@@ -27,4 +29,27 @@ struct ServerStats {
     std::atomic<std::uint64_t> handsPlayed{0};
     std::atomic<std::uint64_t> tableRequestsIgnored{0};
     std::atomic<std::uint64_t> tableTimeouts{0};
+
+    // Requests logged-in clients sent, by command, for the lobby's and the waiting room's
+    // requests (other commands are not counted), and the length of the last join withdrawal.
+    static constexpr std::uint16_t kCountedRequests[] = {1507, 1508, 1509, 1511, 1513, 1514,
+                                                         1515, 1516, 1517, 1518, 1519, 1521,
+                                                         1523, 1525, 1531, 1763};
+    std::array<std::atomic<std::uint64_t>, std::size(kCountedRequests)> requests{};
+    std::atomic<std::uint64_t> lastJoinCancelLength{0};
+
+    void CountRequest(std::uint16_t command, std::size_t length) {
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            if (kCountedRequests[i] != command) continue;
+            ++requests[i];
+            if (command == 1763) lastJoinCancelLength = length;
+            return;
+        }
+    }
+    // 0 for a command that is not counted.
+    std::uint64_t RequestsOf(std::uint16_t command) const {
+        for (std::size_t i = 0; i < requests.size(); ++i)
+            if (kCountedRequests[i] == command) return requests[i];
+        return 0;
+    }
 };

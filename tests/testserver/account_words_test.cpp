@@ -24,6 +24,7 @@ TEST(AccountWords, SetWhatTheAccountIsSent) {
     EXPECT_FALSE(plain.refused);
     EXPECT_EQ(plain.setup.refusalStatus, 0);
     EXPECT_EQ(plain.setup.replyDelayMs, 0);
+    EXPECT_EQ(plain.setup.joinDelayMs, 0);
     EXPECT_TRUE(plain.setup.community);
     EXPECT_EQ(plain.setup.expiry, AccountSetup::kDefaultExpiry);
     EXPECT_EQ(plain.setup.info, unsigned{kInfoMarquee | kInfoBanner});
@@ -31,7 +32,8 @@ TEST(AccountWords, SetWhatTheAccountIsSent) {
 
     const Account& full = Parsed(book, "a pw community=0 flags=0x200 expiry=46022.5 "
                                        "expiry-status=-1 info=fileupd,chatnotice "
-                                       "push=msgbox,notice5 push-on=lobby reply-ms=250");
+                                       "push=msgbox,notice5 push-on=lobby reply-ms=250 "
+                                       "join-ms=3000");
     EXPECT_FALSE(full.setup.community);
     EXPECT_EQ(full.setup.flags, 0x200u);
     EXPECT_EQ(full.setup.expiry, 46022.5);
@@ -40,6 +42,7 @@ TEST(AccountWords, SetWhatTheAccountIsSent) {
     EXPECT_EQ(full.setup.pushes, unsigned{kPushMessageBox | (kPushNotice1 << 4)});
     EXPECT_EQ(full.setup.pushOn, PushTrigger::kLobby);
     EXPECT_EQ(full.setup.replyDelayMs, 250);
+    EXPECT_EQ(full.setup.joinDelayMs, 3000);
 
     const Account& repeated = Parsed(book, "a pw push=reply,offer,stats,malformed push-every=100");
     EXPECT_EQ(repeated.setup.pushes,
@@ -83,6 +86,8 @@ TEST(AccountWords, BadWordsRefuseTheFileWhole) {
         "a pw status=",          // no value
         "a pw reply-ms=600001",  // longer than ten minutes
         "a pw reply-ms=-5",      // negative
+        "a pw join-ms=600001",   // longer than ten minutes
+        "a pw join-ms",          // no value
         "a pw community=2",      // a flag is 0 or 1
         "a pw flags=0x",         // no digits
         "a pw expiry=abc",       // not a number
