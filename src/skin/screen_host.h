@@ -26,6 +26,8 @@ public:
 
     // The logged-in account and the game server's name as the login record holds them.
     virtual std::string AccountName() const { return {}; }
+    // The account number NET_ACCOUNT_INFO gave (the own seat record takes it on joining).
+    virtual std::uint32_t AccountId() const { return 0; }
     virtual std::string ServerName() const { return {}; }
     // NET_ACCOUNT_INFO as kept: the community byte (0 greys the friend and black-list items of
     // the players' menus) and the account flags (0x200 keeps the idle countdowns running).

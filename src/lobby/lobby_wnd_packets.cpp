@@ -1,0 +1,283 @@
+// The lobby window's packets (the contents, the changes, the progress answer), the request for
+// the contents with its wait box, the idle countdown, Exit and the fades.
+#include "lobby/lobby_wnd.h"
+
+#include "foundation/app_globals.h"
+#include "foundation/crypt_ini_file.h"
+#include "foundation/wait_with_messages.h"
+#include "lobby/friend_services.h"
+#include "lobby/input_password_dlg.h"
+#include "lobby/lobby_wnd_texts.h"
+#include "lobby/progress_dlg.h"
+#include "lobby/seat_record.h"
+#include "lobby/wait_session_dlg.h"
+#include "media/window_capture.h"
+#include "net/network_client.h"
+#include "net/packet.h"
+#include "skin/chat_rich_edit.h"
+#include "skin/screen_host.h"
+#include "skin/shell_services.h"
+#include "skin/sound_effect.h"
+#include "skin/wait_dlg.h"
+
+#include <ctime>
+
+namespace {
+
+// The pause between the wait box and the request for the contents.
+constexpr std::uint32_t kEnumPauseMs = 500;
+// The pause between the Exit confirmation and the end of the session.
+constexpr std::uint32_t kExitPauseMs = 800;
+// Below this clock the fades are skipped.
+constexpr int kSlowMachineMhz = 1001;
+constexpr int kChatSize = 12;
+// Account flag: the idle countdown never runs out.
+constexpr std::uint64_t kNoIdleExit = 0x200;
+
+} // namespace
+
+int CLobbyWnd::OnPacket(Packet* packet) {
+    if (!packet || !IsCreated()) return 1;
+    switch (packet->command) {
+    case NET_LOBBY_INFO:
+        OnLobbyInfo(*packet);
+        break;
+    case NET_JOIN_RESULT:
+        OnJoinResult(*packet);
+        break;
+    case NET_TABLE_PROGRESS:
+        OnTableProgress(*packet);
+        break;
+    default:
+        ApplyEffects(m_state.Apply(*packet, m_bBusy, FriendEntryState, std::time(nullptr)));
+        break;
+    }
+    return 1;
+}
+
+void CLobbyWnd::ApplyEffects(const LobbyEffects& effects) {
+    if (!effects.handled) return;
+    if (m_chat.IsCreated()) {
+        for (const LobbyChatLine& line : effects.lines)
+            m_chat.AppendLine(line.text, line.colour, line.bold, false, false, false,
+                              CChatRichEdit::kDefaultFace, kChatSize, true);
+    }
+    if (effects.userCountChanged) ShowUserCount();
+    if (effects.closePromptForTable >= 0) ClosePrompt(effects.closePromptForTable);
+    for (std::uint16_t number : effects.redraw)
+        RedrawTable(number);
+}
+
+void CLobbyWnd::ClosePrompt(int table) {
+    if (m_nPromptTable != table) return;
+    m_nPromptTable = -1;
+    if (m_pPrompt && m_pPrompt->IsCreated()) m_pPrompt->OnCancel();
+}
+
+// ---- The lobby's contents ----
+
+void CLobbyWnd::OnEnumLobby() {
+    // One request at a time: a second one would end the first wait as timed out.
+    if (m_bEnumerating || m_bExiting) return;
+    m_bEnumerating = true;
+    m_state.Clear();
+    DestroyWaitSession();
+    for (int i = 1; i < 4; ++i) {
+        g_Users[i].Reset(true);
+        g_Users[i].ResetTiles();
+    }
+    m_bBusy = true;
+    ClearHover();
+    const int timeout = g_ConfigStore.GetInt("Timer", "EnumLobbyTimeOut", 15000);
+
+    // Cleared before the box shows: the box closes itself once the word says the attempt ended.
+    g_nConnectCancel = 0;
+    DestroyWaitDlg();
+    m_waitDlg = std::make_unique<CWaitDlg>(TopLevel());
+    if (m_waitDlg->Create()) m_waitDlg->Show(true);
+    const std::shared_ptr<bool> alive = m_alive;
+    WaitWithMessages(kEnumPauseMs);
+    if (!*alive) return;
+
+    const int result = theNetworkClient.RequestLobbyAndWait(
+        static_cast<std::uint32_t>(timeout > 0 ? timeout : 0), &g_nConnectCancel);
+    if (!*alive) return;
+    m_bEnumerating = false;
+    if (result >= 0) return; // the contents' handler closes the box
+
+    g_nConnectCancel |= kConnectAttemptEnded;
+    DestroyWaitDlg();
+    if (result == -2) {
+        ShowMessageBox(lobbytext::kErrorTitle, lobbytext::kEnumTimeOut, false, 0);
+        if (!*alive) return;
+    }
+    theNetworkClient.Close();
+    ReturnToWelcome(0);
+}
+
+void CLobbyWnd::OnLobbyInfo(const Packet& packet) {
+    if (!m_state.ReadLobbyInfo(packet)) return;
+    m_bDataReady = true;
+    m_bHasContents = true;
+    m_nIdleLimit = m_state.IdleLimitSeconds();
+    m_nIdleCounter = m_nIdleLimit;
+    g_Users[0].m_llPoints = m_state.Points();
+    UpdateScrollRange();
+    ShowUserCount();
+    m_bStakeShown = false;
+    ShowTableStake(m_state.DefaultBase(), m_state.DefaultTai());
+    SetTimer(kTimerIdle, 1000);
+    m_bBusy = false;
+    m_nLastRow = -1;
+    RedrawTableGrid();
+
+    if (!m_bWelcomed && m_chat.IsCreated()) {
+        m_bWelcomed = true;
+        CScreenHost* host = ScreenHost();
+        const LobbyChatLine line =
+            LobbyState::WelcomeLine(host ? host->AccountName() : std::string(),
+                                    host ? host->ServerName() : std::string(), std::time(nullptr));
+        m_chat.AppendLine(line.text, line.colour, line.bold, false, false, false,
+                          CChatRichEdit::kDefaultFace, kChatSize, true);
+    }
+    if (m_stcPoints.IsCreated()) m_stcPoints.SetText(LobbyPointsLabel(m_state.Points()));
+
+    g_nConnectCancel |= kConnectAttemptEnded;
+    DestroyWaitDlg();
+
+    if (g_ConfigStore.GetInt("Lobby", "AutoScroll", 1) != 0) {
+        const int row = m_state.AutoScrollRow();
+        if (row > 0) ScrollTo(row);
+    }
+}
+
+void CLobbyWnd::OnTableProgress(const Packet& packet) {
+    TableProgress progress;
+    if (!ReadTableProgress(packet, progress)) return;
+    if (m_progressDlg) platform::DeleteWindowWhenIdle(m_progressDlg.release());
+    m_progressDlg = std::make_unique<CProgressDlg>(this);
+    m_progressDlg->m_wTable = progress.table;
+    m_progressDlg->m_byPercent = progress.percent;
+    m_progressDlg->m_byWinds = progress.winds;
+    m_progressDlg->m_dwHand = progress.hand;
+    m_progressDlg->m_dwRound = progress.round;
+    if (m_progressDlg->Create()) m_progressDlg->Show(true);
+    m_bProgressPending = false;
+    KillTimer(kTimerProgressQuery);
+}
+
+void CLobbyWnd::DestroyWaitDlg() {
+    if (m_waitDlg) platform::DeleteWindowWhenIdle(m_waitDlg.release());
+}
+
+void CLobbyWnd::ReturnToWelcome(int fadeInFlag) {
+    if (CScreenHost* host = ScreenHost()) host->SetPendingScreen(kScreenWelcome);
+    PostToMainDialog(WM_APP_DIALOG_CLOSED, kScreenWelcome, fadeInFlag);
+}
+
+// ---- Idle countdown and Exit ----
+
+void CLobbyWnd::OnIdleTick() {
+    CScreenHost* host = ScreenHost();
+    if (host && (host->AccountFlags() & kNoIdleExit)) m_nIdleCounter = m_nIdleLimit;
+    const int before = m_nIdleCounter--;
+    if (before < 0 && m_nIdleLimit > 0) {
+        KillTimer(kTimerIdle);
+        m_bForcedExit = true;
+        PostMessage(Handle(), {platform::WM_COMMAND,
+                               static_cast<std::uintptr_t>(kExitId | (BN_CLICKED << 16)), 0});
+    }
+}
+
+void CLobbyWnd::OnExit() {
+    if (m_bExiting) return;
+    const std::shared_ptr<bool> alive = m_alive;
+    if (!m_bForcedExit) {
+        PlayKindSound(kSoundEffect, SkinSoundPath("Exit"));
+        const int answer =
+            ShowMessageBox(lobbytext::kConfirmTitle, lobbytext::kConfirmExit, true, 0);
+        if (!*alive || answer != platform::IDOK || m_bExiting) return;
+    }
+    m_bForcedExit = false;
+    m_bBusy = true;
+    m_bExiting = true;
+    ClearHover();
+    KillTimer(kTimerIdle);
+    WaitWithMessages(kExitPauseMs);
+    if (!*alive) return;
+    theNetworkClient.Close();
+    BeginFadeOut();
+}
+
+// ---- Fades ----
+
+void CLobbyWnd::BeginFadeIn() {
+    if (!m_canvas.IsValid() || !m_pBackground) {
+        ShowControls(true);
+        m_bDataReady = true;
+        PostMessage(Handle(), {WM_APP_ENUM_LOBBY, 0, 0});
+        return;
+    }
+    m_snapshot = std::make_unique<CImage>(m_pBackground);
+    m_bFadeIn = true;
+    m_nFadeStep = 0;
+    DrawFade(0);
+    SetTimer(kTimerFade, kFadeIntervalMs);
+}
+
+void CLobbyWnd::BeginFadeOut() {
+    CScreenHost* host = ScreenHost();
+    const int mhz = host ? host->ProcessorMhz() : 0;
+    if (mhz > 0 && mhz < kSlowMachineMhz) {
+        ReturnToWelcome(0);
+        return;
+    }
+    if (IsFading()) {
+        KillTimer(kTimerFade);
+        m_nFadeStep = -1;
+    }
+    m_snapshot.reset(CaptureWindow(this));
+    if (!m_snapshot || !m_canvas.IsValid()) {
+        // Nothing to fade: the welcome screen comes at once rather than never.
+        ReturnToWelcome(0);
+        return;
+    }
+    ShowControls(false);
+    m_bFadeIn = false;
+    m_bDataReady = false;
+    m_nFadeStep = 0;
+    DrawFade(0);
+    SetTimer(kTimerFade, kFadeIntervalMs);
+}
+
+void CLobbyWnd::DrawFade(int level) {
+    if (m_bFadeIn)
+        m_canvas.CopyFadeFromBlack(m_snapshot.get(), 0, 0, 0, 0, kWidth, kHeight, level);
+    else
+        m_canvas.CopyFadeToBlack(m_snapshot.get(), 0, 0, 0, 0, kWidth, kHeight, level);
+    Invalidate();
+}
+
+void CLobbyWnd::FadeStep() {
+    if (!IsFading()) {
+        KillTimer(kTimerFade);
+        return;
+    }
+    ++m_nFadeStep;
+    if (m_nFadeStep < kFadeSteps) {
+        DrawFade(m_nFadeStep);
+        return;
+    }
+    KillTimer(kTimerFade);
+    m_nFadeStep = -1;
+    m_snapshot.reset();
+    if (m_bFadeIn) {
+        m_canvas.Paste(m_pBackground, 0, 0);
+        ShowControls(true);
+        m_bDataReady = true;
+        Invalidate();
+        PostMessage(Handle(), {WM_APP_ENUM_LOBBY, 0, 0});
+        return;
+    }
+    ReturnToWelcome(1);
+}
