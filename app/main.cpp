@@ -1,5 +1,6 @@
 // The client's entry: the toolkit's application object, the program's own pictures, the
 // screens the main dialog can show, then start-up, the main dialog, and the tidy-up.
+#include "lobby/lobby_wnd.h"
 #include "lobby/welcome_wnd.h"
 #include "platform/core/files.h"
 #include "platform/ui/application.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
                                       FolderOf(platform::GetProgramFilePath()) + "fonts.conf");
     RegisterProgramArt();
     RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<CWelcomeWnd>(); });
+    RegisterScreenMaker(kScreenLobby, [] { return std::make_unique<CLobbyWnd>(); });
 
     CQinvar16App* app = nullptr;
     CQinvar16App::Options options;

@@ -17,6 +17,7 @@ ArtRoutine FindArtRoutine(const QString& kind) {
         {QStringLiteral("friendicon"), DrawFriendIconArt},
         {QStringLiteral("avatarparts"), DrawAvatarPartsArt},
         {QStringLiteral("stockicons"), DrawStockIconArt},
+        {QStringLiteral("lobbystuff"), DrawLobbyStuffArt},
     };
     const auto found = routines.find(kind);
     return found == routines.end() ? nullptr : found->second;
