@@ -1,0 +1,288 @@
+// The waiting room: its buttons, the player menu, the dialogs it runs and its timers.
+#include "foundation/crypt_ini_file.h"
+#include "lobby/friend_services.h"
+#include "lobby/lobby_state.h"
+#include "lobby/option_dlg.h"
+#include "lobby/seat_record.h"
+#include "lobby/session_setting_dlg.h"
+#include "lobby/table_settings.h"
+#include "lobby/to_be_master_dlg.h"
+#include "lobby/wait_bodies.h"
+#include "lobby/wait_wnd.h"
+#include "net/network_client.h"
+#include "net/packet.h"
+#include "platform/core/text.h"
+#include "skin/menu_xp.h"
+#include "skin/message_box_dlg.h"
+#include "skin/screen_host.h"
+#include "skin/shell_services.h"
+#include "skin/skin_menu.h"
+#include "skin/sound_effect.h"
+#include "skin/stock_icons.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+constexpr int kDefaultPopupMenuMs = 5000;
+
+// "確認", "確定要離開牌局？"
+constexpr char kExitTitle[] = "\xBD\x54\xBB\x7B";
+constexpr char kExitQuestion[] = "\xBD\x54\xA9\x77\xAD\x6E\xC2\xF7\xB6\x7D\xB5\x50\xA7\xBD\xA1\x48";
+// "玩家"
+constexpr char kMenuTitle[] = "\xAA\xB1\xAE\x61";
+// "查詢成績", "加入好友", "加入黑名單"
+constexpr char kStatsItem[] = "\xAC\x64\xB8\xDF\xA6\xA8\xC1\x5A";
+constexpr char kFriendItem[] = "\xA5\x5B\xA4\x4A\xA6\x6E\xA4\xCD";
+constexpr char kBlackListItem[] = "\xA5\x5B\xA4\x4A\xB6\xC2\xA6\x57\xB3\xE6";
+// "預設玩家圖示", "玩家 FaceDIY 圖示", "玩家上傳照片"
+constexpr char kStockItem[] = "\xB9\x77\xB3\x5D\xAA\xB1\xAE\x61\xB9\xCF\xA5\xDC";
+constexpr char kFaceDIYItem[] = "\xAA\xB1\xAE\x61 FaceDIY \xB9\xCF\xA5\xDC";
+constexpr char kUploadItem[] = "\xAA\xB1\xAE\x61\xA4\x57\xB6\xC7\xB7\xD3\xA4\xF9";
+// Icon list pictures of the first three items.
+constexpr int kStatsPicture = 11, kFriendPicture = 20, kBlackListPicture = 21;
+
+// The options dialog opened from the waiting room; at most one in the process.
+std::unique_ptr<COptionDlg> g_waitOptionDlg;
+
+void AppendItem(CMenuXP& menu, unsigned flags, unsigned id, const char* caption, int picture) {
+    menu.AppendODMenu(flags, std::make_unique<CMenuXPText>(
+                                 id, caption, picture >= 0 ? IconListPicture(picture) : nullptr));
+}
+
+} // namespace
+
+COptionDlg* CWaitWnd::GetOptionDlg() {
+    return g_waitOptionDlg.get();
+}
+
+// ---- Seams ----
+
+void CWaitWnd::SendRequest(Packet* packet) {
+    if (packet) theNetworkClient.SendPacket(packet, packet->Length(), false);
+}
+
+int CWaitWnd::RunMessageBox(CMessageBoxDlg& box) {
+    return box.DoModal();
+}
+
+int CWaitWnd::RunSettingsDialog(CSessionSettingDlg& dialog) {
+    return dialog.DoModal();
+}
+
+void CWaitWnd::RunToBeMaster(CToBeMasterDlg& dialog) {
+    dialog.DoModal();
+}
+
+int CWaitWnd::TrackPlayerMenu(CMenuXP& menu, CPoint screenPoint, unsigned autoCloseMs) {
+    return menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_NONOTIFY | TPM_RETURNCMD, screenPoint.x,
+                               screenPoint.y, this, autoCloseMs);
+}
+
+bool CWaitWnd::OpenOptionDialog(COptionDlg& dialog) {
+    if (!dialog.Create()) return false;
+    dialog.CenterWindow(this);
+    dialog.Show(true);
+    return true;
+}
+
+// ---- Buttons ----
+
+void CWaitWnd::OnExit() {
+    if (!m_bForcedExit) {
+        PlayKindSound(kSoundEffect, SkinSoundPath("Exit"));
+        const std::shared_ptr<bool> alive = m_alive;
+        int answer = platform::IDCANCEL;
+        {
+            CMessageBoxDlg box(CMessageBoxDlg::kTwoButtons | CMessageBoxDlg::kTextBody, TopLevel());
+            box.m_strTitle = kExitTitle;
+            box.m_strMessage = kExitQuestion;
+            m_pModalBox = &box;
+            answer = RunMessageBox(box);
+            if (*alive) m_pModalBox = nullptr;
+        }
+        if (!*alive || answer != platform::IDOK) return;
+    }
+    m_bForcedExit = false;
+    KillTimer(kTimerIdle);
+    m_bIdleRunning = false;
+    SendRequest(MakeTableLeave());
+    // Lobby packets wait until the lobby exists.
+    if (CScreenHost* host = ScreenHost()) host->SetPendingScreen(kScreenLobby);
+    PostToMainDialog(WM_APP_DIALOG_CLOSED, kScreenLobby, 0);
+}
+
+void CWaitWnd::OnOption() {
+    if (g_waitOptionDlg) return;
+    auto dialog = std::make_unique<COptionDlg>(g_pMainDlg);
+    dialog->SetOwner(this, WM_APP_WAIT_POPUP_DONE);
+    COptionDlg* opened = dialog.get();
+    g_waitOptionDlg = std::move(dialog);
+    if (!OpenOptionDialog(*opened) && g_waitOptionDlg.get() == opened) g_waitOptionDlg.reset();
+}
+
+void CWaitWnd::OnOptionClosed(std::uintptr_t templateId) {
+    if (templateId != static_cast<std::uintptr_t>(COptionDlg::kTemplateId)) return;
+    if (!g_waitOptionDlg) return;
+    // The dialog goes after its own handler has returned.
+    std::unique_ptr<COptionDlg> dialog = std::move(g_waitOptionDlg);
+    dialog->Destroy();
+}
+
+void CWaitWnd::OnStart() {
+    if (!IsMaster()) return;
+    SendRequest(MakeGameStartRequest());
+    if (m_btnStart.IsCreated()) m_btnStart.Enable(false);
+    if (m_btnMaster.IsCreated()) m_btnMaster.Enable(false);
+}
+
+void CWaitWnd::OnMaster() {
+    const std::shared_ptr<bool> alive = m_alive;
+    int answer = platform::IDCANCEL;
+    std::string note, password;
+    std::int32_t base = 0, tai = 0;
+    {
+        CSessionSettingDlg dialog(TopLevel());
+        dialog.m_strNote = g_TableSettings.note;
+        dialog.m_strPassword = g_TableSettings.password;
+        dialog.m_nBase = static_cast<std::int32_t>(g_TableSettings.base);
+        dialog.m_nTai = static_cast<std::int32_t>(g_TableSettings.tai);
+        answer = RunSettingsDialog(dialog);
+        note = dialog.m_strNote;
+        password = dialog.m_strPassword;
+        base = dialog.m_nBase;
+        tai = dialog.m_nTai;
+    }
+    // The mastership may have passed on while the dialog was open.
+    if (!*alive || answer != platform::IDOK || !IsMaster()) return;
+
+    note = std::string(platform::Big5Truncate(note, TableSettings::kMaxNote));
+    password = std::string(platform::Big5Truncate(password, TableSettings::kMaxPassword));
+    if (password != g_TableSettings.password || note != g_TableSettings.note) {
+        g_TableSettings.password = password;
+        g_TableSettings.note = note;
+        SendRequest(MakeTableNoteSet(password, note));
+    }
+    const auto oldBase = static_cast<std::int32_t>(g_TableSettings.base);
+    const auto oldTai = static_cast<std::int32_t>(g_TableSettings.tai);
+    // The server takes only positive stakes: anything else keeps the table's.
+    if ((base != oldBase || tai != oldTai) && base > 0 && tai > 0) {
+        g_TableSettings.base = static_cast<std::uint32_t>(base);
+        g_TableSettings.tai = static_cast<std::uint32_t>(tai);
+        SendRequest(MakeTableStakeSet(g_TableSettings.base, g_TableSettings.tai));
+    }
+}
+
+// ---- The player menu ----
+
+void CWaitWnd::OnRightButtonDown(CPoint point) {
+    int position = -1;
+    for (int p = 0; p < 4; ++p)
+        if (PictureRect(p).PtInRect(point)) position = p;
+    if (position < 0) return;
+    const int record = RecordAtPosition(position);
+    if (record < 0) return;
+    const CQinvarUser& user = g_Users[record];
+    if (user.IsEmpty() || user.IsComputer()) return;
+
+    const bool own = record == 0 || user.m_wUserID == g_wUserID;
+    CScreenHost* host = ScreenHost();
+    const bool community = host ? host->CommunityAllowed() : true;
+    const unsigned grey = own || !community ? MF_GRAYED : 0u;
+
+    std::unique_ptr<CMenuXP> menu = MakeSkinMenu(kMenuTitle);
+    AppendItem(*menu, grey, kMenuStats, kStatsItem, kStatsPicture);
+    AppendItem(*menu, grey, kMenuAddFriend, kFriendItem, kFriendPicture);
+    AppendItem(*menu, grey, kMenuBlackList, kBlackListItem, kBlackListPicture);
+    if (user.m_wUserID == g_wUserID) {
+        const int type = user.m_byIconType;
+        const bool stock = type < g_nIconCount;
+        const bool picture =
+            type == kIconTypeJpeg || type == kIconTypeGif ||
+            (type >= kIconTypeFirstDefaultAnim && type <= 100 + g_nDefaultAnimCount);
+        menu->AppendSeparator();
+        AppendItem(*menu, (g_nIconCount < 1 ? MF_GRAYED : 0u) | (stock ? MF_CHECKED : 0u),
+                   kMenuStockIcon, kStockItem, -1);
+        AppendItem(*menu, type == kIconTypeAvatar ? MF_CHECKED : 0u, kMenuFaceDIY, kFaceDIYItem,
+                   -1);
+        AppendItem(*menu, picture ? MF_CHECKED : 0u, kMenuUpload, kUploadItem, -1);
+    }
+
+    // What the seat holds is copied: the menu's loop may see the player leave.
+    const std::uint16_t userId = user.m_wUserID;
+    const std::string name = user.m_strName;
+    const int delay = g_ConfigStore.GetInt("Timer", "PopUpMenu", kDefaultPopupMenuMs);
+    const std::shared_ptr<bool> alive = m_alive;
+    const unsigned choice = static_cast<unsigned>(TrackPlayerMenu(
+        *menu, ClientToScreen(point), delay > 0 ? static_cast<unsigned>(delay) : 0u));
+    if (!*alive) return;
+    switch (choice) {
+    case kMenuStats:
+        SendRequest(MakeStatsRequest(userId));
+        break;
+    case kMenuAddFriend:
+        FriendAddFriend(name);
+        break;
+    case kMenuBlackList:
+        FriendAddBlackList(name);
+        break;
+    case kMenuStockIcon:
+        if (host) host->OpenPictureDialog(CScreenHost::kStockIconPicker);
+        break;
+    case kMenuFaceDIY:
+        if (host) host->OpenPictureDialog(CScreenHost::kAvatarEditor);
+        break;
+    case kMenuUpload:
+        if (host) host->OpenPictureDialog(CScreenHost::kPictureUpload);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Timers and the end ----
+
+void CWaitWnd::OnTimer(std::uint32_t id) {
+    switch (id) {
+    case kTimerIdle:
+        OnIdleTick();
+        break;
+    case kTimerPopupMenu:
+        // The menu closes itself after its time; this timer only ends.
+        KillTimer(kTimerPopupMenu);
+        break;
+    default:
+        break;
+    }
+}
+
+void CWaitWnd::OnIdleTick() {
+    const std::int32_t read = m_nIdleCounter;
+    if (m_nIdleCounter > INT32_MIN) --m_nIdleCounter;
+    if (read >= 0 || g_TableSettings.idleLimit == 0) return;
+    KillTimer(kTimerIdle);
+    m_bIdleRunning = false;
+    m_bForcedExit = true;
+    platform::PostMessage(
+        Handle(),
+        platform::Message{platform::WM_COMMAND, platform::MakeWParam(kExitId, BN_CLICKED), 0});
+}
+
+void CWaitWnd::OnDestroy() {
+    if (m_pModalBox && m_pModalBox->IsCreated())
+        platform::PostMessage(m_pModalBox->Handle(),
+                              platform::Message{platform::WM_COMMAND, platform::IDCANCEL, 0});
+    m_pModalBox = nullptr;
+    if (g_waitOptionDlg) {
+        std::unique_ptr<COptionDlg> dialog = std::move(g_waitOptionDlg);
+        dialog->Destroy();
+    }
+    KillTimer(kTimerIdle);
+    KillTimer(kTimerPopupMenu);
+    m_bIdleRunning = false;
+    for (CGifEx& animation : m_animations)
+        animation.Stop();
+    *m_alive = false;
+}
