@@ -7,6 +7,7 @@
 #include "skin/skin_failure.h"
 #include "skin/skin_values.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -20,6 +21,9 @@ constexpr char kTableFormat[] = "\xB2\xC4 %u \xAE\xE0";
 constexpr char kRoundFormat[] = "\xA1\x41\xB2\xC4 %u \xB0\xE9 ";
 // "，第 %u 局 "
 constexpr char kHandFormat[] = "\xA1\x41\xB2\xC4 %u \xA7\xBD ";
+constexpr COLORREF kBarColour = RGB(0x2F, 0x7A, 0x4B);
+constexpr COLORREF kBarBackColour = RGB(0xFB, 0xF3, 0xDF);
+constexpr COLORREF kBarInk = RGB(0x3A, 0x24, 0x10);
 // "東南西北", two bytes a character
 constexpr char kWinds[] = "\xAA\x46\xAB\x6E\xA6\xE8\xA5\x5F";
 // "風"
@@ -78,8 +82,14 @@ std::uint32_t CProgressDlg::CreateControls() {
 
     const CRect barPlace = g_SkinIni.GetRect(kSection, "ProgressBarPosition", CRect());
     if (!barPlace.IsRectEmpty()) {
+        // The bar in the skin's felt green on cream, not the system's highlight colours.
+        m_progress.SetBarColor(kBarColour);
+        m_progress.SetBkColor(kBarBackColour);
+        m_progress.SetTextColor(kBarInk);
+        m_progress.SetBarTextColor(kBarBackColour);
         m_progress.SetRange(0, 100);
-        m_progress.SetPos(m_byPercent);
+        // The server's byte may exceed the range; the bar never reaches beyond its end.
+        m_progress.SetPos(std::min<int>(m_byPercent, 100));
         m_progress.Move(barPlace);
         m_progress.Show(true);
     }
