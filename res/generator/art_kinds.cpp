@@ -18,6 +18,7 @@ ArtRoutine FindArtRoutine(const QString& kind) {
         {QStringLiteral("avatarparts"), DrawAvatarPartsArt},
         {QStringLiteral("stockicons"), DrawStockIconArt},
         {QStringLiteral("lobbystuff"), DrawLobbyStuffArt},
+        {QStringLiteral("checkbox"), DrawCheckBoxArt},
     };
     const auto found = routines.find(kind);
     return found == routines.end() ? nullptr : found->second;

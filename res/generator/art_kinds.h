@@ -42,5 +42,7 @@ bool DrawFriendIconArt(const ArtEntry& entry, Artwork& art, QString& error);
 bool DrawAvatarPartsArt(const ArtEntry& entry, Artwork& art, QString& error);
 // stockicons: the stock portraits and their placeholders in one row (stock_icon_art.cpp).
 bool DrawStockIconArt(const ArtEntry& entry, Artwork& art, QString& error);
+// checkbox: a check box strip, the box and its caption (check_box_art.cpp).
+bool DrawCheckBoxArt(const ArtEntry& entry, Artwork& art, QString& error);
 // lobbystuff: the lobby's sprite sheet of table pictures, seats and marks (lobby_art.cpp).
 bool DrawLobbyStuffArt(const ArtEntry& entry, Artwork& art, QString& error);

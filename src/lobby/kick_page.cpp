@@ -2,6 +2,7 @@
 
 #include "foundation/ini_file.h"
 #include "lobby/option_dlg.h"
+#include "lobby/seat_picture.h"
 #include "lobby/seat_record.h"
 #include "net/network_client.h"
 #include "net/packet.h"
@@ -100,7 +101,25 @@ void CKickPage::FillSlots() {
     }
 }
 
-void CKickPage::ShowSeatPicture(int) {}
+void CKickPage::ShowSeatPicture(int slot) {
+    CShowImage& picture = m_icon[slot];
+    if (!picture.IsCreated()) return;
+    const CQinvarUser& seat = g_Users[slot + 1];
+    // An animated picture plays in the picture window's own animation.
+    if (seat.m_byIconType == kIconTypeGif) {
+        const std::uint8_t* bytes = seat.PictureBytes();
+        const std::size_t size = seat.PictureSize();
+        if (bytes && size != 0 && IsSeatPictureAcceptable(bytes, size) &&
+            picture.ShowGif(bytes, size)) {
+            m_nPictureCell[slot] = -1;
+            return;
+        }
+    }
+    CDib* canvas = picture.GetBitmap();
+    if (!canvas || !canvas->IsValid()) return;
+    m_nPictureCell[slot] = DrawSeatPicture(*canvas, CPoint(0, 0), seat, nullptr, CRect()).cell;
+    picture.Invalidate();
+}
 
 void CKickPage::OnKick(int slot) {
     if (slot < 0 || slot >= kSlots || m_bKicked) return;

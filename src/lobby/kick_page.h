@@ -45,6 +45,8 @@ public:
     CShowImage& GetPicture(int slot) { return m_icon[slot]; }
     std::uint16_t GetUserId(int slot) const { return m_wUserID[slot]; }
     const std::string& GetName(int slot) const { return m_strName[slot]; }
+    // The stock-icon strip's cell the slot's picture shows; -1 for none (another picture).
+    int GetPictureCell(int slot) const { return m_nPictureCell[slot]; }
 
     std::intptr_t OnMessage(const platform::Message& message) override;
 
@@ -58,6 +60,7 @@ private:
     CShowImage m_icon[kSlots];
     std::string m_strName[kSlots];
     std::uint16_t m_wUserID[kSlots] = {0, 0, 0};
+    int m_nPictureCell[kSlots] = {-1, -1, -1};
     platform::Window* m_pOptionDlg = nullptr;
     bool m_bKicked = false;
 };

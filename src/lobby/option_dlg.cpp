@@ -140,6 +140,8 @@ std::intptr_t COptionDlg::OnMessage(const platform::Message& message) {
 }
 
 void COptionDlg::OnOK() {
+    if (m_bEnded) return;
+    m_bEnded = true;
     if (IsTableMaster() && m_passNote && m_passNote->IsCreated() && m_passNote->Commit())
         SendPasswordAndNote(g_TableSettings.password, g_TableSettings.note);
     if (m_wave && m_wave->IsCreated()) m_wave->Save(g_Registry);
@@ -147,12 +149,13 @@ void COptionDlg::OnOK() {
 }
 
 void COptionDlg::OnCancel() {
+    if (m_bEnded) return;
+    m_bEnded = true;
     Report(2);
 }
 
 void COptionDlg::Report(int result) {
-    if (!m_pOwner || m_nOwnerMessage == 0 || m_bReported) return;
-    m_bReported = true;
+    if (!m_pOwner || m_nOwnerMessage == 0) return;
     platform::PostMessage(m_pOwner->Handle(),
                           platform::Message{m_nOwnerMessage, kTemplateId, result});
 }

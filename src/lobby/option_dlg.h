@@ -63,5 +63,7 @@ private:
     std::unique_ptr<CKickPage> m_kick;
     std::unique_ptr<CWaveOptionPage> m_wave;
     std::uint32_t m_failures = 0;
-    bool m_bReported = false; // the owner destroys the dialog on the first report
+    // Set by the first OK or Cancel: the owner destroys the dialog on its report, and an OK or
+    // Cancel that comes before it does nothing.
+    bool m_bEnded = false;
 };
