@@ -1,6 +1,7 @@
 // The client's entry: the toolkit's application object, the program's own pictures, the
 // screens the main dialog can show, then start-up, the main dialog, and the tidy-up.
 #include "lobby/lobby_wnd.h"
+#include "lobby/wait_wnd.h"
 #include "lobby/welcome_wnd.h"
 #include "platform/core/files.h"
 #include "platform/ui/application.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     RegisterProgramArt();
     RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<CWelcomeWnd>(); });
     RegisterScreenMaker(kScreenLobby, [] { return std::make_unique<CLobbyWnd>(); });
+    RegisterScreenMaker(kScreenWait, [] { return std::make_unique<CWaitWnd>(); });
 
     CQinvar16App* app = nullptr;
     CQinvar16App::Options options;
