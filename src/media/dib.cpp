@@ -304,10 +304,10 @@ CRect CDib::BltTransparent(const CDib* src, int dx, int dy, int sx, int sy, int 
     if (!IsValid() || !src || !src->IsValid()) return CRect();
     if (!ClipBlt(src, dx, dy, sx, sy, cx, cy)) return CRect();
     const PixelBgr keyBgr{GetBValue(key), GetGValue(key), GetRValue(key)};
-    for (int row = 0; row < cy; ++row) {
-        CopyKeyedPixels(PixelAddress(dx, dy + row), src->PixelAddress(sx, sy + row),
-                        static_cast<std::size_t>(cx), keyBgr);
-    }
+    // Rows are stored bottom-up: the next row down is a stride before.
+    CopyKeyedPixelBlock(PixelAddress(dx, dy), -static_cast<std::ptrdiff_t>(stride_),
+                        src->PixelAddress(sx, sy), -static_cast<std::ptrdiff_t>(src->stride_),
+                        static_cast<std::size_t>(cx), static_cast<std::size_t>(cy), keyBgr);
     return RectOf(dx, dy, cx, cy);
 }
 

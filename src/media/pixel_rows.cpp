@@ -1,8 +1,10 @@
 #include "media/pixel_rows.h"
 
 #include "media/pixel_rows_avx2.h"
+#include "media/pixel_rows_avx512.h"
 
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -173,9 +175,44 @@ void CopyKeyedPixels(std::uint8_t* to, const std::uint8_t* from, std::size_t cou
     const bool targetAhead = target > source && target - source < 3 * count;
     const bool apart = target >= source + 3 * count || source >= target + 3 * count;
     std::size_t done = 0;
+#if defined(QINVAR_PIXEL_ROWS_AVX512)
+    if (!targetAhead && pixelrows::HaveAvx512()) {
+        pixelrows::CopyKeyedPixelsAvx512(to, from, count, key);
+        return;
+    }
+#endif
     if (!targetAhead) {
         done = CopyKeyedWide(to, from, count, key, apart);
         done += CopyKeyedBlocks(to + 3 * done, from + 3 * done, count - done, key);
     }
     CopyKeyedPixelsOneByOne(to + 3 * done, from + 3 * done, count - done, key);
+}
+
+void CopyKeyedPixelBlock(std::uint8_t* to, std::ptrdiff_t toStride, const std::uint8_t* from,
+                         std::ptrdiff_t fromStride, std::size_t count, std::size_t rows,
+                         PixelBgr key) {
+    if (rows == 0 || count == 0) return;
+    // The bytes each block spans, from its lowest row to the end of its highest.
+    const auto span = [rows, count](const std::uint8_t* first, std::ptrdiff_t stride) {
+        const auto start = reinterpret_cast<std::uintptr_t>(first);
+        const auto last =
+            static_cast<std::uintptr_t>(static_cast<std::ptrdiff_t>(rows - 1) * stride);
+        const std::uintptr_t low = stride < 0 ? start + last : start;
+        const std::uintptr_t high = (stride < 0 ? start : start + last) + 3 * count;
+        return std::pair<std::uintptr_t, std::uintptr_t>(low, high);
+    };
+    const auto target = span(to, toStride);
+    const auto source = span(from, fromStride);
+    const bool apart = target.second <= source.first || source.second <= target.first;
+    if (apart && toStride < 0) {
+        for (std::size_t row = rows; row-- > 0;) {
+            const auto r = static_cast<std::ptrdiff_t>(row);
+            CopyKeyedPixels(to + r * toStride, from + r * fromStride, count, key);
+        }
+        return;
+    }
+    for (std::size_t row = 0; row < rows; ++row) {
+        const auto r = static_cast<std::ptrdiff_t>(row);
+        CopyKeyedPixels(to + r * toStride, from + r * fromStride, count, key);
+    }
 }

@@ -22,3 +22,11 @@ void FillPixelBlock(std::uint8_t* first, std::ptrdiff_t stride, std::size_t coun
 // destination keeps its own there). Rows that overlap give what a copy pixel by pixel from the
 // start gives.
 void CopyKeyedPixels(std::uint8_t* to, const std::uint8_t* from, std::size_t count, PixelBgr key);
+
+// Copies a block of `rows` rows of `count` pixels as CopyKeyedPixels does row by row, each row
+// `toStride` (`fromStride`) bytes after the one before. Blocks that overlap go row by row from
+// the first row; blocks apart go in the order of their addresses, the order in which the
+// processor reads ahead, so that the result is the same either way.
+void CopyKeyedPixelBlock(std::uint8_t* to, std::ptrdiff_t toStride, const std::uint8_t* from,
+                         std::ptrdiff_t fromStride, std::size_t count, std::size_t rows,
+                         PixelBgr key);

@@ -36,16 +36,20 @@ AVX2_FUNCTION inline __m256i EightPixels(const std::uint8_t* at) {
 } // namespace
 
 namespace {
-bool allowed = true;
+VectorWidth widest = VectorWidth::k512;
 } // namespace
+
+void LimitVectorWidth(VectorWidth width) {
+    widest = width;
+}
+
+bool WidthAllowed(VectorWidth width) {
+    return width <= widest;
+}
 
 bool HaveAvx2() {
     static const bool have = __builtin_cpu_supports("avx2");
-    return have && allowed;
-}
-
-void AllowAvx2(bool allow) {
-    allowed = allow;
+    return have && WidthAllowed(VectorWidth::k256);
 }
 
 AVX2_FUNCTION void FillPixelBlockAvx2(std::uint8_t* first, std::ptrdiff_t stride, std::size_t count,

@@ -11,9 +11,13 @@ namespace pixelrows {
 
 constexpr std::size_t kWidePixels = 32; // pixels a block
 
+// The widest vectors the loops may use, all the processor has unless limited: tests limit it
+// to run the narrower loops on any processor.
+enum class VectorWidth { k128, k256, k512 };
+void LimitVectorWidth(VectorWidth widest);
+bool WidthAllowed(VectorWidth width);
+
 bool HaveAvx2();
-// Turns the AVX2 loops off and on again, so that tests run the other loops on any processor.
-void AllowAvx2(bool allow);
 
 // FillPixelBlock for rows of at least 32 pixels.
 void FillPixelBlockAvx2(std::uint8_t* first, std::ptrdiff_t stride, std::size_t count,

@@ -3,29 +3,41 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <random>
 #include <vector>
 
 namespace {
 
-// Every case runs with the widest loops the processor has, and again with SSE2 and plain code.
-class PixelRowsTest : public testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { Allow(GetParam()); }
-    void TearDown() override { Allow(true); }
-    static void Allow(bool wide) {
 #if defined(QINVAR_PIXEL_ROWS_AVX2)
-        pixelrows::AllowAvx2(wide);
+using pixelrows::VectorWidth;
 #else
-        (void)wide;
+enum class VectorWidth { k128, k256, k512 };
+#endif
+
+// Every case runs with the widest loops the processor has (AVX-512, AVX2), and again with no
+// vectors wider than 256 and 128 bits: the SSE2 and plain code.
+class PixelRowsTest : public testing::TestWithParam<VectorWidth> {
+protected:
+    void SetUp() override { Limit(GetParam()); }
+    void TearDown() override { Limit(VectorWidth::k512); }
+    static void Limit(VectorWidth width) {
+#if defined(QINVAR_PIXEL_ROWS_AVX2)
+        pixelrows::LimitVectorWidth(width);
+#else
+        (void)width;
 #endif
     }
 };
 
-// Rows of 0 to 70 pixels cover every tail after whole 16-pixel blocks; 800 is a screen row.
+// Rows of 0 to 140 pixels cover every tail after whole blocks of 16, 32 and 64 pixels, and
+// two blocks of 64; 800 is a screen row.
 std::vector<std::size_t> Counts() {
     std::vector<std::size_t> counts;
-    for (std::size_t n = 0; n <= 70; ++n)
+    for (std::size_t n = 0; n <= 140; ++n)
         counts.push_back(n);
     counts.push_back(800);
     return counts;
@@ -104,7 +116,7 @@ TEST_P(PixelRowsTest, KeyedCopyMatchesThePlainLoop) {
     for (const PixelBgr& key : keys) {
         const std::uint8_t keyBytes[3] = {key.blue, key.green, key.red};
         for (std::size_t count : Counts()) {
-            const std::size_t offset = random() % 16, sourceOffset = random() % 16;
+            const std::size_t offset = random() % 64, sourceOffset = random() % 64;
             std::vector<std::uint8_t> source(sourceOffset + 3 * count);
             for (std::size_t i = 0; i < 3 * count; ++i) {
                 const unsigned pick = random() % 8;
@@ -146,6 +158,92 @@ TEST_P(PixelRowsTest, KeyedCopyWithinOneRowMatchesThePlainLoop) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WideAndNarrow, PixelRowsTest, testing::Bool());
+// Blocks of rows up or down in memory, apart or overlapping within one picture (shifted by
+// rows and by pixels either way): the same bytes as the plain copy row by row from the first.
+TEST_P(PixelRowsTest, KeyedBlockMatchesThePlainLoopRowByRow) {
+    std::mt19937 random(8);
+    const PixelBgr key{0xFF, 0x00, 0xFF};
+    constexpr std::size_t kRows = 9, kStride = 3 * 90;
+    for (std::size_t count : {1, 17, 64, 70, 90}) {
+        for (bool upwards : {false, true}) {
+            for (std::ptrdiff_t rowShift : {-3, -1, 0, 1, 3, 20}) {
+                for (std::ptrdiff_t pixelShift : {-2, 0, 1}) {
+                    if (3 * (count + 2) > kStride) continue;
+                    // One picture of 40 rows; the source block starts at row 10, pixel 2.
+                    std::vector<std::uint8_t> fast = RandomBytes(random, 40 * kStride);
+                    for (std::size_t i = 0; i + 3 <= fast.size(); i += 3 * (1 + random() % 3)) {
+                        fast[i] = key.blue;
+                        fast[i + 1] = key.green;
+                        fast[i + 2] = key.red;
+                    }
+                    std::vector<std::uint8_t> expected = fast;
+                    const std::ptrdiff_t step = upwards ? -std::ptrdiff_t(kStride) : kStride;
+                    const std::size_t from = (upwards ? 10 + kRows : 10) * kStride + 6;
+                    const std::size_t to = static_cast<std::size_t>(
+                        std::ptrdiff_t(from) + rowShift * std::ptrdiff_t(kStride) + 3 * pixelShift);
+                    CopyKeyedPixelBlock(fast.data() + to, step, fast.data() + from, step, count,
+                                        kRows, key);
+                    for (std::size_t r = 0; r < kRows; ++r) {
+                        const std::ptrdiff_t at = std::ptrdiff_t(r) * step;
+                        ReferenceKeyedCopy(expected.data() + to + at, expected.data() + from + at,
+                                           count, key);
+                    }
+                    ASSERT_EQ(fast, expected) << count << " pixels, shifted by " << rowShift
+                                              << " rows and " << pixelShift << " pixels";
+                }
+            }
+        }
+    }
+}
+
+// Rows that end where readable memory ends, or begin where it begins: a copy of any length
+// neither reads nor writes a byte outside its rows.
+TEST_P(PixelRowsTest, KeyedCopyStaysWithinItsRows) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    // Two readable pages between two inaccessible ones, for the source and for the target.
+    auto map = [page] {
+        void* at =
+            mmap(nullptr, 4 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_NE(at, MAP_FAILED);
+        auto* bytes = static_cast<std::uint8_t*>(at);
+        mprotect(bytes, page, PROT_NONE);
+        mprotect(bytes + 3 * page, page, PROT_NONE);
+        return bytes;
+    };
+    std::uint8_t* source = map();
+    std::uint8_t* target = map();
+    std::uint8_t* const sourceBegin = source + page;
+    std::uint8_t* const targetBegin = target + page;
+    std::uint8_t* const sourceEnd = source + 3 * page;
+    std::uint8_t* const targetEnd = target + 3 * page;
+    std::mt19937 random(7);
+    const PixelBgr key{0xFF, 0x00, 0xFF};
+    for (std::uint8_t* at = sourceBegin; at + 3 <= sourceEnd; at += 3) {
+        at[0] = random() % 2 ? key.blue : static_cast<std::uint8_t>(random());
+        at[1] = key.green;
+        at[2] = key.red;
+    }
+    for (std::size_t count : Counts()) {
+        for (bool atEnd : {true, false}) {
+            for (std::size_t slack : {0, 1, 2}) {
+                const std::size_t bytes = 3 * count;
+                std::uint8_t* from = atEnd ? sourceEnd - bytes - slack : sourceBegin + slack;
+                std::uint8_t* to = atEnd ? targetEnd - bytes - slack : targetBegin + slack;
+                std::vector<std::uint8_t> expected(bytes);
+                for (std::size_t i = 0; i < bytes; ++i)
+                    expected[i] = to[i] = static_cast<std::uint8_t>(random());
+                ReferenceKeyedCopy(expected.data(), from, count, key);
+                CopyKeyedPixels(to, from, count, key);
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), to))
+                    << count << " pixels " << (atEnd ? "at the end" : "at the start");
+            }
+        }
+    }
+    munmap(source, 4 * page);
+    munmap(target, 4 * page);
+}
+
+INSTANTIATE_TEST_SUITE_P(WideAndNarrow, PixelRowsTest,
+                         testing::Values(VectorWidth::k512, VectorWidth::k256, VectorWidth::k128));
 
 } // namespace
