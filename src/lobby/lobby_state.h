@@ -97,6 +97,9 @@ public:
 
     const LobbyTable* FindTable(std::uint16_t number) const;
     const LobbyUser* FindUser(std::uint16_t userId) const;
+    // Every table and every user, by number and by user id.
+    const std::map<std::uint16_t, std::unique_ptr<LobbyTable>>& Tables() const { return m_tables; }
+    const std::map<std::uint16_t, std::unique_ptr<LobbyUser>>& Users() const { return m_users; }
     std::size_t UserCount() const { return m_users.size(); }
     std::size_t TableCount() const { return m_tables.size(); }
     void Clear();

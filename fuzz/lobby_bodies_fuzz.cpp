@@ -1,0 +1,81 @@
+// The lobby's bodies as the lobby reads them: the input is one packet, read first as the
+// lobby contents and then as every other lobby command in turn, the join result and the
+// table progress. Whatever it holds, the lobby's records keep within their limits.
+#include "lobby/lobby_state.h"
+#include "lobby/seat_record.h"
+#include "lobby/table_settings.h"
+#include "net/packet.h"
+#include "platform/core/text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+// Within its limit and never ending in half a character.
+void CheckText(const std::string& text, std::size_t limit) {
+    Check(text.size() <= limit);
+    Check(platform::Big5Truncate(text, text.size()).size() == text.size());
+}
+
+void CheckState(const LobbyState& state) {
+    for (const auto& [n, table] : state.Tables()) {
+        Check(n >= 1 && n <= state.HighestTable() && table->number == n);
+        Check(table->mode <= 7 && table->playerCount <= 3 && table->inPlay <= 1 &&
+              table->started <= 1);
+        CheckText(table->password, LobbyTable::kMaxPassword);
+        CheckText(table->note, LobbyTable::kMaxNote);
+    }
+    for (const auto& [id, user] : state.Users()) {
+        Check(id != 0 && user->userId == id && user->accountId != 0 && !user->name.empty());
+        CheckText(user->name, LobbyUser::kMaxName);
+        Check(user->table == -1 || (user->table >= 1 && user->table <= state.HighestTable()));
+    }
+    Check(state.AutoScrollRow() >= 0 && state.AutoScrollRow() <= state.LastScrollRow());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < kPacketHeadSize || size > kMaxPacketLength) return 0;
+    PacketPtr packet(CopyPacket(data, size));
+    if (!packet) return 0;
+    packet->header = static_cast<std::uint32_t>(size); // as received: the length alone
+
+    LobbyState state;
+    packet->command = NET_LOBBY_INFO;
+    state.ReadLobbyInfo(*packet);
+    CheckState(state);
+    const auto friends = [](const std::string& name) { return name.size() % 2 ? 5 : 0; };
+    for (std::uint16_t command :
+         {NET_LOBBY_USER_ENTER, NET_LOBBY_USER_LEAVE, NET_LOBBY_TABLE_OPEN, NET_LOBBY_TABLE_CLOSE,
+          NET_LOBBY_SEAT_TAKEN, NET_LOBBY_SEAT_LEFT, NET_LOBBY_TABLE_NOTE, NET_LOBBY_TABLE_STAKE,
+          NET_LOBBY_CHAT, NET_LOBBY_TABLE_PLAYING, NET_LOBBY_USER_FLAGS, NET_LOBBY_TABLE_STATE}) {
+        packet->command = command;
+        const LobbyEffects effects = state.Apply(*packet, false, friends, 0);
+        for (std::uint16_t number : effects.redraw)
+            Check(number >= 1 && number <= state.HighestTable());
+    }
+    CheckState(state);
+
+    JoinResultBody join;
+    if (ReadJoinResult(*packet, join)) {
+        if (join.code == kJoinResultBase) {
+            ApplyJoinAccepted(join, 1, 2, "account");
+            CheckText(g_TableSettings.password, TableSettings::kMaxPassword);
+            CheckText(g_TableSettings.note, TableSettings::kMaxNote);
+        } else {
+            Check(!JoinRefusalText(join.code, join.value).empty());
+        }
+    }
+    TableProgress progress;
+    ReadTableProgress(*packet, progress);
+    (void)LobbyPointsLabel(state.Points());
+    return 0;
+}
