@@ -231,6 +231,17 @@ TEST_F(WaitingBox, CancelAndEscapeEachWithdrawTheRequestOnceAndOnlyOnce) {
     }
 }
 
+TEST_F(WaitingBox, TheRequestIsWithdrawnEvenWhenTheBoxIsDestroyedAtOnce) {
+    // The lobby may destroy the box while its request to re-enumerate is still queued.
+    Click(box->GetCancelButton());
+    box.reset();
+    Settle();
+    const std::vector<std::string> sent = server.UpToMarker();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(GameServer::Command(sent[0]), NET_JOIN_CANCEL);
+    EXPECT_EQ(EnumRequests(), 1);
+}
+
 TEST_F(WaitingBox, EnterDoesNothing) {
     QTest::keyClick(fixtures::NativeOf(*box), Qt::Key_Return);
     Settle();

@@ -47,6 +47,9 @@ struct SettingsDialog : skintest::DefaultSkin {
             dlg.GetEdit(Dlg::kTaiId).SetText(tai);
             dlg.GetEdit(Dlg::kNoteId).SetText(note);
             dlg.GetEdit(Dlg::kPasswordId).SetText(password);
+            // The edits take texts of any length; only OK cuts them.
+            EXPECT_EQ(dlg.GetEdit(Dlg::kNoteId).GetText(), note);
+            EXPECT_EQ(dlg.GetEdit(Dlg::kPasswordId).GetText(), password);
             Click(*dlg.GetChild(button));
         });
         return dlg.DoModal();
