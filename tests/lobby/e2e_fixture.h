@@ -1,0 +1,248 @@
+// The program's main dialog against the test server running in this process on 127.0.0.1:
+// the welcome screen lists the server, a login goes through its form and Connect button, and
+// the lobby and the waiting room are the program's own screens. The test drives them only by
+// input on what they draw; boxes and prompts that open modally are answered by an actor that
+// runs inside their loops. Other players are scripted clients on their own sockets, and the
+// server's counters tell what the program sent.
+#pragma once
+
+#include "lobby/lobby_wnd.h"
+#include "lobby/welcome_wnd.h"
+#include "shell/main_dialog_fixture.h"
+#include "skin/default_skin.h"
+#include "support/pump.h"
+#include "support/scripted_lobby_client.h"
+#include "testserver/server_fixture.h"
+#include "window/window_fixtures.h"
+
+#include "foundation/app_globals.h"
+#include "foundation/crypt_ini_file.h"
+#include "platform/core/text.h"
+#include "platform/ui/window_widget.h"
+#include "skin/message_box_dlg.h"
+#include "skin/skin_button.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using testsupport::LobbyPacket;
+using testsupport::ScriptedLobbyClient;
+
+inline std::uint16_t U16At(const std::string& bytes, std::size_t at) {
+    std::uint16_t value = 0;
+    if (bytes.size() >= at + 2) std::memcpy(&value, bytes.data() + at, 2);
+    return value;
+}
+
+// The welcome screen with its own boxes recorded instead of shown.
+class WelcomeScreen : public CWelcomeWnd {
+public:
+    std::vector<std::string> errors;
+
+protected:
+    void ShowFormError(const std::string& text) override { errors.push_back(text); }
+    void ShowRegistration() override {}
+};
+
+// The first shown top-level window of this kind (a modal one included); null when none.
+template <class Kind>
+Kind* FindShown() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = dynamic_cast<Kind*>(platform::WindowAccess::FromWidget(widget));
+        if (window && window->IsVisible()) return window;
+    }
+    return nullptr;
+}
+
+// A control of a window by its id (a dialog's button); null when it has none.
+template <class Kind>
+Kind* ChildControl(const platform::Window& parent, int id) {
+    for (QWidget* widget : fixtures::WidgetOf(parent)->findChildren<QWidget*>()) {
+        auto* window = dynamic_cast<Kind*>(platform::WindowAccess::FromWidget(widget));
+        if (window && window->ControlId() == id) return window;
+    }
+    return nullptr;
+}
+
+// A press and a release at a point of a window, as a mouse gives them.
+inline void Click(const platform::Window& window, CPoint at) {
+    fixtures::Press(window, at);
+    fixtures::Release(window, at);
+}
+
+// A click in the middle of a button.
+inline void ClickMiddle(const platform::Window& button) {
+    const CRect r = button.GetClientRect();
+    Click(button, CPoint(r.Width() / 2, r.Height() / 2));
+}
+
+// Runs steps on a short timer, each until it reports that it is done, so that a step can act
+// inside the modal loop a click of the test opened (a prompt, a message box).
+class Actor : public platform::Window {
+public:
+    Actor() {
+        CreateTopLevel(CRect(0, 0, 4, 4));
+        SetTimer(1, 20);
+    }
+    void Then(std::function<bool()> step) { steps_.push_back(std::move(step)); }
+    bool Done() const { return steps_.empty(); }
+
+    void OnTimer(std::uint32_t) override {
+        if (steps_.empty() || running_) return;
+        running_ = true;
+        auto step = steps_.front();
+        if (step()) steps_.pop_front();
+        running_ = false;
+    }
+
+private:
+    std::deque<std::function<bool()>> steps_;
+    bool running_ = false;
+};
+
+// What a message box showed before the actor closed it.
+struct SeenBox {
+    std::string title;
+    std::string text;
+};
+
+struct EndToEnd : skintest::DefaultSkin {
+    testsupport::TempDir home;
+    std::unique_ptr<servertest::ServerThread> server;
+    std::unique_ptr<shelltest::TestDialog> dlg;
+    std::unique_ptr<Actor> actor;
+    std::vector<SeenBox> boxes;
+    std::uint16_t gamePort = 0;
+
+    void SetUp() override {
+        DefaultSkin::SetUp();
+        setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+        ASSERT_EQ(g_UserStore.Load("user", g_strProgramDir + "Qinvar16.dat"), 2);
+        ASSERT_EQ(g_ConfigStore.Load("sys", g_strProgramDir + "Qinvar16.sys"), 2);
+
+        ServerConfig config = servertest::TestConfig();
+        config.accountsFile = servertest::TestAccountsFile();
+        config.pingIntervalMs = 1000;
+        server = std::make_unique<servertest::ServerThread>(config);
+        (*server)->SetLogging(false);
+        gamePort = (*server)->GamePort();
+        g_ConfigStore.WriteString("EnumCore", "ServerListHost", "127.0.0.1");
+        g_ConfigStore.WriteInt("EnumCore", "ServerListPort", (*server)->ListPort());
+        g_ConfigStore.WriteInt("Timer", "ConnectServerTimeOut", 5000);
+
+        RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<WelcomeScreen>(); });
+        RegisterScreenMaker(kScreenLobby, [] { return std::make_unique<CLobbyWnd>(); });
+        RegisterScreens();
+        g_pMainDlg = nullptr;
+        dlg = std::make_unique<shelltest::TestDialog>();
+        ASSERT_TRUE(dlg->Create());
+        dlg->Show(true);
+        actor = std::make_unique<Actor>();
+        ASSERT_TRUE(dlg->SwitchScreen(kScreenWelcome, 0));
+        ASSERT_TRUE(testsupport::PumpUntil(
+            [&] { return Welcome() && !Welcome()->IsQuerying() && Welcome()->GetQueryCount() > 0; },
+            8000));
+    }
+    void TearDown() override {
+        actor.reset();
+        std::unique_ptr<shelltest::BoxAnswerer> none;
+        shelltest::EndDialog(dlg, none);
+        testsupport::PumpFor(30);
+        server.reset();
+        g_pMainDlg = &main;
+        DefaultSkin::TearDown();
+    }
+
+    // The screens after the lobby, registered by each test file.
+    virtual void RegisterScreens() {}
+
+    WelcomeScreen* Welcome() const { return dynamic_cast<WelcomeScreen*>(dlg->Screen()); }
+    CLobbyWnd* Lobby() const { return dynamic_cast<CLobbyWnd*>(dlg->Screen()); }
+    const ServerStats& Stats() const { return (*server)->Stats(); }
+    std::uint64_t Sent(std::uint16_t command) const { return Stats().RequestsOf(command); }
+
+    bool PumpUntil(const std::function<bool()>& done, std::uint32_t ms = 8000) {
+        return testsupport::PumpUntil(done, ms);
+    }
+
+    // Logs in through the welcome screen's form and waits for the lobby's contents.
+    void LogIn(const std::string& account) {
+        WelcomeScreen* welcome = Welcome();
+        ASSERT_NE(welcome, nullptr);
+        ASSERT_GT(welcome->GetServerList().GetCount(), 0) << "the list server's entry";
+        welcome->GetServerList().SetCurSel(0);
+        welcome->GetAccountEdit().SetText(account);
+        welcome->GetPasswordEdit().SetText(account);
+        ClickMiddle(welcome->GetConnectButton());
+        ASSERT_TRUE(PumpUntil([&] { return Lobby() && LobbyReady(); }))
+            << "screen " << dlg->CurrentScreen();
+    }
+    bool LobbyReady() const {
+        CLobbyWnd* lobby = Lobby();
+        return lobby && lobby->HasLobbyContents() && !lobby->IsBusy() && !lobby->GetWaitDlg();
+    }
+
+    // The centre of a seat of a shown table (tables 1-12 at the first scroll row).
+    static CPoint SeatPoint(int table, int seat) {
+        const int index = table - 1;
+        const CRect cell = CellRect(index % CLobbyWnd::kColumns, index / CLobbyWnd::kColumns);
+        const CRect& r = CLobbyWnd::kSeatRects[seat];
+        return CPoint(cell.left + (r.left + r.right) / 2, cell.top + (r.top + r.bottom) / 2);
+    }
+    static CRect CellRect(int column, int row) {
+        const int x = CLobbyWnd::kGridRect.left + CLobbyWnd::kCellPitch * column + 1;
+        const int y = CLobbyWnd::kGridRect.top + CLobbyWnd::kCellPitch * row + 1;
+        return CRect(x, y, x + CLobbyWnd::kCellSize, y + CLobbyWnd::kCellSize);
+    }
+    // What reached the screen at a point of the lobby window.
+    COLORREF LobbyPixel(CPoint at) const {
+        const QImage image = fixtures::ScreenImage(*Lobby());
+        const QPoint p = fixtures::InTopLevel(*Lobby(), at);
+        return fixtures::PixelAt(image, p.x(), p.y());
+    }
+    // The cell's shade by its player count, read where no picture covers it.
+    COLORREF CellShade(int table) const {
+        const int index = table - 1;
+        const CRect cell = CellRect(index % CLobbyWnd::kColumns, index / CLobbyWnd::kColumns);
+        return LobbyPixel(CPoint(cell.left + 3, cell.top + 3));
+    }
+
+    // Clicks a seat in the lobby.
+    void ClickSeat(int table, int seat) {
+        Click(*Lobby(), SeatPoint(table, seat));
+        testsupport::PumpFor(20);
+    }
+
+    // The next message box is read and closed with OK by the actor.
+    void AnswerNextBox() {
+        actor->Then([this] {
+            CMessageBoxDlg* box = FindShown<CMessageBoxDlg>();
+            if (!box) return false;
+            boxes.push_back({box->GetTitleLabel().GetText(), box->GetTextBody().GetText()});
+            ClickMiddle(box->GetOkButton());
+            return true;
+        });
+    }
+
+    // A scripted player logged in and looking at the lobby.
+    std::unique_ptr<ScriptedLobbyClient> Player(const std::string& name) {
+        auto client = std::make_unique<ScriptedLobbyClient>(gamePort);
+        EXPECT_TRUE(client->LogIn(name, name)) << name;
+        EXPECT_TRUE(client->EnterLobby().ok) << name;
+        return client;
+    }
+};
+
+} // namespace e2e

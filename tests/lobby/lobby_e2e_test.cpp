@@ -1,0 +1,196 @@
+// The lobby end to end: the program logs in to the test server through its welcome screen, its
+// lobby fills from the server's contents and follows what other players do, and it sits down
+// at tables by clicks on the grid: an open table, the password table with a wrong and a right
+// password, a seat the server refuses, and a join withdrawn in the waiting box.
+#include "e2e_fixture.h"
+
+#include "lobby/input_password_dlg.h"
+#include "lobby/table_settings.h"
+#include "lobby/wait_session_dlg.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+
+// The lobby and, for screen 3, a stand-in that records that the program got there.
+struct LobbyEndToEnd : EndToEnd {
+    shelltest::ScreenLog screens;
+    void RegisterScreens() override {
+        RegisterScreenMaker(kScreenWait, [this] {
+            return std::make_unique<shelltest::FakeScreen>(kScreenWait, screens);
+        });
+    }
+    bool InWaitingRoom() const { return dlg->CurrentScreen() == kScreenWait; }
+};
+
+TEST_F(LobbyEndToEnd, TheLobbyFillsFromTheServerAndFollowsTheOtherPlayers) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+    CLobbyWnd& lobby = *Lobby();
+    const LobbyState& state = lobby.GetState();
+    EXPECT_EQ(state.HighestTable(), 20);
+    EXPECT_EQ(state.DefaultBase(), 50u);
+    EXPECT_EQ(state.DefaultTai(), 100u);
+    EXPECT_EQ(state.Points(), 100000);
+    EXPECT_EQ(state.UserCount(), 1u);
+    EXPECT_EQ(lobby.GetUserCountLabel().GetText(), "1");
+    EXPECT_EQ(lobby.GetPointsLabel().GetText(), "100000");
+    // The sample tables: 1 two computers, 2 one behind a password, 3 four in play, 6 one.
+    ASSERT_EQ(state.TableCount(), 4u);
+    const LobbyTable* locked = state.FindTable(2);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(locked->password, "1234");
+    EXPECT_EQ(locked->playerCount, 1);
+    ASSERT_NE(state.FindTable(3), nullptr);
+    EXPECT_EQ(state.FindTable(3)->inPlay, 1);
+    // What reached the screen: each cell shaded by its player count, a table nobody opened white.
+    struct Shade {
+        int table;
+        COLORREF colour;
+    };
+    const Shade shades[] = {{1, 0xBBBBBB}, {2, 0xDDDDDD}, {3, 0x999999}, {4, kWhite},
+                            {5, kWhite},   {6, 0xDDDDDD}, {12, kWhite}};
+    for (const Shade& shade : shades)
+        EXPECT_EQ(CellShade(shade.table), shade.colour) << "table " << shade.table;
+
+    // bob logs in, opens table 5 and carol sits down with him; then bob leaves.
+    auto bob = Player("bob");
+    ASSERT_TRUE(PumpUntil([&] { return state.UserCount() == 2; }));
+    EXPECT_EQ(lobby.GetUserCountLabel().GetText(), "2");
+    ASSERT_EQ(bob->Join(5, 1), 12000);
+    ASSERT_TRUE(PumpUntil([&] { return state.FindTable(5) != nullptr; }));
+    EXPECT_EQ(state.FindTable(5)->seats[1], bob->UserId());
+    ASSERT_TRUE(PumpUntil([&] { return CellShade(5) == 0xDDDDDD; }));
+
+    auto carol = Player("carol");
+    ASSERT_EQ(carol->Join(5, 3), 12000);
+    ASSERT_TRUE(PumpUntil([&] {
+        const LobbyTable* t = state.FindTable(5);
+        return t && t->seats[3] == carol->UserId() && t->playerCount == 2;
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return CellShade(5) == 0xBBBBBB; }));
+    const LobbyUser* seated = state.FindUser(carol->UserId());
+    ASSERT_NE(seated, nullptr);
+    EXPECT_EQ(seated->table, 5);
+
+    carol->Send(1518);
+    ASSERT_TRUE(PumpUntil([&] {
+        const LobbyTable* t = state.FindTable(5);
+        return t && t->seats[3] == 0 && t->playerCount == 1;
+    }));
+    EXPECT_EQ(state.FindUser(carol->UserId())->table, -1);
+    const std::uint16_t bobId = bob->UserId();
+    bob.reset(); // his connection ends: he leaves the table, which closes, and the lobby
+    ASSERT_TRUE(PumpUntil([&] { return state.FindTable(5) == nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return state.FindUser(bobId) == nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return CellShade(5) == kWhite; }));
+    EXPECT_EQ(lobby.GetUserCountLabel().GetText(), "2");
+    EXPECT_FALSE(lobby.IsBusy());
+}
+
+TEST_F(LobbyEndToEnd, AClickOnAFreeSeatJoinsTheTableAndOpensTheWaitingRoom) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+    auto watcher = Player("bob");
+    watcher->Drain(100);
+    ClickSeat(1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return InWaitingRoom(); }));
+    EXPECT_EQ(Sent(1514), 1u);
+    const LobbyPacket taken = watcher->WaitFor(1756);
+    ASSERT_TRUE(taken.ok);
+    EXPECT_EQ(U16At(taken.body, 0), 1);
+    EXPECT_EQ(taken.body[4], 0) << "seat 0";
+    // The join result went into the table settings the waiting room reads.
+    EXPECT_EQ(g_TableSettings.number, 1);
+    EXPECT_EQ(g_TableSettings.base, 50u);
+    EXPECT_EQ(g_TableSettings.idleLimit, 600);
+}
+
+TEST_F(LobbyEndToEnd, ThePasswordTableTakesTheRightPasswordOnly) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+    struct Attempt {
+        const char* typed;
+        bool joins;
+    };
+    const Attempt attempts[] = {{"9999", false}, {"", false}, {"1234", true}};
+    for (const Attempt& attempt : attempts) {
+        SCOPED_TRACE(attempt.typed);
+        const std::string typed = attempt.typed;
+        bool prompted = false;
+        actor->Then([&] {
+            CInputPasswordDlg* prompt = FindShown<CInputPasswordDlg>();
+            if (!prompt) return false;
+            prompted = true;
+            prompt->GetEdit().SetText(typed);
+            CSkinButton* ok = ChildControl<CSkinButton>(*prompt, platform::IDOK);
+            if (!ok) return false;
+            ClickMiddle(*ok);
+            return true;
+        });
+        ClickSeat(2, 1);
+        ASSERT_TRUE(PumpUntil([&] { return actor->Done(); }));
+        EXPECT_TRUE(prompted);
+        if (!attempt.joins) {
+            // Nothing is sent and nothing shows: the lobby takes clicks again.
+            testsupport::PumpFor(300);
+            EXPECT_EQ(Sent(1514), 0u);
+            EXPECT_EQ(Lobby()->GetWaitSessionDlg(), nullptr);
+            EXPECT_FALSE(Lobby()->IsBusy());
+            continue;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return InWaitingRoom(); }));
+        EXPECT_EQ(Sent(1514), 1u);
+        EXPECT_EQ(g_TableSettings.password, "1234");
+    }
+}
+
+TEST_F(LobbyEndToEnd, ASeatTheServerRefusesShowsItsTextAndTheLobbyGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+    // Table 1's seat 1 holds a computer player, which is no lobby user: the server refuses.
+    AnswerNextBox();
+    ClickSeat(1, 1);
+    ASSERT_TRUE(PumpUntil([&] { return actor->Done(); }));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              platform::Utf8ToBig5("抱歉，您剛才點選的位子已經有別人坐下，請選別的座位"));
+    ASSERT_TRUE(PumpUntil([&] { return !Lobby()->IsBusy(); }));
+    EXPECT_EQ(dlg->CurrentScreen(), kScreenLobby);
+    // The lobby takes the next click: a free seat of the same table.
+    ClickSeat(1, 3);
+    ASSERT_TRUE(PumpUntil([&] { return InWaitingRoom(); }));
+    EXPECT_EQ(Sent(1514), 2u);
+}
+
+TEST_F(LobbyEndToEnd, CancelInTheWaitingBoxWithdrawsTheJoinOnceAndReadsTheLobbyAgain) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("uma")); // the server answers uma's joins after 3 s
+    auto watcher = Player("bob");
+    watcher->Drain(100);
+    const std::uint64_t lobbiesBefore = Sent(1513);
+    ClickSeat(6, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Lobby()->GetWaitSessionDlg() != nullptr; }));
+    CWaitSessionDlg* box = Lobby()->GetWaitSessionDlg();
+    ASSERT_TRUE(PumpUntil([&] { return box->GetCancelButton().IsEnabled(); }));
+    // A click on the grid while the join waits does nothing.
+    ClickSeat(6, 1);
+    // Cancel, and again at once.
+    ClickMiddle(box->GetCancelButton());
+    ClickMiddle(box->GetCancelButton());
+    ASSERT_TRUE(PumpUntil([&] { return Sent(1513) == lobbiesBefore + 1 && LobbyReady(); }));
+    EXPECT_EQ(Lobby()->GetWaitSessionDlg(), nullptr);
+    EXPECT_EQ(Sent(1514), 1u);
+    EXPECT_EQ(Sent(1763), 1u);
+    EXPECT_EQ(Stats().lastJoinCancelLength, 8u);
+    // Past the server's delay: no join result came, nobody saw uma sit down.
+    testsupport::PumpFor(3300);
+    EXPECT_EQ(dlg->CurrentScreen(), kScreenLobby);
+    EXPECT_FALSE(Lobby()->IsBusy());
+    EXPECT_EQ(Sent(1763), 1u);
+    EXPECT_EQ(Sent(1513), lobbiesBefore + 1);
+    const LobbyTable* table = Lobby()->GetState().FindTable(6);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->seats[0], 0);
+    for (const LobbyPacket& packet : watcher->Drain(0))
+        EXPECT_NE(packet.command, 1756);
+}
+
+} // namespace
