@@ -697,7 +697,15 @@ struct OptionScreenshot : OptionDialog {
                                           Keep(SkinPicture("Option", "OKBmp"))));
         layout.parts.push_back(BitmapPart("Cancel", SkinPlace("Option", "CancelPosition"),
                                           Keep(SkinPicture("Option", "CancelBmp"))));
-        layout.parts.push_back(DrawnPart("tabs", SkinPlace("Option", "OptionTabPosition")));
+        // Beyond the last tab the strip shows its own face.
+        const CRect strip = SkinPlace("Option", "OptionTabPosition");
+        const CCustomTabCtrl& tabs = *dialog->GetTabCtrl();
+        const int lastRight = tabs.GetItem(tabs.GetItemCount() - 1)->rect.right;
+        layout.parts.push_back(
+            ColourPart("strip face",
+                       CRect(strip.left + lastRight + 4, strip.top + 3, strip.right, strip.bottom),
+                       RGB(0xF9, 0xAF, 0x1C)));
+        layout.parts.push_back(DrawnPart("tabs", strip));
         return layout;
     }
     WindowPicture Shot() {
