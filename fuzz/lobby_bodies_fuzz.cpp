@@ -1,9 +1,11 @@
-// The lobby's bodies as the lobby reads them: the input is one packet, read first as the
-// lobby contents and then as every other lobby command in turn, the join result and the
-// table progress. Whatever it holds, the lobby's records keep within their limits.
+// The lobby's and the waiting room's bodies as the client reads them: the input is one
+// packet, read first as the lobby contents and then as every other lobby command in turn, the
+// join result, the table progress and each waiting-room command. Whatever it holds, the
+// records read keep within their limits.
 #include "lobby/lobby_state.h"
 #include "lobby/seat_record.h"
 #include "lobby/table_settings.h"
+#include "lobby/wait_bodies.h"
 #include "net/packet.h"
 #include "platform/core/text.h"
 
@@ -40,6 +42,41 @@ void CheckState(const LobbyState& state) {
     Check(state.AutoScrollRow() >= 0 && state.AutoScrollRow() <= state.LastScrollRow());
 }
 
+void CheckSeat(const SeatEntryBody& seat) {
+    Check(seat.chair <= 3);
+    CheckText(seat.name, SeatEntryBody::kMaxName);
+    Check(seat.avatarCode.size() <= SeatEntryBody::kMaxAvatarCode);
+}
+
+void ReadAsWaitingRoom(Packet& packet) {
+    packet.command = NET_WAIT_SEAT_LIST;
+    std::size_t declared = 0;
+    const std::vector<SeatEntryBody> seats = ReadSeatList(packet, &declared);
+    Check(seats.size() <= declared);
+    for (const SeatEntryBody& seat : seats)
+        CheckSeat(seat);
+    SeatEntryBody joining;
+    if (ReadPlayerJoin(packet, joining)) {
+        CheckSeat(joining);
+        Check(joining.master == 0);
+    }
+    std::uint32_t accountId;
+    ReadAccountId(packet, accountId);
+    std::string note;
+    if (ReadTableNote(packet, note)) Check(note.size() < packet.Length());
+    TableStakeBody stake;
+    ReadTableStake(packet, stake);
+    ChatLineBody chat;
+    if (ReadChatLine(packet, chat)) (void)LobbyState::ChatLine(chat.kind, chat.text);
+    PlayerIconBody icon;
+    if (ReadPlayerIcon(packet, icon)) {
+        Check(icon.picture.size() < packet.Length());
+        Check(icon.avatarCode.size() <= PlayerIconBody::kMaxAvatarCode);
+    }
+    std::uint8_t reason;
+    ReadKicked(packet, reason);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     JoinResultBody join;
     if (ReadJoinResult(*packet, join)) {
+        Check(join.chair <= 3);
         if (join.code == kJoinResultBase) {
             ApplyJoinAccepted(join, 1, 2, "account");
             CheckText(g_TableSettings.password, TableSettings::kMaxPassword);
@@ -77,5 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TableProgress progress;
     ReadTableProgress(*packet, progress);
     (void)LobbyPointsLabel(state.Points());
+    ReadAsWaitingRoom(*packet);
     return 0;
 }

@@ -447,7 +447,7 @@ bool ReadJoinResult(const Packet& packet, JoinResultBody& out) {
     out.idleMinutes = fields.Read<std::uint8_t>(32);
     for (int i = 0; i < 3; ++i)
         out.state[i] = fields.Read<std::uint8_t>(33 + i);
-    out.chair = fields.Read<std::uint8_t>(37);
+    out.chair = fields.Read<std::uint8_t>(37) & 0x03; // one of the four seats
     out.master = fields.Read<std::uint8_t>(38);
     out.table = fields.Read<std::uint16_t>(40);
     out.base = fields.Read<std::uint32_t>(44);

@@ -62,7 +62,7 @@ struct JoinResultBody {
     float value1 = 0, value2 = 0;
     std::uint8_t idleMinutes = 0;
     std::uint8_t state[3] = {0, 0, 0};
-    std::uint8_t chair = 0;
+    std::uint8_t chair = 0; // 0-3 (the reader keeps the low two bits)
     std::uint8_t master = 0;
     std::uint16_t table = 0;
     std::uint32_t base = 0, tai = 0;

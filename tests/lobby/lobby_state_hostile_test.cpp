@@ -277,6 +277,19 @@ TEST(LobbyHostile, EveryBodyCutAtEveryByte) {
     }
 }
 
+TEST(LobbyHostile, AJoinResultsChairIsOneOfTheFourSeats) {
+    sb::JoinAccept join;
+    join.table.number = 3;
+    join.chair = 1;
+    std::string body = sb::JoinAccepted(join);
+    for (std::uint8_t chair : {0x00, 0x03, 0x06, 0xFF}) {
+        body[37 - 8] = static_cast<char>(chair);
+        JoinResultBody result;
+        ASSERT_TRUE(ReadJoinResult(*ReceivedPacket(NET_JOIN_RESULT, body), result));
+        EXPECT_EQ(result.chair, chair & 3) << int(chair);
+    }
+}
+
 TEST(LobbyHostile, UnknownCommandsAreNotHandled) {
     LobbyState state;
     for (std::uint16_t command : {0, 1751, 1761, 1763, 1766, 2001, 0xFFFF}) {
