@@ -135,6 +135,8 @@ public:
     bool IsBusy() const { return m_bBusy; }
     bool IsDataReady() const { return m_bDataReady; }
     bool IsFading() const { return m_nFadeStep >= 0; }
+    // Exit confirmed (or forced): the session ends and the screen fades out.
+    bool IsExiting() const { return m_bExiting; }
     bool IsProgressQueryPending() const { return m_bProgressPending; }
     int GetIdleCounter() const { return m_nIdleCounter; }
     int GetIdleLimit() const { return m_nIdleLimit; }

@@ -1,0 +1,382 @@
+// The lobby screen alone under the default skin's recording main dialog and a fake screen host:
+// lobby command bodies built field by field, a lobby whose boxes, prompt and menu are recorded
+// (and can run a step while they are "open"), and a scripted game server on 127.0.0.1 that
+// logs the session in, answers the request for the lobby's contents and keeps what the client
+// sends. Received packets reach the lobby through a small router window, as the main dialog
+// routes them.
+#pragma once
+
+#include "lobby/friend_services.h"
+#include "lobby/lobby_wnd.h"
+#include "net/network_client.h"
+#include "net/packet.h"
+#include "skin/default_skin.h"
+#include "skin/menu_xp.h"
+#include "skin/screen_host.h"
+#include "support/net_frames.h"
+#include "support/pump.h"
+#include "support/scripted_peer.h"
+#include "support/test_login.h"
+#include "window/window_fixtures.h"
+
+#include "foundation/crypt_ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace lobbywnd {
+
+using namespace platform;
+
+// ---- Bodies (bytes from offset 8 of the packet) ----
+
+class Body {
+public:
+    Body& U8(std::uint8_t v) { return Raw(&v, 1); }
+    Body& U16(std::uint16_t v) { return Raw(&v, 2); }
+    Body& U32(std::uint32_t v) { return Raw(&v, 4); }
+    Body& I64(std::int64_t v) { return Raw(&v, 8); }
+    Body& F32(float v) { return Raw(&v, 4); }
+    Body& Text(const std::string& text) {
+        bytes_ += text;
+        bytes_ += '\0';
+        return *this;
+    }
+    Body& Pad(std::size_t n) {
+        bytes_.append(n, '\0');
+        return *this;
+    }
+    const std::string& Bytes() const { return bytes_; }
+
+private:
+    Body& Raw(const void* p, std::size_t n) {
+        bytes_.append(static_cast<const char*>(p), n);
+        return *this;
+    }
+    std::string bytes_;
+};
+
+struct UserEntry {
+    std::uint16_t id;
+    std::uint32_t account;
+    std::uint32_t flags;
+    std::int16_t table;
+    std::string name;
+};
+
+struct TableEntry {
+    explicit TableEntry(std::uint16_t n) : number(n) {}
+    std::uint16_t number;
+    std::uint32_t base = 100, tai = 20;
+    std::uint8_t mode = 0, players = 0;
+    bool started = false, inPlay = false;
+    std::uint16_t seats[4] = {0, 0, 0, 0};
+    std::string text; // "" or "password\x01note"
+};
+
+struct LobbyInfo {
+    std::uint8_t idleMinutes = 5;
+    std::uint16_t highest = 40;
+    std::uint32_t base = 50, tai = 10;
+    std::int64_t points = 12345;
+    std::vector<UserEntry> users;
+    std::vector<TableEntry> tables;
+
+    std::string Bytes() const {
+        Body b;
+        b.U8(idleMinutes).Pad(1).U16(highest).U32(base).U32(tai);
+        b.U16(static_cast<std::uint16_t>(users.size()))
+            .U16(static_cast<std::uint16_t>(tables.size()));
+        b.I64(points);
+        for (const UserEntry& u : users) {
+            Body e;
+            e.Pad(2).U16(u.id).U32(u.account).U32(u.flags).U16(static_cast<std::uint16_t>(u.table));
+            e.Text(u.name);
+            std::string bytes = e.Bytes();
+            bytes[0] = static_cast<char>(bytes.size());
+            Append(b, bytes);
+        }
+        for (const TableEntry& t : tables) {
+            Body e;
+            const std::uint8_t bits =
+                static_cast<std::uint8_t>((t.mode & 7) | ((t.players & 3) << 3) |
+                                          (t.started ? 0x20 : 0) | (t.inPlay ? 0x40 : 0));
+            e.Pad(2).U16(t.number).U32(t.base).U32(t.tai).Pad(1).U8(bits);
+            for (std::uint16_t s : t.seats)
+                e.U16(s);
+            e.Text(t.text);
+            std::string bytes = e.Bytes();
+            bytes[0] = static_cast<char>(bytes.size());
+            Append(b, bytes);
+        }
+        return b.Bytes();
+    }
+
+private:
+    static void Append(Body& b, const std::string& bytes) {
+        for (char c : bytes)
+            b.U8(static_cast<std::uint8_t>(c));
+    }
+};
+
+struct JoinResult {
+    std::uint16_t code = 12000;
+    std::uint32_t value = 138;
+    std::int64_t points = 777;
+    std::uint8_t idleMinutes = 2;
+    std::uint8_t chair = 1;
+    std::uint8_t master = 0;
+    std::uint16_t table = 5;
+    std::uint32_t base = 100, tai = 20;
+    std::uint8_t option = 0, mode = 2;
+    std::string text;
+
+    std::string Bytes() const {
+        Body b;
+        b.U16(code).Pad(2).U32(value).I64(points).F32(1.5f).F32(2.5f).U8(idleMinutes);
+        b.U8(1).U8(2).U8(3).Pad(1).U8(chair).U8(master).Pad(1).U16(table).Pad(2).U32(base);
+        b.U32(tai).U8(option).U8(mode).Pad(1).Text(text);
+        return b.Bytes();
+    }
+};
+
+// A received packet as the session hands it over.
+inline Packet* MakePacket(std::uint16_t command, const std::string& body) {
+    const auto length = static_cast<std::uint32_t>(kPacketHeadSize + body.size());
+    Packet* packet = AllocPacket(length);
+    packet->header = length;
+    packet->command = command;
+    if (!body.empty()) std::memcpy(packet->Bytes() + kPacketHeadSize, body.data(), body.size());
+    return packet;
+}
+
+// ---- The screen's surroundings ----
+
+class FakeHost : public CScreenHost {
+public:
+    std::vector<int> pending;
+    int mhz = 2400;
+    bool community = true;
+    std::uint64_t flags = 0;
+
+    bool Login(const std::string&, const std::string&, const std::string&, const std::string&,
+               std::uint16_t) override {
+        return false;
+    }
+    void SetPendingScreen(int screen) override { pending.push_back(screen); }
+    int CurrentScreen() const override { return kScreenLobby; }
+    int ProcessorMhz() const override { return mhz; }
+    std::string AccountName() const override { return "alice"; }
+    std::uint32_t AccountId() const override { return 4242; }
+    std::string ServerName() const override { return "Test Hall"; }
+    bool CommunityAllowed() const override { return community; }
+    std::uint64_t AccountFlags() const override { return flags; }
+};
+
+class FakeFriends : public CFriendServices {
+public:
+    std::vector<std::string> calls;
+    int GetEntryState(const std::string&) const override { return 0; }
+    void AddFriend(const std::string& name) override { calls.push_back("friend " + name); }
+    void AddBlackList(const std::string& name) override { calls.push_back("black " + name); }
+    void OpenChat(const std::string& name) override { calls.push_back("chat " + name); }
+    void CloseSeatedChats() override {}
+};
+
+struct Box {
+    std::string title, text;
+    bool okCancel;
+    int autoClose;
+};
+
+struct MenuEntry {
+    unsigned id;
+    bool grayed;
+};
+
+class TestLobby : public CLobbyWnd {
+public:
+    std::vector<Box> boxes;
+    int boxAnswer = IDOK;
+    std::function<void()> duringBox;
+
+    int prompts = 0;
+    bool promptConfirmed = true;
+    std::string typed;
+    std::function<void()> duringPrompt;
+
+    std::vector<std::vector<MenuEntry>> menus;
+    int menuCommand = 0;
+    std::function<void()> duringMenu;
+
+    void Tick() { OnTimer(kTimerIdle); }
+
+protected:
+    int ShowMessageBox(const std::string& title, const std::string& text, bool okCancel,
+                       int autoCloseSeconds) override {
+        boxes.push_back({title, text, okCancel, autoCloseSeconds});
+        if (duringBox) duringBox();
+        return boxAnswer;
+    }
+    bool AskPassword(std::string& out) override {
+        ++prompts;
+        if (duringPrompt) duringPrompt();
+        out = typed;
+        return promptConfirmed;
+    }
+    int TrackPlayerMenu(CMenuXP& menu, CPoint) override {
+        std::vector<MenuEntry> entries;
+        for (const CMenuXP::Entry& e : menu.Entries())
+            if (e.id != 0) entries.push_back({e.id, (e.flags & MF_GRAYED) != 0});
+        menus.push_back(entries);
+        if (duringMenu) duringMenu();
+        return menuCommand;
+    }
+};
+
+// What the session posts, handed to the lobby the way the main dialog does.
+class Router : public Window {
+public:
+    CLobbyWnd* lobby = nullptr;
+    std::intptr_t OnMessage(const Message& message) override {
+        if (message.id == WM_APP_NETWORK && message.wParam >= 1251) {
+            Packet* packet = reinterpret_cast<Packet*>(message.lParam);
+            if (lobby) lobby->OnPacket(packet);
+            FreePacket(packet);
+            return 0;
+        }
+        return Window::OnMessage(message);
+    }
+};
+
+// The hello of user 0x1234 with the session key "ABCDEFGH", as a server sends it.
+inline const std::string kHello("\x12\x00\x00\x09\xA8\x00\x00\x00\x34\x12\x10\x3A\xA6\x56\x7E\xBA"
+                                "\x59\xAB",
+                                18);
+
+inline std::uint16_t WireU16(const std::string& bytes, std::size_t at) {
+    std::uint16_t v = 0;
+    if (bytes.size() >= at + 2) std::memcpy(&v, bytes.data() + at, 2);
+    return v;
+}
+
+// A game server that logs anyone in, answers every NET_LOBBY_ENUM_REQ with the lobby's
+// contents (when it has them), sends what the test queues and keeps what the client sends.
+class GameServer {
+public:
+    GameServer()
+        : peer_([this](testsupport::ScriptedPeer& p) {
+              auto c = p.Accept();
+              if (!c) return;
+              c->Write(kHello);
+              testsupport::ReadPeerPacket(*c);
+              const std::uint16_t ok = 11000;
+              std::string reply(reinterpret_cast<const char*>(&ok), 2);
+              reply += '\x01';
+              c->Write(testsupport::Frame(1502, reply));
+              while (!p.Stopping()) {
+                  std::vector<std::string> out;
+                  {
+                      std::lock_guard<std::mutex> lock(lock_);
+                      out.swap(outbox_);
+                  }
+                  for (const std::string& frame : out)
+                      c->Write(frame);
+                  std::string packet = testsupport::ReadPeerPacket(*c, 50);
+                  if (packet.size() < 8) continue;
+                  std::lock_guard<std::mutex> lock(lock_);
+                  sent_.push_back(packet);
+                  if (WireU16(packet, 4) == 1513 && !lobby_.empty())
+                      outbox_.push_back(testsupport::Frame(1751, lobby_));
+              }
+          }) {}
+
+    std::uint16_t Port() const { return peer_.Port(); }
+    void SetLobby(const std::string& body) {
+        std::lock_guard<std::mutex> lock(lock_);
+        lobby_ = body;
+    }
+    void Send(std::uint16_t command, const std::string& body) {
+        std::lock_guard<std::mutex> lock(lock_);
+        outbox_.push_back(testsupport::Frame(command, body));
+    }
+    // Every packet the client sent with this command so far.
+    std::vector<std::string> Sent(std::uint16_t command) {
+        std::lock_guard<std::mutex> lock(lock_);
+        std::vector<std::string> out;
+        for (const std::string& p : sent_)
+            if (WireU16(p, 4) == command) out.push_back(p);
+        return out;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::string> sent_;
+    std::vector<std::string> outbox_;
+    std::string lobby_;
+    testsupport::ScriptedPeer peer_; // last: its thread uses the members above
+};
+
+// The lobby made where the main dialog puts its screens.
+struct LobbyFixture : skintest::DefaultSkin {
+    FakeHost host;
+    FakeFriends friends;
+    Router router;
+    std::unique_ptr<TestLobby> lobby;
+
+    void SetUp() override {
+        DefaultSkin::SetUp();
+        g_pScreenHost = &host;
+        g_pFriendServices = &friends;
+        ASSERT_EQ(g_ConfigStore.Load("sys", g_strProgramDir + "Qinvar16.sys"), 2);
+        g_ConfigStore.WriteInt("Timer", "EnumLobbyTimeOut", 3000);
+        ASSERT_TRUE(router.CreateTopLevel(CRect(0, 0, 10, 10)));
+        theNetworkClient.SetNotifyWindow(router.Handle(), WM_APP_NETWORK);
+    }
+    void TearDown() override {
+        router.lobby = nullptr;
+        lobby.reset();
+        theNetworkClient.Close();
+        theNetworkClient.SetNotifyWindow(Hwnd(), 0);
+        fixtures::Settle();
+        router.Destroy();
+        g_pFriendServices = nullptr;
+        g_pScreenHost = nullptr;
+        DefaultSkin::TearDown();
+    }
+
+    // Makes the lobby (without its fade) and lets its first request for the contents end.
+    void Make() {
+        lobby = std::make_unique<TestLobby>();
+        router.lobby = lobby.get();
+        ASSERT_TRUE(lobby->CreateScreen(main, CRect(14, 60, 654, 540), 1001));
+        lobby->Show(true);
+    }
+    // Hands a packet to the lobby as the main dialog does.
+    void Deliver(std::uint16_t command, const std::string& body) {
+        PacketPtr packet(MakePacket(command, body));
+        lobby->OnPacket(packet.get());
+    }
+    void DeliverInfo(const LobbyInfo& info) { Deliver(1751, info.Bytes()); }
+
+    // The canvas point of a point inside cell (column, row), as drawn.
+    static CPoint CellPoint(int column, int row, CPoint inside) {
+        return CPoint(CLobbyWnd::kGridRect.left + CLobbyWnd::kCellPitch * column + inside.x,
+                      CLobbyWnd::kGridRect.top + CLobbyWnd::kCellPitch * row + inside.y);
+    }
+    void Click(CPoint at) {
+        fixtures::Press(*lobby, at);
+        fixtures::Release(*lobby, at);
+        fixtures::Settle();
+    }
+};
+
+} // namespace lobbywnd
