@@ -124,6 +124,54 @@ std::string TableProgress(std::uint16_t table, std::uint8_t percent, std::uint8_
     return TableProgressBody(table, percent, winds, hand, round);
 }
 
+namespace {
+
+WaitingPlayer ServerPlayer(const Player& player) {
+    WaitingPlayer server;
+    server.accountId = player.accountId;
+    server.userId = player.userId;
+    server.chair = player.chair;
+    server.points = player.points;
+    server.iconType = player.iconType;
+    server.master = player.master;
+    server.name = player.name;
+    server.avatarCode = player.avatarCode;
+    return server;
+}
+
+} // namespace
+
+std::string SeatList(const std::vector<Player>& players) {
+    std::vector<WaitingPlayer> server;
+    for (const Player& player : players)
+        server.push_back(ServerPlayer(player));
+    return SeatListBody(server);
+}
+
+std::string PlayerJoin(const Player& player) {
+    return PlayerJoinBody(ServerPlayer(player));
+}
+
+std::string AccountId(std::uint32_t accountId) {
+    return AccountIdBody(accountId);
+}
+
+std::string WaitTableNote(const Table& table) {
+    return WaitTableNoteBody(ServerTable(table));
+}
+
+std::string WaitTableStake(const Table& table) {
+    return WaitTableStakeBody(ServerTable(table));
+}
+
+std::string PlayerIcon(std::uint32_t accountId, std::uint8_t iconType, const std::string& bytes) {
+    return PlayerIconBody(accountId, iconType, bytes);
+}
+
+std::string Kicked(std::uint8_t reason) {
+    return KickedBody(reason);
+}
+
 std::string Framed(std::uint16_t command, const std::string& body) {
     return FramePacketBytes(command, body);
 }

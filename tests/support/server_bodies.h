@@ -79,6 +79,27 @@ namespace serverbodies __attribute__((visibility("default"))) {
     std::string TableProgress(std::uint16_t table, std::uint8_t percent, std::uint8_t winds,
                               std::uint32_t hand, std::uint32_t round); // 1766
 
+    // The waiting room. One player as the server lists him in its seat entries.
+    struct Player {
+        std::uint32_t accountId = 0;
+        std::uint16_t userId = 0;
+        std::uint8_t chair = 0;
+        std::int64_t points = 0;
+        std::uint8_t iconType = 0;
+        bool master = false;
+        std::string name;
+        std::string avatarCode; // for icon type 252
+    };
+    std::string SeatList(const std::vector<Player>& players); // 2001
+    std::string PlayerJoin(const Player& player);             // 2002, the master byte clear
+    std::string AccountId(std::uint32_t accountId);           // 2003, 2004
+    std::string WaitTableNote(const Table& table);            // 2005
+    std::string WaitTableStake(const Table& table);           // 2006
+    // NET_PLAYER_ICON (2252): the avatar code (252) or the picture bytes (253, 254).
+    std::string PlayerIcon(std::uint32_t accountId, std::uint8_t iconType,
+                           const std::string& bytes);
+    std::string Kicked(std::uint8_t reason); // 2253
+
     // The whole packet as it travels (header with its check bits, command, use count 0, body).
     std::string Framed(std::uint16_t command, const std::string& body);
 
