@@ -11,14 +11,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+// A broken rule names itself before the run ends.
+#define Check(condition)                                                                           \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "broken: %s (line %d)\n", #condition, __LINE__);                  \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (false)
 
 // Within its limit and never ending in half a character.
 void CheckText(const std::string& text, std::size_t limit) {

@@ -64,10 +64,10 @@ std::string CappedName(const std::string& name) {
     return std::string(platform::Big5Truncate(name, LobbyUser::kMaxName));
 }
 
-// The table number a user entry names: -1 for none (0xFFFF), 0 or a number the lobby does not
-// have.
+// A user's table as the user record keeps it (16 bits, signed): -1 for none (0xFFFF), 0, a
+// number the lobby does not have, or one the record cannot hold.
 std::int16_t UserTable(std::uint16_t number, std::uint16_t highest) {
-    if (number == 0 || number > highest) return -1;
+    if (number == 0 || number > highest || number > INT16_MAX) return -1;
     return static_cast<std::int16_t>(number);
 }
 
@@ -225,7 +225,7 @@ LobbyEffects LobbyState::Apply(const Packet& packet, bool busy,
         const std::uint16_t number = tableNumber();
         if (!fields.Has(0, kTableNumberSize) || !findTable(number)) return effects;
         for (auto& [id, user] : m_users)
-            if (user->table == static_cast<std::int16_t>(number)) user->table = -1;
+            if (user->table == UserTable(number, m_wHighest)) user->table = -1;
         m_tables.erase(number);
         effects.handled = true;
         effects.redraw.push_back(number);
@@ -239,7 +239,7 @@ LobbyEffects LobbyState::Apply(const Packet& packet, bool busy,
         table->seats[seat] = userId;
         table->playerCount = std::min(fields.Read<std::uint8_t>(13), kMaxPlayerCount);
         if (LobbyUser* user = findUser(userId)) {
-            user->table = static_cast<std::int16_t>(table->number);
+            user->table = UserTable(table->number, m_wHighest);
             user->ClearSitDownFlags();
         }
         effects.handled = true;

@@ -163,6 +163,26 @@ TEST(LobbyInfoHostile, TextsStayInsideTheirEntryAndWithinTheirLimits) {
     EXPECT_NE(state.FindTable(8), nullptr);
 }
 
+TEST(LobbyInfoHostile, TableNumbersAUsersRecordCannotHoldMeanNoTable) {
+    // A user's table is 16 bits with a sign: tables from 32768 up exist, but nobody's table is
+    // read as a negative number.
+    LobbyState state;
+    ASSERT_TRUE(ReadInfo(state, InfoHead(40000, 2, 2) + UserEntry(1, "one", 0, 35000) +
+                                    UserEntry(2, "two", 0, 32767) + TableEntry(35000, "") +
+                                    TableEntry(32767, "")));
+    EXPECT_EQ(state.FindUser(1)->table, -1);
+    EXPECT_EQ(state.FindUser(2)->table, 32767);
+    ASSERT_NE(state.FindTable(35000), nullptr);
+    sb::Table high;
+    high.number = 35000;
+    EXPECT_TRUE(state
+                    .Apply(*ReceivedPacket(NET_LOBBY_SEAT_TAKEN, sb::SeatTaken(high, 2, 1)), false,
+                           NoFriends, 0)
+                    .handled);
+    EXPECT_EQ(state.FindTable(35000)->seats[1], 2);
+    EXPECT_EQ(state.FindUser(2)->table, -1);
+}
+
 TEST(LobbyHostile, SeatIndexesPastTheFourSeatsAreNotWritten) {
     LobbyState state;
     ASSERT_TRUE(ReadInfo(state, InfoHead(8, 1, 1) + UserEntry(1, "one") + TableEntry(5, "")));
