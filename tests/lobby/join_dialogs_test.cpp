@@ -48,7 +48,7 @@ TEST_F(PasswordPrompt, AnswersWithTheTypedTextOnOkAndNothingOnCancel) {
                                             "1");
     const std::string big5 = "Ab \xA4\xA4"
                              "1";
-    enum End { kOkButton, kEnter, kCancelButton, kEscape };
+    enum End { kOkButton, kEnter, kCancelButton, kEscape, kClosedByLobby };
     struct Case {
         End end;
         int result;
@@ -56,7 +56,9 @@ TEST_F(PasswordPrompt, AnswersWithTheTypedTextOnOkAndNothingOnCancel) {
     } cases[] = {{kOkButton, IDOK, big5},
                  {kEnter, IDOK, big5},
                  {kCancelButton, IDCANCEL, ""},
-                 {kEscape, IDCANCEL, ""}};
+                 {kEscape, IDCANCEL, ""},
+                 // The lobby closes the prompt when the table changes under it.
+                 {kClosedByLobby, IDCANCEL, ""}};
     for (const Case& c : cases) {
         CInputPasswordDlg prompt(&main);
         bool masked = true;
@@ -76,6 +78,9 @@ TEST_F(PasswordPrompt, AnswersWithTheTypedTextOnOkAndNothingOnCancel) {
                 break;
             case kEscape:
                 QTest::keyClick(line, Qt::Key_Escape);
+                break;
+            case kClosedByLobby:
+                PostMessage(prompt.Handle(), Message{WM_COMMAND, MakeWParam(IDCANCEL, 0), 0});
                 break;
             }
         });

@@ -217,14 +217,14 @@ TEST_F(NewMaster, ClosesItselfAfterItsDurationCentredAboveTheOwner) {
     bool visible = false;
     WindowPicture picture;
     Region shape;
-    ModalDriver driver([&] {
-        visible = box.IsVisible();
-        shown = box.GetWindowRect();
-        picture = box.Grab();
-        shape = box.GetWindowRegion();
-    });
-    driver.KillTimer(1);
-    driver.SetTimer(1, 5);
+    ModalDriver driver(
+        [&] {
+            visible = box.IsVisible();
+            shown = box.GetWindowRect();
+            picture = box.Grab();
+            shape = box.GetWindowRegion();
+        },
+        5);
     const std::uint32_t start = GetTickCount();
     EXPECT_EQ(box.DoModal(), IDCANCEL);
     const std::uint32_t took = GetTickCount() - start;
