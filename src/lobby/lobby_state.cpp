@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -52,12 +53,13 @@ std::string ClockText(std::time_t now) {
 }
 
 // A table's text "password\x01note" (or empty) into its two fields, each cut at its limit.
-void SplitPasswordAndNote(const std::string& text, LobbyTable& table) {
+void SplitPasswordAndNote(std::string_view text, LobbyTable& table) {
     const std::size_t split = text.find('\x01');
-    const std::string password = split == std::string::npos ? text : text.substr(0, split);
-    const std::string note = split == std::string::npos ? std::string() : text.substr(split + 1);
-    table.password = std::string(platform::Big5Truncate(password, LobbyTable::kMaxPassword));
-    table.note = std::string(platform::Big5Truncate(note, LobbyTable::kMaxNote));
+    const std::string_view password = text.substr(0, split);
+    const std::string_view note =
+        split == std::string_view::npos ? std::string_view() : text.substr(split + 1);
+    table.password.assign(platform::Big5Truncate(password, LobbyTable::kMaxPassword));
+    table.note.assign(platform::Big5Truncate(note, LobbyTable::kMaxNote));
 }
 
 std::string CappedName(const std::string& name) {
