@@ -1,5 +1,6 @@
 #include "lobby/option_dlg.h"
 
+#include "foundation/error_log.h"
 #include "foundation/ini_file.h"
 #include "foundation/registry.h"
 #include "lobby/kick_page.h"
@@ -144,7 +145,11 @@ void COptionDlg::OnOK() {
     m_bEnded = true;
     if (IsTableMaster() && m_passNote && m_passNote->IsCreated() && m_passNote->Commit())
         SendPasswordAndNote(g_TableSettings.password, g_TableSettings.note);
-    if (m_wave && m_wave->IsCreated()) m_wave->Save(g_Registry);
+    // The settings stay in effect for this run either way; a failed save is logged so the
+    // settings found at the next start can be explained.
+    if (m_wave && m_wave->IsCreated() && !m_wave->Save(g_Registry))
+        WriteErrorLog("Sound settings not saved: registry error " +
+                      std::to_string(g_Registry.GetLastError()));
     Report(1);
 }
 

@@ -12,6 +12,7 @@
 #include "lobby/wave_option_page.h"
 #include "media/image_cache.h"
 #include "net/network_client.h"
+#include "platform/core/registry.h"
 #include "skin/custom_tab_ctrl.h"
 #include "skin/default_skin.h"
 #include "skin/screenshot_layout.h"
@@ -178,6 +179,7 @@ struct OptionDialog : skintest::DefaultSkin {
 
     void SetUp() override {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        RegistryReload();
         DefaultSkin::SetUp();
         ASSERT_TRUE(room.CreateTopLevel(CRect(180, 120, 820, 600)));
         room.Show(true);
@@ -219,6 +221,7 @@ struct OptionDialog : skintest::DefaultSkin {
         g_SoundSettings = SoundSettings();
         g_nIconCount = savedIconCount;
         DefaultSkin::TearDown();
+        RegistryReload();
     }
 
     // As the waiting room opens it: no parent, itself as owner, centred on itself.
@@ -435,6 +438,23 @@ TEST_F(OptionDialog, OkSavesTheSoundSettingsForEveryone) {
         EXPECT_TRUE(server.Sent().empty());
         EXPECT_EQ(Reports(1), 1);
     }
+}
+
+TEST_F(OptionDialog, ARegistryThatCannotBeWrittenKeepsTheSettingsForThisRunAndIsLogged) {
+    Open(false);
+    Click(dialog->GetWavePage()->GetCheckBox(kSoundEffect));
+    // The registry's folder cannot be made: a file stands where it would go.
+    testsupport::WriteFile(config.File("blocked"), "");
+    setenv("XDG_CONFIG_HOME", config.File("blocked").c_str(), 1);
+    RegistryReload();
+    Click(*dialog->GetChild(IDOK));
+    Settle();
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    RegistryReload();
+    EXPECT_FALSE(g_SoundSettings.IsOn(kSoundEffect));
+    EXPECT_EQ(StoredInt("WaveEffect"), 1);
+    EXPECT_NE(ErrorLog().find("Sound settings not saved"), std::string::npos) << ErrorLog();
+    EXPECT_EQ(Reports(1), 1);
 }
 
 // ---- The sound page's live changes ----
