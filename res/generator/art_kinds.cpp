@@ -19,6 +19,7 @@ ArtRoutine FindArtRoutine(const QString& kind) {
         {QStringLiteral("stockicons"), DrawStockIconArt},
         {QStringLiteral("lobbystuff"), DrawLobbyStuffArt},
         {QStringLiteral("checkbox"), DrawCheckBoxArt},
+        {QStringLiteral("waitstuff"), DrawWaitStuffArt},
     };
     const auto found = routines.find(kind);
     return found == routines.end() ? nullptr : found->second;

@@ -46,3 +46,5 @@ bool DrawStockIconArt(const ArtEntry& entry, Artwork& art, QString& error);
 bool DrawCheckBoxArt(const ArtEntry& entry, Artwork& art, QString& error);
 // lobbystuff: the lobby's sprite sheet of table pictures, seats and marks (lobby_art.cpp).
 bool DrawLobbyStuffArt(const ArtEntry& entry, Artwork& art, QString& error);
+// waitstuff: the waiting room's sheet of table, seat frames and marks (wait_art.cpp).
+bool DrawWaitStuffArt(const ArtEntry& entry, Artwork& art, QString& error);
