@@ -10,6 +10,12 @@ namespace {
 
 constexpr char kSection[] = "PassNotePage";
 
+// Whether the table can take the text: at most `limit` bytes, and free of the byte that
+// separates the password from the note on the wire.
+bool Takes(const std::string& text, std::size_t limit) {
+    return text.size() <= limit && text.find('\x01') == std::string::npos;
+}
+
 } // namespace
 
 CPassNotePage::CPassNotePage() = default;
@@ -55,14 +61,14 @@ bool CPassNotePage::Commit() {
     bool changed = false;
     if (m_note.IsCreated()) {
         const std::string note = m_note.GetText();
-        if (note != m_strNote && note.size() <= kMaxNote) {
+        if (note != m_strNote && Takes(note, kMaxNote)) {
             g_TableSettings.note = note;
             changed = true;
         }
     }
     if (m_password.IsCreated()) {
         const std::string password = m_password.GetText();
-        if (password != m_strPassword && password.size() <= kMaxPassword) {
+        if (password != m_strPassword && Takes(password, kMaxPassword)) {
             g_TableSettings.password = password;
             changed = true;
         }

@@ -28,7 +28,8 @@ public:
     bool Create(platform::Window& dialog, const CRect& area, int id);
 
     // Takes an edited note of at most kMaxNote bytes and an edited password of at most
-    // kMaxPassword bytes into the table's settings; true when either was taken.
+    // kMaxPassword bytes into the table's settings; true when either was taken. A text that
+    // holds the byte 0x01 (the separator of the two on the wire) is not taken either.
     bool Commit();
 
     CEditEx& GetPasswordEdit() { return m_password; }

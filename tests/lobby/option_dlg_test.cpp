@@ -318,77 +318,95 @@ TEST_F(OptionDialog, EachTabShowsItsOwnPageOnly) {
 
 TEST_F(OptionDialog, OkSendsThePasswordAndNoteOnlyWhenTheMasterChangedOne) {
     const QString seventeen = QStringLiteral("abcdefghijklmnopq");
-    // "中文備註" typed; 16 bytes of Big5: "密碼密碼密碼密碼".
+    // "中文備註"; and "密碼密碼密碼密碼", 16 bytes of Big5.
     const QString chinese = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\xE5\x82\x99\xE8\xA8\xBB");
-    const QString sixteenBytes = QString::fromUtf8(
-        "\xE5\xAF\x86\xE7\xA2\xBC\xE5\xAF\x86\xE7\xA2\xBC\xE5\xAF\x86\xE7\xA2\xBC\xE5\xAF\x86\xE7"
-        "\xA2\xBC");
+    const QString sixteenBytes = QString::fromUtf8("\xE5\xAF\x86\xE7\xA2\xBC\xE5\xAF\x86\xE7\xA2"
+                                                   "\xBC\xE5\xAF\x86\xE7\xA2\xBC\xE5\xAF\x86\xE7"
+                                                   "\xA2\xBC");
     const std::string sixteenBig5 =
         "\xB1\x4B\xBD\x58\xB1\x4B\xBD\x58\xB1\x4B\xBD\x58\xB1\x4B\xBD\x58";
+    const QString n64(64, QLatin1Char('n')), n65(65, QLatin1Char('n'));
+    const std::string sent64(64, 'n');
+    enum Who { kMaster, kFormerMaster, kPlayer };
     struct Case {
         const char* what;
-        bool master;
-        bool loseMaster;        // the server takes the master's role while the dialog is open
-        QString password, note; // typed; empty: left as it was
+        Who who;
+        QString password, note;        // typed; empty: left as it was
+        std::string pastedNote;        // put into the note edit as a paste would
         std::vector<std::string> sent; // bodies of NET_TABLE_NOTE_SET
-        std::string password_after, note_after;
+        std::string passwordAfter, noteAfter;
     } cases[] = {
         {"only the note",
-         true,
-         false,
+         kMaster,
          {},
          QStringLiteral("new note"),
+         "",
          {NoteSetBody("old", "new note")},
          "old",
          "new note"},
         {"a 17-byte password and a note",
-         true,
-         false,
+         kMaster,
          seventeen,
          QStringLiteral("new note"),
+         "",
          {NoteSetBody("old", "new note")},
          "old",
          "new note"},
-        {"a 17-byte password alone", true, false, seventeen, {}, {}, "old", "hello"},
+        {"a 17-byte password alone", kMaster, seventeen, {}, "", {}, "old", "hello"},
         {"16 bytes of Big5 and a Big5 note",
-         true,
-         false,
+         kMaster,
          sixteenBytes,
          chinese,
+         "",
          {NoteSetBody(sixteenBig5, kChineseNote)},
          sixteenBig5,
          kChineseNote},
+        {"a 64-byte note", kMaster, {}, n64, "", {NoteSetBody("old", sent64)}, "old", sent64},
+        {"a 65-byte note", kMaster, {}, n65, "", {}, "old", "hello"},
+        {"a note holding the separator byte",
+         kMaster,
+         {},
+         {},
+         "a\x01"
+         "b",
+         {},
+         "old",
+         "hello"},
         {"both texts retyped unchanged",
-         true,
-         false,
+         kMaster,
          QStringLiteral("old"),
          QStringLiteral("hello"),
+         "",
          {},
          "old",
          "hello"},
         {"no longer master",
-         true,
-         true,
+         kFormerMaster,
          QStringLiteral("pw"),
          QStringLiteral("new note"),
+         "",
          {},
          "old",
          "hello"},
-        {"a player", false, false, {}, {}, {}, "old", "hello"},
+        {"a player", kPlayer, {}, {}, "", {}, "old", "hello"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_TableSettings.password = "old";
         g_TableSettings.note = "hello";
-        Open(c.master);
-        if (c.master) {
+        Open(c.who != kPlayer);
+        if (c.who != kPlayer) {
             CPassNotePage& page = *dialog->GetPassNotePage();
             EXPECT_EQ(page.GetPasswordEdit().GetText(), "old");
             EXPECT_EQ(page.GetNoteEdit().GetText(), "hello");
             if (!c.password.isEmpty()) Retype(page.GetPasswordEdit(), c.password);
             if (!c.note.isEmpty()) Retype(page.GetNoteEdit(), c.note);
+            if (!c.pastedNote.empty()) {
+                page.GetNoteEdit().SetText(c.pastedNote);
+                ASSERT_EQ(page.GetNoteEdit().GetText(), c.pastedNote);
+            }
         }
-        if (c.loseMaster) g_Users[0].m_byMaster = 0;
+        if (c.who == kFormerMaster) g_Users[0].m_byMaster = 0;
         Click(*dialog->GetChild(IDOK));
         Settle();
 
@@ -399,8 +417,8 @@ TEST_F(OptionDialog, OkSendsThePasswordAndNoteOnlyWhenTheMasterChangedOne) {
             bodies.push_back(packet.substr(8));
         }
         EXPECT_EQ(bodies, c.sent);
-        EXPECT_EQ(g_TableSettings.password, c.password_after);
-        EXPECT_EQ(g_TableSettings.note, c.note_after);
+        EXPECT_EQ(g_TableSettings.password, c.passwordAfter);
+        EXPECT_EQ(g_TableSettings.note, c.noteAfter);
         EXPECT_EQ(Reports(1), 1);
         EXPECT_EQ(AllReports(), 1);
         // OK never closes the dialog itself: the owner does.
