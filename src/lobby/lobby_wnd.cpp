@@ -117,7 +117,7 @@ std::uint32_t CLobbyWnd::CreateControls() {
             l.label.SetBackColor(back, back, back);
         else
             l.label.SetTransparent(true);
-        l.label.SetTextFont(DefaultFont());
+        l.label.SetTextFont(&m_font13);
         l.label.SetMessageHook(&CStaticEx::ForwardLeftButtonDown);
     }
     if (m_stcServerName.IsCreated())
