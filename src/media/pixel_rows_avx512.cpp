@@ -39,9 +39,9 @@ struct Block {
 AVX512_FUNCTION inline void CopyBlock(std::uint8_t* to, const std::uint8_t* from,
                                       const Block& keyBytes, std::uint64_t limit0,
                                       std::uint64_t limit1, std::uint64_t limit2) {
-    const __m512i s0 = _mm512_maskz_loadu_epi8(limit0, from);
-    const __m512i s1 = _mm512_maskz_loadu_epi8(limit1, from + 64);
-    const __m512i s2 = _mm512_maskz_loadu_epi8(limit2, from + 128);
+    const __m512i s0 = _mm512_maskz_loadu_epi8(_cvtu64_mask64(limit0), from);
+    const __m512i s1 = _mm512_maskz_loadu_epi8(_cvtu64_mask64(limit1), from + 64);
+    const __m512i s2 = _mm512_maskz_loadu_epi8(_cvtu64_mask64(limit2), from + 128);
     // Bytes equal to the key's byte in their place; a pixel is the key when the bytes at its
     // start and the next two all are, which may reach into the next vector.
     const std::uint64_t m0 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(s0, keyBytes.v0));

@@ -4,7 +4,10 @@
 
 #include "media/pixel_rows_avx2.h"
 
-#if defined(QINVAR_PIXEL_ROWS_AVX2)
+// Built by GCC only: clang 14's back end fails on the copies between mask and general
+// registers under its sanitizers ("Cannot emit physreg copy instruction"), and a clang build
+// (the fuzzing build) takes the AVX2 loops instead.
+#if defined(QINVAR_PIXEL_ROWS_AVX2) && !defined(__clang__)
 #define QINVAR_PIXEL_ROWS_AVX512 1
 
 namespace pixelrows {
