@@ -1,7 +1,12 @@
 // Framing throughput without a socket: packets go through the send framing (header, body
 // cipher) into one byte stream, and the reassembler cuts them out again (deciphering where
-// flagged), fed in 16 KB pieces as the receive side reads them. The reference is memcpy of
-// the same bytes, so the figures read as "times the cost of copying the stream once".
+// flagged), fed in 16 KB pieces as the receive side reads them. The first reference is memcpy
+// of the whole stream at once, so the figures read as "times the cost of copying the stream
+// once". Packets are blocks of their own, though, and their bytes are moved a packet at a
+// time whatever the framing does: a sender writes each body into its block and the socket
+// copies the block out, a receiver copies the read bytes in and each packet out into its
+// block. The second references do just those copies with no framing at all (no block of its
+// own, no header, no check), and are the floor of the send and receive figures.
 // A last benchmark dribbles single packets of growing size in small reads and fits the time
 // to the size, to show that cutting stays linear.
 #include "foundation/ara_crypt.h"
@@ -44,6 +49,24 @@ void BM_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bodies.size()));
 }
 
+// What a sender must do without any framing: each packet's body copied into one block that is
+// used again and again, and the block copied into the stream. The floor of BM_Send.
+void BM_CopyPackets(benchmark::State& state) {
+    const Workload w = MakeWorkload(static_cast<std::uint32_t>(state.range(0)));
+    std::vector<unsigned char> block(w.length);
+    std::vector<unsigned char> stream(w.bodies.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < w.count; ++i) {
+            std::memcpy(block.data() + kPacketHeadSize, &w.bodies[i * w.length + kPacketHeadSize],
+                        w.length - kPacketHeadSize);
+            benchmark::DoNotOptimize(block.data());
+            std::memcpy(&stream[i * w.length], block.data(), w.length);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+
 // Each packet is copied into its own block (as a sender builds it) and framed into the stream.
 void BM_Send(benchmark::State& state) {
     const Workload w = MakeWorkload(static_cast<std::uint32_t>(state.range(0)));
@@ -62,6 +85,28 @@ void BM_Send(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+
+// What a receiver must do without any framing: the stream copied in as it is read, in 16 KB
+// pieces, and each packet's bytes copied out of it into one block used again and again. The
+// floor of BM_Receive.
+void BM_CopyPacketsOut(benchmark::State& state) {
+    const Workload w = MakeWorkload(static_cast<std::uint32_t>(state.range(0)));
+    std::vector<unsigned char> buffer(kReadSize);
+    std::vector<unsigned char> block(w.length);
+    std::size_t held = 0;
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < w.bodies.size(); at += kReadSize) {
+            const std::size_t n = std::min(kReadSize, w.bodies.size() - at);
+            std::memcpy(buffer.data(), &w.bodies[at], n);
+            for (held = 0; held + w.length <= n; held += w.length) {
+                std::memcpy(block.data(), &buffer[held], w.length);
+                benchmark::DoNotOptimize(block.data());
+            }
+        }
+    }
+    if (held == 0) state.SkipWithError("no packets");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bodies.size()));
 }
 
 void BM_Receive(benchmark::State& state) {
@@ -128,6 +173,8 @@ void BM_ReceiveOnePacketInSmallReads(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Memcpy)->Arg(64)->Arg(64 * 1024);
+BENCHMARK(BM_CopyPackets)->Arg(64)->Arg(64 * 1024);
+BENCHMARK(BM_CopyPacketsOut)->Arg(64)->Arg(64 * 1024);
 BENCHMARK(BM_Send)->Args({64, 0})->Args({64, 1})->Args({64 * 1024, 0})->Args({64 * 1024, 1});
 BENCHMARK(BM_Receive)->Args({64, 0})->Args({64, 1})->Args({64 * 1024, 0})->Args({64 * 1024, 1});
 BENCHMARK(BM_ReceiveOnePacketInSmallReads)

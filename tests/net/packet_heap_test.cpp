@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -84,6 +86,34 @@ TEST(PacketHeap, CountIsRightAcrossThreads) {
     for (std::size_t i = 1; i < made.size(); i += 2)
         FreePacket(made[i]);
     EXPECT_EQ(LivePacketCount(), before);
+}
+
+// Packets of every length up to past the small blocks, copied from every alignment: the
+// same bytes as the plain copy, and blocks handed out again dirty come out cleared.
+TEST(PacketHeap, CopiesAndClearsOfEveryLengthAndAlignment) {
+    std::mt19937 random(9);
+    std::vector<unsigned char> source(300 + 16);
+    for (unsigned char& b : source)
+        b = static_cast<unsigned char>(random());
+    for (std::size_t size = 0; size <= 300; ++size) {
+        for (std::size_t offset = 0; offset < 16; ++offset) {
+            Packet* copy = CopyPacket(source.data() + offset, size);
+            if (size < kPacketHeadSize) {
+                EXPECT_EQ(copy, nullptr) << size;
+                continue;
+            }
+            ASSERT_NE(copy, nullptr);
+            ASSERT_EQ(std::memcmp(copy, source.data() + offset, size), 0)
+                << size << " bytes from offset " << offset;
+            std::memset(copy, 0xCD, size); // dirty, for the next one of its class
+            FreePacket(copy);
+        }
+        Packet* cleared = AllocPacket(size);
+        ASSERT_NE(cleared, nullptr);
+        const std::vector<unsigned char> zeros(std::max<std::size_t>(size, kPacketHeadSize), 0);
+        ASSERT_EQ(std::memcmp(cleared, zeros.data(), zeros.size()), 0) << size;
+        FreePacket(cleared);
+    }
 }
 
 } // namespace
