@@ -385,10 +385,10 @@ void CWaitWnd::PlaceSeat(std::uint32_t accountId) {
 }
 
 void CWaitWnd::RedrawOtherSeats() {
-    for (int record = 1; record <= 3; ++record) {
-        const CQinvarUser& user = g_Users[record];
-        if (user.m_dwAccountID != 0 && user.m_wUserID != 0) DrawRecord(record);
-    }
+    // Every seated player, computer players (who have no account id) too: the background
+    // under them was drawn anew.
+    for (int record = 1; record <= 3; ++record)
+        if (!g_Users[record].IsEmpty()) DrawRecord(record);
 }
 
 void CWaitWnd::UpdatePoints() {

@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int kDefaultPopupMenuMs = 5000;
+constexpr std::uint8_t kExitSoundVolume = 100;
 
 // "確認", "確定要離開牌局？"
 constexpr char kExitTitle[] = "\xBD\x54\xBB\x7B";
@@ -92,7 +93,7 @@ bool CWaitWnd::OpenOptionDialog(COptionDlg& dialog) {
 
 void CWaitWnd::OnExit() {
     if (!m_bForcedExit) {
-        PlayKindSound(kSoundEffect, SkinSoundPath("Exit"));
+        PlaySoundEffect(SkinSoundPath("Exit"), 0, false, false, kExitSoundVolume);
         const std::shared_ptr<bool> alive = m_alive;
         int answer = platform::IDCANCEL;
         {

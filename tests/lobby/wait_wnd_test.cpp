@@ -238,7 +238,7 @@ TEST_F(WaitRoom, TheMasterHoldsStartAfterEveryChangeAtTheTable) {
 
 TEST_F(WaitRoom, NoteStakeChatAndPictureCommands) {
     Open();
-    Seat({MakePlayer(2001, 21, 2, "amy", 3)});
+    Seat({MakePlayer(2001, 21, 2, "amy", 3), MakePlayer(0, 0xFFFC, 0, "cpu", 9)});
     const CImage& back = *room->GetBackground();
     auto changed = [&](const CRect& r) {
         int n = 0;
@@ -272,8 +272,9 @@ TEST_F(WaitRoom, NoteStakeChatAndPictureCommands) {
     EXPECT_EQ(room->GetDiLabel().GetText(), "1000");
     EXPECT_EQ(room->GetTaiLabel().GetText(), "200");
     EXPECT_EQ(CanvasAt(209, 53), COLORREF(0x001EFF));
-    // The other seats are drawn again on the new background.
+    // The other seats are drawn again on the new background, the computer player's too.
     EXPECT_EQ(PictureMiddle(1), StripMiddle(3));
+    EXPECT_EQ(PictureMiddle(3), StripMiddle(9));
 
     Deliver(NET_CHAT_LINE, serverbodies::Chat(1, "amy", "x\x01hi :)"));
     Deliver(NET_CHAT_LINE, serverbodies::Chat(3, "", ""));
