@@ -368,6 +368,46 @@ TEST_F(WaitRoom, EveryIconTypeOfAnotherPlayerIsDrawnOrStandsInForItsPlaceholder)
     EXPECT_FALSE(animation.IsVisible());
 }
 
+TEST_F(WaitRoom, OwnPointsAndLocalLines) {
+    Open();
+    const CRect points = CWaitWnd::PointsRect(0);
+    const CRect name = CWaitWnd::NameRect(0);
+    auto snapshot = [&](const CRect& r) {
+        std::vector<COLORREF> pixels;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                pixels.push_back(CanvasAt(x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> namesBefore = snapshot(name);
+    const std::vector<COLORREF> pointsBefore = snapshot(points);
+    g_Users[0].m_llPoints = -98765432;
+    room->UpdatePoints();
+    EXPECT_NE(snapshot(points), pointsBefore);
+    EXPECT_EQ(snapshot(name), namesBefore);
+    int red = 0;
+    for (COLORREF c : snapshot(points))
+        red += c == RGB(255, 0, 0);
+    EXPECT_GT(red, 10);
+    // Back to the first amount: the same pixels, nothing of the longer number left over.
+    g_Users[0].m_llPoints = 123456;
+    room->UpdatePoints();
+    EXPECT_EQ(snapshot(points), pointsBefore);
+
+    room->AppendChatLine("notice", RGB(0, 0, 200));
+    room->AppendText("me : local");
+    std::vector<platform::RichLog::Item> runs;
+    for (const platform::RichLog::Item& item : room->GetChat().Items())
+        if (!item.picture && !item.text.empty() && item.text != "\n") runs.push_back(item);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, "notice");
+    EXPECT_EQ(runs[0].format.colour, RGB(0, 0, 200));
+    EXPECT_TRUE(runs[0].format.italic && runs[0].format.underline && !runs[0].format.bold);
+    EXPECT_EQ(runs[1].text, "me : local");
+    EXPECT_EQ(runs[1].format.colour, 0u);
+    EXPECT_FALSE(runs[1].format.italic || runs[1].format.underline || runs[1].format.bold);
+}
+
 // ---- Leaving ----
 
 TEST_F(WaitRoom, GameBeginAndKicksSwitchScreens) {
