@@ -17,6 +17,7 @@
 
 #include "foundation/app_globals.h"
 #include "foundation/crypt_ini_file.h"
+#include "foundation/registry.h"
 #include "platform/core/text.h"
 #include "platform/ui/window_widget.h"
 #include "skin/message_box_dlg.h"
@@ -134,9 +135,10 @@ struct EndToEnd : skintest::DefaultSkin {
 
         ServerConfig config = servertest::TestConfig();
         config.accountsFile = servertest::TestAccountsFile();
-        config.pingIntervalMs = 1000;
+        // Scripted players read only when a test step does: pings seldom enough not to drop them.
+        config.pingIntervalMs = 10000;
         server = std::make_unique<servertest::ServerThread>(config);
-        (*server)->SetLogging(false);
+        (*server)->SetLogging(std::getenv("E2E_LOG") != nullptr);
         gamePort = (*server)->GamePort();
         g_ConfigStore.WriteString("EnumCore", "ServerListHost", "127.0.0.1");
         g_ConfigStore.WriteInt("EnumCore", "ServerListPort", (*server)->ListPort());
@@ -145,12 +147,17 @@ struct EndToEnd : skintest::DefaultSkin {
         RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<WelcomeScreen>(); });
         RegisterScreenMaker(kScreenLobby, [] { return std::make_unique<CLobbyWnd>(); });
         RegisterScreens();
+        // The program's whole start-up, without music; packets held for a screen are looked
+        // at often.
+        g_Registry.WriteInt("System", "MidiEnable", 0);
+        g_ConfigStore.WriteInt("Timer", "ProcessNetwork", 20);
         g_pMainDlg = nullptr;
         dlg = std::make_unique<shelltest::TestDialog>();
+        dlg->fullStart = true;
+        actor = std::make_unique<Actor>();
         ASSERT_TRUE(dlg->Create());
         dlg->Show(true);
-        actor = std::make_unique<Actor>();
-        ASSERT_TRUE(dlg->SwitchScreen(kScreenWelcome, 0));
+        ASSERT_EQ(dlg->CurrentScreen(), kScreenWelcome);
         ASSERT_TRUE(testsupport::PumpUntil(
             [&] { return Welcome() && !Welcome()->IsQuerying() && Welcome()->GetQueryCount() > 0; },
             8000));

@@ -189,7 +189,7 @@ TEST_F(LobbyEndToEnd, CancelInTheWaitingBoxWithdrawsTheJoinOnceAndReadsTheLobbyA
     const LobbyTable* table = Lobby()->GetState().FindTable(6);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->seats[0], 0);
-    for (const LobbyPacket& packet : watcher->Drain(0))
+    for (const LobbyPacket& packet : watcher->Drain(50))
         EXPECT_NE(packet.command, 1756);
 }
 

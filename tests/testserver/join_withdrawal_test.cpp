@@ -83,7 +83,7 @@ TEST_F(DelayedJoins, AWithdrawalWhileTheAnswerWaitsUndoesTheJoinEntirely) {
         const std::vector<LobbyPacket> after = slow->Drain(kDelayMs + 200);
         for (const LobbyPacket& packet : after)
             EXPECT_NE(packet.command, 1761);
-        for (const LobbyPacket& packet : watcher->Drain(0))
+        for (const LobbyPacket& packet : watcher->Drain(50))
             EXPECT_TRUE(packet.command < 1754 || packet.command > 1757) << packet.command;
         // The lobby as the client asks for it again after the withdrawal.
         const LobbyPacket lobby = slow->EnterLobby();
