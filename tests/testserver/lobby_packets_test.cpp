@@ -215,3 +215,34 @@ TEST(LobbyPackets, IconsAndStatistics) {
     EXPECT_FLOAT_EQ(winRate, 0.75f);
     EXPECT_EQ(U32(body, 80), 4u);
 }
+
+// A master may set 16 bytes of password; every packet that carries it keeps them all, cut
+// only where a Big5 character would be split.
+TEST(LobbyPackets, PasswordsKeepSixteenBytes) {
+    const struct {
+        const char* name;
+        std::string password;
+        std::string kept;
+    } rows[] = {
+        {"16 bytes", "0123456789abcdef", "0123456789abcdef"},
+        {"17 bytes", "0123456789abcdefg", "0123456789abcdef"},
+        // 15 bytes and a double-byte character (密): the character does not fit whole.
+        {"a split character", "0123456789abcde\xB1\x4B", "0123456789abcde"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LobbyTable table = SampleTable();
+        table.password = row.password;
+        const std::string expected = row.kept + "\x01note";
+        EXPECT_EQ(TableNoteText(row.password, "note"), expected);
+        EXPECT_EQ(TextAt(LobbyTableNoteBody(table), 10), expected);
+        EXPECT_EQ(TextAt(WaitTableNoteBody(table), 8), expected);
+        JoinAccepted join;
+        join.table = &table;
+        EXPECT_EQ(TextAt(JoinAcceptedBody(join), 55), expected);
+        LobbyModel model;
+        model.AddTable(table);
+        const std::string info = model.BuildLobbyInfo({}, 0);
+        EXPECT_EQ(TextAt(info, 32 + 22), expected) << "the table entry";
+    }
+}
