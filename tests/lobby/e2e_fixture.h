@@ -158,8 +158,14 @@ struct EndToEnd : skintest::DefaultSkin {
         ASSERT_TRUE(dlg->Create());
         dlg->Show(true);
         ASSERT_EQ(dlg->CurrentScreen(), kScreenWelcome);
+        // The welcome screen has faded in and listed the server.
         ASSERT_TRUE(testsupport::PumpUntil(
-            [&] { return Welcome() && !Welcome()->IsQuerying() && Welcome()->GetQueryCount() > 0; },
+            [&] {
+                WelcomeScreen* welcome = Welcome();
+                return welcome && !welcome->IsQuerying() && welcome->GetQueryCount() > 0 &&
+                       welcome->GetConnectButton().IsVisible() &&
+                       welcome->GetConnectButton().IsEnabled();
+            },
             8000));
     }
     void TearDown() override {
@@ -193,8 +199,9 @@ struct EndToEnd : skintest::DefaultSkin {
         welcome->GetAccountEdit().SetText(account);
         welcome->GetPasswordEdit().SetText(account);
         ClickMiddle(welcome->GetConnectButton());
-        ASSERT_TRUE(PumpUntil([&] { return Lobby() && LobbyReady(); }))
-            << "screen " << dlg->CurrentScreen();
+        ASSERT_TRUE(PumpUntil([&] { return Lobby() && LobbyReady(); }, 15000))
+            << "screen " << dlg->CurrentScreen() << ", form errors "
+            << (Welcome() ? Welcome()->errors.size() : 0) << ", logins " << Stats().loginsAccepted;
     }
     bool LobbyReady() const {
         CLobbyWnd* lobby = Lobby();
