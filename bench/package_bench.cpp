@@ -1,6 +1,8 @@
 // Extraction of a ~1 MB member through the package reader into memory, against the plain
 // loops of zlib (inflate over the same raw deflate bytes) and of memcpy + crc32 for a stored
-// member.
+// member. The reader checks members with its own CRC loop, which folds with carry-less
+// multiplication where the processor has it: memcpy + that loop is the stored member's floor.
+#include "foundation/zip_crc.h"
 #include "foundation/zip_reader.h"
 #include "foundation/zip_writer.h"
 
@@ -137,11 +139,22 @@ void BM_CopyWithCrc(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMemberSize);
 }
 
+void BM_CopyWithZipCrc(benchmark::State& state) {
+    const Fixture& f = Data();
+    std::vector<unsigned char> out(kMemberSize);
+    for (auto _ : state) {
+        std::memcpy(out.data(), f.archive.data() + f.storedAt, kMemberSize);
+        benchmark::DoNotOptimize(ZipCrc32(0, out.data(), out.size()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMemberSize);
+}
+
 BENCHMARK(BM_ReaderDeflated);
 BENCHMARK(BM_ZlibInflate);
 BENCHMARK(BM_ZlibInflateWithCrc);
 BENCHMARK(BM_ReaderStored);
 BENCHMARK(BM_CopyWithCrc);
+BENCHMARK(BM_CopyWithZipCrc);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "foundation/zip_reader.h"
 
 #include "foundation/file_utils.h"
+#include "foundation/zip_crc.h"
 #include "foundation/zip_format.h"
 #include "foundation/zip_source.h"
 #include "foundation/zip_time.h"
@@ -401,7 +402,7 @@ int ZipReaderEngine::OpenMember() {
     read->nextCompressed = dataOffset;
     read->compressedLeft = header_.compressedSize;
     read->uncompressedLeft = header_.uncompressedSize;
-    read->crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+    read->crc = 0;
     read->expectedCrc = header_.crc;
     read_ = std::move(read);
     return kInnerOk;
@@ -443,8 +444,7 @@ long ZipReaderEngine::ReadMember(unsigned char* out, std::size_t length) {
                 return z == Z_MEM_ERROR ? kInnerMemory : kInnerBad;
             }
         }
-        r.crc =
-            static_cast<std::uint32_t>(crc32(r.crc, out + produced, static_cast<uInt>(delivered)));
+        r.crc = ZipCrc32(r.crc, out + produced, delivered);
         r.uncompressedLeft -= static_cast<std::uint32_t>(delivered);
         produced += delivered;
         if (streamEnded) break;
