@@ -394,6 +394,17 @@ TEST_F(LobbyStateTest, NotesAndStakesAreReplaced) {
     EXPECT_EQ(Table(9).password, "pw");
     EXPECT_EQ(Table(9).note, "\xA7\xD6\xA8\xD3 now");
 
+    // A password of the 16 bytes a table master may set is kept whole, from the contents and
+    // from a note change alike.
+    nine.password = "ABCDEFGHIJKLMNOP";
+    Apply(NET_LOBBY_TABLE_NOTE, sb::TableNote(nine));
+    EXPECT_EQ(Table(9).password, "ABCDEFGHIJKLMNOP");
+    sb::Lobby lobby = SampleLobby();
+    lobby.tables[1].password = "ABCDEFGHIJKLMNOP";
+    ASSERT_TRUE(Read(lobby));
+    EXPECT_EQ(Table(7).password, "ABCDEFGHIJKLMNOP");
+    Apply(NET_LOBBY_TABLE_NOTE, sb::TableNote(nine));
+
     nine.password.clear();
     EXPECT_EQ(Apply(NET_LOBBY_TABLE_NOTE, sb::TableNote(nine)).redraw,
               std::vector<std::uint16_t>{9});
