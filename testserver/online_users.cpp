@@ -29,5 +29,6 @@ bool OnlineUsers::LogIn(std::uint16_t userId, const Account& account) {
     user.accountId = account.id;
     user.name = account.name;
     user.points = account.points;
+    user.flags = 1 + account.id % 3;
     return true;
 }

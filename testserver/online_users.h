@@ -17,6 +17,8 @@ struct OnlineUser {
     std::uint16_t userId = 0;
     std::uint32_t accountId = 0;
     std::string name;
+    // The lobby's flags of the user: bits 0-1 choose the picture a lobby draws on the user's
+    // seat (1-3, by account; 0 would draw an empty chair).
     std::uint32_t flags = 0;
     std::uint16_t table = 0xFFFF; // none
     std::int64_t points = 0;

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -233,6 +235,23 @@ struct EndToEnd : skintest::DefaultSkin {
         return LobbyPixel(CPoint(cell.left + 3, cell.top + 3));
     }
 
+    // Whether a seat of a shown table shows a seated player (a face) rather than an empty chair.
+    bool SeatShowsPlayer(int table, int seat) const {
+        const int index = table - 1;
+        const CRect cell = CellRect(index % CLobbyWnd::kColumns, index / CLobbyWnd::kColumns);
+        const CRect& r = CLobbyWnd::kSeatRects[seat];
+        const QImage image = fixtures::ScreenImage(*Lobby());
+        const COLORREF face = RGB(0xF2, 0xC9, 0x9A);
+        for (int y = r.top; y < std::min<int>(r.bottom, CLobbyWnd::kCellSize); ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                const QPoint p =
+                    fixtures::InTopLevel(*Lobby(), CPoint(cell.left + x, cell.top + y));
+                if (fixtures::PixelAt(image, p.x(), p.y()) == face) return true;
+            }
+        }
+        return false;
+    }
+
     // Clicks a seat in the lobby.
     void ClickSeat(int table, int seat) {
         Click(*Lobby(), SeatPoint(table, seat));
@@ -248,6 +267,16 @@ struct EndToEnd : skintest::DefaultSkin {
             ClickMiddle(box->GetOkButton());
             return true;
         });
+    }
+
+    // With QINVAR_SCREENSHOT_DIR set, what the main dialog shows now goes there as NAME.png.
+    void Screenshot(const std::string& name) const {
+        const char* dir = std::getenv("QINVAR_SCREENSHOT_DIR");
+        if (!dir || !*dir) return;
+        testsupport::PumpFor(100);
+        EXPECT_TRUE(fixtures::ScreenImage(*dlg).save(
+            QString::fromStdString(std::string(dir) + "/" + name + ".png")))
+            << name;
     }
 
     // A scripted player logged in and looking at the lobby.

@@ -70,6 +70,12 @@ TEST_F(LobbyEndToEnd, TheLobbyFillsFromTheServerAndFollowsTheOtherPlayers) {
         return t && t->seats[3] == carol->UserId() && t->playerCount == 2;
     }));
     ASSERT_TRUE(PumpUntil([&] { return CellShade(5) == 0xBBBBBB; }));
+    // The players sit there in the picture; the free seats and the computers' show chairs.
+    EXPECT_TRUE(SeatShowsPlayer(5, 1));
+    EXPECT_TRUE(SeatShowsPlayer(5, 3));
+    EXPECT_FALSE(SeatShowsPlayer(5, 0));
+    EXPECT_FALSE(SeatShowsPlayer(1, 1));
+    Screenshot("e2e_lobby");
     const LobbyUser* seated = state.FindUser(carol->UserId());
     ASSERT_NE(seated, nullptr);
     EXPECT_EQ(seated->table, 5);

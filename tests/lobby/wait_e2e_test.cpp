@@ -127,6 +127,7 @@ TEST_F(WaitEndToEnd, ChatGoesBothWaysAndTheSettingsSendOnlyWhatChanged) {
     EXPECT_EQ(TextAt(line.body, 2), "alice\x01hi bob");
     EXPECT_EQ(Sent(1509), 2u);
     EXPECT_NE(ChatText(Wait()->GetChat()).find("alice : hi bob"), std::string::npos);
+    Screenshot("e2e_waiting_room");
 
     // The table settings: only what changed goes out, and the room shows what the server says.
     struct Change {

@@ -57,3 +57,18 @@ TEST(OnlineUsers, AnAccountIsLoggedInOnOneConnectionAtATime) {
     EXPECT_TRUE(online.LoggedIn().empty());
     EXPECT_TRUE(online.LogIn(second, MakeAccount("alice", 1001)));
 }
+
+// Every logged-in user has a seated picture (bits 0-1 of the lobby flags, 1 to 3), so the
+// lobby draws a player, not an empty chair, where the user sits; accounts differ in it.
+TEST(OnlineUsers, EveryUserHasASeatedPicture) {
+    OnlineUsers online;
+    std::set<std::uint32_t> pictures;
+    for (std::uint32_t id = 1001; id < 1007; ++id) {
+        const std::uint16_t userId = online.AllocateUserId();
+        ASSERT_TRUE(online.LogIn(userId, MakeAccount("user" + std::to_string(id), id)));
+        const std::uint32_t picture = online.LoggedIn().at(userId).flags & 3;
+        EXPECT_NE(picture, 0u) << id;
+        pictures.insert(picture);
+    }
+    EXPECT_EQ(pictures.size(), 3u);
+}
