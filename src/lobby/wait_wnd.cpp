@@ -136,7 +136,7 @@ bool CWaitWnd::CreateScreen(platform::Window& parent, const CRect& rect, int con
     if (!*m_alive) return true; // the warning's own loop saw the screen go
 
     SendRequest(MakeWaitEnter());
-    m_bIdleRunning = SetTimer(kTimerIdle, kIdleIntervalMs);
+    SetTimer(kTimerIdle, kIdleIntervalMs);
     return true;
 }
 
@@ -148,7 +148,6 @@ std::uint32_t CWaitWnd::CreateControls() {
     bold.height = kBoldHeight;
     bold.weight = kBoldWeight;
     m_boldFont = platform::Font(bold);
-    m_bFontMade = true;
 
     mask |= CreateLabels();
 

@@ -196,11 +196,9 @@ private:
     CChatRichEdit m_chat;
     std::array<CGifEx, 4> m_animations;
     platform::Font m_boldFont;
-    bool m_bFontMade = false;
     COLORREF m_crDark = 0, m_crLight = 0;
     std::int32_t m_nIdleCounter = kIdleStart;
     bool m_bForcedExit = false;
-    bool m_bIdleRunning = false;
     // The modal box now open (exit question, new-master picture), cancelled when the screen
     // goes.
     platform::Window* m_pModalBox = nullptr;

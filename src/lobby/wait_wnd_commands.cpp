@@ -108,7 +108,6 @@ void CWaitWnd::OnExit() {
     }
     m_bForcedExit = false;
     KillTimer(kTimerIdle);
-    m_bIdleRunning = false;
     SendRequest(MakeTableLeave());
     // Lobby packets wait until the lobby exists.
     if (CScreenHost* host = ScreenHost()) host->SetPendingScreen(kScreenLobby);
@@ -264,7 +263,6 @@ void CWaitWnd::OnIdleTick() {
     if (m_nIdleCounter > INT32_MIN) --m_nIdleCounter;
     if (read >= 0 || g_TableSettings.idleLimit == 0) return;
     KillTimer(kTimerIdle);
-    m_bIdleRunning = false;
     m_bForcedExit = true;
     platform::PostMessage(
         Handle(),
@@ -282,7 +280,6 @@ void CWaitWnd::OnDestroy() {
     }
     KillTimer(kTimerIdle);
     KillTimer(kTimerPopupMenu);
-    m_bIdleRunning = false;
     for (CGifEx& animation : m_animations)
         animation.Stop();
     *m_alive = false;

@@ -67,6 +67,7 @@ public:
     std::vector<MenuSeen> menus;
     std::function<unsigned()> answerMenu = [] { return 0u; };
     int optionOpens = 0;
+    bool realOptionDialog = false;
 
     using CWaitWnd::OnMouse;
     using CWaitWnd::OnTimer;
@@ -105,9 +106,9 @@ protected:
         menus.push_back(seen);
         return static_cast<int>(answerMenu());
     }
-    bool OpenOptionDialog(COptionDlg&) override {
+    bool OpenOptionDialog(COptionDlg& dialog) override {
         ++optionOpens;
-        return true;
+        return realOptionDialog ? CWaitWnd::OpenOptionDialog(dialog) : true;
     }
 };
 

@@ -640,6 +640,22 @@ TEST_F(WaitRoom, OneOptionsDialogAtATimeClosedByItsReport) {
     EXPECT_EQ(CWaitWnd::GetOptionDlg(), nullptr);
 }
 
+TEST_F(WaitRoom, TheOptionsDialogReportsItsEndAndGoes) {
+    Open();
+    room->realOptionDialog = true;
+    Click(*room, CWaitWnd::kOptionId);
+    COptionDlg* dialog = CWaitWnd::GetOptionDlg();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsVisible());
+    // Cancel reports to the room, which destroys it once the report arrives.
+    dialog->OnCancel();
+    EXPECT_TRUE(testsupport::PumpUntil([] { return CWaitWnd::GetOptionDlg() == nullptr; }, 3000));
+    Click(*room, CWaitWnd::kOptionId);
+    EXPECT_NE(CWaitWnd::GetOptionDlg(), nullptr);
+    room.reset();
+    EXPECT_EQ(CWaitWnd::GetOptionDlg(), nullptr);
+}
+
 // ---- The player menu ----
 
 TEST_F(WaitRoom, PlayerMenuByTheSeatClicked) {
