@@ -9,6 +9,8 @@
 // Once a received packet is cut out of the stream its header holds only the length.
 #pragma once
 
+#include "net/packet_heap.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -56,11 +58,11 @@ enum : std::uint16_t {
 };
 
 // A zero-filled block of `size` bytes (at least the 8 of the head); null when memory runs out.
-Packet* AllocPacket(std::size_t size);
+inline Packet* AllocPacket(std::size_t size);
 // A block holding a copy of `size` bytes (at least the 8 of the head, else null); null when
 // memory runs out.
-Packet* CopyPacket(const void* bytes, std::size_t size);
-void FreePacket(Packet* packet);
+inline Packet* CopyPacket(const void* bytes, std::size_t size);
+inline void FreePacket(Packet* packet);
 
 // Packets allocated and not yet freed, in the whole process.
 std::size_t LivePacketCount();
@@ -111,4 +113,64 @@ inline void StoreU16(unsigned char* at, std::uint16_t value) {
 }
 inline void StoreU32(unsigned char* at, std::uint32_t value) {
     std::memcpy(at, &value, sizeof value);
+}
+
+// Packets are made and freed inline: the blocks of small packets come from the thread's own
+// kept blocks, and a call costs more than the work.
+namespace packetdetail {
+
+// The smallest block the heap hands out: packets up to this size are cleared whole.
+constexpr std::size_t kSmallBlock = packetheap::detail::kClassBytes;
+
+// Copies 8 to 64 bytes as two overlapping moves of the widest size that fits: a call into the
+// library's copy costs more than the bytes of a small packet.
+template <std::size_t n>
+inline void CopyEnds(unsigned char* to, const unsigned char* from, std::size_t size) {
+    unsigned char head[n], tail[n];
+    std::memcpy(head, from, n);
+    std::memcpy(tail, from + size - n, n);
+    std::memcpy(to, head, n);
+    std::memcpy(to + size - n, tail, n);
+}
+
+inline void CopySmall(unsigned char* to, const unsigned char* from, std::size_t size) {
+    if (size >= 32) {
+        CopyEnds<32>(to, from, size);
+    } else if (size >= 16) {
+        CopyEnds<16>(to, from, size);
+    } else {
+        CopyEnds<8>(to, from, size);
+    }
+}
+
+} // namespace packetdetail
+
+inline Packet* AllocPacket(std::size_t size) {
+    using packetdetail::kSmallBlock;
+    size = size < kPacketHeadSize ? kPacketHeadSize : size;
+    void* block = packetheap::Take(size);
+    if (!block) return nullptr;
+    if (size <= kSmallBlock) {
+        std::memset(block, 0, kSmallBlock); // cleared whole, in a few stores of a known size
+    } else {
+        std::memset(block, 0, size);
+    }
+    return static_cast<Packet*>(block);
+}
+
+inline Packet* CopyPacket(const void* bytes, std::size_t size) {
+    if (size < kPacketHeadSize) return nullptr;
+    void* block = packetheap::Take(size);
+    if (!block) return nullptr;
+    if (size <= packetdetail::kSmallBlock) {
+        packetdetail::CopySmall(static_cast<unsigned char*>(block),
+                                static_cast<const unsigned char*>(bytes), size);
+    } else {
+        std::memcpy(block, bytes, size);
+    }
+    return static_cast<Packet*>(block);
+}
+
+inline void FreePacket(Packet* packet) {
+    packetheap::Give(packet);
 }
