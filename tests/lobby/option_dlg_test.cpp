@@ -33,6 +33,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -720,6 +721,22 @@ TEST_F(OptionDialog, WithoutAnOwnerOkAndCancelEndNothing) {
 
 struct OptionScreenshot : OptionDialog {
     std::vector<std::unique_ptr<CImage>> pictures;
+    std::optional<platform::Font> savedFont;
+
+    // The labels and edits in the skin's default font, as start-up makes it.
+    void SetUp() override {
+        OptionDialog::SetUp();
+        savedFont = g_fontDefault;
+        platform::FontSpec spec;
+        spec.face = g_SkinIni.GetString("System", "DefaultFontNameNT", "");
+        spec.height = g_SkinIni.GetInt("System", "DefaultFontSize", 0);
+        g_fontDefault.emplace(spec);
+    }
+    void TearDown() override {
+        Close();
+        g_fontDefault = savedFont;
+        OptionDialog::TearDown();
+    }
 
     const CImage& Keep(std::unique_ptr<CImage> picture) {
         pictures.push_back(std::move(picture));
