@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string_view>
 
@@ -62,8 +63,29 @@ void SplitPasswordAndNote(std::string_view text, LobbyTable& table) {
     table.note.assign(platform::Big5Truncate(note, LobbyTable::kMaxNote));
 }
 
-std::string CappedName(const std::string& name) {
+std::string CappedName(std::string_view name) {
     return std::string(platform::Big5Truncate(name, LobbyUser::kMaxName));
+}
+
+// The text at `offset` up to its NUL, at most `maxBytes` bytes, never past the packet; a view
+// into the packet (PacketFields::Text without the copy).
+std::string_view TextIn(const Packet& packet, std::size_t offset, std::size_t maxBytes) {
+    if (offset >= packet.Length()) return {};
+    const char* begin = reinterpret_cast<const char*>(packet.Bytes()) + offset;
+    const std::size_t limit = std::min<std::size_t>(packet.Length() - offset, maxBytes);
+    const void* nul = std::memchr(begin, '\0', limit);
+    return std::string_view(begin, nul ? static_cast<const char*>(nul) - begin : limit);
+}
+
+// Puts a record under its key, replacing one there; lists come in rising order, so the end is
+// tried first.
+template <typename Record>
+void Store(std::map<std::uint16_t, std::unique_ptr<Record>>& map, std::uint16_t key,
+           std::unique_ptr<Record> record) {
+    if (map.empty() || map.rbegin()->first < key)
+        map.emplace_hint(map.end(), key, std::move(record));
+    else
+        map[key] = std::move(record);
 }
 
 // A user's table as the user record keeps it (16 bits, signed): -1 for none (0xFFFF), 0, a
@@ -103,10 +125,10 @@ bool LobbyState::ReadLobbyInfo(const Packet& packet) {
         user->accountId = fields.Read<std::uint32_t>(at + 4);
         user->flags = fields.Read<std::uint32_t>(at + 8);
         user->table = UserTable(fields.Read<std::uint16_t>(at + 12), m_wHighest);
-        user->name = CappedName(fields.Text(at + 14, length - 14));
+        user->name = CappedName(TextIn(packet, at + 14, length - 14));
         if (user->userId == 0 || user->accountId == 0 || user->name.empty()) continue;
         const std::uint16_t id = user->userId;
-        m_users[id] = std::move(user);
+        Store(m_users, id, std::move(user));
     }
     for (std::uint16_t i = 0; i < tableCount; ++i, at += length) {
         if (!nextEntry(kTableEntryMin, length)) return true;
@@ -119,8 +141,8 @@ bool LobbyState::ReadLobbyInfo(const Packet& packet) {
         table->SetStateBits(fields.Read<std::uint8_t>(at + 13));
         for (int seat = 0; seat < kSeatCount; ++seat)
             table->seats[seat] = fields.Read<std::uint16_t>(at + 14 + 2 * seat);
-        SplitPasswordAndNote(fields.Text(at + 22, length - 22), *table);
-        m_tables[number] = std::move(table);
+        SplitPasswordAndNote(TextIn(packet, at + 22, length - 22), *table);
+        Store(m_tables, number, std::move(table));
     }
     return true;
 }
