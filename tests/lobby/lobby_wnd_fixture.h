@@ -209,6 +209,7 @@ public:
     std::function<void()> duringBox;
 
     int prompts = 0;
+    bool realPrompt = false; // the program's own prompt, answered by the test
     bool promptConfirmed = true;
     std::string typed;
     std::function<void()> duringPrompt;
@@ -228,6 +229,7 @@ protected:
     }
     bool AskPassword(std::string& out) override {
         ++prompts;
+        if (realPrompt) return CLobbyWnd::AskPassword(out);
         if (duringPrompt) duringPrompt();
         out = typed;
         return promptConfirmed;

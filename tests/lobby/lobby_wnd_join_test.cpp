@@ -5,6 +5,7 @@
 // window is gone, the idle countdown and Exit.
 #include "lobby_wnd_fixture.h"
 
+#include "lobby/input_password_dlg.h"
 #include "lobby/progress_dlg.h"
 #include "lobby/seat_record.h"
 #include "lobby/table_settings.h"
@@ -12,6 +13,7 @@
 #include "skin/message_box_dlg.h"
 #include "skin/shell_services.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QWheelEvent>
 
@@ -214,6 +216,64 @@ TEST_F(Join, TableThatClosesOrStartsUnderThePromptIsNotJoined) {
     EXPECT_EQ(lobby->GetPromptTable(), -1);
     EXPECT_EQ(Await(1514, 1), 0u);
     EXPECT_FALSE(lobby->IsBusy());
+}
+
+// Acts on the password prompt once it shows (from inside its modal loop).
+class PromptDriver : public fixtures::Recorder {
+public:
+    explicit PromptDriver(std::function<void(CInputPasswordDlg&)> act) {
+        onTimer = [this, act](std::uint32_t id) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* prompt = dynamic_cast<CInputPasswordDlg*>(WindowAccess::FromWidget(widget));
+                if (!prompt || !prompt->IsVisible()) continue;
+                KillTimer(id);
+                act(*prompt);
+                return;
+            }
+        };
+        CreateTopLevel(CRect(0, 0, 10, 10));
+        SetTimer(1, 30);
+    }
+};
+
+TEST_F(Join, TheProgramsPromptTakesThePasswordAndClosesWhenTheGameBegins) {
+    lobby->realPrompt = true;
+    {
+        PromptDriver driver([](CInputPasswordDlg& prompt) {
+            prompt.GetEdit().SetText("ABC");
+            prompt.OnOK();
+        });
+        Click(SeatOf(3, 2));
+    }
+    EXPECT_EQ(Await(1514, 1), 1u);
+    JoinResult taken;
+    taken.code = 12009;
+    Result(taken);
+    ASSERT_FALSE(lobby->IsBusy());
+
+    // The table's game begins while the prompt is up: the prompt closes, nothing is sent.
+    int shown = 0;
+    PromptDriver driver([&](CInputPasswordDlg& prompt) {
+        ++shown;
+        prompt.GetEdit().SetText("abc");
+        Deliver(1762, Body().U16(3).Bytes());
+    });
+    Click(SeatOf(3, 1));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(lobby->GetModalBox(), nullptr);
+    EXPECT_EQ(lobby->GetPromptTable(), -1);
+    EXPECT_EQ(Await(1514, 2), 1u);
+    EXPECT_FALSE(lobby->IsBusy());
+}
+
+TEST_F(Join, OneRequestForTheContentsAtATime) {
+    PostMessage(lobby->Handle(), {WM_APP_ENUM_LOBBY, 0, 0});
+    PostMessage(lobby->Handle(), {WM_APP_ENUM_LOBBY, 0, 0});
+    EXPECT_EQ(Await(1513, 3), 2u);
+    ASSERT_TRUE(PumpUntil([&] { return !lobby->IsBusy(); }, 3000));
+    EXPECT_TRUE(theNetworkClient.IsConnected());
+    EXPECT_TRUE(lobby->boxes.empty());
+    EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED), 0);
 }
 
 TEST_F(Join, RejoinGuardHoldsAnOrdinaryPlayerButNotTheMaster) {
