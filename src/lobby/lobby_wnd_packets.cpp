@@ -103,6 +103,12 @@ void CLobbyWnd::OnEnumLobby() {
         static_cast<std::uint32_t>(timeout > 0 ? timeout : 0), &g_nConnectCancel);
     if (!*alive) return;
     m_bEnumerating = false;
+    if (m_bExiting) {
+        // Exit ended the wait: the session is closing already.
+        g_nConnectCancel |= kConnectAttemptEnded;
+        DestroyWaitDlg();
+        return;
+    }
     if (result >= 0) return; // the contents' handler closes the box
 
     g_nConnectCancel |= kConnectAttemptEnded;
@@ -201,6 +207,8 @@ void CLobbyWnd::OnExit() {
     m_bForcedExit = false;
     m_bBusy = true;
     m_bExiting = true;
+    // A request for the contents still waiting ends now, without its time-out box.
+    if (m_bEnumerating) g_nConnectCancel |= kConnectCancelled;
     ClearHover();
     KillTimer(kTimerIdle);
     WaitWithMessages(kExitPauseMs);

@@ -491,4 +491,30 @@ TEST_F(Enumeration, NoContentsInTimeEndsTheSession) {
     EXPECT_FALSE(lobby->HasLobbyContents());
 }
 
+TEST_F(Enumeration, ExitWhileTheContentsAreAwaitedLeavesOnce) {
+    GameServer silent;
+    g_ConfigStore.WriteInt("Timer", "EnumLobbyTimeOut", 3000);
+    LoginRecord record = testsupport::TestLoginRecord("alice", "alice");
+    record.host = "127.0.0.1";
+    record.port = silent.Port();
+    ASSERT_TRUE(theNetworkClient.Connect(record, 5000, nullptr));
+    // Exit is pressed while the request waits (from inside its wait, as a click comes).
+    fixtures::Recorder user;
+    user.CreateTopLevel(CRect(0, 0, 10, 10));
+    user.onTimer = [&](std::uint32_t id) {
+        if (silent.Sent(1513).empty()) return;
+        user.KillTimer(id);
+        lobby->OnExit();
+    };
+    user.SetTimer(1, 50);
+    Make();
+    ASSERT_TRUE(PumpUntil([&] { return main.Count(WM_APP_DIALOG_CLOSED) >= 1; }, 3000));
+    testsupport::PumpFor(300);
+    EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED), 1);
+    EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED, kScreenWelcome, 1), 1);
+    ASSERT_EQ(lobby->boxes.size(), 1u); // the question only
+    EXPECT_EQ(lobby->boxes[0].title, kConfirmTitle);
+    EXPECT_EQ(lobby->GetWaitDlg(), nullptr);
+}
+
 } // namespace
