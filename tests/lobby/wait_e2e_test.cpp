@@ -263,12 +263,12 @@ TEST_F(WaitEndToEnd, StartFillsTheTableWithComputersAndTheMissingTableScreenIsRe
     // 2007 asks for the table screen; there is none: the shell says so and ends the program.
     ASSERT_TRUE(PumpUntil([&] { return dlg->quits > 0; }));
     ASSERT_EQ(dlg->systemMessages.size(), 1u);
-    const std::string failed = platform::Utf8ToBig5(" 建立錯誤，程式必須終止");
-    const std::string& message = dlg->systemMessages[0];
-    ASSERT_GT(message.size(), failed.size());
-    EXPECT_EQ(message.substr(message.size() - failed.size()), failed) << message;
+    EXPECT_EQ(dlg->systemMessages[0],
+              platform::Utf8ToBig5("Qinvar16 Screen 建立錯誤，程式必須終止"));
     EXPECT_EQ(dlg->quits, 1);
+    // The waiting room stays while the program ends; table packets stay held for screen 4.
     EXPECT_EQ(dlg->CurrentScreen(), kScreenWait);
+    EXPECT_EQ(dlg->PendingScreen(), kScreenTable);
 }
 
 } // namespace
