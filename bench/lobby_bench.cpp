@@ -1,5 +1,5 @@
 // Reading the lobby contents (NET_LOBBY_INFO) of a busy server: 500 users and 200 open tables,
-// about 23 KB. The references are copying the same bytes once (memcpy) and walking the entries
+// about 20 KB. The references are copying the same bytes once (memcpy) and walking the entries
 // with every bound check and field read but storing nothing, so the figures read as "times
 // the cost of touching the bytes" and "times the cost of finding the fields".
 #include "lobby/lobby_state.h"
