@@ -781,4 +781,25 @@ TEST_F(WaitRoom, ScreenshotOfAFullTable) {
     screenshot::Shoot("waiting_room", picture, platform::Region());
 }
 
+TEST_F(WaitRoom, ScreenshotOfATableWaitingForPlayers) {
+    g_Users[0].m_byMaster = 1;
+    g_TableSettings.mode = 1;
+    Open();
+    Seat({MakePlayer(0, 0xFFFC, 2, "\xB9\x71\xB8\xA3", 20)}); // 電腦
+    fixtures::Settle();
+    const platform::WindowPicture picture = room->Grab();
+    // The free seats show the empty frame from the background, the master's buttons show.
+    const CPoint probe = FrameProbe();
+    for (int position : {2, 3}) {
+        const CRect seat = CWaitWnd::SeatRect(position);
+        EXPECT_EQ(picture.At(seat.left + probe.x, seat.top + probe.y),
+                  StuffAt(CWaitWnd::kStuffSeat, probe.x, probe.y));
+        EXPECT_EQ(picture.At(seat.left + 50, seat.top + 50),
+                  room->GetBackground()->GetPixel(seat.left + 50, seat.top + 50));
+    }
+    EXPECT_TRUE(room->GetButton(CWaitWnd::kStartId).IsVisible());
+    EXPECT_TRUE(room->GetButton(CWaitWnd::kMasterId).IsVisible());
+    screenshot::Shoot("waiting_room_open_seats", picture, platform::Region());
+}
+
 } // namespace
