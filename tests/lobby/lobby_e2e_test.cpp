@@ -150,6 +150,32 @@ TEST_F(LobbyEndToEnd, ThePasswordTableTakesTheRightPasswordOnly) {
     }
 }
 
+TEST_F(LobbyEndToEnd, APasswordPromptClosesByItselfWhenTheTablesGameBegins) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+    auto bob = Player("bob");
+    // While the prompt is open, bob sits down at table 2 (the server has no password to ask
+    // for) and starts its game.
+    bool prompted = false;
+    actor->Then([&] {
+        if (!FindShown<CInputPasswordDlg>()) return false;
+        prompted = true;
+        EXPECT_EQ(bob->Join(2, 2), 12000);
+        EXPECT_TRUE(bob->EnterWaitingRoom().ok);
+        EXPECT_TRUE(bob->Start().ok);
+        return true;
+    });
+    ClickSeat(2, 1); // returns when the prompt has closed
+    EXPECT_TRUE(prompted);
+    EXPECT_EQ(FindShown<CInputPasswordDlg>(), nullptr);
+    EXPECT_EQ(Lobby()->GetPromptTable(), -1);
+    EXPECT_EQ(Sent(1514), 1u) << "bob's join only";
+    EXPECT_EQ(Lobby()->GetWaitSessionDlg(), nullptr);
+    const LobbyTable* table = Lobby()->GetState().FindTable(2);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->inPlay, 1);
+    EXPECT_FALSE(Lobby()->IsBusy());
+}
+
 TEST_F(LobbyEndToEnd, ASeatTheServerRefusesShowsItsTextAndTheLobbyGoesOn) {
     ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
     // Table 1's seat 1 holds a computer player, which is no lobby user: the server refuses.
