@@ -68,6 +68,7 @@ public:
     std::function<unsigned()> answerMenu = [] { return 0u; };
     int optionOpens = 0;
     bool realOptionDialog = false;
+    bool realBoxes = false; // the boxes run their own modal loops
 
     using CWaitWnd::OnMouse;
     using CWaitWnd::OnTimer;
@@ -89,7 +90,7 @@ protected:
     int RunMessageBox(CMessageBoxDlg& box) override {
         boxes.emplace_back(box.m_strTitle, box.m_strMessage);
         boxAutoClose.push_back(box.m_nAutoClose);
-        return answerBox();
+        return realBoxes ? CWaitWnd::RunMessageBox(box) : answerBox();
     }
     int RunSettingsDialog(CSessionSettingDlg& dialog) override {
         return answerSettings ? answerSettings(dialog) : platform::IDCANCEL;

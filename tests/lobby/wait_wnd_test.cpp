@@ -8,6 +8,8 @@
 #include "seat_art_fixture.h"
 #include "skin/screenshot_layout.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -479,6 +481,30 @@ TEST_F(WaitRoom, ExitAsksFirstAndLeavesOnlyOnOk) {
     };
     Click(*room, CWaitWnd::kExitId);
     EXPECT_EQ(room->Count(NET_TABLE_LEAVE), 0);
+}
+
+TEST_F(WaitRoom, RoomGoingWhileTheExitQuestionRunsEndsTheQuestion) {
+    Open();
+    room->sent.clear();
+    room->realBoxes = true;
+    bool destroyed = false;
+    QTimer::singleShot(100, [&] {
+        room->Destroy();
+        destroyed = true;
+    });
+    // The question's own loop runs until the room's going cancels it.
+    Click(*room, CWaitWnd::kExitId);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(room->Count(NET_TABLE_LEAVE), 0);
+    EXPECT_TRUE(host.pending.empty());
+}
+
+TEST_F(WaitRoom, RoomGoingDuringTheNewMasterNoticeTouchesNothingAfter) {
+    Open();
+    room->duringMasterNotice = [this] { room->Destroy(); };
+    Deliver(NET_WAIT_MASTER_CHANGE, serverbodies::AccountId(kOwnAccount));
+    EXPECT_EQ(room->masterNotices.size(), 1u);
+    EXPECT_FALSE(room->IsCreated());
 }
 
 TEST_F(WaitRoom, IdleExitComesOnlyWithALimitAndOnTheTickAfterZero) {
