@@ -19,12 +19,14 @@
 #include "foundation/crypt_ini_file.h"
 #include "foundation/registry.h"
 #include "platform/core/text.h"
+#include "platform/ui/rich_log.h"
 #include "platform/ui/window_widget.h"
 #include "skin/message_box_dlg.h"
 #include "skin/skin_button.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,14 @@ inline std::uint16_t U16At(const std::string& bytes, std::size_t at) {
     std::uint16_t value = 0;
     if (bytes.size() >= at + 2) std::memcpy(&value, bytes.data() + at, 2);
     return value;
+}
+
+// What a chat area holds, its runs of text joined.
+inline std::string ChatText(const platform::RichLog& log) {
+    std::string text;
+    for (const platform::RichLog::Item& item : log.Items())
+        text += item.text;
+    return text;
 }
 
 // The welcome screen with its own boxes recorded instead of shown.

@@ -58,6 +58,18 @@ TEST_F(LobbyEndToEnd, TheLobbyFillsFromTheServerAndFollowsTheOtherPlayers) {
     auto bob = Player("bob");
     ASSERT_TRUE(PumpUntil([&] { return state.UserCount() == 2; }));
     EXPECT_EQ(lobby.GetUserCountLabel().GetText(), "2");
+    // Lobby chat both ways: bob's line shows; the program's goes to bob through the chat line.
+    bob->Send(1508, std::string("\x02\x00", 2) + "hello all" + std::string(2, '\0'));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return ChatText(lobby.GetChat()).find("bob : hello all") != std::string::npos; }));
+    CEditEx& input = dlg->ChatInput();
+    input.SetText("");
+    QTest::keyClicks(fixtures::WidgetOf(input), "hi there");
+    QTest::keyClick(fixtures::WidgetOf(input), Qt::Key_Return);
+    const LobbyPacket line = bob->WaitFor(1760);
+    ASSERT_TRUE(line.ok);
+    EXPECT_EQ(std::string(line.body.c_str() + 2), "alice\x01hi there");
+    EXPECT_EQ(Sent(1508), 2u);
     ASSERT_EQ(bob->Join(5, 1), 12000);
     ASSERT_TRUE(PumpUntil([&] { return state.FindTable(5) != nullptr; }));
     EXPECT_EQ(state.FindTable(5)->seats[1], bob->UserId());

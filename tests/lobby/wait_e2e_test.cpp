@@ -26,13 +26,6 @@ using namespace e2e;
 
 constexpr std::uint16_t kTable = 9; // nobody has opened it: who sits first is master
 
-std::string ChatText(const platform::RichLog& log) {
-    std::string text;
-    for (const platform::RichLog::Item& item : log.Items())
-        text += item.text;
-    return text;
-}
-
 // The text of a request the scripted player received, from offset 8 of the packet.
 std::string TextAt(const std::string& body, std::size_t at) {
     return at < body.size() ? std::string(body.c_str() + at) : std::string();
