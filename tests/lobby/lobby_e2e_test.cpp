@@ -107,6 +107,31 @@ TEST_F(LobbyEndToEnd, TheLobbyFillsFromTheServerAndFollowsTheOtherPlayers) {
     EXPECT_FALSE(lobby.IsBusy());
 }
 
+TEST_F(LobbyEndToEnd, DoubleClicksAskForAGamesProgressAndAPlayersStatistics) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+    auto bob = Player("bob");
+    ASSERT_EQ(bob->Join(5, 1), 12000);
+    ASSERT_TRUE(PumpUntil([&] {
+        const LobbyTable* t = Lobby()->GetState().FindTable(5);
+        return t && t->seats[1] == bob->UserId();
+    }));
+    // Table 3's picture: how far its game has come.
+    const CRect game = CellRect(2, 0);
+    fixtures::DoubleClick(*Lobby(), CPoint(game.left + 55, game.top + 75));
+    ASSERT_TRUE(PumpUntil([&] { return Lobby()->GetProgressDlg() != nullptr; }));
+    EXPECT_EQ(Sent(1523), 1u);
+    EXPECT_FALSE(Lobby()->IsProgressQueryPending());
+    // bob's seat: his statistics.
+    fixtures::DoubleClick(*Lobby(), SeatPoint(5, 1));
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->stats.empty(); }));
+    EXPECT_EQ(dlg->stats[0].account, "bob");
+    EXPECT_EQ(dlg->stats[0].points, 100000);
+    EXPECT_EQ(Sent(1525), 1u);
+    // Neither sat the program down anywhere.
+    EXPECT_EQ(Sent(1514), 1u) << "bob's join only";
+    EXPECT_EQ(dlg->CurrentScreen(), kScreenLobby);
+}
+
 TEST_F(LobbyEndToEnd, AClickOnAFreeSeatJoinsTheTableAndOpensTheWaitingRoom) {
     ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
     auto watcher = Player("bob");
