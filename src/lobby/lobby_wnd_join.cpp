@@ -103,8 +103,7 @@ void CLobbyWnd::SendJoin(int number, int seat) {
     m_bBusy = true;
     ClearHover();
     DestroyWaitSession();
-    m_waitSession =
-        std::make_unique<CWaitSessionDlg>(g_pMainDlg ? g_pMainDlg : static_cast<Window*>(this));
+    m_waitSession = std::make_unique<CWaitSessionDlg>(g_pMainDlg ? g_pMainDlg : TopLevel());
     m_waitSession->SetCancelBlocked(false);
     m_waitSession->SetLobbyWindow(this);
     if (m_waitSession->Create()) m_waitSession->Show(true);

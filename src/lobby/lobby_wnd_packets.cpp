@@ -161,7 +161,7 @@ void CLobbyWnd::OnTableProgress(const Packet& packet) {
     TableProgress progress;
     if (!ReadTableProgress(packet, progress)) return;
     if (m_progressDlg) platform::DeleteWindowWhenIdle(m_progressDlg.release());
-    m_progressDlg = std::make_unique<CProgressDlg>(this);
+    m_progressDlg = std::make_unique<CProgressDlg>(TopLevel());
     m_progressDlg->m_wTable = progress.table;
     m_progressDlg->m_byPercent = progress.percent;
     m_progressDlg->m_byWinds = progress.winds;

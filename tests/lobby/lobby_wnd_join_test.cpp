@@ -294,7 +294,9 @@ TEST_F(Join, RejoinGuardHoldsAnOrdinaryPlayerButNotTheMaster) {
     Click(SeatOf(5, 0));
     ASSERT_EQ(lobby->boxes.size(), 1u);
     EXPECT_EQ(lobby->boxes[0].title, kMessageTitle);
-    EXPECT_NE(lobby->boxes[0].text.find(" 30 "), std::string::npos);
+    // 30 seconds less the moments the join took.
+    const std::string& wait = lobby->boxes[0].text;
+    EXPECT_TRUE(wait.find(" 30 ") != std::string::npos || wait.find(" 29 ") != std::string::npos);
     EXPECT_EQ(lobby->boxes[0].autoClose, 5);
     EXPECT_EQ(Await(1514, 2), 1u);
 
