@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::size_t kMaxChatText = 255;
 constexpr std::size_t kMaxAvatarBytes = 0xFFFF;
-constexpr std::uint16_t kNoTable = 0xFFFF;
 
 class Reader {
 public:
