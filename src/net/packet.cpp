@@ -15,10 +15,8 @@ void ReleaseSentPacket(Packet* packet) {
     if (packet->useCount == 0) FreePacket(packet);
 }
 
-PacketHeader FramePacket(Packet* packet, std::uint32_t length, bool encipher, CARACrypt& cipher) {
-    encipher = encipher && length > kPacketHeadSize;
-    if (encipher)
-        cipher.Transform(kPacketKey, packet->Bytes() + kPacketHeadSize, length - kPacketHeadSize);
-    packet->header = MakeHeader(length, encipher);
+PacketHeader FrameEnciphered(Packet* packet, std::uint32_t length, CARACrypt& cipher) {
+    cipher.Transform(kPacketKey, packet->Bytes() + kPacketHeadSize, length - kPacketHeadSize);
+    packet->header = MakeHeader(length, true);
     return packet->header;
 }

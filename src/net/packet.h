@@ -95,7 +95,17 @@ constexpr bool VerifyHeader(PacketHeader header, bool& enciphered) {
 // Makes a packet ready for the wire: enciphers bytes 8 to length - 1 in place when asked
 // and the packet has a body (an 8-byte packet is never marked enciphered), then writes the
 // header. Returns the header written.
-PacketHeader FramePacket(Packet* packet, std::uint32_t length, bool encipher, CARACrypt& cipher);
+inline PacketHeader FramePacket(Packet* packet, std::uint32_t length, bool encipher,
+                                CARACrypt& cipher);
+// FramePacket of a packet with a body to encipher.
+PacketHeader FrameEnciphered(Packet* packet, std::uint32_t length, CARACrypt& cipher);
+
+inline PacketHeader FramePacket(Packet* packet, std::uint32_t length, bool encipher,
+                                CARACrypt& cipher) {
+    if (encipher && length > kPacketHeadSize) return FrameEnciphered(packet, length, cipher);
+    packet->header = MakeHeader(length, false);
+    return packet->header;
+}
 
 // Little-endian fields at any offset of a byte block.
 inline std::uint16_t LoadU16(const unsigned char* at) {
