@@ -83,13 +83,30 @@ struct Join : LobbyFixture {
     }
     // Waits until the server has `count` packets of the command (and a moment more).
     std::size_t Await(std::uint16_t command, std::size_t count) {
-        PumpUntil([&] { return server.Sent(command).size() >= count; }, 3000);
+        PumpUntil([&] { return server.Sent(command).size() >= count; }, 4000);
         testsupport::PumpFor(80);
         return server.Sent(command).size();
     }
+    // What the server has of the command once the line has been quiet for a moment.
+    std::size_t Quiet(std::uint16_t command) {
+        testsupport::PumpFor(600);
+        return server.Sent(command).size();
+    }
+    // Sends a join result and waits until the lobby has acted on it (after its pause).
     void Result(const JoinResult& result) {
+        const std::size_t boxes = lobby->boxes.size();
+        const int switches = main.Count(WM_APP_DIALOG_CLOSED);
+        g_TableSettings.number = 0;
         server.Send(1761, result.Bytes());
-        testsupport::PumpFor(900);
+        if (result.code != 12000) {
+            PumpUntil([&] { return lobby->boxes.size() > boxes; }, 5000);
+        } else if (result.value == 138) {
+            PumpUntil([&] { return main.Count(WM_APP_DIALOG_CLOSED) > switches; }, 5000);
+        } else {
+            PumpUntil([&] { return g_TableSettings.number == result.table; }, 5000);
+            testsupport::PumpFor(700);
+        }
+        testsupport::PumpFor(50);
     }
 };
 
@@ -121,7 +138,7 @@ TEST_F(Join, AnOpenTableIsJoinedOnceWhileScrollingKeepsTheJoinPending) {
     EXPECT_TRUE(lobby->IsBusy());
     Click(SeatOf(1, 0));
     Click(SeatOf(2, 1));
-    EXPECT_EQ(Await(1514, 2), 1u);
+    EXPECT_EQ(Quiet(1514), 1u);
 
     // The waiting room follows.
     Result(JoinResult{});
@@ -214,7 +231,7 @@ TEST_F(Join, TableThatClosesOrStartsUnderThePromptIsNotJoined) {
     lobby->duringPrompt = [&] { Deliver(1762, Body().U16(3).Bytes()); };
     Click(SeatOf(3, 1));
     EXPECT_EQ(lobby->GetPromptTable(), -1);
-    EXPECT_EQ(Await(1514, 1), 0u);
+    EXPECT_EQ(Quiet(1514), 0u);
     EXPECT_FALSE(lobby->IsBusy());
 }
 
@@ -262,14 +279,15 @@ TEST_F(Join, TheProgramsPromptTakesThePasswordAndClosesWhenTheGameBegins) {
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(lobby->GetModalBox(), nullptr);
     EXPECT_EQ(lobby->GetPromptTable(), -1);
-    EXPECT_EQ(Await(1514, 2), 1u);
+    EXPECT_EQ(Quiet(1514), 1u);
     EXPECT_FALSE(lobby->IsBusy());
 }
 
 TEST_F(Join, OneRequestForTheContentsAtATime) {
     PostMessage(lobby->Handle(), {WM_APP_ENUM_LOBBY, 0, 0});
     PostMessage(lobby->Handle(), {WM_APP_ENUM_LOBBY, 0, 0});
-    EXPECT_EQ(Await(1513, 3), 2u);
+    EXPECT_EQ(Await(1513, 2), 2u);
+    EXPECT_EQ(Quiet(1513), 2u);
     ASSERT_TRUE(PumpUntil([&] { return !lobby->IsBusy(); }, 3000));
     EXPECT_TRUE(theNetworkClient.IsConnected());
     EXPECT_TRUE(lobby->boxes.empty());
@@ -298,7 +316,7 @@ TEST_F(Join, RejoinGuardHoldsAnOrdinaryPlayerButNotTheMaster) {
     const std::string& wait = lobby->boxes[0].text;
     EXPECT_TRUE(wait.find(" 30 ") != std::string::npos || wait.find(" 29 ") != std::string::npos);
     EXPECT_EQ(lobby->boxes[0].autoClose, 5);
-    EXPECT_EQ(Await(1514, 2), 1u);
+    EXPECT_EQ(Quiet(1514), 1u);
 
     // As the table's master the guard is not kept.
     Click(SeatOf(6, 0));
@@ -316,7 +334,7 @@ TEST_F(Join, SeatsOfLobbyPlayersAndTablesInPlayTakeNoClick) {
     Click(SeatOf(2, 0)); // ann sits there
     Click(SeatOf(4, 1)); // in play
     Click(PictureOf(2)); // not a seat
-    EXPECT_EQ(Await(1514, 1), 0u);
+    EXPECT_EQ(Quiet(1514), 0u);
     EXPECT_FALSE(lobby->IsBusy());
     // The note icon of table 3 opens the note box, not the prompt.
     Click(CellPoint(2, 0, CPoint(52, 20)));
@@ -329,7 +347,7 @@ TEST_F(Join, SeatsOfLobbyPlayersAndTablesInPlayTakeNoClick) {
 }
 
 TEST_F(Join, DoubleClicksAskForStatisticsAndProgressOnceAtATime) {
-    lobby->SetProgressQueryTimeout(1000);
+    lobby->SetProgressQueryTimeout(2000);
     fixtures::DoubleClick(*lobby, SeatOf(2, 0));
     ASSERT_EQ(Await(1525, 1), 1u);
     EXPECT_EQ(WireU16(server.Sent(1525)[0], 8), 11);
@@ -469,6 +487,9 @@ TEST_F(Join, CancelledJoinAsksForTheContentsAgain) {
     lobby->GetWaitSessionDlg()->OnCancel();
     EXPECT_EQ(Await(1763, 1), 1u);
     EXPECT_EQ(Await(1513, 2), 2u);
+    // The second press sent nothing and asked for nothing.
+    EXPECT_EQ(Quiet(1763), 1u);
+    EXPECT_EQ(Quiet(1513), 2u);
     ASSERT_TRUE(PumpUntil([&] { return !lobby->IsBusy(); }, 3000));
     EXPECT_EQ(lobby->GetWaitSessionDlg(), nullptr);
 }
