@@ -119,6 +119,10 @@ TEST_F(Join, ContentsArriveOnceAfterTheRequest) {
     EXPECT_EQ(lobby->GetWaitDlg(), nullptr);
     EXPECT_EQ(lobby->GetIdleLimit(), 300);
     EXPECT_TRUE(lobby->boxes.empty());
+    // Later changes of the own points show the whole number.
+    g_Users[0].m_llPoints = 5000000000LL;
+    lobby->UpdatePoints();
+    EXPECT_EQ(lobby->GetPointsLabel().GetText(), "5000000000");
 }
 
 TEST_F(Join, AnOpenTableIsJoinedOnceWhileScrollingKeepsTheJoinPending) {
