@@ -48,12 +48,12 @@ void DrawTable(QPainter& painter, const QRectF& cell, const QColor& cloth, bool 
     painter.setPen(QPen(QColor(0x6A, 0x5A, 0x3A), 0.8));
     painter.setBrush(art::kIvory);
     const double inset = 5, thick = 4.5;
-    painter.drawRect(QRectF(top.left() + inset + 3, top.top() + inset - 1, top.width() - 2 * inset - 6,
-                            thick));
+    painter.drawRect(
+        QRectF(top.left() + inset + 3, top.top() + inset - 1, top.width() - 2 * inset - 6, thick));
     painter.drawRect(QRectF(top.left() + inset + 3, top.bottom() - inset - thick + 1,
                             top.width() - 2 * inset - 6, thick));
-    painter.drawRect(QRectF(top.left() + inset - 1, top.top() + inset + 3, thick,
-                            top.height() - 2 * inset - 6));
+    painter.drawRect(
+        QRectF(top.left() + inset - 1, top.top() + inset + 3, thick, top.height() - 2 * inset - 6));
     painter.drawRect(QRectF(top.right() - inset - thick + 1, top.top() + inset + 3, thick,
                             top.height() - 2 * inset - 6));
     painter.setBrush(Qt::white);
