@@ -134,6 +134,7 @@ public:
     int ProcessorMhz() const override { return m_nProcessorMhz; }
     std::string AccountName() const override { return m_loginRecord.account; }
     std::string ServerName() const override { return m_loginRecord.serverName; }
+    std::uint32_t AccountId() const override;
     bool CommunityAllowed() const override;
     std::uint64_t AccountFlags() const override;
     void OpenPictureDialog(PictureDialog which) override;

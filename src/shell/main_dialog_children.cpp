@@ -173,6 +173,10 @@ void CQinvar16Dlg::OpenPictureDialog(PictureDialog which) {
     }
 }
 
+std::uint32_t CQinvar16Dlg::AccountId() const {
+    return g_dwAccountID;
+}
+
 bool CQinvar16Dlg::CommunityAllowed() const {
     return g_bCommunityAllowed != 0;
 }

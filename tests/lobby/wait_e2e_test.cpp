@@ -250,7 +250,7 @@ TEST_F(WaitEndToEnd, AGuestTheMasterKicksIsToldSoAndReturnsToTheLobby) {
 // Disabled until the main dialog tells the screens the account's number (CScreenHost::AccountId
 // returns 0 there, so the own seat record has none and a master change naming the user is taken
 // for another player's).
-TEST_F(WaitEndToEnd, DISABLED_WhenTheMasterLeavesTheGuestBecomesMasterAndMayStart) {
+TEST_F(WaitEndToEnd, WhenTheMasterLeavesTheGuestBecomesMasterAndMayStart) {
     g_ConfigStore.WriteInt("Timer", "ToBeMaster", 300);
     g_ConfigStore.WriteInt("Timer", "MasterWait", 300);
     auto bob = Player("bob");
