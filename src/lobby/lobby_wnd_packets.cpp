@@ -147,6 +147,8 @@ void CLobbyWnd::OnLobbyInfo(const Packet& packet) {
                           CChatRichEdit::kDefaultFace, kChatSize, true);
     }
     if (m_stcPoints.IsCreated()) m_stcPoints.SetText(LobbyPointsLabel(m_state.Points()));
+    if (CScreenHost* host = ScreenHost())
+        host->SetExpiryReminder(g_ConfigStore.GetInt("Timer", "NoticeExpire", -1));
 
     g_nConnectCancel |= kConnectAttemptEnded;
     DestroyWaitDlg();

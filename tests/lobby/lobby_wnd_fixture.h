@@ -166,6 +166,7 @@ public:
     int mhz = 2400;
     bool community = true;
     std::uint64_t flags = 0;
+    int expiryReminder = -99; // -99: never set
 
     bool Login(const std::string&, const std::string&, const std::string&, const std::string&,
                std::uint16_t) override {
@@ -179,6 +180,7 @@ public:
     std::string ServerName() const override { return "Test Hall"; }
     bool CommunityAllowed() const override { return community; }
     std::uint64_t AccountFlags() const override { return flags; }
+    void SetExpiryReminder(int hours) override { expiryReminder = hours; }
 };
 
 class FakeFriends : public CFriendServices {

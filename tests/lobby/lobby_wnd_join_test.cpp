@@ -118,6 +118,7 @@ TEST_F(Join, ContentsArriveOnceAfterTheRequest) {
     EXPECT_EQ(lobby->GetServerNameLabel().GetText(), "Test Hall");
     EXPECT_EQ(lobby->GetWaitDlg(), nullptr);
     EXPECT_EQ(lobby->GetIdleLimit(), 300);
+    EXPECT_EQ(host.expiryReminder, -1); // the program-data store's NoticeExpire, off
     EXPECT_TRUE(lobby->boxes.empty());
     // Later changes of the own points show the whole number.
     g_Users[0].m_llPoints = 5000000000LL;
