@@ -8,6 +8,7 @@
 #include "media/dib.h"
 #include "media/image_cache.h"
 #include "media/picture_loader.h"
+#include "media/pixel_rows_avx2.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -82,7 +83,15 @@ void BM_PlainBlt(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBlt);
 
+// The argument is the widest vectors the row loops may use (512, 256 or 128 bits), as far as
+// the processor has them: the figure of each kind of processor, on one.
 void BM_KeyedBlt(benchmark::State& state) {
+#if defined(QINVAR_PIXEL_ROWS_AVX2)
+    const auto width = state.range(0) == 512   ? pixelrows::VectorWidth::k512
+                       : state.range(0) == 256 ? pixelrows::VectorWidth::k256
+                                               : pixelrows::VectorWidth::k128;
+    pixelrows::LimitVectorWidth(width);
+#endif
     auto src = SpriteSurface();
     CImage dst(kWidth, kHeight);
     dst.Fill(RGB(1, 2, 3));
@@ -91,9 +100,12 @@ void BM_KeyedBlt(benchmark::State& state) {
             dst.BltTransparent(src.get(), 0, 0, 0, 0, kWidth, kHeight, CLR_SKIN_KEY));
         benchmark::ClobberMemory();
     }
+#if defined(QINVAR_PIXEL_ROWS_AVX2)
+    pixelrows::LimitVectorWidth(pixelrows::VectorWidth::k512);
+#endif
     SetFrameBytes(state, kWidth, kHeight);
 }
-BENCHMARK(BM_KeyedBlt);
+BENCHMARK(BM_KeyedBlt)->Arg(512)->Arg(256)->Arg(128);
 
 // The floor of every whole-frame fill.
 void BM_MemsetFrame(benchmark::State& state) {
