@@ -10,7 +10,6 @@
 #include "skin/default_skin.h"
 #include "skin/screenshot_layout.h"
 #include "support/net_frames.h"
-#include "support/scripted_peer.h"
 #include "window/window_fixtures.h"
 
 #include <QLineEdit>
@@ -18,11 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstring>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -114,64 +109,8 @@ TEST_F(PasswordPrompt, ShowsItsCardTheEditAndBothButtons) {
 
 // ---- The waiting box against a game server on 127.0.0.1 ----
 
-constexpr std::uint16_t kMarker = 1999; // a command the test sends itself, to close a sequence
-
-// A game server that takes the login and keeps every packet the client sends after it.
-class GameServer {
-public:
-    GameServer()
-        : peer_([this](testsupport::ScriptedPeer& p) {
-              auto c = p.Accept();
-              if (!c) return;
-              // The hello of user 0x1234 with its session key.
-              c->Write(std::string("\x12\x00\x00\x09\xA8\x00\x00\x00\x34\x12\x10\x3A\xA6\x56"
-                                   "\x7E\xBA\x59\xAB",
-                                   18));
-              testsupport::ReadPeerPacket(*c); // the login request
-              c->Write(testsupport::Frame(1502, std::string("\xF8\x2A\x01", 3)));
-              while (!p.Stopping()) {
-                  std::string packet = testsupport::ReadPeerPacket(*c, 200);
-                  if (packet.size() < 8) continue;
-                  std::lock_guard<std::mutex> lock(lock_);
-                  received_.push_back(packet);
-              }
-          }) {}
-
-    std::uint16_t Port() const { return peer_.Port(); }
-
-    // Every packet up to and including the next marker the test sends now.
-    std::vector<std::string> UpToMarker() {
-        Packet* marker = AllocPacket(kPacketHeadSize);
-        marker->command = kMarker;
-        EXPECT_EQ(theNetworkClient.SendPacket(marker, kPacketHeadSize, false), 1);
-        std::vector<std::string> out;
-        EXPECT_TRUE(PumpUntil([&] {
-            std::lock_guard<std::mutex> lock(lock_);
-            while (!received_.empty()) {
-                out.push_back(received_.front());
-                received_.erase(received_.begin());
-                if (Command(out.back()) == kMarker) return true;
-            }
-            return false;
-        }));
-        out.pop_back();
-        return out;
-    }
-
-    static std::uint16_t Command(const std::string& packet) {
-        std::uint16_t command = 0;
-        std::memcpy(&command, packet.data() + 4, 2);
-        return command;
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<std::string> received_;
-    testsupport::ScriptedPeer peer_; // last: its thread uses the members above
-};
-
 struct WaitingBox : skintest::DefaultSkin {
-    GameServer server;
+    testsupport::GameServerPeer server;
     skintest::MainDialog lobby;
     std::unique_ptr<CWaitSessionDlg> box;
 
@@ -225,10 +164,10 @@ TEST_F(WaitingBox, CancelAndEscapeEachWithdrawTheRequestOnceAndOnlyOnce) {
                 QTest::keyClick(fixtures::NativeOf(*box), Qt::Key_Escape);
             Settle();
         }
-        const std::vector<std::string> sent = server.UpToMarker();
+        const std::vector<std::string> sent = server.SentBeforeMarker();
         ASSERT_EQ(sent.size(), 1u) << sequence[0] << sequence[1];
         EXPECT_EQ(sent[0].size(), 8u);
-        EXPECT_EQ(GameServer::Command(sent[0]), NET_JOIN_CANCEL);
+        EXPECT_EQ(testsupport::FrameCommand(sent[0]), NET_JOIN_CANCEL);
         EXPECT_EQ(EnumRequests(), 1);
         // The box stays for the lobby to destroy; its Cancel is spent.
         EXPECT_TRUE(box->IsVisible());
@@ -241,16 +180,16 @@ TEST_F(WaitingBox, TheRequestIsWithdrawnEvenWhenTheBoxIsDestroyedAtOnce) {
     Click(box->GetCancelButton());
     box.reset();
     Settle();
-    const std::vector<std::string> sent = server.UpToMarker();
+    const std::vector<std::string> sent = server.SentBeforeMarker();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(GameServer::Command(sent[0]), NET_JOIN_CANCEL);
+    EXPECT_EQ(testsupport::FrameCommand(sent[0]), NET_JOIN_CANCEL);
     EXPECT_EQ(EnumRequests(), 1);
 }
 
 TEST_F(WaitingBox, EnterDoesNothing) {
     QTest::keyClick(fixtures::NativeOf(*box), Qt::Key_Return);
     Settle();
-    EXPECT_TRUE(server.UpToMarker().empty());
+    EXPECT_TRUE(server.SentBeforeMarker().empty());
     EXPECT_EQ(EnumRequests(), 0);
     EXPECT_TRUE(box->IsVisible());
     EXPECT_TRUE(box->GetCancelButton().IsEnabled());
@@ -262,7 +201,7 @@ TEST_F(WaitingBox, ABlockedBoxSendsNothing) {
     QTest::keyClick(fixtures::NativeOf(*box), Qt::Key_Escape);
     box->OnCancel();
     Settle();
-    EXPECT_TRUE(server.UpToMarker().empty());
+    EXPECT_TRUE(server.SentBeforeMarker().empty());
     EXPECT_EQ(EnumRequests(), 0);
 }
 
@@ -305,7 +244,7 @@ TEST_F(WaitingBox, AMissingAnimationIsWarnedAboutAndTheBoxStillWorks) {
     EXPECT_EQ(warnings[0], FormatCreateFailure("WaitSession", CWaitSessionDlg::kFailAnimation));
     Click(box->GetCancelButton());
     Settle();
-    ASSERT_EQ(server.UpToMarker().size(), 1u);
+    ASSERT_EQ(server.SentBeforeMarker().size(), 1u);
 }
 
 // ---- The progress box ----

@@ -15,7 +15,6 @@
 #include "skin/screen_host.h"
 #include "support/net_frames.h"
 #include "support/pump.h"
-#include "support/scripted_peer.h"
 #include "support/test_login.h"
 #include "window/window_fixtures.h"
 
@@ -261,11 +260,6 @@ public:
     }
 };
 
-// The hello of user 0x1234 with the session key "ABCDEFGH", as a server sends it.
-inline const std::string kHello("\x12\x00\x00\x09\xA8\x00\x00\x00\x34\x12\x10\x3A\xA6\x56\x7E\xBA"
-                                "\x59\xAB",
-                                18);
-
 inline std::uint16_t WireU16(const std::string& bytes, std::size_t at) {
     std::uint16_t v = 0;
     if (bytes.size() >= at + 2) std::memcpy(&v, bytes.data() + at, 2);
@@ -273,60 +267,10 @@ inline std::uint16_t WireU16(const std::string& bytes, std::size_t at) {
 }
 
 // A game server that logs anyone in, answers every NET_LOBBY_ENUM_REQ with the lobby's
-// contents (when it has them), sends what the test queues and keeps what the client sends.
-class GameServer {
+// contents (once it has them), sends what the test queues and keeps what the client sends.
+class GameServer : public testsupport::GameServerPeer {
 public:
-    GameServer()
-        : peer_([this](testsupport::ScriptedPeer& p) {
-              auto c = p.Accept();
-              if (!c) return;
-              c->Write(kHello);
-              testsupport::ReadPeerPacket(*c);
-              const std::uint16_t ok = 11000;
-              std::string reply(reinterpret_cast<const char*>(&ok), 2);
-              reply += '\x01';
-              c->Write(testsupport::Frame(1502, reply));
-              while (!p.Stopping()) {
-                  std::vector<std::string> out;
-                  {
-                      std::lock_guard<std::mutex> lock(lock_);
-                      out.swap(outbox_);
-                  }
-                  for (const std::string& frame : out)
-                      c->Write(frame);
-                  std::string packet = testsupport::ReadPeerPacket(*c, 50);
-                  if (packet.size() < 8) continue;
-                  std::lock_guard<std::mutex> lock(lock_);
-                  sent_.push_back(packet);
-                  if (WireU16(packet, 4) == 1513 && !lobby_.empty())
-                      outbox_.push_back(testsupport::Frame(1751, lobby_));
-              }
-          }) {}
-
-    std::uint16_t Port() const { return peer_.Port(); }
-    void SetLobby(const std::string& body) {
-        std::lock_guard<std::mutex> lock(lock_);
-        lobby_ = body;
-    }
-    void Send(std::uint16_t command, const std::string& body) {
-        std::lock_guard<std::mutex> lock(lock_);
-        outbox_.push_back(testsupport::Frame(command, body));
-    }
-    // Every packet the client sent with this command so far.
-    std::vector<std::string> Sent(std::uint16_t command) {
-        std::lock_guard<std::mutex> lock(lock_);
-        std::vector<std::string> out;
-        for (const std::string& p : sent_)
-            if (WireU16(p, 4) == command) out.push_back(p);
-        return out;
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<std::string> sent_;
-    std::vector<std::string> outbox_;
-    std::string lobby_;
-    testsupport::ScriptedPeer peer_; // last: its thread uses the members above
+    void SetLobby(const std::string& body) { AnswerWith(1513, 1751, body); }
 };
 
 // The lobby made where the main dialog puts its screens.

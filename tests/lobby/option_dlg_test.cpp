@@ -19,7 +19,6 @@
 #include "skin/sound_settings.h"
 #include "skin/stock_icons.h"
 #include "support/net_frames.h"
-#include "support/scripted_peer.h"
 #include "support/temp_dir.h"
 #include "window/window_fixtures.h"
 
@@ -30,9 +29,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +45,6 @@ using namespace screenshot;
 
 // The waiting room's message for the end of its popups.
 constexpr std::uint32_t kOwnerMessage = WM_APP + 61;
-constexpr std::uint16_t kMarker = 1999; // sent by the test itself to close a sequence
 
 // "功能設定", "踢人", "音效"
 const std::string kPassNoteTab = "\xA5\x5C\xAF\xE0\xB3\x5D\xA9\x77";
@@ -58,65 +54,6 @@ const std::string kWaveTab = "\xAD\xB5\xAE\xC4";
 const std::string kMing = "\xA4\x70\xA9\xFA";
 const std::string kHua = "\xAA\xFC\xB5\xD8";
 const std::string kChineseNote = "\xA4\xA4\xA4\xE5\xB3\xC6\xB5\xF9";
-
-// A game server that takes the login and keeps every packet the client sends after it.
-class GameServer {
-public:
-    GameServer()
-        : peer_([this](testsupport::ScriptedPeer& p) {
-              auto c = p.Accept();
-              if (!c) return;
-              // The hello of user 0x1234 with its session key.
-              c->Write(std::string("\x12\x00\x00\x09\xA8\x00\x00\x00\x34\x12\x10\x3A\xA6\x56"
-                                   "\x7E\xBA\x59\xAB",
-                                   18));
-              testsupport::ReadPeerPacket(*c); // the login request
-              c->Write(testsupport::Frame(1502, std::string("\xF8\x2A\x01", 3)));
-              while (!p.Stopping()) {
-                  std::string packet = testsupport::ReadPeerPacket(*c, 200);
-                  if (packet.size() < 8) continue;
-                  std::lock_guard<std::mutex> lock(lock_);
-                  received_.push_back(packet);
-              }
-          }) {}
-
-    std::uint16_t Port() const { return peer_.Port(); }
-
-    // Every packet the client sent before the marker the test sends now.
-    std::vector<std::string> Sent() {
-        Packet* marker = AllocPacket(kPacketHeadSize);
-        marker->command = kMarker;
-        EXPECT_EQ(theNetworkClient.SendPacket(marker, kPacketHeadSize, false), 1);
-        std::vector<std::string> out;
-        EXPECT_TRUE(PumpUntil([&] {
-            std::lock_guard<std::mutex> lock(lock_);
-            while (!received_.empty()) {
-                out.push_back(received_.front());
-                received_.erase(received_.begin());
-                if (Command(out.back()) == kMarker) return true;
-            }
-            return false;
-        }));
-        if (!out.empty()) out.pop_back();
-        return out;
-    }
-
-    static std::uint16_t Command(const std::string& packet) {
-        std::uint16_t command = 0;
-        std::memcpy(&command, packet.data() + 4, 2);
-        return command;
-    }
-    static std::uint32_t Length(const std::string& packet) {
-        std::uint32_t header = 0;
-        std::memcpy(&header, packet.data(), 4);
-        return header & Packet::kLengthMask;
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<std::string> received_;
-    testsupport::ScriptedPeer peer_; // last: its thread uses the members above
-};
 
 // The whole NET_TABLE_NOTE_SET packet body as it must travel: the text, its NUL, three zeros.
 std::string NoteSetBody(const std::string& password, const std::string& note) {
@@ -171,7 +108,7 @@ void Retype(CEditEx& edit, const QString& text) {
 }
 
 struct OptionDialog : skintest::DefaultSkin {
-    GameServer server;
+    testsupport::GameServerPeer server;
     testsupport::TempDir config;
     skintest::MainDialog room; // the waiting room that opens the dialog
     std::unique_ptr<COptionDlg> dialog;
@@ -412,9 +349,9 @@ TEST_F(OptionDialog, OkSendsThePasswordAndNoteOnlyWhenTheMasterChangedOne) {
         Settle();
 
         std::vector<std::string> bodies;
-        for (const std::string& packet : server.Sent()) {
-            EXPECT_EQ(GameServer::Command(packet), NET_TABLE_NOTE_SET);
-            EXPECT_EQ(GameServer::Length(packet), packet.size());
+        for (const std::string& packet : server.SentBeforeMarker()) {
+            EXPECT_EQ(testsupport::FrameCommand(packet), NET_TABLE_NOTE_SET);
+            EXPECT_EQ(testsupport::FrameLength(packet), packet.size());
             bodies.push_back(packet.substr(8));
         }
         EXPECT_EQ(bodies, c.sent);
@@ -454,7 +391,7 @@ TEST_F(OptionDialog, OkSavesTheSoundSettingsForEveryone) {
         EXPECT_EQ(StoredInt("WaveAssistVolume"), static_cast<int>(SoundSettings().volume[1]));
         // The players' voices are never switched on from here.
         EXPECT_EQ(StoredInt("WavePlayer"), 0);
-        EXPECT_TRUE(server.Sent().empty());
+        EXPECT_TRUE(server.SentBeforeMarker().empty());
         EXPECT_EQ(Reports(1), 1);
     }
 }
@@ -568,9 +505,9 @@ TEST_F(OptionDialog, AKickSendsOneRequestAndEndsAsCancelWithoutSavingOrSending) 
         Settle();
 
         std::vector<std::string> bodies;
-        for (const std::string& packet : server.Sent()) {
-            EXPECT_EQ(GameServer::Command(packet), NET_KICK_REQ);
-            EXPECT_EQ(GameServer::Length(packet), 12u);
+        for (const std::string& packet : server.SentBeforeMarker()) {
+            EXPECT_EQ(testsupport::FrameCommand(packet), NET_KICK_REQ);
+            EXPECT_EQ(testsupport::FrameLength(packet), 12u);
             bodies.push_back(packet.substr(8));
         }
         EXPECT_EQ(bodies, c.sent);
@@ -606,7 +543,7 @@ TEST_F(OptionDialog, KickButtonsAreForPeopleOnly) {
     SelectTab(1);
     Click(page.GetKickButton(2));
     Settle();
-    const std::vector<std::string> sent = server.Sent();
+    const std::vector<std::string> sent = server.SentBeforeMarker();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].substr(8), std::string("\x02\x02\x00\x00", 4));
     EXPECT_EQ(Reports(2), 1);
@@ -657,7 +594,7 @@ TEST_F(OptionDialog, TheDialogDestroyedWhileItsKickIsInFlightReportsNothing) {
     Close(); // before the posted Cancel is handled
     Settle();
     EXPECT_EQ(AllReports(), 0);
-    ASSERT_EQ(server.Sent().size(), 1u);
+    ASSERT_EQ(server.SentBeforeMarker().size(), 1u);
 }
 
 // ---- The one report ----
@@ -698,7 +635,7 @@ TEST_F(OptionDialog, TheFirstEndIsTheOnlyOneTheOwnerAndTheServerHearOf) {
         Settle();
         EXPECT_EQ(AllReports(), 1);
         EXPECT_EQ(Reports(c.result), 1);
-        EXPECT_EQ(server.Sent().size(), c.noteSets);
+        EXPECT_EQ(server.SentBeforeMarker().size(), c.noteSets);
         EXPECT_TRUE(dialog->IsCreated());
     }
 }
