@@ -275,9 +275,8 @@ void CLobbyWnd::OnDestroy() {
     if (m_progressDlg) platform::DeleteWindowWhenIdle(m_progressDlg.release());
     if (m_noteBox) platform::DeleteWindowWhenIdle(m_noteBox.release());
     KillTimer(kTimerIdle);
-    KillTimer(kTimerFade);
+    m_fade.Stop();
     KillTimer(kTimerProgressQuery);
-    m_nFadeStep = -1;
     m_state.Clear();
     *m_alive = false;
 }

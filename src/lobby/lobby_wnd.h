@@ -21,6 +21,7 @@
 #include "lobby/lobby_records.h"
 #include "lobby/lobby_state.h"
 #include "lobby/rejoin_guard.h"
+#include "lobby/screen_fade.h"
 #include "media/dib.h"
 #include "media/draw_image.h"
 #include "platform/gfx/gdi.h"
@@ -59,7 +60,6 @@ public:
     static constexpr std::uint32_t kTimerFade = 1011;
     static constexpr std::uint32_t kTimerProgressQuery = 1013;
     static constexpr unsigned kFadeIntervalMs = 30;
-    static constexpr int kFadeSteps = 16;
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
 
@@ -134,7 +134,7 @@ public:
     const LobbyState& GetState() const { return m_state; }
     bool IsBusy() const { return m_bBusy; }
     bool IsDataReady() const { return m_bDataReady; }
-    bool IsFading() const { return m_nFadeStep >= 0; }
+    bool IsFading() const { return m_fade.IsRunning(); }
     // Exit confirmed (or forced): the session ends and the screen fades out.
     bool IsExiting() const { return m_bExiting; }
     bool IsProgressQueryPending() const { return m_bProgressPending; }
@@ -214,7 +214,6 @@ private:
     void ReturnToWelcome(int fadeInFlag);
     void OnIdleTick();
     void FadeStep();
-    void DrawFade(int level);
     void ShowUserCount();
 
     LobbyState m_state;
@@ -233,9 +232,7 @@ private:
     platform::Font m_font13;
     platform::Font m_font15;
 
-    std::unique_ptr<CImage> m_snapshot;
-    int m_nFadeStep = -1; // -1: no fade running
-    bool m_bFadeIn = false;
+    CScreenFade m_fade{*this, m_canvas, kTimerFade, kFadeIntervalMs, kWidth, kHeight};
     bool m_bControlsVisible = false;
 
     bool m_bDataReady = false;

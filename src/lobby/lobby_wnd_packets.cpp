@@ -21,6 +21,7 @@
 #include "skin/wait_dlg.h"
 
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -228,11 +229,7 @@ void CLobbyWnd::BeginFadeIn() {
         PostMessage(Handle(), {WM_APP_ENUM_LOBBY, 0, 0});
         return;
     }
-    m_snapshot = std::make_unique<CImage>(m_pBackground);
-    m_bFadeIn = true;
-    m_nFadeStep = 0;
-    DrawFade(0);
-    SetTimer(kTimerFade, kFadeIntervalMs);
+    m_fade.Start(std::make_unique<CImage>(m_pBackground), true);
 }
 
 void CLobbyWnd::BeginFadeOut() {
@@ -242,46 +239,21 @@ void CLobbyWnd::BeginFadeOut() {
         ReturnToWelcome(0);
         return;
     }
-    if (IsFading()) {
-        KillTimer(kTimerFade);
-        m_nFadeStep = -1;
-    }
-    m_snapshot.reset(CaptureWindow(this));
-    if (!m_snapshot || !m_canvas.IsValid()) {
+    if (IsFading()) m_fade.Stop();
+    std::unique_ptr<CImage> snapshot(CaptureWindow(this));
+    if (!snapshot || !m_canvas.IsValid()) {
         // Nothing to fade: the welcome screen comes at once rather than never.
         ReturnToWelcome(0);
         return;
     }
     ShowControls(false);
-    m_bFadeIn = false;
     m_bDataReady = false;
-    m_nFadeStep = 0;
-    DrawFade(0);
-    SetTimer(kTimerFade, kFadeIntervalMs);
-}
-
-void CLobbyWnd::DrawFade(int level) {
-    if (m_bFadeIn)
-        m_canvas.CopyFadeFromBlack(m_snapshot.get(), 0, 0, 0, 0, kWidth, kHeight, level);
-    else
-        m_canvas.CopyFadeToBlack(m_snapshot.get(), 0, 0, 0, 0, kWidth, kHeight, level);
-    Invalidate();
+    m_fade.Start(std::move(snapshot), false);
 }
 
 void CLobbyWnd::FadeStep() {
-    if (!IsFading()) {
-        KillTimer(kTimerFade);
-        return;
-    }
-    ++m_nFadeStep;
-    if (m_nFadeStep < kFadeSteps) {
-        DrawFade(m_nFadeStep);
-        return;
-    }
-    KillTimer(kTimerFade);
-    m_nFadeStep = -1;
-    m_snapshot.reset();
-    if (m_bFadeIn) {
+    if (!m_fade.Step()) return;
+    if (m_fade.IsFadeIn()) {
         m_canvas.Paste(m_pBackground, 0, 0);
         ShowControls(true);
         m_bDataReady = true;

@@ -18,6 +18,8 @@
 #include "skin/sound_effect.h"
 #include "skin/system_message_dlg.h"
 
+#include <utility>
+
 namespace {
 
 constexpr char kSection[] = "WelcomeScreen";
@@ -298,7 +300,7 @@ void CWelcomeWnd::OnServerListReply(std::uintptr_t code, std::intptr_t lParam) {
 }
 
 void CWelcomeWnd::StartRefreshTimer() {
-    if (IsFading() && !m_bFadeIn) return; // leaving: no more refreshes
+    if (IsFading() && !m_fade.IsFadeIn()) return; // leaving: no more refreshes
     SetTimer(kTimerRefresh, ListRefreshPeriod(g_ConfigStore));
     m_bRefreshRunning = true;
 }
@@ -367,15 +369,11 @@ void CWelcomeWnd::BeginFadeIn() {
         ShowControls(true);
         return;
     }
-    m_snapshot = std::make_unique<CImage>(&m_background);
-    m_bFadeIn = true;
-    m_nFadeStep = 0;
-    DrawFade(0);
-    SetTimer(kTimerFade, kFadeIntervalMs);
+    m_fade.Start(std::make_unique<CImage>(&m_background), true);
 }
 
 void CWelcomeWnd::BeginFadeOut() {
-    if (IsFading() && !m_bFadeIn) return;
+    if (IsFading() && !m_fade.IsFadeIn()) return;
     KillTimer(kTimerRefresh);
     m_bRefreshRunning = false;
     CScreenHost* host = ScreenHost();
@@ -389,44 +387,21 @@ void CWelcomeWnd::BeginFadeOut() {
     if (!*alive) return;
     if (IsFading()) {
         // A fade-in still running ends here; the fade-out starts from what it shows.
-        KillTimer(kTimerFade);
-        m_nFadeStep = -1;
+        m_fade.Stop();
     }
-    m_snapshot.reset(CaptureWindow(this));
-    if (!m_snapshot || !m_canvas.IsValid()) {
+    std::unique_ptr<CImage> snapshot(CaptureWindow(this));
+    if (!snapshot || !m_canvas.IsValid()) {
         // Nothing to fade: the lobby comes at once rather than never.
         AskForLobby(0);
         return;
     }
     ShowControls(false);
-    m_bFadeIn = false;
-    m_nFadeStep = 0;
-    DrawFade(0);
-    SetTimer(kTimerFade, kFadeIntervalMs);
-}
-
-void CWelcomeWnd::DrawFade(int level) {
-    if (m_bFadeIn)
-        m_canvas.CopyFadeFromBlack(m_snapshot.get(), 0, 0, 0, 0, kWidth, kHeight, level);
-    else
-        m_canvas.CopyFadeToBlack(m_snapshot.get(), 0, 0, 0, 0, kWidth, kHeight, level);
-    Invalidate();
+    m_fade.Start(std::move(snapshot), false);
 }
 
 void CWelcomeWnd::FadeStep() {
-    if (!IsFading()) {
-        KillTimer(kTimerFade);
-        return;
-    }
-    ++m_nFadeStep;
-    if (m_nFadeStep < kFadeSteps) {
-        DrawFade(m_nFadeStep);
-        return;
-    }
-    KillTimer(kTimerFade);
-    m_nFadeStep = -1;
-    m_snapshot.reset();
-    if (m_bFadeIn) {
+    if (!m_fade.Step()) return;
+    if (m_fade.IsFadeIn()) {
         m_canvas.Paste(&m_background, 0, 0);
         ShowControls(true);
         Invalidate();
@@ -477,10 +452,9 @@ std::intptr_t CWelcomeWnd::OnMessage(const platform::Message& message) {
 
 void CWelcomeWnd::OnDestroy() {
     KillTimer(kTimerRefresh);
-    KillTimer(kTimerFade);
+    m_fade.Stop();
     KillTimer(kTimerFirstQuery);
     m_bRefreshRunning = false;
-    m_nFadeStep = -1;
     if (m_listServers.IsCreated()) m_listServers.ResetContent();
     m_entries.clear();
     *m_alive = false;

@@ -14,6 +14,7 @@
 // gone: nothing of it is touched then.
 #pragma once
 
+#include "lobby/screen_fade.h"
 #include "lobby/server_list_entry.h"
 #include "media/dib.h"
 #include "media/draw_image.h"
@@ -42,7 +43,6 @@ public:
     static constexpr std::uint32_t kTimerRefresh = 1008;
     static constexpr std::uint32_t kTimerFade = 1011;
     static constexpr unsigned kFadeIntervalMs = 30;
-    static constexpr int kFadeSteps = 16;
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
     static constexpr int kItemHeight = 41;
@@ -81,7 +81,7 @@ public:
 
     const std::vector<ServerListEntry>& GetEntries() const { return m_entries; }
     std::uint32_t GetFailureMask() const { return m_failures; }
-    bool IsFading() const { return m_nFadeStep >= 0; }
+    bool IsFading() const { return m_fade.IsRunning(); }
     // Queries of the list server begun so far, and whether one is waiting now.
     int GetQueryCount() const { return m_nQueries; }
     bool IsQuerying() const { return m_bQuerying; }
@@ -118,7 +118,6 @@ private:
     void OnNewUser();
     void OnDestroy();
     void FadeStep();
-    void DrawFade(int level);
     void AskForLobby(int fadeInFlag);
     void StartRefreshTimer();
 
@@ -132,9 +131,7 @@ private:
     std::shared_ptr<CNetworkISClient> m_listClient;
     CImageList m_serverIcons;
     std::vector<ServerListEntry> m_entries;
-    int m_nFadeStep = -1; // -1: no fade running
-    bool m_bFadeIn = false;
-    std::unique_ptr<CImage> m_snapshot;
+    CScreenFade m_fade{*this, m_canvas, kTimerFade, kFadeIntervalMs, kWidth, kHeight};
     CImage m_background;
     bool m_bControlsVisible = false;
     platform::Font m_listFont;
