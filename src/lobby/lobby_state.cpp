@@ -3,6 +3,7 @@
 #include "lobby/friend_entry.h"
 #include "lobby/seat_record.h"
 #include "lobby/table_settings.h"
+#include "net/outgoing_packet.h"
 #include "net/packet_fields.h"
 #include "platform/core/text.h"
 
@@ -584,11 +585,8 @@ std::string LobbyPointsLabel(std::int64_t points) {
 namespace {
 
 Packet* MakeTwelveByteRequest(std::uint16_t command, std::uint16_t word, std::uint8_t byte) {
-    constexpr std::uint32_t kLength = 12;
-    Packet* packet = AllocPacket(kLength);
+    Packet* packet = MakeOutgoingPacket(command, 12);
     if (!packet) return nullptr;
-    packet->header = kLength;
-    packet->command = command;
     StoreU16(packet->Bytes() + 8, word);
     packet->Bytes()[10] = byte;
     return packet;

@@ -7,6 +7,7 @@
 #include "lobby/pass_note_page.h"
 #include "lobby/seat_record.h"
 #include "lobby/table_settings.h"
+#include "lobby/wait_bodies.h"
 #include "lobby/wave_option_page.h"
 #include "net/network_client.h"
 #include "net/packet.h"
@@ -15,7 +16,6 @@
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -47,13 +47,8 @@ bool IsTableMaster() {
 
 // NET_TABLE_NOTE_SET: "password\x01note" and its NUL at 8, three more zero bytes after it.
 void SendPasswordAndNote(const std::string& password, const std::string& note) {
-    const std::string text = password + '\x01' + note;
-    const std::uint32_t length = static_cast<std::uint32_t>(text.size()) + 12;
-    Packet* packet = AllocPacket(length);
-    if (!packet) return;
-    packet->command = NET_TABLE_NOTE_SET;
-    std::memcpy(packet->Bytes() + 8, text.data(), text.size());
-    theNetworkClient.SendPacket(packet, length, false);
+    if (Packet* packet = MakeTableNoteSet(password, note))
+        theNetworkClient.SendPacket(packet, packet->Length(), false);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "lobby/wait_bodies.h"
 
+#include "net/outgoing_packet.h"
 #include "net/packet.h"
 #include "net/packet_fields.h"
 #include "platform/core/text.h"
-
-#include <cstring>
 
 namespace {
 
@@ -78,14 +77,6 @@ bool ReadSeatEntry(const Packet& packet, std::size_t at, SeatEntryBody& out, std
             Cut(std::string_view(text).substr(split + 1), SeatEntryBody::kMaxAvatarCode);
     }
     return true;
-}
-
-Packet* MakeEmpty(std::uint16_t command) {
-    Packet* packet = AllocPacket(kPacketHeadSize);
-    if (!packet) return nullptr;
-    packet->command = command;
-    packet->header = kPacketHeadSize;
-    return packet;
 }
 
 } // namespace
@@ -171,7 +162,7 @@ bool ReadKicked(const Packet& packet, std::uint8_t& reason) {
 }
 
 Packet* MakeWaitEnter() {
-    return MakeEmpty(NET_WAIT_ENTER);
+    return MakeOutgoingPacket(NET_WAIT_ENTER, kPacketHeadSize);
 }
 
 Packet* MakeTableNoteSet(const std::string& password, const std::string& note) {
@@ -181,32 +172,25 @@ Packet* MakeTableNoteSet(const std::string& password, const std::string& note) {
     // The text, its NUL and three zero bytes.
     const std::size_t size = text.size() + 12;
     if (size > kMaxPacketLength) return nullptr;
-    Packet* packet = AllocPacket(size);
-    if (!packet) return nullptr;
-    packet->command = kTableNoteSetCommand;
-    packet->header = static_cast<std::uint32_t>(size);
-    std::memcpy(packet->Bytes() + kBody, text.data(), text.size());
-    return packet;
+    return MakeOutgoingPacket(kTableNoteSetCommand, static_cast<std::uint32_t>(size), text);
 }
 
 Packet* MakeTableStakeSet(std::uint32_t base, std::uint32_t tai) {
-    Packet* packet = AllocPacket(kStakeSetSize);
+    Packet* packet = MakeOutgoingPacket(NET_TABLE_STAKE_SET, kStakeSetSize);
     if (!packet) return nullptr;
-    packet->command = NET_TABLE_STAKE_SET;
-    packet->header = kStakeSetSize;
     StoreU32(packet->Bytes() + kBody, base);
     StoreU32(packet->Bytes() + kBody + 4, tai);
     return packet;
 }
 
 Packet* MakeTableLeave() {
-    return MakeEmpty(NET_TABLE_LEAVE);
+    return MakeOutgoingPacket(NET_TABLE_LEAVE, kPacketHeadSize);
 }
 
 Packet* MakeGameStartRequest() {
-    return MakeEmpty(NET_GAME_START_REQ);
+    return MakeOutgoingPacket(NET_GAME_START_REQ, kPacketHeadSize);
 }
 
 Packet* MakeWaitSeatsAck() {
-    return MakeEmpty(NET_WAIT_SEATS_ACK);
+    return MakeOutgoingPacket(NET_WAIT_SEATS_ACK, kPacketHeadSize);
 }

@@ -9,6 +9,7 @@
 #include "lobby/seat_record.h"
 #include "lobby/welcome_wnd.h"
 #include "net/network_client.h"
+#include "net/outgoing_packet.h"
 #include "net/packet_fields.h"
 #include "shell/account_state.h"
 #include "shell/login_status.h"
@@ -20,6 +21,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 namespace {
 
@@ -379,12 +381,10 @@ void CQinvar16Dlg::OnBuyTimeOffer(const Packet& packet) {
     const int result = RunBuyTimeDialog(offer, option);
     const bool bought = result == platform::IDOK && option >= 1 && option <= 3;
     if (bought) {
-        Packet* request = AllocPacket(12);
-        if (request) {
-            request->command = NET_BUY_TIME_REQ;
-            request->Bytes()[8] = static_cast<unsigned char>(option);
+        const char choice = static_cast<char>(option);
+        if (Packet* request =
+                MakeOutgoingPacket(NET_BUY_TIME_REQ, 12, std::string_view(&choice, 1)))
             theNetworkClient.SendPacket(request, 12, false);
-        }
     }
     if (!offer.leaveWhenNothingBought || bought) return;
     if (m_nCurrentScreen == kScreenTable && m_pScreen) {
