@@ -182,6 +182,37 @@ void DrawTileBack(QPainter& painter, const QRectF& rect) {
     painter.restore();
 }
 
+void DrawPadlock(QPainter& painter, const QRectF& shackle, const QRectF& body) {
+    painter.setPen(QPen(QColor(0x6A, 0x4A, 0x10), 2.4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(shackle, 0, 180 * 16);
+    painter.setPen(QPen(QColor(0x6A, 0x4A, 0x10), 1));
+    painter.setBrush(kGold);
+    painter.drawRoundedRect(body, 2, 2);
+    painter.setBrush(kWoodDark);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(body.center().x(), body.center().y() - 1), 2, 2);
+    painter.drawRect(QRectF(body.center().x() - 0.8, body.center().y(), 1.6, 4));
+}
+
+void DrawNoteSheet(QPainter& painter, const QRectF& paper, const NoteSheet& note) {
+    painter.setPen(QPen(QColor(0x6A, 0x5A, 0x20), 1));
+    painter.setBrush(QColor(0xFF, 0xF0, 0x80));
+    QPainterPath sheet;
+    sheet.moveTo(paper.topLeft());
+    sheet.lineTo(paper.right() - note.fold, paper.top());
+    sheet.lineTo(paper.right(), paper.top() + note.fold);
+    sheet.lineTo(paper.bottomRight());
+    sheet.lineTo(paper.bottomLeft());
+    sheet.closeSubpath();
+    painter.drawPath(sheet);
+    painter.setPen(QPen(QColor(0x8A, 0x6A, 0x20), 1));
+    for (int i = 0; i < note.lines; ++i)
+        painter.drawLine(
+            QPointF(paper.left() + note.margin, paper.top() + note.firstLine + note.pitch * i),
+            QPointF(paper.right() - note.margin, paper.top() + note.firstLine + note.pitch * i));
+}
+
 QImage KeyOut(const QImage& argb) {
     const QImage source = argb.convertToFormat(QImage::Format_ARGB32);
     QImage out = NewImage(source.width(), source.height(), kKey);

@@ -61,6 +61,21 @@ void DrawTile(QPainter& painter, const QRectF& rect, const QString& face, const 
 // A tile lying face down (its green back).
 void DrawTileBack(QPainter& painter, const QRectF& rect);
 
+// A gold padlock: the shackle is the top half of the ellipse in `shackle`, the body a rounded
+// rectangle with a keyhole.
+void DrawPadlock(QPainter& painter, const QRectF& shackle, const QRectF& body);
+
+// A yellow note filling `paper`, its top-right corner cut by `fold`, ruled with `lines` lines
+// `margin` in from its sides, the first `firstLine` below its top and then `pitch` apart.
+struct NoteSheet {
+    double fold;
+    int lines;
+    double firstLine;
+    double pitch;
+    double margin;
+};
+void DrawNoteSheet(QPainter& painter, const QRectF& paper, const NoteSheet& note);
+
 // Soft drawing on a transparent image becomes a keyed bitmap: pixels at least half covered
 // keep their colour at full strength, the rest become magenta. No colour is left exactly
 // magenta inside, so the key never punches a hole.

@@ -109,17 +109,8 @@ void DrawSeat(QPainter& painter, const QRectF& box, bool facesRight, int flags) 
 }
 
 void DrawLock(QPainter& painter, const QRectF& box) {
-    const QRectF body(box.left() + 4.5, box.top() + 11.5, 16, 12);
-    painter.setPen(QPen(QColor(0x6A, 0x4A, 0x10), 2.4));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawArc(QRectF(box.left() + 7.5, box.top() + 3, 10, 16), 0, 180 * 16);
-    painter.setPen(QPen(QColor(0x6A, 0x4A, 0x10), 1));
-    painter.setBrush(art::kGold);
-    painter.drawRoundedRect(body, 2, 2);
-    painter.setBrush(art::kWoodDark);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPointF(body.center().x(), body.center().y() - 1), 2, 2);
-    painter.drawRect(QRectF(body.center().x() - 0.8, body.center().y(), 1.6, 4));
+    art::DrawPadlock(painter, QRectF(box.left() + 7.5, box.top() + 3, 10, 16),
+                     QRectF(box.left() + 4.5, box.top() + 11.5, 16, 12));
 }
 
 void DrawPlaying(QPainter& painter, const QRectF& box) {
@@ -133,21 +124,7 @@ void DrawPlaying(QPainter& painter, const QRectF& box) {
 }
 
 void DrawNote(QPainter& painter, const QRectF& box) {
-    const QRectF paper = box.adjusted(1.5, 0.5, -1.5, -0.5);
-    painter.setPen(QPen(QColor(0x6A, 0x5A, 0x20), 1));
-    painter.setBrush(QColor(0xFF, 0xF0, 0x80));
-    QPainterPath sheet;
-    sheet.moveTo(paper.topLeft());
-    sheet.lineTo(paper.right() - 4, paper.top());
-    sheet.lineTo(paper.right(), paper.top() + 4);
-    sheet.lineTo(paper.bottomRight());
-    sheet.lineTo(paper.bottomLeft());
-    sheet.closeSubpath();
-    painter.drawPath(sheet);
-    painter.setPen(QPen(QColor(0x8A, 0x6A, 0x20), 1));
-    for (int i = 0; i < 3; ++i)
-        painter.drawLine(QPointF(paper.left() + 2.5, paper.top() + 5.5 + 3 * i),
-                         QPointF(paper.right() - 2.5, paper.top() + 5.5 + 3 * i));
+    art::DrawNoteSheet(painter, box.adjusted(1.5, 0.5, -1.5, -0.5), {4, 3, 5.5, 3, 2.5});
 }
 
 } // namespace

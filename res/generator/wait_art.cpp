@@ -167,35 +167,12 @@ void DrawSeatFrame(QPainter& painter, double left, bool master) {
 }
 
 void DrawLockArt(QPainter& painter, const QRectF& box) {
-    const QRectF body(box.left() + 3.5, box.top() + 11.5, 16, 12);
-    painter.setPen(QPen(QColor(0x6A, 0x4A, 0x10), 2.4));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawArc(QRectF(box.left() + 6.5, box.top() + 2.5, 10, 17), 0, 180 * 16);
-    painter.setPen(QPen(QColor(0x6A, 0x4A, 0x10), 1));
-    painter.setBrush(art::kGold);
-    painter.drawRoundedRect(body, 2, 2);
-    painter.setBrush(art::kWoodDark);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPointF(body.center().x(), body.center().y() - 1), 2, 2);
-    painter.drawRect(QRectF(body.center().x() - 0.8, body.center().y(), 1.6, 4));
+    art::DrawPadlock(painter, QRectF(box.left() + 6.5, box.top() + 2.5, 10, 17),
+                     QRectF(box.left() + 3.5, box.top() + 11.5, 16, 12));
 }
 
 void DrawNoteArt(QPainter& painter, const QRectF& box) {
-    const QRectF paper = box.adjusted(1.5, 1.5, -1.5, -1.5);
-    painter.setPen(QPen(QColor(0x6A, 0x5A, 0x20), 1));
-    painter.setBrush(QColor(0xFF, 0xF0, 0x80));
-    QPainterPath sheet;
-    sheet.moveTo(paper.topLeft());
-    sheet.lineTo(paper.right() - 5, paper.top());
-    sheet.lineTo(paper.right(), paper.top() + 5);
-    sheet.lineTo(paper.bottomRight());
-    sheet.lineTo(paper.bottomLeft());
-    sheet.closeSubpath();
-    painter.drawPath(sheet);
-    painter.setPen(QPen(QColor(0x8A, 0x6A, 0x20), 1));
-    for (int i = 0; i < 4; ++i)
-        painter.drawLine(QPointF(paper.left() + 3, paper.top() + 7.5 + 4 * i),
-                         QPointF(paper.right() - 3, paper.top() + 7.5 + 4 * i));
+    art::DrawNoteSheet(painter, box.adjusted(1.5, 1.5, -1.5, -1.5), {5, 4, 7.5, 4, 3});
 }
 
 } // namespace
