@@ -13,23 +13,9 @@
 
 namespace {
 
+using serverbodies::MakePlayer;
 using serverbodies::Player;
 using testsupport::ReceivedPacket;
-
-Player MakePlayer(std::uint32_t account, std::uint16_t user, std::uint8_t chair,
-                  std::int64_t points, std::uint8_t icon, bool master, const std::string& name,
-                  const std::string& code = "") {
-    Player p;
-    p.accountId = account;
-    p.userId = user;
-    p.chair = chair;
-    p.points = points;
-    p.iconType = icon;
-    p.master = master;
-    p.name = name;
-    p.avatarCode = code;
-    return p;
-}
 
 const std::string kCode = "A123456000000000000000000000000000";
 
@@ -51,9 +37,9 @@ std::string Bytes(const Packet& packet) {
 TEST(WaitBodies, SeatListReadsEveryEntryTheServerWrites) {
     // "阿明" (Big5), a negative 64-bit amount, an avatar code, a master.
     const std::vector<Player> players = {
-        MakePlayer(501, 11, 1, -5000000000LL, 3, false, "\xAA\xFC\xA9\xFA"),
-        MakePlayer(502, 12, 2, 123456789012LL, 252, true, "bob", kCode),
-        MakePlayer(503, 0xFFFC, 3, 0, 0, false, "\xB9\x71\xB8\xA3"),
+        MakePlayer(501, 11, 1, "\xAA\xFC\xA9\xFA", 3, false, -5000000000LL),
+        MakePlayer(502, 12, 2, "bob", 252, true, 123456789012LL, kCode),
+        MakePlayer(503, 0xFFFC, 3, "\xB9\x71\xB8\xA3", 0, false, 0),
     };
     const PacketPtr packet = ReceivedPacket(NET_WAIT_SEAT_LIST, serverbodies::SeatList(players));
     std::size_t declared = 0;
@@ -67,8 +53,8 @@ TEST(WaitBodies, SeatListReadsEveryEntryTheServerWrites) {
 }
 
 TEST(WaitBodies, SeatListStopsAtTheFirstEntryThatIsNotWhole) {
-    const std::vector<Player> two = {MakePlayer(1, 1, 1, 10, 0, false, "one"),
-                                     MakePlayer(2, 2, 2, 20, 0, false, "two")};
+    const std::vector<Player> two = {MakePlayer(1, 1, 1, "one", 0, false, 10),
+                                     MakePlayer(2, 2, 2, "two", 0, false, 20)};
     const std::string body = serverbodies::SeatList(two);
     const std::size_t first = static_cast<unsigned char>(body[1]);
     auto withByte = [&](std::size_t at, char value) {
@@ -104,7 +90,7 @@ TEST(WaitBodies, SeatListStopsAtTheFirstEntryThatIsNotWhole) {
 TEST(WaitBodies, SeatEntryTextsStayInsideTheirEntryAndTheirLimits) {
     // A 40-byte name (the client keeps 32), a text without its NUL at the end of the entry.
     const std::string longName(40, 'n');
-    std::string entry = serverbodies::PlayerJoin(MakePlayer(9, 9, 1, 0, 0, false, longName));
+    std::string entry = serverbodies::PlayerJoin(MakePlayer(9, 9, 1, longName, 0, false, 0));
     SeatEntryBody read;
     ASSERT_TRUE(ReadPlayerJoin(*ReceivedPacket(NET_WAIT_PLAYER_JOIN, entry), read));
     EXPECT_EQ(read.name, std::string(32, 'n'));
@@ -112,13 +98,13 @@ TEST(WaitBodies, SeatEntryTextsStayInsideTheirEntryAndTheirLimits) {
 
     // The entry says it ends before the text does: the text stops there, the rest of the
     // packet is not read.
-    std::string shortEntry = serverbodies::PlayerJoin(MakePlayer(9, 9, 1, 0, 0, false, "abcdef"));
+    std::string shortEntry = serverbodies::PlayerJoin(MakePlayer(9, 9, 1, "abcdef", 0, false, 0));
     shortEntry[0] = static_cast<char>(38 + 3);
     ASSERT_TRUE(ReadPlayerJoin(*ReceivedPacket(NET_WAIT_PLAYER_JOIN, shortEntry), read));
     EXPECT_EQ(read.name, "abc");
 
     // A name holding no 0x01: all name, no code. A chair above 3 names one of the four.
-    std::string noCode = serverbodies::PlayerJoin(MakePlayer(9, 9, 6, 0, 0, false, "plain"));
+    std::string noCode = serverbodies::PlayerJoin(MakePlayer(9, 9, 6, "plain", 0, false, 0));
     ASSERT_TRUE(ReadPlayerJoin(*ReceivedPacket(NET_WAIT_PLAYER_JOIN, noCode), read));
     EXPECT_EQ(read.name, "plain");
     EXPECT_EQ(read.chair, 2);
@@ -126,7 +112,7 @@ TEST(WaitBodies, SeatEntryTextsStayInsideTheirEntryAndTheirLimits) {
 
 TEST(WaitBodies, PlayerJoinNeverMakesAMaster) {
     // The server clears the byte; a body that sets it anyway is read without it.
-    std::string body = serverbodies::SeatList({MakePlayer(7, 8, 3, 99, 4, true, "eve")});
+    std::string body = serverbodies::SeatList({MakePlayer(7, 8, 3, "eve", 4, true, 99)});
     body.erase(0, 1); // the entry alone, master byte set
     SeatEntryBody entry;
     ASSERT_TRUE(ReadPlayerJoin(*ReceivedPacket(NET_WAIT_PLAYER_JOIN, body), entry));
@@ -134,7 +120,7 @@ TEST(WaitBodies, PlayerJoinNeverMakesAMaster) {
     EXPECT_EQ(entry.points, 99);
     ASSERT_TRUE(ReadPlayerJoin(
         *ReceivedPacket(NET_WAIT_PLAYER_JOIN,
-                        serverbodies::PlayerJoin(MakePlayer(7, 8, 3, 99, 4, true, "eve"))),
+                        serverbodies::PlayerJoin(MakePlayer(7, 8, 3, "eve", 4, true, 99))),
         entry));
     EXPECT_EQ(entry.master, 0);
     EXPECT_FALSE(ReadPlayerJoin(*ReceivedPacket(NET_WAIT_PLAYER_JOIN, body.substr(0, 30)), entry));

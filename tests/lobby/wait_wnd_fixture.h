@@ -35,6 +35,7 @@
 
 namespace waitwnd {
 
+using serverbodies::MakePlayer;
 using serverbodies::Player;
 using testsupport::ReceivedPacket;
 
@@ -138,21 +139,6 @@ public:
     void OpenChat(const std::string& name) override { calls.push_back("chat " + name); }
     void CloseSeatedChats() override { calls.push_back("close seated"); }
 };
-
-inline Player MakePlayer(std::uint32_t account, std::uint16_t user, std::uint8_t chair,
-                         const std::string& name, std::uint8_t icon = 1, bool master = false,
-                         std::int64_t points = 5000, const std::string& code = "") {
-    Player p;
-    p.accountId = account;
-    p.userId = user;
-    p.chair = chair;
-    p.name = name;
-    p.iconType = icon;
-    p.master = master;
-    p.points = points;
-    p.avatarCode = code;
-    return p;
-}
 
 // The room made under the default skin, the user seated in `ownChair`.
 class WaitRoom : public skintest::DefaultSkin {

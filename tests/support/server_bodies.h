@@ -106,6 +106,26 @@ std::string Framed(std::uint16_t command, const std::string& body);
 } // namespace serverbodies
 #pragma GCC visibility pop
 
+namespace serverbodies {
+
+// A seated player by the fields a test names most; the rest as most players have them.
+inline Player MakePlayer(std::uint32_t account, std::uint16_t user, std::uint8_t chair,
+                         const std::string& name, std::uint8_t icon = 1, bool master = false,
+                         std::int64_t points = 5000, const std::string& code = "") {
+    Player p;
+    p.accountId = account;
+    p.userId = user;
+    p.chair = chair;
+    p.name = name;
+    p.iconType = icon;
+    p.master = master;
+    p.points = points;
+    p.avatarCode = code;
+    return p;
+}
+
+} // namespace serverbodies
+
 namespace testsupport {
 
 // A packet as the client holds one it received: the header holds only the length.
