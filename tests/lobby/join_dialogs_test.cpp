@@ -119,14 +119,7 @@ struct WaitingBox : skintest::DefaultSkin {
         ASSERT_TRUE(lobby.CreateTopLevel(CRect(180, 120, 820, 600)));
         lobby.Show(true);
         theNetworkClient.SetNotifyWindow(main.Handle(), WM_APP_NETWORK);
-        LoginRecord record;
-        record.serverName = "test";
-        record.host = "127.0.0.1";
-        record.port = server.Port();
-        record.account = "alice";
-        record.password = "secret";
-        ASSERT_TRUE(theNetworkClient.Connect(record, 5000, nullptr));
-        ASSERT_TRUE(theNetworkClient.IsConnected());
+        ASSERT_TRUE(server.ConnectClient());
         Open(false);
     }
     void TearDown() override {

@@ -122,14 +122,7 @@ struct OptionDialog : skintest::DefaultSkin {
         ASSERT_TRUE(room.CreateTopLevel(CRect(180, 120, 820, 600)));
         room.Show(true);
         theNetworkClient.SetNotifyWindow(main.Handle(), WM_APP_NETWORK);
-        LoginRecord record;
-        record.serverName = "test";
-        record.host = "127.0.0.1";
-        record.port = server.Port();
-        record.account = "alice";
-        record.password = "secret";
-        ASSERT_TRUE(theNetworkClient.Connect(record, 5000, nullptr));
-        ASSERT_TRUE(theNetworkClient.IsConnected());
+        ASSERT_TRUE(server.ConnectClient());
 
         g_TableSettings.SetDefaults();
         g_TableSettings.password = "old";

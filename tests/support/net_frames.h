@@ -80,6 +80,17 @@ public:
 
     std::uint16_t Port() const { return peer_.Port(); }
 
+    // Connects `theNetworkClient` here as "alice"; true once the session is logged in.
+    bool ConnectClient() {
+        LoginRecord record;
+        record.serverName = "test";
+        record.host = "127.0.0.1";
+        record.port = Port();
+        record.account = "alice";
+        record.password = "secret";
+        return theNetworkClient.Connect(record, 5000, nullptr) && theNetworkClient.IsConnected();
+    }
+
     // Sends a packet to the client.
     void Send(std::uint16_t command, const std::string& body) {
         std::lock_guard<std::mutex> lock(lock_);
