@@ -6,6 +6,7 @@
 // routes them.
 #pragma once
 
+#include "friend_services_fake.h"
 #include "lobby/friend_services.h"
 #include "lobby/lobby_wnd.h"
 #include "net/network_client.h"
@@ -182,16 +183,6 @@ public:
     void SetExpiryReminder(int hours) override { expiryReminder = hours; }
 };
 
-class FakeFriends : public CFriendServices {
-public:
-    std::vector<std::string> calls;
-    int GetEntryState(const std::string&) const override { return 0; }
-    void AddFriend(const std::string& name) override { calls.push_back("friend " + name); }
-    void AddBlackList(const std::string& name) override { calls.push_back("black " + name); }
-    void OpenChat(const std::string& name) override { calls.push_back("chat " + name); }
-    void CloseSeatedChats() override {}
-};
-
 struct Box {
     std::string title, text;
     bool okCancel;
@@ -276,7 +267,7 @@ public:
 // The lobby made where the main dialog puts its screens.
 struct LobbyFixture : skintest::DefaultSkin {
     FakeHost host;
-    FakeFriends friends;
+    lobbytest::FakeFriends friends;
     Router router;
     std::unique_ptr<TestLobby> lobby;
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/crypt_ini_file.h"
+#include "friend_services_fake.h"
 #include "lobby/friend_services.h"
 #include "lobby/option_dlg.h"
 #include "lobby/seat_record.h"
@@ -130,16 +131,6 @@ public:
     void OpenPictureDialog(PictureDialog which) override { pictureDialogs.push_back(which); }
 };
 
-class FakeFriends : public CFriendServices {
-public:
-    std::vector<std::string> calls;
-    int GetEntryState(const std::string&) const override { return 0; }
-    void AddFriend(const std::string& name) override { calls.push_back("friend " + name); }
-    void AddBlackList(const std::string& name) override { calls.push_back("black " + name); }
-    void OpenChat(const std::string& name) override { calls.push_back("chat " + name); }
-    void CloseSeatedChats() override { calls.push_back("close seated"); }
-};
-
 // The room made under the default skin, the user seated in `ownChair`.
 class WaitRoom : public skintest::DefaultSkin {
 protected:
@@ -215,7 +206,7 @@ protected:
     }
 
     FakeHost host;
-    FakeFriends friends;
+    lobbytest::FakeFriends friends;
     std::unique_ptr<TestWaitWnd> room;
 
 private:
