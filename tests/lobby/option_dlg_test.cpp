@@ -699,64 +699,65 @@ struct OptionScreenshot : OptionDialog {
         Settle();
         return dialog->Grab();
     }
+
+    // The dialog's layout with the page of `section` (its picture `bitmap`) centred in the
+    // option area, where the dialog shows it.
+    Layout layout;
+    CPoint origin;
+    const CImage* page = nullptr;
+    void LayOutPage(const char* section, const char* bitmap) {
+        layout = DialogLayout(Keep(SkinPicture("Option", "OptionBmp")));
+        page = &Keep(SkinPicture(section, bitmap));
+        const CRect area = SkinPlace("Option", "OptionArea");
+        origin = CPoint(area.left + (area.Width() - page->GetWidth()) / 2,
+                        area.top + (area.Height() - page->GetHeight()) / 2);
+    }
+    // A place the page's skin section gives, on the dialog.
+    CRect InPage(const char* section, const std::string& key) const {
+        return Shift(SkinPlace(section, key.c_str()), origin);
+    }
+    // The page's own picture under its parts; the dialog's picture checked and saved as `name`.
+    void ExpectPage(const std::string& name) {
+        layout.parts.push_back(BitmapPart(
+            "page", Shift(CRect(0, 0, page->GetWidth(), page->GetHeight()), origin), *page));
+        const WindowPicture picture = Shot();
+        ExpectLayout(name, picture, layout);
+        Shoot(name, picture, dialog->GetWindowRegion());
+    }
 };
 
 TEST_F(OptionScreenshot, MasterPasswordAndNotePage) {
     Open(true);
-    const std::unique_ptr<CImage> skin = SkinPicture("Option", "OptionBmp");
-    const std::unique_ptr<CImage> page = SkinPicture("PassNotePage", "PassNotePageBmp");
-    const CRect area = SkinPlace("Option", "OptionArea");
-    Layout layout = DialogLayout(*skin);
-    const CPoint origin(area.left + (area.Width() - page->GetWidth()) / 2,
-                        area.top + (area.Height() - page->GetHeight()) / 2);
-    auto inPage = [&](const char* key) {
-        CRect r = SkinPlace("PassNotePage", key);
-        r = Shift(r, origin);
-        return r;
-    };
+    LayOutPage("PassNotePage", "PassNotePageBmp");
     layout.parts.push_back(
-        LabelPart("password", inPage("PasswordPosition"),
+        LabelPart("password", InPage("PassNotePage", "PasswordPosition"),
                   g_SkinIni.GetColor("PassNotePage", "PasswordNormalBackColor", 0),
                   g_SkinIni.GetColor("PassNotePage", "PasswordNormalTextColor", 0)));
-    layout.parts.push_back(LabelPart("note", inPage("NotePosition"),
+    layout.parts.push_back(LabelPart("note", InPage("PassNotePage", "NotePosition"),
                                      g_SkinIni.GetColor("PassNotePage", "NoteNormalBackColor", 0),
                                      g_SkinIni.GetColor("PassNotePage", "NoteNormalTextColor", 0)));
-    layout.parts.push_back(
-        BitmapPart("page", Shift(CRect(0, 0, page->GetWidth(), page->GetHeight()), origin), *page));
-    const WindowPicture picture = Shot();
-    ExpectLayout("option_master_passnote", picture, layout);
-    Shoot("option_master_passnote", picture, dialog->GetWindowRegion());
+    ExpectPage("option_master_passnote");
 }
 
 TEST_F(OptionScreenshot, PlayerSoundPage) {
     g_SoundSettings.on[kSoundAssist] = 0;
     g_SoundSettings.volume[kSoundComputer] = 30;
     Open(false);
-    const std::unique_ptr<CImage> skin = SkinPicture("Option", "OptionBmp");
-    const std::unique_ptr<CImage> page = SkinPicture("WaveOption", "WaveOptionBmp");
-    const CRect area = SkinPlace("Option", "OptionArea");
-    Layout layout = DialogLayout(*skin);
-    const CPoint origin(area.left + (area.Width() - page->GetWidth()) / 2,
-                        area.top + (area.Height() - page->GetHeight()) / 2);
+    LayOutPage("WaveOption", "WaveOptionBmp");
     const char* kinds[] = {"Computer", "Assist", "Effect", "Player"};
     for (const char* kind : kinds) {
-        CRect box = SkinPlace("WaveOption", (std::string(kind) + "Position").c_str());
-        box = Shift(box, origin);
+        const CRect box = InPage("WaveOption", std::string(kind) + "Position");
         const CImage& strip = Keep(SkinPicture("WaveOption", (std::string(kind) + "Bmp").c_str()));
         const bool on = std::string(kind) == "Computer" || std::string(kind) == "Effect";
         const bool enabled = std::string(kind) != "Player";
         // Checked frames first: normal 0, disabled 3; unchecked from 4.
         const int frame = (on ? 0 : 4) + (enabled ? 0 : 3);
         layout.parts.push_back(BitmapPart(kind, box, strip, CPoint(0, frame * box.Height())));
-        CRect slider = SkinPlace("WaveOption", (std::string(kind) + "SliderPosition").c_str());
-        slider = Shift(slider, origin);
-        layout.parts.push_back(DrawnPart(std::string(kind) + " slider", slider));
+        layout.parts.push_back(
+            DrawnPart(std::string(kind) + " slider",
+                      InPage("WaveOption", std::string(kind) + "SliderPosition")));
     }
-    layout.parts.push_back(
-        BitmapPart("page", Shift(CRect(0, 0, page->GetWidth(), page->GetHeight()), origin), *page));
-    const WindowPicture picture = Shot();
-    ExpectLayout("option_player_sound", picture, layout);
-    Shoot("option_player_sound", picture, dialog->GetWindowRegion());
+    ExpectPage("option_player_sound");
 }
 
 TEST_F(OptionScreenshot, MasterKickPageWithThreeSeats) {
@@ -764,18 +765,11 @@ TEST_F(OptionScreenshot, MasterKickPageWithThreeSeats) {
     FillSeat(3, {0x0103, 103, "Bob", 7});
     Open(true);
     SelectTab(1);
-    const std::unique_ptr<CImage> skin = SkinPicture("Option", "OptionBmp");
-    const std::unique_ptr<CImage> page = SkinPicture("KickPage", "KickPageBmp");
+    LayOutPage("KickPage", "KickPageBmp");
     const std::unique_ptr<CImage> kick = SkinPicture("KickPage", "KickBmp1");
-    const CRect area = SkinPlace("Option", "OptionArea");
-    Layout layout = DialogLayout(*skin);
-    const CPoint origin(area.left + (area.Width() - page->GetWidth()) / 2,
-                        area.top + (area.Height() - page->GetHeight()) / 2);
     for (int n = 1; n <= 3; ++n) {
         auto inPage = [&](const std::string& key) {
-            CRect r = SkinPlace("KickPage", (key + std::to_string(n)).c_str());
-            r = Shift(r, origin);
-            return r;
+            return InPage("KickPage", key + std::to_string(n));
         };
         layout.parts.push_back(
             BitmapPart("kick " + std::to_string(n), inPage("KickPosition"), *kick));
@@ -784,11 +778,7 @@ TEST_F(OptionScreenshot, MasterKickPageWithThreeSeats) {
                                          g_SkinIni.GetColor("KickPage", "AccountTextColor1", 0)));
         layout.parts.push_back(DrawnPart("picture " + std::to_string(n), inPage("IconPosition")));
     }
-    layout.parts.push_back(
-        BitmapPart("page", Shift(CRect(0, 0, page->GetWidth(), page->GetHeight()), origin), *page));
-    const WindowPicture picture = Shot();
-    ExpectLayout("option_master_kick", picture, layout);
-    Shoot("option_master_kick", picture, dialog->GetWindowRegion());
+    ExpectPage("option_master_kick");
 }
 
 } // namespace
