@@ -1,6 +1,8 @@
 // The server connection: what the program uses to talk to its servers.
 //
 //   packet.h             the packet layout, header check, NET_ commands, allocation, framing
+//   outgoing_packet.h    a request packet built from its command and body
+//   packet_fields.h      a received packet's fields read by offset, never past its length
 //   packet_reassembler.h cutting packets out of a received byte stream (no socket needed)
 //   network.h            CNetwork: a TCP connection with send and receive queues of packets
 //   network_client.h     CNetworkClient `theNetworkClient`: login, pings, the lobby wait, and
@@ -17,5 +19,7 @@
 #include "net/network.h"
 #include "net/network_client.h"
 #include "net/notify_post.h"
+#include "net/outgoing_packet.h"
 #include "net/packet.h"
+#include "net/packet_fields.h"
 #include "net/packet_reassembler.h"
