@@ -1,0 +1,26 @@
+// The lobby, the waiting room and the community around them: the screens before the game table.
+//
+// Screens (CScreenWnd, registered with the shell by number):
+//   welcome_wnd.h     the first screen: login form and game-server list (server_list_entry.h,
+//                     server_list_sources.h, login_text.h)
+//   lobby_wnd.h       the lobby: the table grid, joining, the players' menu (lobby_wnd_texts.h
+//                     its texts)
+//   wait_wnd.h        the waiting room: the four seats until the game begins
+//   screen_fade.h     the screens' fade from and to black
+//
+// What the screens keep and read:
+//   seat_record.h     CQinvarUser, the four seats' records (g_Users)
+//   table_settings.h  the table the user sits at (g_TableSettings)
+//   lobby_records.h   the lobby's tables, players and re-join guard records
+//   lobby_state.h     the lobby's contents: its commands read and applied, join results,
+//                     requests
+//   rejoin_guard.h    the tables the user recently joined, and how long until he may again
+//   wait_bodies.h     the waiting room's commands read, and its requests
+//   seat_picture.h    a seat's picture drawn by its icon type
+//   friend_services.h what the screens ask of the friend list (friend_entry.h its entries)
+//
+// Dialogs: input_password_dlg.h (a table's password), wait_session_dlg.h (a join waiting for its
+// answer), progress_dlg.h (a table's game progress), session_setting_dlg.h (the table master's
+// settings), to_be_master_dlg.h (the new-master picture), option_dlg.h (the options, with
+// option_page.h, pass_note_page.h, kick_page.h and wave_option_page.h).
+#pragma once
