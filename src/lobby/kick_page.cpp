@@ -5,7 +5,7 @@
 #include "lobby/seat_picture.h"
 #include "lobby/seat_record.h"
 #include "net/network_client.h"
-#include "net/packet.h"
+#include "net/outgoing_packet.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_values.h"
@@ -130,11 +130,9 @@ void CKickPage::OnKick(int slot) {
         if (button.IsCreated()) button.Enable(false);
     const std::uint16_t userId = m_wUserID[slot];
     if (g_Users[0].m_byMaster != 0 && userId != 0 && userId < kFirstComputerUserId) {
-        if (Packet* packet = AllocPacket(kKickLength)) {
-            packet->command = NET_KICK_REQ;
-            std::memcpy(packet->Bytes() + 8, &userId, sizeof userId);
+        const std::string_view body(reinterpret_cast<const char*>(&userId), sizeof userId);
+        if (Packet* packet = MakeOutgoingPacket(NET_KICK_REQ, kKickLength, body))
             theNetworkClient.SendPacket(packet, kKickLength, false);
-        }
     }
     if (m_pOptionDlg)
         platform::PostMessage(m_pOptionDlg->Handle(),

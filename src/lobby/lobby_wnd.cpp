@@ -334,12 +334,6 @@ void CLobbyWnd::OnMouse(const platform::MouseEvent& event) {
 }
 
 void CLobbyWnd::OnPaint(const platform::PixelView& surface, const CRect& dirty) {
-    CDC dc(surface);
-    if (!m_canvas.IsValid()) {
-        dc.FillSolidRect(dirty, kBackgroundColour);
-        return;
-    }
-    dc.BitBlt(dirty.left, dirty.top, dirty.Width(), dirty.Height(), m_canvas.View(), dirty.left,
-              dirty.top);
+    PaintCanvas(surface, dirty, m_canvas, kBackgroundColour);
     if (!m_hoverFrame.IsRectEmpty()) DrawHoverFrame(surface, dirty);
 }

@@ -2,7 +2,7 @@
 
 #include "foundation/ini_file.h"
 #include "net/network_client.h"
-#include "net/packet.h"
+#include "net/outgoing_packet.h"
 #include "skin/dialog_button_skin.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
@@ -63,10 +63,8 @@ void CWaitSessionDlg::OnCancel() {
     m_bCancelBlocked = true;
     if (m_cancel.IsCreated()) m_cancel.Enable(false);
 
-    if (Packet* packet = AllocPacket(kPacketHeadSize)) {
-        packet->command = NET_JOIN_CANCEL;
+    if (Packet* packet = MakeOutgoingPacket(NET_JOIN_CANCEL, kPacketHeadSize))
         theNetworkClient.SendPacket(packet, kPacketHeadSize, false);
-    }
     if (m_pLobby) platform::PostMessage(m_pLobby->Handle(), {WM_APP_ENUM_LOBBY, 0, 0});
 }
 

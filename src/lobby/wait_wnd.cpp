@@ -469,13 +469,7 @@ void CWaitWnd::OnCommand(int id) {
 }
 
 void CWaitWnd::OnPaint(const platform::PixelView& surface, const CRect& dirty) {
-    CDC dc(surface);
-    if (!m_canvas.IsValid()) {
-        dc.FillSolidRect(dirty, kNoCanvasColour);
-        return;
-    }
-    dc.BitBlt(dirty.left, dirty.top, dirty.Width(), dirty.Height(), m_canvas.View(), dirty.left,
-              dirty.top);
+    PaintCanvas(surface, dirty, m_canvas, kNoCanvasColour);
 }
 
 void CWaitWnd::OnMouse(const platform::MouseEvent& event) {

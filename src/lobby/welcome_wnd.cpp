@@ -489,11 +489,5 @@ void CWelcomeWnd::OnMouse(const platform::MouseEvent& event) {
 }
 
 void CWelcomeWnd::OnPaint(const platform::PixelView& surface, const CRect& dirty) {
-    CDC dc(surface);
-    if (!m_canvas.IsValid()) {
-        dc.FillSolidRect(dirty, kBackgroundColour);
-        return;
-    }
-    dc.BitBlt(dirty.left, dirty.top, dirty.Width(), dirty.Height(), m_canvas.View(), dirty.left,
-              dirty.top);
+    PaintCanvas(surface, dirty, m_canvas, kBackgroundColour);
 }

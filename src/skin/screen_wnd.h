@@ -5,6 +5,7 @@
 // whichever screen is current; each screen overrides what it takes and leaves the rest.
 #pragma once
 
+#include "media/draw_image.h"
 #include "platform/core/wintypes.h"
 #include "platform/ui/window.h"
 
@@ -70,6 +71,11 @@ public:
     }
 
 protected:
+    // Copies the dirty part of a screen's canvas to the window; `fallback` fills it while the
+    // canvas is not made.
+    static void PaintCanvas(const platform::PixelView& surface, const CRect& dirty,
+                            const CDrawImage& canvas, COLORREF fallback);
+
     int m_nStartParameter = 0;
     bool m_bFromWelcome = false;
     MouseForwardCallback m_forwardMouse;
