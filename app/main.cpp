@@ -10,6 +10,7 @@
 #include "shell/main_dialog.h"
 #include "shell/qinvar16_app.h"
 #include "shell/screen_registry.h"
+#include "table/qinvar16_wnd.h"
 
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<CWelcomeWnd>(); });
     RegisterScreenMaker(kScreenLobby, [] { return std::make_unique<CLobbyWnd>(); });
     RegisterScreenMaker(kScreenWait, [] { return std::make_unique<CWaitWnd>(); });
+    RegisterScreenMaker(kScreenTable, [] { return std::make_unique<CQinvar16Wnd>(); });
 
     CQinvar16App* app = nullptr;
     CQinvar16App::Options options;

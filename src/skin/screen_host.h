@@ -38,6 +38,15 @@ public:
     // contents arrive.
     virtual void SetExpiryReminder(int hours) { (void)hours; }
 
+    // The game table's effects on the main window: a shake of `amplitude` pixels for
+    // `durationMs` (a win), and the attention effect on the account area (an expired account
+    // leaving the table).
+    virtual void ShakeMainWindow(unsigned durationMs, unsigned amplitude) {
+        (void)durationMs;
+        (void)amplitude;
+    }
+    virtual void FlashAccountArea() {}
+
     // The profile dialogs a player's own seat menu opens.
     enum PictureDialog { kStockIconPicker, kAvatarEditor, kPictureUpload };
     virtual void OpenPictureDialog(PictureDialog which) { (void)which; }

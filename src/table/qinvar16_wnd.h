@@ -1,0 +1,371 @@
+// CQinvar16Wnd: the game table, the main dialog's screen 4. The server deals and judges; the
+// table replays the server's table commands one at a time, each with its drawing, sound and
+// pause, so that a player can follow the play; it offers only the choices the server sends,
+// returns the player's decisions, counts down, and plays automatically when asked.
+//
+// The parts, one file each:
+//   qinvar16_wnd.cpp           creation, skin, layout, painting, timers, buttons, the mouse
+//   qinvar16_wnd_queue.cpp     the packet entry, the replay queue and its hold counter, the
+//                              leave tail, chat lines
+//   qinvar16_wnd_seats.cpp     seats and hands: reset, masters, players leaving and joining,
+//                              new hand, change of seats, drawn games, hands shown, results
+//   qinvar16_wnd_prompts.cpp   prompts, countdowns, the user's clicks and decisions
+//   qinvar16_wnd_commands.cpp  dice, deal, turns, discards, draws, offers and claims
+//   qinvar16_wnd_hand.cpp      the deal's wall break and animation, flowers, the tile drag
+//   qinvar16_wnd_pending.cpp   results, restore, the claim dialogs (their first form)
+// The drawing is CTablePainter's, the animations and voices CTableAnimator's, the tile
+// bookkeeping hand_ops.h's.
+//
+// Replay rule: a command either releases (the next one may run) or holds replay until the
+// prompt, countdown or dialog it opened is answered. Everything the server sends is read
+// through bounds-checked fields: a seat, tile, count, index or length out of range changes
+// nothing. Every pause may end with the table gone; a handler then touches nothing of it.
+#pragma once
+
+#include "net/packet.h"
+#include "skin/chat_rich_edit.h"
+#include "skin/screen_wnd.h"
+#include "skin/skin_button.h"
+#include "table/table_host.h"
+#include "table/table_overlays.h"
+#include "table/table_sheets.h"
+#include "table/table_sounds.h"
+#include "table/tile_code.h"
+#include "table/voice_pack.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CGifEx;
+class CMenuXP;
+class CMessageBoxDlg;
+class COptionDlg;
+class CQinvarUser;
+class CTableAnimator;
+class CTablePainter;
+class CToBeMasterDlg;
+
+// The table's modeless popups report their end with this message (wParam the template number:
+// 142 the table-information box, 150 the action bar, 161 the options dialog; lParam the
+// action bar's context or 1 OK / 2 Cancel).
+constexpr std::uint32_t WM_APP_TABLE_POPUP_DONE = platform::WM_APP + 30;
+// The tile drag's pointer moves (lParam x | y << 16).
+constexpr std::uint32_t WM_APP_DRAG_MOVE = platform::WM_APP + 31;
+
+// Why the table is left: 0 stay; 1 now (after the confirmation, or low points / expired
+// account); 2 the program ends; 3 after the running game; 4 to the lobby without a leave
+// request (kicked); 5 to the welcome screen; 6 as 3 (unused).
+enum LeaveMode : int {
+    kLeaveNone = 0,
+    kLeaveNow = 1,
+    kLeaveQuit = 2,
+    kLeaveAfterGame = 3,
+    kLeaveKicked = 4,
+    kLeaveToWelcome = 5,
+    kLeaveAfterGame6 = 6,
+};
+
+// Prompt states: 100 idle, 101-108 the countdown ids, 204/205 a pass request pending.
+enum PromptState : std::uint16_t {
+    kPromptIdle = 100,
+    kPromptMasterStart = 101,
+    kPromptMasterDice = 102,
+    kPromptDealerDice = 103,
+    kPromptDiscard = 104,
+    kPromptDraw = 105,
+    kPromptWinShown = 106,
+    kPromptHandsShown = 107,
+    kPromptContinue = 108,
+    kPromptDiscardPass = 204,
+    kPromptDrawPass = 205,
+};
+
+class CQinvar16Wnd : public CScreenWnd, public CTableHost {
+public:
+    static constexpr int kOptionId = 2000;
+    static constexpr int kAutoId = 2001;
+    static constexpr int kExitId = 2002;
+    static constexpr int kTipsId = 2003;
+    static constexpr int kDragPictureId = 2006;
+    static constexpr int kChatId = 1028;
+
+    static constexpr std::uint32_t kTimerCore = 1019;
+    static constexpr std::uint32_t kTimerCountdown = 1020;
+    static constexpr std::uint32_t kTimerPopupMenu = 1024;
+    static constexpr unsigned kCountdownIntervalMs = 1000;
+    static constexpr unsigned kDefaultCoreSpeedMs = 400;
+
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+    // A hold this high is never released again (the leave tail).
+    static constexpr std::int32_t kLeaveHold = 9999;
+
+    // Template numbers of the popups.
+    static constexpr unsigned kInfoBoxTemplate = 142;
+    static constexpr unsigned kActionBarTemplate = 150;
+    static constexpr unsigned kOptionTemplate = 161;
+
+    // Player menu commands.
+    static constexpr unsigned kMenuStats = 10;
+    static constexpr unsigned kMenuAddFriend = 11;
+    static constexpr unsigned kMenuBlackList = 12;
+    static constexpr unsigned kMenuStockIcon = 20;
+    static constexpr unsigned kMenuFaceDIY = 21;
+    static constexpr unsigned kMenuUpload = 22;
+
+    CQinvar16Wnd();
+    ~CQinvar16Wnd() override;
+
+    static bool IsValidTile(unsigned code) { return ::IsValidTile(code); }
+
+    // CScreenWnd.
+    bool CreateScreen(platform::Window& parent, const CRect& rect, int controlId) override;
+    int OnPacket(Packet* packet) override;
+    void AppendChatLine(const std::string& text, COLORREF colour) override; // AddNoticeLine
+    void AppendText(const std::string& line) override;
+    void UpdatePoints() override;
+    void LeaveTable(int mode) override;
+    int SeatUserIds(std::uint16_t ids[4]) const override;
+    std::intptr_t OnMessage(const platform::Message& message) override;
+
+    // CTableHost.
+    void InvalidateTable(const CRect& rect) override;
+    bool Pause(std::uint32_t ms) override;
+    bool PauseScaled(std::uint32_t ms) override;
+    bool IsOwnAutoPlay() const override;
+    bool IsDestroying() const override { return m_bDestroying; }
+    const TableSounds& Sounds() const override { return m_sounds; }
+    void PlayTableSound(SoundKind kind, const std::string& path) override;
+    void StopTableSound(const std::string& path) override;
+    TableOverlays& Overlays() override { return m_overlays; }
+    CGifEx* SeatAnimation(int seat) override;
+
+    // The replay step (timer 1019, each queued packet, each released prompt).
+    void ProcessQueue();
+    // The countdown tick (timer 1020).
+    void TickCountdowns();
+    void StartCountdown(std::uint16_t id, int seconds);
+    void StopCountdown(std::uint16_t id);
+    void OnCountdownExpired(std::uint16_t id);
+    // A discard at the point ((0,0): the newest own tile); true when 3015 was sent.
+    bool PickDiscard(int x, int y);
+    void OnPopupResult(unsigned templateId, std::intptr_t value);
+
+    // Chat area lines.
+    void AddChatLine(const Packet& packet);
+    void AddNoticeLine(COLORREF colour, const std::string& text);
+
+    // What tests and the program's own checks read.
+    const CDrawImage& GetTablePicture() const;
+    // What the window shows: the table picture with the overlays over it.
+    const CDrawImage& GetScreenPicture();
+    CTablePainter& Painter() { return *m_painter; }
+    CTableAnimator& Animator() { return *m_animator; }
+    CSkinButton& GetButton(int id);
+    CChatRichEdit& GetChat() { return m_chat; }
+    std::uint32_t GetFailureMask() const { return m_failures; }
+    std::int32_t GetHold() const { return m_nHold; }
+    std::uint16_t GetPrompt() const { return m_wPrompt; }
+    std::uint16_t GetHandSerial() const { return m_wHandSerial; }
+    bool GetMayDiscard() const { return m_bMayDiscard; }
+    int GetLeaveMode() const { return m_nLeaveMode; }
+    bool IsGameRunning() const { return m_bGameRunning; }
+    bool IsResultShowing() const { return m_bResultShowing; }
+    int GetGamesCount() const { return m_nGames; }
+    std::size_t GetQueueLength() const { return m_queue.size(); }
+    const std::vector<std::uint32_t>& GetCountdowns() const { return m_countdowns; }
+    bool IsPassWait() const { return m_bPassWait; }
+    bool IsNoMorePass() const { return m_bNoMorePass; }
+    bool IsPlayUnderWay() const { return m_bPlayUnderWay; }
+    int GetLiftedSlot() const { return m_nLiftedSlot; }
+    float GetGameSpeed() const { return m_fGameSpeed; }
+    unsigned GetCoreSpeed() const { return m_nCoreSpeedMs; }
+
+protected:
+    void OnPaint(const platform::PixelView& surface, const CRect& dirty) override;
+    void OnTimer(std::uint32_t id) override;
+    void OnMouse(const platform::MouseEvent& event) override;
+
+    // What goes out to the server (the session's send; tests record it). Takes ownership.
+    virtual void SendRequest(Packet* packet);
+    // The modal runs; tests answer them. Each returns the dialog's end code.
+    virtual int RunMessageBox(CMessageBoxDlg& box);
+    virtual void RunToBeMaster(CToBeMasterDlg& dialog);
+    virtual int TrackPlayerMenu(CMenuXP& menu, CPoint screenPoint, unsigned autoCloseMs);
+    virtual bool OpenOptionDialog(COptionDlg& dialog);
+    // The pointer in table coordinates, and moving it (hover skips forbidden tiles).
+    virtual CPoint PointerPosition() const;
+    virtual void MovePointer(CPoint tablePoint);
+
+    // The claim and prompt dialogs. The action bar is modeless and reports its end with
+    // WM_APP_TABLE_POPUP_DONE (150, context); false when it could not be opened.
+    virtual bool OpenActionBar(int seconds, std::uint8_t mask, int context);
+    virtual bool IsActionBarOpen() const;
+    // The bar's choice (0 after Cancel or time-out); the bar is destroyed.
+    virtual std::uint8_t TakeActionBarChoice();
+    virtual void CloseActionBar();
+    // Modal choosers: 0 after Cancel, else 1 with the choice written.
+    virtual int RunChowChooser(const TileCode* runs, int runCount, int seconds, TileCode chosen[3]);
+    virtual int RunKongChooser(const TileCode* tiles, int tileCount, int seconds, TileCode* chosen);
+    // The modeless dice dialog (a click on it is a click on the table at (400,300)).
+    virtual void OpenDiceDialog();
+    virtual void CloseDiceDialog();
+    // The modal escape question during a game; 1 = leave after the game.
+    virtual int RunEscapeDialog(unsigned autoCloseSeconds);
+
+private:
+    friend class TableTestAccess;
+
+    // qinvar16_wnd.cpp
+    std::uint32_t LoadLayout();
+    void OnDestroy();
+    void OnCommand(int id);
+    void OnOptionButton();
+    void OnAutoPlayButton();
+    void OnExitButton();
+    void OnTipsButton();
+    void OnMouseMove(CPoint point);
+    void OnRButtonDblClk(CPoint point);
+    void ResetTableState();
+    // Sets the packet's length into its header and sends it.
+    void SendPacket(Packet* packet, std::uint32_t length);
+    void ComposeScreen(const CRect& dirty);
+
+    // qinvar16_wnd_queue.cpp
+    // Runs one replayed command; true when it holds replay.
+    bool RunCommand(const Packet& packet);
+    void RunLeaveTail();
+    // A command's release: hold -1 (not once the leave tail raised it).
+    void ReleaseHold();
+    // A prompt's or dialog's release: the hold drops by one.
+    void LowerHold();
+
+    // qinvar16_wnd_seats.cpp (immediate)
+    void OnPassAnswer(const Packet& packet, bool drawPrompt);
+    void OnSeatAutoPlay(const Packet& packet);
+    void OnTipsAnswer(const Packet& packet);
+    void OnTableNote(const Packet& packet);
+    void OnLowPoints(const Packet& packet);
+    // qinvar16_wnd_seats.cpp (replayed; true = holding)
+    bool OnReset(const Packet& packet);
+    bool OnKicked(const Packet& packet);
+    bool OnDrawnGame(const Packet& packet);
+    bool OnHandsShow(const Packet& packet);
+    bool OnResultCommand(const Packet& packet);
+    bool OnSeatBytes(const Packet& packet);
+    bool OnMustPass();
+    bool OnMaster(const Packet& packet);
+    bool OnChangeSeats();
+    bool OnPlayerLeft(const Packet& packet);
+    bool OnPlayerJoined(const Packet& packet);
+    bool OnNewHand(const Packet& packet);
+    // A five-second message box with one OK button; false when the table went meanwhile.
+    bool ShowTimedBox(const std::string& title, const std::string& text, unsigned seconds);
+
+    // qinvar16_wnd_prompts.cpp
+    void OnLButtonDown(CPoint point);
+    void OnRButtonDown(CPoint point);
+    void HandlePromptClick(CPoint point);
+    void FinishPrompt();
+    void ShowTableInfo();
+    void OpenPlayerMenu(int seat, CPoint point);
+    void SendClaimReply(std::uint8_t choice);
+    bool IsOwnMaster() const;
+
+    // qinvar16_wnd_commands.cpp (replayed; true = holding)
+    bool OnRollPrompt(const Packet& packet);
+    bool OnDice(const Packet& packet);
+    bool OnRollAgain(const Packet& packet);
+    bool OnNewDeal(const Packet& packet);
+    bool OnDeal(const Packet& packet);
+    bool OnDealFlowers(const Packet& packet);
+    bool OnFlower(const Packet& packet);
+    bool OnDiscardPrompt(const Packet& packet);
+    bool OnDiscardShow(const Packet& packet, bool changeOwnHand);
+    bool OnListenOffer(const Packet& packet);
+    bool OnDrawPrompt(const Packet& packet);
+    bool OnRedraw(const Packet& packet);
+    bool OnTileDrawn(const Packet& packet);
+    bool OnClaimOptions(const Packet& packet);
+    bool OnAction(const Packet& packet);
+
+    // qinvar16_wnd_hand.cpp
+    bool DealWall(int d1, int d2, int d3);
+    bool ShowOwnDeal(const TileCode tiles[17]);
+    bool ReplaceDealFlowers(const Packet& packet);
+    bool ReplaceFlowers(const Packet& packet);
+    void ShowLabel(const std::string& text);
+    void StartTileDrag(int slot, CPoint point);
+    void OnDragMove(CPoint point);
+    void EndTileDrag();
+
+    // qinvar16_wnd_pending.cpp
+    bool ShowResult(const Packet& packet);
+    bool ShowAbortiveDraw(int reason);
+    void RestoreTable(const Packet& packet);
+    // The seat-picture update of 2252; false when no seat holds that account yet.
+    bool OnPlayerIcon(const Packet& packet);
+
+    // Parts.
+    TableSheets m_sheets;
+    TableSounds m_sounds;
+    TableOverlays m_overlays;
+    CVoicePack m_voices;
+    std::unique_ptr<CTablePainter> m_painter;
+    std::unique_ptr<CTableAnimator> m_animator;
+    CDrawImage m_screen; // what the window shows
+    CSkinButton m_btnOption, m_btnAuto, m_btnExit, m_btnTips;
+    CChatRichEdit m_chat;
+    std::array<std::unique_ptr<CGifEx>, 4> m_seatAnimations;
+    std::uint32_t m_failures = 0;
+    float m_fGameSpeed = 1.0f;
+    unsigned m_nCoreSpeedMs = kDefaultCoreSpeedMs;
+    int m_nMaxChatInput = 80;
+
+    // Replay.
+    std::deque<PacketPtr> m_queue;
+    std::int32_t m_nHold = 0;
+    bool m_bReplaying = false; // a replayed command is on the stack
+    std::uint16_t m_wHandSerial = 0;
+    std::uint16_t m_wPrompt = kPromptIdle;
+    bool m_bMayDiscard = false;
+    PacketPtr m_claimOptions;
+    bool m_bGameRunning = false;
+    int m_nLeaveMode = kLeaveNone;
+    bool m_bResultShowing = false;
+    int m_nGames = 0;
+    bool m_bNoMorePass = false;
+    bool m_bPassWait = false;
+    bool m_bLowPoints = false;
+    std::int64_t m_llLowPoints = 0;
+    std::uint32_t m_dwRequiredPoints = 0;
+    bool m_bAccountFlags = false;
+    std::uint32_t m_dwTableValue = 0;
+    bool m_bPlayUnderWay = false;
+    bool m_bArrangeCard = false; // manual arrangement; never switched on
+    std::uint8_t m_byOwnChair = 0;
+
+    // Prompts.
+    std::vector<std::uint32_t> m_countdowns; // id << 16 | seconds
+    bool m_bClickReentry = false;
+    int m_nDiscardSlot = 0; // the slot of the own discard just sent
+    platform::Window* m_pInfoBox = nullptr;
+    std::unique_ptr<COptionDlg> m_optionDlg;
+
+    // Mouse and drag.
+    int m_nLiftedSlot = -1;
+    int m_nDragSlot = -1;
+    int m_nDropSlot = -1;
+    int m_nDragOverlay = 0;
+    int m_nArrowOverlay = 0;
+    CPoint m_dragOffset, m_lastDragPoint;
+
+    // Lifetime.
+    bool m_bDestroying = false;
+    platform::Window* m_pModalBox = nullptr;
+    std::shared_ptr<bool> m_alive;
+};

@@ -1,0 +1,3 @@
+#include "table/table_sheets.h"
+
+TableSheets TableSheets::Load() { return {}; }
