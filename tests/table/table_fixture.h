@@ -1,0 +1,219 @@
+// The game table alone under the default skin's recording main dialog and a fake screen host:
+// what it sends is recorded, its modal runs and popups are answered by the test, and its pauses
+// run on a virtual clock (a pause adds to the clock and lets the posted messages through, so a
+// whole hand replays in milliseconds and in the same order as at full speed).
+#pragma once
+
+#include "foundation/app_globals.h"
+#include "foundation/crypt_ini_file.h"
+#include "lobby/seat_record.h"
+#include "lobby/table_settings.h"
+#include "media/image_cache.h"
+#include "net/network_client.h"
+#include "net/packet.h"
+#include "platform/core/loop.h"
+#include "skin/default_skin.h"
+#include "skin/menu_xp.h"
+#include "skin/message_box_dlg.h"
+#include "skin/screen_host.h"
+#include "support/server_bodies.h"
+#include "support/temp_dir.h"
+#include "table/qinvar16_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Reads what the tests need of the table's private state.
+class TableTestAccess {
+public:
+    static bool Alive(const CQinvar16Wnd& table) { return *table.m_alive; }
+    static int DiscardSlot(const CQinvar16Wnd& table) { return table.m_nDiscardSlot; }
+    static void SetAutoPlayFlag(CQinvar16Wnd&, bool on) { g_Users[0].m_nAutoPlay = on ? 1 : 0; }
+};
+
+namespace tabletest {
+
+using testsupport::ReceivedPacket;
+
+constexpr std::uint32_t kOwnAccount = 1000;
+constexpr std::uint16_t kOwnUser = 77;
+
+struct Sent {
+    std::uint16_t command;
+    std::string body; // from offset 8
+};
+
+class TestTable : public CQinvar16Wnd {
+public:
+    std::vector<Sent> sent;
+    std::vector<std::pair<std::string, std::string>> boxes; // title, message
+    std::function<int()> answerBox = [] { return platform::IDOK; };
+    std::vector<std::uint32_t> pauses;
+    std::uint64_t virtualMs = 0;
+    // Runs at every pause, before the posted messages go through.
+    std::function<void()> duringPause;
+    CPoint pointer{0, 0};
+    std::vector<CPoint> pointerMoves;
+    // The action bar: opened with (seconds, mask, context); answered by the test.
+    struct Bar {
+        int seconds;
+        std::uint8_t mask;
+        int context;
+    };
+    std::vector<Bar> bars;
+    bool barOpen = false;
+    std::uint8_t barChoice = 0;
+    std::function<int(const TileCode*, int, TileCode*)> answerChooser; // runs or tiles, count
+    int diceDialogs = 0;
+    int escapeAnswer = 0;
+    std::function<unsigned()> answerMenu = [] { return 0u; };
+
+    using CQinvar16Wnd::OnMouse;
+    using CQinvar16Wnd::OnTimer;
+
+    int Count(std::uint16_t command) const {
+        int n = 0;
+        for (const Sent& s : sent)
+            n += s.command == command;
+        return n;
+    }
+
+    bool Pause(std::uint32_t ms) override {
+        pauses.push_back(ms);
+        virtualMs += ms;
+        if (duringPause) duringPause();
+        for (int i = 0; i < 4 && TableTestAccess::Alive(*this); ++i)
+            platform::PumpOne(0);
+        return TableTestAccess::Alive(*this);
+    }
+
+protected:
+    void SendRequest(Packet* packet) override {
+        if (!packet) return;
+        const PacketPtr owned(packet);
+        const std::string bytes(reinterpret_cast<const char*>(packet->Bytes()), packet->Length());
+        sent.push_back({packet->command, bytes.substr(8)});
+    }
+    int RunMessageBox(CMessageBoxDlg& box) override {
+        boxes.emplace_back(box.m_strTitle, box.m_strMessage);
+        return answerBox();
+    }
+    void RunToBeMaster(CToBeMasterDlg&) override {}
+    int TrackPlayerMenu(CMenuXP&, CPoint, unsigned) override {
+        return static_cast<int>(answerMenu());
+    }
+    bool OpenOptionDialog(COptionDlg&) override { return true; }
+    CPoint PointerPosition() const override { return pointer; }
+    void MovePointer(CPoint p) override {
+        pointer = p;
+        pointerMoves.push_back(p);
+    }
+    bool OpenActionBar(int seconds, std::uint8_t mask, int context) override {
+        bars.push_back({seconds, mask, context});
+        barOpen = true;
+        return true;
+    }
+    bool IsActionBarOpen() const override { return barOpen; }
+    std::uint8_t TakeActionBarChoice() override {
+        barOpen = false;
+        return barChoice;
+    }
+    void CloseActionBar() override { barOpen = false; }
+    int RunChowChooser(const TileCode* runs, int count, int, TileCode chosen[3]) override {
+        return answerChooser ? answerChooser(runs, count, chosen) : 0;
+    }
+    int RunKongChooser(const TileCode* tiles, int count, int, TileCode* chosen) override {
+        return answerChooser ? answerChooser(tiles, count, chosen) : 0;
+    }
+    void OpenDiceDialog() override { ++diceDialogs; }
+    void CloseDiceDialog() override {}
+    int RunEscapeDialog(unsigned) override { return escapeAnswer; }
+};
+
+class FakeHost : public CScreenHost {
+public:
+    std::vector<int> pending;
+    std::vector<std::pair<unsigned, unsigned>> shakes;
+    int accountFlashes = 0;
+    bool community = true;
+
+    bool Login(const std::string&, const std::string&, const std::string&, const std::string&,
+               std::uint16_t) override {
+        return false;
+    }
+    void SetPendingScreen(int screen) override { pending.push_back(screen); }
+    int CurrentScreen() const override { return kScreenTable; }
+    bool CommunityAllowed() const override { return community; }
+    void ShakeMainWindow(unsigned ms, unsigned amplitude) override { shakes.emplace_back(ms, amplitude); }
+    void FlashAccountArea() override { ++accountFlashes; }
+};
+
+// The table made under the default skin with a short replay tick; the own seat is user
+// kOwnUser with account kOwnAccount.
+class TableWindow : public skintest::DefaultSkin {
+protected:
+    void SetUp() override {
+        skintest::DefaultSkin::SetUp();
+        if (HasFatalFailure()) return;
+        theImageReader.SetFileResolver([](const std::string& name) { return g_Pack.GetFile(name); });
+        ASSERT_EQ(g_ConfigStore.Load("table", store_.File("Qinvar16.sys")), 2);
+        g_ConfigStore.WriteString("System", "CoreSpeed", "10");
+        g_ConfigStore.WriteString("System", "GameSpeed", "1.0");
+        g_pScreenHost = &host;
+        g_wUserID = kOwnUser;
+        g_TableSettings.SetDefaults();
+        for (CQinvarUser& user : g_Users) {
+            user.Reset(true);
+            user.ResetTiles();
+        }
+        g_Users[0].m_wUserID = kOwnUser;
+        g_Users[0].m_dwAccountID = kOwnAccount;
+        g_Users[0].m_strName = "me";
+    }
+
+    void TearDown() override {
+        table.reset();
+        g_pScreenHost = nullptr;
+        g_wUserID = 0;
+        for (CQinvarUser& user : g_Users) {
+            user.Reset(true);
+            user.ResetTiles();
+        }
+        g_TableSettings.SetDefaults();
+        skintest::DefaultSkin::TearDown();
+    }
+
+    void Open() {
+        table = std::make_unique<TestTable>();
+        ASSERT_TRUE(table->CreateScreen(main, CRect(14, 60, 654, 540), 1100));
+        table->Show(true);
+    }
+
+    // Hands a packet to the table as the main dialog does; true when the table kept it.
+    bool Deliver(std::uint16_t command, const std::string& body) {
+        PacketPtr packet = ReceivedPacket(command, body);
+        if (table->OnPacket(packet.get()) != 0) return false;
+        packet.release(); // the table frees it after replay
+        return true;
+    }
+    // Replay steps until the queue is idle (held, empty, or a prompt open).
+    void Replay(int maxSteps = 1000) {
+        for (int i = 0; i < maxSteps && table->GetQueueLength() > 0 && table->GetHold() <= 0 &&
+                        table->GetPrompt() == kPromptIdle;
+             ++i)
+            table->ProcessQueue();
+    }
+
+    COLORREF TableAt(int x, int y) const { return table->GetTablePicture().GetPixel(x, y); }
+
+    FakeHost host;
+    std::unique_ptr<TestTable> table;
+    testsupport::TempDir store_;
+};
+
+} // namespace tabletest
