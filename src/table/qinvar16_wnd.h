@@ -12,7 +12,8 @@
 //   qinvar16_wnd_prompts.cpp   prompts, countdowns, the user's clicks and decisions
 //   qinvar16_wnd_commands.cpp  dice, deal, turns, discards, draws, offers and claims
 //   qinvar16_wnd_hand.cpp      the deal's wall break and animation, flowers, the tile drag
-//   qinvar16_wnd_pending.cpp   results, restore, the claim dialogs (their first form)
+//   qinvar16_wnd_dialogs.cpp   the action bar, the claim choosers, the dice and escape dialogs
+//   qinvar16_wnd_pending.cpp   results, drawn-game announcements, restore, seat pictures
 // The drawing is CTablePainter's, the animations and voices CTableAnimator's, the tile
 // bookkeeping hand_ops.h's.
 //
@@ -303,7 +304,7 @@ private:
     void OnDragMove(CPoint point);
     void EndTileDrag();
 
-    // qinvar16_wnd_pending.cpp
+    // qinvar16_wnd_pending.cpp (the dialogs' virtual bodies are in qinvar16_wnd_dialogs.cpp)
     bool ShowResult(const Packet& packet);
     bool ShowAbortiveDraw(int reason);
     void RestoreTable(const Packet& packet);

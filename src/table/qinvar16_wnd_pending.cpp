@@ -4,12 +4,3 @@ bool CQinvar16Wnd::ShowResult(const Packet&) { return true; }
 bool CQinvar16Wnd::ShowAbortiveDraw(int) { return true; }
 void CQinvar16Wnd::RestoreTable(const Packet&) {}
 bool CQinvar16Wnd::OnPlayerIcon(const Packet&) { return true; }
-bool CQinvar16Wnd::OpenActionBar(int, std::uint8_t, int) { return false; }
-bool CQinvar16Wnd::IsActionBarOpen() const { return false; }
-std::uint8_t CQinvar16Wnd::TakeActionBarChoice() { return 0; }
-void CQinvar16Wnd::CloseActionBar() {}
-int CQinvar16Wnd::RunChowChooser(const TileCode*, int, int, TileCode[3]) { return 0; }
-int CQinvar16Wnd::RunKongChooser(const TileCode*, int, int, TileCode*) { return 0; }
-void CQinvar16Wnd::OpenDiceDialog() {}
-void CQinvar16Wnd::CloseDiceDialog() {}
-int CQinvar16Wnd::RunEscapeDialog(unsigned) { return 0; }
