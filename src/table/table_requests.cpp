@@ -1,10 +1,90 @@
 #include "table/table_requests.h"
 
-Packet* MakeTableRequest(std::uint16_t, std::uint16_t, std::uint16_t) { return nullptr; }
-Packet* MakeDiscardRequest(std::uint16_t, std::uint16_t, TileCode) { return nullptr; }
-Packet* MakeListenReply(std::uint16_t, std::uint16_t, std::uint8_t) { return nullptr; }
-Packet* MakeClaimReply(std::uint16_t, std::uint16_t, std::uint8_t, const TileCode[3]) { return nullptr; }
-Packet* MakeAutoPlayRequest(std::uint16_t, std::uint8_t) { return nullptr; }
-Packet* MakeTableLeaveRequest(std::uint8_t) { return nullptr; }
-Packet* MakeLeaveAfterGameRequest(std::uint8_t) { return nullptr; }
-Packet* MakeSeatsAck() { return nullptr; }
+#include "net/outgoing_packet.h"
+
+namespace {
+
+enum : std::uint16_t {
+    kTableLeave = 1518,
+    kSeatsAck = 1521,
+    kLeaveAfterGame = 1531,
+    kDiscard = 3015,
+    kListenReply = 3019,
+    kClaimReply = 3027,
+    kAutoPlay = 3030,
+};
+
+constexpr std::uint32_t kShortLength = 12;
+constexpr std::uint32_t kTileLength = 16;
+constexpr std::uint32_t kClaimLength = 20;
+
+constexpr std::uint32_t kSerial = 8;
+constexpr std::uint32_t kUserId = 10;
+constexpr std::uint32_t kFirstByte = 8;
+constexpr std::uint32_t kTileByte = 12;
+constexpr std::uint32_t kAction = 14;
+constexpr std::uint32_t kClaimTiles = 15;
+
+// A zero-filled request with the hand serial and the user id in their places.
+Packet* MakeSeatRequest(std::uint16_t command, std::uint32_t length, std::uint16_t serial,
+                        std::uint16_t userId) {
+    Packet* packet = MakeOutgoingPacket(command, length);
+    if (!packet) return nullptr;
+    StoreU16(packet->Bytes() + kSerial, serial);
+    StoreU16(packet->Bytes() + kUserId, userId);
+    return packet;
+}
+
+// A zero-filled request with one byte at +8.
+Packet* MakeByteRequest(std::uint16_t command, std::uint8_t value) {
+    Packet* packet = MakeOutgoingPacket(command, kShortLength);
+    if (packet) packet->Bytes()[kFirstByte] = value;
+    return packet;
+}
+
+} // namespace
+
+Packet* MakeTableRequest(std::uint16_t command, std::uint16_t serial, std::uint16_t userId) {
+    return MakeSeatRequest(command, kShortLength, serial, userId);
+}
+
+Packet* MakeDiscardRequest(std::uint16_t serial, std::uint16_t userId, TileCode tile) {
+    Packet* packet = MakeSeatRequest(kDiscard, kTileLength, serial, userId);
+    if (packet) packet->Bytes()[kTileByte] = tile;
+    return packet;
+}
+
+Packet* MakeListenReply(std::uint16_t serial, std::uint16_t userId, std::uint8_t choice) {
+    Packet* packet = MakeSeatRequest(kListenReply, kTileLength, serial, userId);
+    if (packet) packet->Bytes()[kTileByte] = choice;
+    return packet;
+}
+
+Packet* MakeClaimReply(std::uint16_t serial, std::uint16_t userId, std::uint8_t action,
+                       const TileCode tiles[3]) {
+    Packet* packet = MakeSeatRequest(kClaimReply, kClaimLength, serial, userId);
+    if (!packet) return nullptr;
+    packet->Bytes()[kAction] = action;
+    if (tiles)
+        for (int i = 0; i < 3; ++i)
+            packet->Bytes()[kClaimTiles + i] = tiles[i];
+    return packet;
+}
+
+Packet* MakeAutoPlayRequest(std::uint16_t userId, std::uint8_t state) {
+    Packet* packet = MakeSeatRequest(kAutoPlay, kTileLength, 0, userId);
+    if (packet) packet->Bytes()[kTileByte] = state;
+    return packet;
+}
+
+Packet* MakeTableLeaveRequest(std::uint8_t afterGame) {
+    return MakeByteRequest(kTableLeave, afterGame);
+}
+
+Packet* MakeLeaveAfterGameRequest(std::uint8_t value) {
+    return MakeByteRequest(kLeaveAfterGame, value);
+}
+
+Packet* MakeSeatsAck() {
+    return MakeOutgoingPacket(kSeatsAck, kPacketHeadSize);
+}

@@ -56,6 +56,11 @@ private:
     int back_ = 143;
     WallPointer frontPtr_, backPtr_;
     std::uint8_t tiles_[kSides][kStacks + 1] = {}; // tiles left per stack, index 1-18
+    // The stacks in the order the front end takes them: tile t (0-143) lies in stack t / 2.
+    WallPointer order_[kSides * kStacks];
+
+    void UpdateStack(int tile);
+    void UpdatePointers();
 };
 
 // The stack after `p` at the front end, and at the back end.
