@@ -1,50 +1,588 @@
+// The game table: creation, skin, layout, painting, timers, buttons and the mouse.
 #include "table/qinvar16_wnd.h"
 
+#include "foundation/app_globals.h"
+#include "foundation/crypt_ini_file.h"
+#include "foundation/ini_file.h"
+#include "foundation/wait_with_messages.h"
 #include "lobby/option_dlg.h"
+#include "lobby/seat_record.h"
+#include "lobby/to_be_master_dlg.h"
+#include "lobby/wait_session_dlg.h"
 #include "media/gif_ex.h"
+#include "net/network_client.h"
+#include "skin/dialog_button_skin.h"
+#include "skin/menu_xp.h"
+#include "skin/message_box_dlg.h"
+#include "skin/shell_services.h"
+#include "skin/skin_failure.h"
+#include "skin/sound_effect.h"
+#include "table/hand_ops.h"
 #include "table/table_animator.h"
+#include "table/table_layout.h"
 #include "table/table_painter.h"
+#include "table/table_requests.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr char kSection[] = "GamesScreen";
+// What shows where the screen picture could not be made.
+constexpr COLORREF kNoCanvasColour = RGB(0x1E, 0x5A, 0x36);
+constexpr int kDefaultMaxChatInput = 80;
+constexpr int kDefaultAutoPlayLockMs = 3000;
+constexpr unsigned kEscapeDialogSeconds = 5;
+constexpr int kSlotWidth = table_layout::kTileWidth;
+
+// Failure bits of LoadLayout, in creation order.
+constexpr std::uint32_t kFailTips = 0x1;
+constexpr std::uint32_t kFailExit = 0x2;
+constexpr std::uint32_t kFailAuto = 0x4;
+constexpr std::uint32_t kFailOption = 0x8;
+constexpr std::uint32_t kFailChat = 0x10;
+constexpr std::uint32_t kFailScreen = 0x20;
+constexpr std::uint32_t kFailTable = 0x40;
+constexpr std::uint32_t kFailFirstAnimation = 0x80; // 0x80 to 0x400
+
+// "確認"
+constexpr char kConfirmTitle[] = "\xBD\x54\xBB\x7B";
+// "確定要離開牌局？"
+constexpr char kLeaveQuestion[] =
+    "\xBD\x54\xA9\x77\xAD\x6E\xC2\xF7\xB6\x7D\xB5\x50\xA7\xBD\xA1\x48";
+// "是否要取消牌局結束後回到大廳？"
+constexpr char kCancelLeaveQuestion[] = "\xAC\x4F\xA7\x5F\xAD\x6E\xA8\xFA\xAE\xF8\xB5\x50\xA7\xBD"
+                                        "\xB5\xB2\xA7\xF4\xAB\xE1\xA6\x5E\xA8\xEC\xA4\x6A\xC6\x55"
+                                        "\xA1\x48";
+
+bool OwnSeatPlaysAutomatically() {
+    return g_Users[0].m_nAutoPlay != 0;
+}
+
+int CountComputers() {
+    int computers = 0;
+    for (int seat = 1; seat < 4; ++seat)
+        computers += g_Users[seat].IsComputer() ? 1 : 0;
+    return computers;
+}
+
+} // namespace
 
 CQinvar16Wnd::CQinvar16Wnd() : m_alive(std::make_shared<bool>(true)) {}
-CQinvar16Wnd::~CQinvar16Wnd() { *m_alive = false; }
-bool CQinvar16Wnd::CreateScreen(platform::Window&, const CRect&, int) { return false; }
-void CQinvar16Wnd::AppendChatLine(const std::string&, COLORREF) {}
-void CQinvar16Wnd::AppendText(const std::string&) {}
-void CQinvar16Wnd::UpdatePoints() {}
-void CQinvar16Wnd::LeaveTable(int mode) { m_nLeaveMode = mode; }
-int CQinvar16Wnd::SeatUserIds(std::uint16_t[4]) const { return 0; }
+
+CQinvar16Wnd::~CQinvar16Wnd() {
+    Destroy();
+    *m_alive = false;
+}
+
+// ---- Creation ----
+
+bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int controlId) {
+    if (!CreateChild(parent, rect, controlId)) return false;
+    *m_alive = true;
+    m_bDestroying = false;
+
+    m_sounds = TableSounds::Load();
+    m_sheets = TableSheets::Load();
+    m_nLeaveMode = kLeaveNone;
+    const double speed = g_ConfigStore.GetFloat("System", "GameSpeed", 1.0);
+    // A speed the store cannot mean (negative, not a number) plays at the normal pace.
+    m_fGameSpeed =
+        std::isfinite(speed) && speed >= 0.0 && speed < 1000.0 ? static_cast<float>(speed) : 1.0f;
+    const int core = g_ConfigStore.GetInt("System", "CoreSpeed", kDefaultCoreSpeedMs);
+    m_nCoreSpeedMs = core > 0 ? static_cast<unsigned>(core) : kDefaultCoreSpeedMs;
+    m_nMaxChatInput = g_ConfigStore.GetInt("System", "MaxChatInput", kDefaultMaxChatInput);
+
+    m_painter = std::make_unique<CTablePainter>(*this, g_Users, m_sheets);
+    m_animator = std::make_unique<CTableAnimator>(*this, *m_painter, g_Users, m_voices);
+    ResetTableState();
+
+    m_failures = LoadLayout();
+    const std::shared_ptr<bool> alive = m_alive;
+    ReportCreateFailure("Games Screen", m_failures);
+    if (!*alive) return true; // the warning's own loop saw the table go
+
+    m_bResultShowing = false;
+    m_painter->MakeTableBackground();
+    m_nGames = 0;
+    InvalidateTable(CRect(0, 0, kWidth, kHeight));
+
+    m_voices.Open(g_strProgramDir + "Voice/Computer.voc");
+    SetOwnSeatAutoPlayProbe(&OwnSeatPlaysAutomatically);
+    SetTimer(kTimerCountdown, kCountdownIntervalMs);
+    SetTimer(kTimerCore, m_nCoreSpeedMs);
+    return true;
+}
+
+void CQinvar16Wnd::ResetTableState() {
+    m_bResultShowing = false;
+    m_nHold = 0;
+    m_wPrompt = kPromptIdle;
+    m_bMayDiscard = false;
+    m_nLiftedSlot = -1;
+    m_nDropSlot = -1;
+    m_nDragSlot = -1;
+    m_dragOffset = CPoint();
+    m_lastDragPoint = CPoint();
+    if (m_animator) m_animator->StopTipsHint();
+    m_bLowPoints = false;
+    m_llLowPoints = 0;
+    m_dwRequiredPoints = 0;
+    m_bAccountFlags = false;
+    m_wHandSerial = 0;
+    m_nDiscardSlot = 0;
+    if (m_painter) m_painter->Forbidden() = ChowForbidden{};
+    m_countdowns.clear();
+    m_queue.clear();
+}
+
+std::uint32_t CQinvar16Wnd::LoadLayout() {
+    std::uint32_t mask = 0;
+    struct ButtonSetup {
+        CSkinButton& button;
+        const char* name;
+        int id;
+        unsigned style;
+        std::uint32_t failure;
+    };
+    const ButtonSetup buttons[] = {
+        {m_btnTips, "Tips", kTipsId, BS_PUSHBUTTON, kFailTips},
+        {m_btnExit, "Exit", kExitId, BS_PUSHBUTTON, kFailExit},
+        {m_btnAuto, "Auto", kAutoId, BS_CHECKBOX, kFailAuto},
+        {m_btnOption, "Option", kOptionId, BS_PUSHBUTTON, kFailOption},
+    };
+    for (const ButtonSetup& b : buttons) {
+        if (!b.button.Create(*this, CRect(), b.id, {}, b.style)) {
+            mask |= b.failure;
+            continue;
+        }
+        if (SkinDialogButton(b.button, kSection, b.name) == DialogButtonSkin::Failed)
+            mask |= b.failure;
+    }
+
+    const CRect chat = g_SkinIni.GetRect(kSection, "ChatAreaPosition", CRect());
+    if (!chat.IsRectEmpty()) {
+        if (m_chat.Create(*this, chat, kChatId))
+            m_chat.Show(true);
+        else
+            mask |= kFailChat;
+    }
+    if (!m_screen.Create(kWidth, kHeight)) mask |= kFailScreen;
+    if (!m_painter->Create()) mask |= kFailTable;
+
+    for (int seat = 0; seat < 4; ++seat) {
+        const CPoint panel = table_layout::kPanelPos[seat];
+        const CRect& inside = table_layout::kPanelPicture;
+        const CRect picture(panel.x + inside.left, panel.y + inside.top, panel.x + inside.right,
+                            panel.y + inside.bottom);
+        auto animation = std::make_unique<CGifEx>();
+        if (animation->CreateChild(*this, picture, kDragPictureId + 1 + seat))
+            m_seatAnimations[static_cast<std::size_t>(seat)] = std::move(animation);
+        else
+            mask |= kFailFirstAnimation << seat;
+    }
+    return mask;
+}
+
+CSkinButton& CQinvar16Wnd::GetButton(int id) {
+    switch (id) {
+    case kAutoId:
+        return m_btnAuto;
+    case kExitId:
+        return m_btnExit;
+    case kTipsId:
+        return m_btnTips;
+    default:
+        return m_btnOption;
+    }
+}
+
+// ---- Destruction ----
+
+void CQinvar16Wnd::OnDestroy() {
+    m_bDestroying = true;
+    if (m_pModalBox && m_pModalBox->IsCreated())
+        platform::PostMessage(m_pModalBox->Handle(),
+                              platform::Message{platform::WM_COMMAND, platform::IDCANCEL, 0});
+    m_pModalBox = nullptr;
+    KillTimer(1022);
+    KillTimer(kTimerCore);
+    KillTimer(kTimerCountdown);
+    KillTimer(kTimerPopupMenu);
+    m_queue.clear();
+    m_claimOptions.reset();
+    CloseWaitBox();
+    if (m_optionDlg) {
+        std::unique_ptr<COptionDlg> dialog = std::move(m_optionDlg);
+        dialog->Destroy();
+    }
+    CloseActionBar();
+    if (m_pInfoBox) {
+        platform::Window* box = m_pInfoBox;
+        m_pInfoBox = nullptr;
+        box->Destroy();
+    }
+    CloseDiceDialog();
+    SetOwnSeatAutoPlayProbe(nullptr);
+    *m_alive = false;
+}
+
+void CQinvar16Wnd::OpenWaitBox() {
+    CloseWaitBox();
+    m_waitBox = std::make_unique<CWaitSessionDlg>(g_pMainDlg ? g_pMainDlg : TopLevel());
+    m_waitBox->SetCancelBlocked(true);
+    if (m_waitBox->Create()) m_waitBox->Show(true);
+}
+
+void CQinvar16Wnd::CloseWaitBox() {
+    // The box may be the window whose handler is running: it goes once that has returned.
+    if (m_waitBox) platform::DeleteWindowWhenIdle(m_waitBox.release());
+}
+
+// ---- Painting ----
+
+void CQinvar16Wnd::ComposeScreen(const CRect& dirty) {
+    if (!m_screen.IsValid() || !m_painter) return;
+    const CRect part(std::max(dirty.left, 0), std::max(dirty.top, 0), std::min(dirty.right, kWidth),
+                     std::min(dirty.bottom, kHeight));
+    if (part.IsRectEmpty()) return;
+    m_screen.Blt(&m_painter->Picture(), part.left, part.top, part.left, part.top, part.Width(),
+                 part.Height());
+    m_overlays.Paint(m_screen, part);
+}
+
+void CQinvar16Wnd::OnPaint(const platform::PixelView& surface, const CRect& dirty) {
+    ComposeScreen(dirty);
+    PaintCanvas(surface, dirty, m_screen, kNoCanvasColour);
+}
+
+void CQinvar16Wnd::InvalidateTable(const CRect& rect) {
+    if (m_bDestroying || !IsCreated()) return;
+    Invalidate(rect);
+}
+
+const CDrawImage& CQinvar16Wnd::GetTablePicture() const {
+    return m_painter->Picture();
+}
+
+const CDrawImage& CQinvar16Wnd::GetScreenPicture() {
+    ComposeScreen(CRect(0, 0, kWidth, kHeight));
+    return m_screen;
+}
+
+// ---- Timers and pauses ----
+
+void CQinvar16Wnd::OnTimer(std::uint32_t id) {
+    switch (id) {
+    case kTimerCore:
+        ProcessQueue();
+        break;
+    case kTimerCountdown:
+        TickCountdowns();
+        break;
+    case kTimerPopupMenu:
+        // The player menu ends itself after its time (TrackPlayerMenu's auto-close); no click
+        // is made up for it, as a click would act on an open prompt.
+        KillTimer(kTimerPopupMenu);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CQinvar16Wnd::Pause(std::uint32_t ms) {
+    const std::shared_ptr<bool> alive = m_alive;
+    WaitWithMessages(ms);
+    return *alive;
+}
+
+bool CQinvar16Wnd::PauseScaled(std::uint32_t ms) {
+    const double scaled = static_cast<double>(ms) * static_cast<double>(m_fGameSpeed);
+    const double limit = static_cast<double>(std::numeric_limits<std::uint32_t>::max());
+    // Rounded toward zero.
+    return Pause(scaled >= limit ? std::numeric_limits<std::uint32_t>::max()
+                 : scaled > 0.0  ? static_cast<std::uint32_t>(scaled)
+                                 : 0u);
+}
+
+// ---- What the table asks of the program ----
+
+bool CQinvar16Wnd::IsOwnAutoPlay() const {
+    return g_Users[0].m_nAutoPlay != 0;
+}
+
+void CQinvar16Wnd::PlayTableSound(SoundKind kind, const std::string& path) {
+    if (path.empty()) return;
+    PlayKindSound(kind, path);
+}
+
+void CQinvar16Wnd::StopTableSound(const std::string& path) {
+    if (path.empty()) return;
+    StopSoundFile(path);
+}
+
+CGifEx* CQinvar16Wnd::SeatAnimation(int seat) {
+    if (seat < 0 || seat > 3) return nullptr;
+    return m_seatAnimations[static_cast<std::size_t>(seat)].get();
+}
+
+void CQinvar16Wnd::SendRequest(Packet* packet) {
+    if (packet) theNetworkClient.SendPacket(packet, packet->Length(), false);
+}
+
+void CQinvar16Wnd::SendPacket(Packet* packet, std::uint32_t length) {
+    if (!packet) return;
+    // The header never claims more bytes than the block holds.
+    if (length >= kPacketHeadSize && length <= packet->Length())
+        packet->header = (packet->header & ~Packet::kLengthMask) | length;
+    SendRequest(packet);
+}
+
+int CQinvar16Wnd::RunMessageBox(CMessageBoxDlg& box) {
+    return box.DoModal();
+}
+
+void CQinvar16Wnd::RunToBeMaster(CToBeMasterDlg& dialog) {
+    dialog.DoModal();
+}
+
+int CQinvar16Wnd::TrackPlayerMenu(CMenuXP& menu, CPoint screenPoint, unsigned autoCloseMs) {
+    return menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_NONOTIFY | TPM_RETURNCMD, screenPoint.x,
+                               screenPoint.y, this, autoCloseMs);
+}
+
+bool CQinvar16Wnd::OpenOptionDialog(COptionDlg& dialog) {
+    if (!dialog.Create()) return false;
+    dialog.CenterWindow(this);
+    dialog.Show(true);
+    return true;
+}
+
+CPoint CQinvar16Wnd::PointerPosition() const {
+    return ScreenToClient(platform::Window::GetCursorPos());
+}
+
+void CQinvar16Wnd::MovePointer(CPoint tablePoint) {
+    platform::Window::SetCursorPos(ClientToScreen(tablePoint));
+}
+
+// ---- The screen's operations ----
+
+void CQinvar16Wnd::AppendChatLine(const std::string& text, COLORREF colour) {
+    AddNoticeLine(colour, text);
+}
+
+void CQinvar16Wnd::AppendText(const std::string& line) {
+    if (!m_chat.IsCreated()) return;
+    m_chat.AppendLine(line, 0, false, false, false, false, CChatRichEdit::kDefaultFace, 12, true);
+}
+
+void CQinvar16Wnd::UpdatePoints() {
+    if (m_painter) m_painter->DrawSeatPanel(0);
+}
+
+int CQinvar16Wnd::SeatUserIds(std::uint16_t ids[4]) const {
+    for (int seat = 0; seat < 4; ++seat)
+        ids[seat] = g_Users[seat].m_wUserID;
+    return 4;
+}
+
+void CQinvar16Wnd::LeaveTable(int mode) {
+    OpenWaitBox();
+    m_nLeaveMode = mode;
+}
+
+// ---- Messages ----
+
 std::intptr_t CQinvar16Wnd::OnMessage(const platform::Message& message) {
+    switch (message.id) {
+    case platform::WM_CLOSE:
+        return 0; // the main dialog closes the table
+    case platform::WM_DESTROY:
+        OnDestroy();
+        break;
+    case platform::WM_COMMAND: {
+        const unsigned id = platform::LowWord(message.wParam);
+        const unsigned code = platform::HighWord(message.wParam);
+        if (code == BN_CLICKED && id >= static_cast<unsigned>(kOptionId) &&
+            id <= static_cast<unsigned>(kTipsId)) {
+            OnCommand(static_cast<int>(id));
+            return 0;
+        }
+        break;
+    }
+    case WM_APP_TABLE_POPUP_DONE:
+        OnPopupResult(static_cast<unsigned>(message.wParam), message.lParam);
+        return 0;
+    case WM_APP_DRAG_MOVE:
+        OnDragMove(CPoint(static_cast<std::int16_t>(message.lParam & 0xFFFF),
+                          static_cast<std::int16_t>((message.lParam >> 16) & 0xFFFF)));
+        return 0;
+    default:
+        break;
+    }
     return CScreenWnd::OnMessage(message);
 }
-void CQinvar16Wnd::InvalidateTable(const CRect&) {}
-bool CQinvar16Wnd::Pause(std::uint32_t) { return *m_alive; }
-bool CQinvar16Wnd::PauseScaled(std::uint32_t ms) { return Pause(static_cast<std::uint32_t>(ms * m_fGameSpeed)); }
-bool CQinvar16Wnd::IsOwnAutoPlay() const { return false; }
-void CQinvar16Wnd::PlayTableSound(SoundKind, const std::string&) {}
-void CQinvar16Wnd::StopTableSound(const std::string&) {}
-CGifEx* CQinvar16Wnd::SeatAnimation(int) { return nullptr; }
-const CDrawImage& CQinvar16Wnd::GetTablePicture() const { return m_painter->Picture(); }
-const CDrawImage& CQinvar16Wnd::GetScreenPicture() { return m_screen; }
-CSkinButton& CQinvar16Wnd::GetButton(int) { return m_btnOption; }
-void CQinvar16Wnd::OnPaint(const platform::PixelView&, const CRect&) {}
-void CQinvar16Wnd::OnTimer(std::uint32_t) {}
-void CQinvar16Wnd::OnMouse(const platform::MouseEvent&) {}
-void CQinvar16Wnd::SendRequest(Packet* packet) { FreePacket(packet); }
-int CQinvar16Wnd::RunMessageBox(CMessageBoxDlg&) { return 0; }
-void CQinvar16Wnd::RunToBeMaster(CToBeMasterDlg&) {}
-int CQinvar16Wnd::TrackPlayerMenu(CMenuXP&, CPoint, unsigned) { return 0; }
-bool CQinvar16Wnd::OpenOptionDialog(COptionDlg&) { return false; }
-CPoint CQinvar16Wnd::PointerPosition() const { return {}; }
-void CQinvar16Wnd::MovePointer(CPoint) {}
-std::uint32_t CQinvar16Wnd::LoadLayout() { return 0; }
-void CQinvar16Wnd::OnDestroy() {}
-void CQinvar16Wnd::OnCommand(int) {}
-void CQinvar16Wnd::OnOptionButton() {}
-void CQinvar16Wnd::OnAutoPlayButton() {}
-void CQinvar16Wnd::OnExitButton() {}
-void CQinvar16Wnd::OnTipsButton() {}
-void CQinvar16Wnd::OnMouseMove(CPoint) {}
-void CQinvar16Wnd::OnRButtonDblClk(CPoint) {}
-void CQinvar16Wnd::ResetTableState() {}
-void CQinvar16Wnd::SendPacket(Packet* packet, std::uint32_t) { SendRequest(packet); }
-void CQinvar16Wnd::ComposeScreen(const CRect&) {}
+
+void CQinvar16Wnd::OnCommand(int id) {
+    // A click queued before its button was disabled does nothing.
+    CSkinButton& button = GetButton(id);
+    if (button.IsCreated() && !button.IsEnabled()) return;
+    switch (id) {
+    case kOptionId:
+        OnOptionButton();
+        break;
+    case kAutoId:
+        OnAutoPlayButton();
+        break;
+    case kExitId:
+        OnExitButton();
+        break;
+    case kTipsId:
+        OnTipsButton();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Buttons ----
+
+void CQinvar16Wnd::OnOptionButton() {
+    if (m_optionDlg) return;
+    m_optionDlg = std::make_unique<COptionDlg>(g_pMainDlg);
+    m_optionDlg->SetOwner(this, WM_APP_TABLE_POPUP_DONE);
+    COptionDlg* opened = m_optionDlg.get();
+    if (!OpenOptionDialog(*opened) && m_optionDlg.get() == opened) m_optionDlg.reset();
+}
+
+void CQinvar16Wnd::OnAutoPlayButton() {
+    const bool on = g_Users[0].m_nAutoPlay == 0;
+    g_Users[0].m_nAutoPlay = on ? 1 : 0;
+    if (m_btnAuto.IsCreated()) {
+        m_btnAuto.SetCheck(on);
+        m_btnAuto.DisableFor(static_cast<unsigned>(
+            std::max(0, g_ConfigStore.GetInt("Timer", "AutoPlay", kDefaultAutoPlayLockMs))));
+    }
+    SendRequest(MakeAutoPlayRequest(g_wUserID, on ? 1 : 0));
+    if (m_painter) m_painter->DrawSeatPanel(0);
+}
+
+void CQinvar16Wnd::OnTipsButton() {
+    if (m_wPrompt != kPromptDiscard) return;
+    SendRequest(MakeTableRequest(3032, 0, g_wUserID));
+}
+
+void CQinvar16Wnd::OnExitButton() {
+    PlayTableSound(kSoundEffect, SkinSoundPath("Exit"));
+    const int computers = CountComputers();
+    if (m_nLeaveMode == kLeaveAfterGame && computers == 3) m_nLeaveMode = kLeaveNone;
+
+    const std::shared_ptr<bool> alive = m_alive;
+    const auto ask = [&](const char* question) {
+        int answer = platform::IDCANCEL;
+        CMessageBoxDlg box(CMessageBoxDlg::kTwoButtons | CMessageBoxDlg::kTextBody, TopLevel());
+        box.m_strTitle = kConfirmTitle;
+        box.m_strMessage = question;
+        m_pModalBox = &box;
+        answer = RunMessageBox(box);
+        if (*alive) m_pModalBox = nullptr;
+        return answer;
+    };
+
+    if (m_nLeaveMode == kLeaveAfterGame) {
+        const int answer = ask(kCancelLeaveQuestion);
+        if (*alive && answer == platform::IDOK) m_nLeaveMode = kLeaveNone;
+        return;
+    }
+    if (m_bGameRunning && computers < 3) {
+        const int answer = RunEscapeDialog(kEscapeDialogSeconds);
+        if (*alive && answer == 1) m_nLeaveMode = kLeaveAfterGame;
+        return;
+    }
+    if (m_bGameRunning) {
+        const int answer = ask(kLeaveQuestion);
+        if (!*alive || answer != platform::IDOK) return;
+    }
+    if (m_btnExit.IsCreated()) m_btnExit.Enable(false);
+    LeaveTable(kLeaveNow);
+}
+
+// ---- The mouse ----
+
+void CQinvar16Wnd::OnMouse(const platform::MouseEvent& event) {
+    using platform::MouseAction;
+    using platform::MouseButton;
+    switch (event.action) {
+    case MouseAction::Move:
+        OnMouseMove(event.point);
+        break;
+    case MouseAction::Down:
+        if (event.button == MouseButton::Left) OnLButtonDown(event.point);
+        if (event.button == MouseButton::Right) OnRButtonDown(event.point);
+        break;
+    case MouseAction::DoubleClick:
+        if (event.button == MouseButton::Right) OnRButtonDblClk(event.point);
+        break;
+    case MouseAction::Up:
+        if (event.button == MouseButton::Right && m_nDragSlot >= 0) EndTileDrag();
+        break;
+    default:
+        break;
+    }
+}
+
+int CQinvar16Wnd::SkipForbiddenSlot(int slot, bool rightHalf) const {
+    const CQinvarUser& own = g_Users[0];
+    const int first = own.m_byFirstConcealed, last = own.m_byLastConcealed;
+    const ChowForbidden& forbidden = m_painter->Forbidden();
+    const auto allowed = [&](int s) { return !IsDiscardForbidden(own, s, forbidden); };
+    const auto search = [&](int from, int step) {
+        for (int s = from; s >= first && s <= last; s += step)
+            if (allowed(s)) return s;
+        return -1;
+    };
+    // Towards the side the pointer leans, turning round at the end of the hand.
+    int found = rightHalf ? search(slot, -1) : search(slot, +1);
+    if (found < 0) found = rightHalf ? search(slot, +1) : search(slot, -1);
+    return found < 0 ? slot : found;
+}
+
+void CQinvar16Wnd::OnMouseMove(CPoint point) {
+    if (!m_painter || !table_layout::kOwnHandArea.PtInRect(point)) return;
+    if (!m_bMayDiscard || m_nDragSlot >= 0 || IsOwnAutoPlay()) return;
+    const CQinvarUser& own = g_Users[0];
+    const int first = own.m_byFirstConcealed, last = own.m_byLastConcealed;
+    if (first < 1 || last >= CTablePainter::kSlots) return;
+
+    int slot = -1;
+    for (int s = first; s <= last && slot < 0; ++s)
+        if (m_painter->SlotRect(0, s).PtInRect(point)) slot = s;
+    if (slot == m_nLiftedSlot && slot >= 0) return;
+    if (m_nLiftedSlot >= 0) {
+        m_painter->LowerHandTile(m_nLiftedSlot);
+        m_nLiftedSlot = -1;
+    }
+    // While listening only the newest tile may go.
+    if (own.m_nListening && slot != last) slot = -1;
+    if (slot < 0) {
+        m_painter->MarkChowForbidden();
+        return;
+    }
+    if (!ForbiddenRuleWaived(own) && IsDiscardForbidden(own, slot, m_painter->Forbidden())) {
+        const CRect r = m_painter->SlotRect(0, slot);
+        const int target = SkipForbiddenSlot(slot, point.x >= r.left + r.Width() / 2);
+        if (target != slot) MovePointer(CPoint(point.x + (target - slot) * kSlotWidth, point.y));
+        return;
+    }
+    m_painter->LiftHandTile(slot);
+    m_nLiftedSlot = slot;
+}
+
+void CQinvar16Wnd::OnRButtonDblClk(CPoint point) {
+    if (!m_bArrangeCard || !m_painter || !table_layout::kOwnHandArea.PtInRect(point)) return;
+    SortHand(g_Users[0]);
+    m_painter->RedrawHand(g_Users[0].m_wUserID, false);
+}

@@ -49,6 +49,7 @@ class CQinvarUser;
 class CTableAnimator;
 class CTablePainter;
 class CToBeMasterDlg;
+class CWaitSessionDlg;
 
 // The table's modeless popups report their end with this message (wParam the template number:
 // 142 the table-information box, 150 the action bar, 161 the options dialog; lParam the
@@ -177,6 +178,8 @@ public:
     bool IsGameRunning() const { return m_bGameRunning; }
     bool IsResultShowing() const { return m_bResultShowing; }
     int GetGamesCount() const { return m_nGames; }
+    // The last result's hand description (kept for the game log).
+    const std::string& GetResultText() const { return m_strResultText; }
     std::size_t GetQueueLength() const { return m_queue.size(); }
     const std::vector<std::uint32_t>& GetCountdowns() const { return m_countdowns; }
     bool IsPassWait() const { return m_bPassWait; }
@@ -235,6 +238,12 @@ private:
     // Sets the packet's length into its header and sends it.
     void SendPacket(Packet* packet, std::uint32_t length);
     void ComposeScreen(const CRect& dirty);
+    // The modeless wait box shown while the table is left or restored (one at a time).
+    void OpenWaitBox();
+    void CloseWaitBox();
+    bool IsWaitBoxOpen() const { return m_waitBox != nullptr; }
+    // The hover's forbidden-tile skip: the slot the pointer should move to, or `slot` itself.
+    int SkipForbiddenSlot(int slot, bool rightHalf) const;
 
     // qinvar16_wnd_queue.cpp
     // Runs one replayed command; true when it holds replay.
@@ -272,6 +281,11 @@ private:
     void OnRButtonDown(CPoint point);
     void HandlePromptClick(CPoint point);
     void FinishPrompt();
+    // The end of the discard prompt once the discard went: the prompt, its sound, the tip.
+    void FinishDiscardPrompt();
+    // The continue prompt's warning of low points or an expired account (the table is then
+    // left); false when the table went while the box was open.
+    bool ShowContinueWarning();
     void ShowTableInfo();
     void OpenPlayerMenu(int seat, CPoint point);
     void SendClaimReply(std::uint8_t choice);
@@ -339,6 +353,7 @@ private:
     int m_nLeaveMode = kLeaveNone;
     bool m_bResultShowing = false;
     int m_nGames = 0;
+    std::string m_strResultText;
     bool m_bNoMorePass = false;
     bool m_bPassWait = false;
     bool m_bLowPoints = false;
@@ -356,6 +371,7 @@ private:
     int m_nDiscardSlot = 0; // the slot of the own discard just sent
     platform::Window* m_pInfoBox = nullptr;
     std::unique_ptr<COptionDlg> m_optionDlg;
+    std::unique_ptr<CWaitSessionDlg> m_waitBox;
 
     // Mouse and drag.
     int m_nLiftedSlot = -1;

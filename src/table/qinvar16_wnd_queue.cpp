@@ -1,10 +1,291 @@
+// The game table: the packet entry, the replay queue with its hold counter, the leave tail and
+// the chat lines.
+//
+// Each queued packet is replayed from its own block, exactly as long as it came; handlers read
+// it by bounds-checked fields, so a packet of any length is safe and nothing is shared between
+// two commands. Replay never nests: while one command runs (and pauses), the timer's and the
+// arrivals' replay steps return at once, whatever the hold counter says.
 #include "table/qinvar16_wnd.h"
 
-int CQinvar16Wnd::OnPacket(Packet*) { return 1; }
-void CQinvar16Wnd::ProcessQueue() {}
-bool CQinvar16Wnd::RunCommand(const Packet&) { return false; }
-void CQinvar16Wnd::RunLeaveTail() {}
-void CQinvar16Wnd::ReleaseHold() {}
-void CQinvar16Wnd::LowerHold() {}
-void CQinvar16Wnd::AddChatLine(const Packet&) {}
-void CQinvar16Wnd::AddNoticeLine(COLORREF, const std::string&) {}
+#include "lobby/seat_record.h"
+#include "net/packet_fields.h"
+#include "skin/screen_host.h"
+#include "skin/shell_services.h"
+#include "table/table_requests.h"
+
+namespace {
+
+// Commands the table answers on arrival.
+enum : std::uint16_t {
+    NET_CHAT_LINE = 2251,
+    NET_PLAYER_ICON = 2252,
+    NET_KICKED = 2253,
+    NET_T_RESET = 3001,
+    NET_T_ROLL_PROMPT = 3004,
+    NET_T_DICE = 3006,
+    NET_T_ROLL_AGAIN = 3007,
+    NET_T_NEW_DEAL = 3009,
+    NET_T_DEAL = 3011,
+    NET_T_DEAL_FLOWERS = 3012,
+    NET_T_FLOWER = 3013,
+    NET_T_DISCARD_PROMPT = 3014,
+    NET_T_DISCARD_SHOW = 3016,
+    NET_T_DISCARD_SHOW2 = 3017,
+    NET_T_LISTEN_OFFER = 3018,
+    NET_T_DRAW_PROMPT = 3020,
+    NET_T_REDRAW = 3022,
+    NET_T_TILE_DRAWN = 3023,
+    NET_T_PASS_ACK1 = 3024,
+    NET_T_PASS_ACK2 = 3025,
+    NET_T_CLAIM_OPTIONS = 3026,
+    NET_T_ACTION = 3028,
+    NET_T_SEAT_AUTOPLAY = 3031,
+    NET_T_TIPS = 3033,
+    NET_T_DRAWN_GAME = 3035,
+    NET_T_HANDS_SHOW = 3036,
+    NET_T_RESULT = 3037,
+    NET_T_SEAT_BYTES = 3039,
+    NET_T_MUST_PASS = 3040,
+    NET_T_TABLE_NOTE = 3041,
+    NET_T_MASTER = 3042,
+    NET_T_RESTORE = 3043,
+    NET_T_CHANGE_SEATS = 3044,
+    NET_T_PLAYER_LEFT = 3046,
+    NET_T_PLAYER_JOINED = 3047,
+    NET_T_NEW_HAND = 3050,
+    NET_T_LOW_POINTS = 3051,
+    NET_T_ACCOUNT_FLAGS = 3052,
+};
+
+constexpr std::size_t kIconAccountOffset = 8;
+constexpr int kChatTextSize = 12;
+
+// The chat colours by the line's colour index (COLORREF values); any other index is black.
+COLORREF ChatColour(std::uint8_t index) {
+    static constexpr COLORREF kColours[] = {0,        0x0000FF, 0x00FF00, 0xFF0000,
+                                            0x00FFFF, 0xFFFF00, 0xFF00FF};
+    return index < sizeof kColours / sizeof kColours[0] ? kColours[index] : 0;
+}
+
+} // namespace
+
+// ---- The packet entry ----
+
+int CQinvar16Wnd::OnPacket(Packet* packet) {
+    if (!packet || !IsCreated() || m_bDestroying) return 1;
+    switch (packet->command) {
+    case NET_T_PASS_ACK1:
+        OnPassAnswer(*packet, false);
+        return 1;
+    case NET_T_PASS_ACK2:
+        OnPassAnswer(*packet, true);
+        return 1;
+    case NET_T_SEAT_AUTOPLAY:
+        OnSeatAutoPlay(*packet);
+        return 1;
+    case NET_T_TIPS:
+        OnTipsAnswer(*packet);
+        return 1;
+    case NET_T_TABLE_NOTE:
+        OnTableNote(*packet);
+        return 1;
+    case NET_T_LOW_POINTS:
+        OnLowPoints(*packet);
+        return 1;
+    case NET_T_ACCOUNT_FLAGS:
+        m_bAccountFlags = true;
+        return 1;
+    case NET_CHAT_LINE:
+        AddChatLine(*packet);
+        return 1;
+    case NET_T_RESTORE:
+        // Rebuilding every seat under a command that is pausing would pull its seats away
+        // from under it: then the restore waits its turn in the queue.
+        if (m_bReplaying) break;
+        RestoreTable(*packet);
+        return 1;
+    case NET_PLAYER_ICON: {
+        // A newer picture must not be overtaken by an older one still waiting for its seat.
+        const auto account = PacketFields(*packet).Read<std::uint32_t>(kIconAccountOffset);
+        bool waiting = false;
+        for (const PacketPtr& queued : m_queue)
+            waiting = waiting ||
+                      (queued->command == NET_PLAYER_ICON &&
+                       PacketFields(*queued).Read<std::uint32_t>(kIconAccountOffset) == account);
+        if (!waiting && OnPlayerIcon(*packet)) return 1;
+        if (!IsCreated() || m_bDestroying) return 1;
+        m_queue.emplace_back(packet);
+        return 0;
+    }
+    default:
+        break;
+    }
+    m_queue.emplace_back(packet);
+    ProcessQueue();
+    return 0;
+}
+
+// ---- The replay step ----
+
+void CQinvar16Wnd::ProcessQueue() {
+    if (m_bDestroying || m_nHold > 0 || m_bReplaying) return;
+    if (m_queue.empty() || m_wPrompt != kPromptIdle) {
+        RunLeaveTail();
+        return;
+    }
+    if (m_nLeaveMode == kLeaveNone && IsWaitBoxOpen()) {
+        CloseWaitBox();
+        if (m_btnExit.IsCreated()) m_btnExit.Enable(true);
+    }
+    if (m_nHold < 0) m_nHold = 0;
+    ++m_nHold;
+
+    const PacketPtr packet = std::move(m_queue.front());
+    m_queue.pop_front();
+    const std::shared_ptr<bool> alive = m_alive;
+    m_bReplaying = true;
+    const bool holding = RunCommand(*packet);
+    if (!*alive) return; // the table went while the command paused
+    m_bReplaying = false;
+    if (holding) return;
+    ReleaseHold();
+    RunLeaveTail();
+}
+
+bool CQinvar16Wnd::RunCommand(const Packet& packet) {
+    switch (packet.command) {
+    case NET_T_RESET:
+        return OnReset(packet);
+    case NET_PLAYER_ICON:
+        OnPlayerIcon(packet);
+        return false;
+    case NET_KICKED:
+        return OnKicked(packet);
+    case NET_T_RESTORE:
+        RestoreTable(packet);
+        return false;
+    case NET_T_DRAWN_GAME:
+        return OnDrawnGame(packet);
+    case NET_T_HANDS_SHOW:
+        return OnHandsShow(packet);
+    case NET_T_RESULT:
+        return OnResultCommand(packet);
+    case NET_T_SEAT_BYTES:
+        return OnSeatBytes(packet);
+    case NET_T_MUST_PASS:
+        return OnMustPass();
+    case NET_T_MASTER:
+        return OnMaster(packet);
+    case NET_T_CHANGE_SEATS:
+        return OnChangeSeats();
+    case NET_T_PLAYER_LEFT:
+        return OnPlayerLeft(packet);
+    case NET_T_PLAYER_JOINED:
+        return OnPlayerJoined(packet);
+    case NET_T_NEW_HAND:
+        return OnNewHand(packet);
+    case NET_T_ROLL_PROMPT:
+        return OnRollPrompt(packet);
+    case NET_T_DICE:
+        return OnDice(packet);
+    case NET_T_ROLL_AGAIN:
+        return OnRollAgain(packet);
+    case NET_T_NEW_DEAL:
+        return OnNewDeal(packet);
+    case NET_T_DEAL:
+        return OnDeal(packet);
+    case NET_T_DEAL_FLOWERS:
+        return OnDealFlowers(packet);
+    case NET_T_FLOWER:
+        return OnFlower(packet);
+    case NET_T_DISCARD_PROMPT:
+        return OnDiscardPrompt(packet);
+    case NET_T_DISCARD_SHOW:
+        return OnDiscardShow(packet, true);
+    case NET_T_DISCARD_SHOW2:
+        return OnDiscardShow(packet, false);
+    case NET_T_LISTEN_OFFER:
+        return OnListenOffer(packet);
+    case NET_T_DRAW_PROMPT:
+        return OnDrawPrompt(packet);
+    case NET_T_REDRAW:
+        return OnRedraw(packet);
+    case NET_T_TILE_DRAWN:
+        return OnTileDrawn(packet);
+    case NET_T_CLAIM_OPTIONS:
+        return OnClaimOptions(packet);
+    case NET_T_ACTION:
+        return OnAction(packet);
+    default:
+        return false; // a number the table does not know: released and ignored
+    }
+}
+
+void CQinvar16Wnd::ReleaseHold() {
+    if (m_nHold >= kLeaveHold) return; // the table is being left: replay never resumes
+    m_nHold = -1;
+}
+
+void CQinvar16Wnd::LowerHold() {
+    if (m_nHold >= kLeaveHold) return;
+    if (m_nHold > -1) --m_nHold;
+}
+
+// ---- The leave tail ----
+
+void CQinvar16Wnd::RunLeaveTail() {
+    if (m_nHold >= kLeaveHold) return; // done once
+    const int mode = m_nLeaveMode;
+    const bool leaving = mode == kLeaveNow || mode == kLeaveQuit || mode == kLeaveKicked ||
+                         mode == kLeaveToWelcome || mode == kLeaveAfterGame6 ||
+                         (mode == kLeaveAfterGame && !m_bGameRunning);
+    if (!leaving) return;
+
+    CloseWaitBox();
+    m_nHold = (m_nHold > 0 ? m_nHold : 0) + kLeaveHold;
+    if (mode != kLeaveKicked)
+        SendRequest(
+            MakeTableLeaveRequest(mode == kLeaveAfterGame || mode == kLeaveAfterGame6 ? 1 : 0));
+
+    CScreenHost* host = ScreenHost();
+    int screen = kScreenLobby;
+    switch (mode) {
+    case kLeaveQuit:
+        platform::PostQuitMessage(0);
+        return;
+    case kLeaveToWelcome:
+        screen = kScreenWelcome;
+        break;
+    case kLeaveNow:
+        if (m_bAccountFlags && host) host->FlashAccountArea();
+        SendRequest(MakeLeaveAfterGameRequest(2));
+        break;
+    case kLeaveAfterGame:
+        SendRequest(MakeLeaveAfterGameRequest(2));
+        break;
+    default: // kicked, and 6
+        break;
+    }
+    if (host) host->SetPendingScreen(screen);
+    PostToMainDialog(WM_APP_DIALOG_CLOSED, static_cast<std::uintptr_t>(screen), 0);
+}
+
+// ---- Chat lines ----
+
+void CQinvar16Wnd::AddChatLine(const Packet& packet) {
+    const PacketFields fields(packet);
+    const std::string text = fields.Text(10);
+    if (text.empty()) return;
+    const std::size_t split = text.find('\x01');
+    const std::string name = text.substr(0, split);
+    const std::string message = split == std::string::npos ? std::string() : text.substr(split + 1);
+    if (!m_chat.IsCreated()) return;
+    m_chat.AppendLine(name + " : " + message, ChatColour(fields.Read<std::uint8_t>(9)), false,
+                      false, false, false, CChatRichEdit::kDefaultFace, kChatTextSize, true);
+}
+
+void CQinvar16Wnd::AddNoticeLine(COLORREF colour, const std::string& text) {
+    if (!m_chat.IsCreated()) return;
+    m_chat.AppendLine(text, colour, true, false, false, false, CChatRichEdit::kDefaultFace,
+                      kChatTextSize, true);
+}

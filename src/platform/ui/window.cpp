@@ -726,6 +726,10 @@ CPoint Window::GetCursorPos() {
     return CPoint(p.x(), p.y());
 }
 
+void Window::SetCursorPos(CPoint point) {
+    QCursor::setPos(point.x, point.y);
+}
+
 int Window::OnNcHitTest(CPoint) {
     return HTCLIENT;
 }

@@ -183,6 +183,8 @@ public:
     // The cursor shown now; for WM_SETCURSOR handlers.
     void SetCursor(Cursor cursor);
     static CPoint GetCursorPos();
+    // Moves the mouse pointer (screen coordinates); nothing where the display forbids it.
+    static void SetCursorPos(CPoint point);
 
     // What part of a top-level window a client point is on: HTCLIENT (the default), or
     // HTCAPTION or a border code, for which a left press starts the system's move or resize.
