@@ -1,0 +1,204 @@
+// The table window: the offers made to the own seat (to declare ready, to claim a discard or
+// a kong) and every seat's claim, kong, ready declaration and win as the server announces it.
+// A claim the seat's hand cannot take (a sixth meld, a hand past its last slot, a tile the own
+// hand does not hold) changes nothing: the pool, the wall and the hands stay as they were.
+#include "net/packet_fields.h"
+#include "skin/screen_host.h"
+#include "table/hand_ops.h"
+#include "table/own_seat.h"
+#include "table/qinvar16_wnd.h"
+#include "table/seat_lookup.h"
+#include "table/table_animator.h"
+#include "table/table_painter.h"
+#include "table/table_requests.h"
+
+namespace {
+
+constexpr std::uint16_t kListenOfferCommand = 3018;
+constexpr std::uint16_t kClaimOptionsCommand = 3026;
+constexpr std::uint16_t kAutoActCommand = 3034;
+constexpr std::uint8_t kListenMask = kClaimListen;
+constexpr unsigned kShakeMs = 1000;
+constexpr unsigned kShakeOwnDiscard = 5;
+constexpr unsigned kShakeOther = 10;
+
+// Kinds of the action frame.
+enum ActionFrame { kFrameChow, kFramePong, kFrameKong, kFrameListen, kFrameWin, kFrameSelfDrawn };
+
+void Shake(unsigned amplitude) {
+    if (CScreenHost* host = ScreenHost()) host->ShakeMainWindow(kShakeMs, amplitude);
+}
+
+// The claim of one NET_T_ACTION, read once.
+struct Claim {
+    std::uint16_t userId = 0;
+    std::uint16_t otherId = 0;
+    std::uint8_t action = kClaimNone;
+    std::uint8_t detail[3] = {};
+    int seat = -1;
+    bool own = false;
+};
+
+// Whether `apply` would succeed on the seat's tiles, tried on a copy.
+template <typename Apply>
+bool WouldApply(const CQinvarUser& seat, Apply apply) {
+    CQinvarUser trial = seat;
+    return apply(trial);
+}
+
+} // namespace
+
+// 3018: the own seat may declare itself ready.
+bool CQinvar16Wnd::OnListenOffer(const Packet& packet) {
+    const PacketFields fields(packet);
+    m_bMayDiscard = false;
+    const std::uint16_t serial = fields.Read<std::uint16_t>(8);
+    if (!IsOwnUser(fields.Read<std::uint16_t>(10))) return false;
+    if (IsOwnAutoPlay()) {
+        SendPacket(MakeTableRequest(kAutoActCommand, serial, g_wUserID), 12);
+        return false;
+    }
+    if (!g_Users[0].m_nListening) PlayTableSound(kSoundAssist, m_sounds.saySelectGetCard);
+    m_wHandSerial = serial;
+    if (OpenActionBar(fields.Read<std::uint8_t>(12), kListenMask, kListenOfferCommand)) return true;
+    // No bar to ask with: declined at once.
+    SendPacket(MakeListenReply(serial, g_wUserID, 0), 16);
+    return false;
+}
+
+// 3026: the own seat may claim the discard (or, after its draw, a kong or the win).
+bool CQinvar16Wnd::OnClaimOptions(const Packet& packet) {
+    const PacketFields fields(packet);
+    m_bMayDiscard = false;
+    const std::uint16_t serial = fields.Read<std::uint16_t>(8);
+    if (!IsOwnUser(fields.Read<std::uint16_t>(10))) return false;
+    if (IsOwnAutoPlay()) {
+        SendPacket(MakeTableRequest(kAutoActCommand, serial, g_wUserID), 12);
+        return false;
+    }
+    if (!g_Users[0].m_nListening) PlayTableSound(kSoundAssist, m_sounds.saySelectGetCard);
+    m_wHandSerial = serial;
+    m_claimOptions.reset(CopyPacket(packet.Bytes(), packet.Length()));
+    if (OpenActionBar(fields.Read<std::uint8_t>(12), fields.Read<std::uint8_t>(13),
+                      kClaimOptionsCommand))
+        return true;
+    const TileCode none[3] = {};
+    SendPacket(MakeClaimReply(serial, g_wUserID, kClaimNone, none), 20);
+    return false;
+}
+
+// 3028: a seat's claim, kong, ready declaration or win.
+bool CQinvar16Wnd::OnAction(const Packet& packet) {
+    const PacketFields fields(packet);
+    Claim claim;
+    claim.userId = fields.Read<std::uint16_t>(10);
+    claim.otherId = fields.Read<std::uint16_t>(12);
+    claim.action = fields.Read<std::uint8_t>(14);
+    for (int i = 0; i < 3; ++i)
+        claim.detail[i] = fields.Read<std::uint8_t>(15 + i);
+    if (claim.action == kClaimNone) return false;
+
+    // Remembered before the panel is cleared: a ready declaration shows it again.
+    const std::uint16_t lastDiscardUser = m_painter->LastDiscardUser();
+    const TileCode lastDiscardTile = m_painter->LastDiscardTile();
+    m_bMayDiscard = false;
+    m_painter->ShowLastDiscard(0, kNoTile);
+    m_painter->MarkTurnSeat(0);
+    if (!Pause(50)) return false;
+    claim.seat = SeatOfUser(g_Users, claim.userId);
+    if (claim.seat < 0) return false;
+    claim.own = IsOwnUser(claim.userId);
+    CQinvarUser& seat = g_Users[claim.seat];
+    const std::uint16_t user = claim.userId;
+    const bool own = claim.own;
+
+    switch (claim.action) {
+    case kClaimChow: {
+        const TileCode a = claim.detail[0], claimed = claim.detail[1], b = claim.detail[2];
+        const auto apply = [&](CQinvarUser& s) { return ApplyChow(s, own, a, claimed, b); };
+        if (!IsValidTile(a) || !IsValidTile(claimed) || !IsValidTile(b) || !WouldApply(seat, apply))
+            return false;
+        m_animator->PlayVoice(user, 0, 1);
+        if (!m_animator->PlayActionAnimation(user, kFrameChow, claimed)) return false;
+        m_painter->RemoveLastDiscard();
+        apply(seat);
+        if (own) m_painter->Forbidden() = ChowForbiddenTiles(a, claimed, b);
+        break;
+    }
+    case kClaimPong: {
+        const TileCode tile = claim.detail[0];
+        const auto apply = [&](CQinvarUser& s) { return ApplyPong(s, own, tile); };
+        if (!IsValidTile(tile) || !WouldApply(seat, apply)) return false;
+        m_animator->PlayVoice(user, 0, 2);
+        if (!m_animator->PlayActionAnimation(user, kFramePong, tile)) return false;
+        m_painter->RemoveLastDiscard();
+        apply(seat);
+        if (own) m_painter->Forbidden() = ChowForbidden{tile, kNoTile};
+        break;
+    }
+    case kClaimKong: {
+        // 100 and above marks a concealed kong, 100 itself included.
+        const bool concealed = claim.detail[0] >= kConcealedMark;
+        const TileCode tile = WithoutConcealedMark(claim.detail[0]);
+        const bool added = claim.detail[1] == 1;
+        const bool onDiscard = claim.detail[2] == 2 && !concealed;
+        const auto apply = [&](CQinvarUser& s) {
+            return added ? ApplyAddedKong(s, own, tile) : ApplyKong(s, own, tile, concealed);
+        };
+        if (!IsValidTile(tile) || !WouldApply(seat, apply)) return false;
+        m_animator->PlayVoice(user, 0, 3);
+        if (!m_animator->PlayActionAnimation(user, kFrameKong, concealed ? kNoTile : tile))
+            return false;
+        if (onDiscard) m_painter->RemoveLastDiscard();
+        apply(seat);
+        break;
+    }
+    case kClaimListen:
+        m_animator->PlayVoice(user, 0, 4);
+        m_animator->ShowPromptMark(false);
+        if (!m_animator->PlayActionAnimation(user, kFrameListen, kNoTile)) return false;
+        PlayTableSound(kSoundEffect, m_sounds.listen);
+        m_painter->MarkListening(user);
+        if (!PauseScaled(500)) return false;
+        if (own) {
+            seat.m_nListening = 1;
+            m_painter->ShowLastDiscard(lastDiscardUser, lastDiscardTile);
+            PauseScaled(500);
+        }
+        return false;
+    case kClaimWinOnDiscard: {
+        const TileCode tile = IsValidTile(claim.detail[0]) ? claim.detail[0] : kNoTile;
+        m_animator->PlayVoice(user, 0, 5);
+        // The winning tile joins the hand as its newest; a hand already full only shows it.
+        if (seat.m_byLastConcealed < CQinvarUser::kHandSlots - 1)
+            AddDrawnTile(seat, own ? tile : kNoTile);
+        m_painter->DrawNewestTile(user, tile, kTileStandingFull);
+        if (!m_animator->PlayActionAnimation(user, kFrameWin, kNoTile)) return false;
+        m_painter->RemoveLastDiscard();
+        if (IsOwnUser(claim.otherId)) Shake(kShakeOwnDiscard);
+        StartCountdown(kPromptWinShown, 1);
+        return true;
+    }
+    case kClaimSelfDrawn:
+    case kClaimEightFlowers:
+        m_animator->PlayVoice(user, 0, 6);
+        if (!m_animator->PlayActionAnimation(user, kFrameSelfDrawn, kNoTile)) return false;
+        if (!own) Shake(kShakeOther);
+        StartCountdown(kPromptWinShown, 1);
+        return true;
+    case kClaimSevenRobOne:
+        m_animator->PlayVoice(user, 0, 5);
+        if (!m_animator->PlayActionAnimation(user, kFrameWin, kNoTile)) return false;
+        if (!IsOwnUser(claim.otherId)) Shake(kShakeOther);
+        StartCountdown(kPromptWinShown, 1);
+        return true;
+    default:
+        return false;
+    }
+
+    // A chow, pong or kong: the hand shown with its new meld.
+    m_painter->RedrawHand(user, true);
+    PlayTableSound(kSoundEffect, m_sounds.sortGetCard);
+    PauseScaled(500);
+    return false;
+}
