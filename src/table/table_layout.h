@@ -2,8 +2,7 @@
 // numbered by their place: 0 the local player at the bottom, 1 on the right, 2 opposite at the
 // top, 3 on the left. The positions that the drawing rules fix are here by those rules; the
 // rest (hand rectangles, seat panels, flower slots, last-discard panels, turn marks) are this
-// table's own choice, made so that the 800x600 main window shows a tidy table, and kept here
-// alone.
+// table's own choice, made so that nothing overlaps what the rules place, and kept here alone.
 #pragma once
 
 #include "platform/core/wintypes.h"
@@ -16,33 +15,41 @@ constexpr int kHeight = 480;
 constexpr CRect kTableArea{0, 0, 640, 416};
 constexpr CRect kChatStrip{0, 416, 640, 480};
 
-constexpr int kTileWidth = 30, kTileHeight = 44;       // own tiles and lying faces
-constexpr int kSmallWidth = 18, kSmallHeight = 24;     // pool, top seat, horizontal wall
-constexpr int kSideWidth = 24, kSideHeight = 20;       // left and right seats, vertical wall
-constexpr int kSideStep = 14;                          // side seats' tiles overlap
+constexpr int kTileWidth = 30, kTileHeight = 44;   // own tiles and lying faces
+constexpr int kSmallWidth = 18, kSmallHeight = 24; // pool, top seat, horizontal wall
+constexpr int kSideWidth = 24, kSideHeight = 20;   // left and right seats, vertical wall
+constexpr int kSideStep = 14;                      // side seats' tiles overlap
 
-// The own concealed tiles live in this band; a point outside it is not on the own hand.
-constexpr CRect kOwnHandArea{0, 347, 640, 416};
-// Each seat's hand rectangle (restored from the clean background before a hand is redrawn).
+// The own concealed tiles live in this band (a lifted tile and the kong's fourth tile reach
+// its top); a point outside it is not on the own hand.
+constexpr CRect kOwnHandArea{0, 357, 541, 416};
+// Each seat's hand rectangle (restored from the clean background before a hand is redrawn):
+// every slot the seat's layout can give while hidden, the melds' fourth tiles included. The
+// left seat's revealed tiles reach 6 px into the left wall side, which stays untouched.
 constexpr CRect kHandRect[4] = {
-    {0, 347, 590, 416}, {495, 0, 532, 340}, {108, 0, 532, 44}, {108, 20, 145, 340}};
+    {0, 357, 541, 416}, {503, 0, 528, 322}, {176, 4, 498, 38}, {113, 17, 145, 320}};
 
-// Seat panels: 108x170 pictures with the seat picture, name, points, winds and marks.
+// Seat panels: 108x170 pictures with the seat picture, name, points, winds and marks, in the
+// two columns beside the table: the own seat and the right seat low, the others high.
 constexpr int kPanelWidth = 108, kPanelHeight = 170;
-constexpr CPoint kPanelPos[4] = {{0, 172}, {532, 172}, {532, 0}, {0, 0}};
+constexpr CPoint kPanelPos[4] = {{0, 170}, {532, 170}, {532, 0}, {0, 0}};
 // The seat picture inside a panel.
 constexpr CRect kPanelPicture{4, 4, 104, 104};
 
-// Flowers: eight slots per seat, in the seat's orientation.
-CPoint FlowerSlot(int seat, int index); // index 0-7
+// Flowers: eight slots per seat, in the seat's orientation, in the margin between the wall and
+// the pool on the seat's side (see FlowerSlot).
+constexpr int kFlowerSlots = 8;
+CPoint FlowerSlot(int seat, int index); // index 0-7; (0,0) outside
 
-// The enlarged last discard (57x77) beside each seat's hand.
+// The enlarged last discard (57x77) in the middle of the table on the discarding seat's side.
+// The pool can reach under it: the panel keeps the pool's tiles drawn meanwhile when it goes.
 constexpr int kLastDiscardWidth = 57, kLastDiscardHeight = 77;
-constexpr CPoint kLastDiscardPos[4] = {{430, 262}, {400, 140}, {180, 60}, {190, 160}};
+constexpr CPoint kLastDiscardPos[4] = {{292, 214}, {360, 150}, {292, 102}, {222, 150}};
 
-// The turn mark beside each seat (arrow 16x31 or 31x16 from the stuff sheet).
+// The turn mark beside each seat (arrow 16x31 for the own and the top seat, 31x16 for the
+// sides, from the stuff sheet), in the wall's inner margin where nothing else is drawn.
 constexpr CRect kTurnMark[4] = {
-    {312, 335, 328, 366}, {455, 180, 486, 196}, {312, 60, 328, 91}, {154, 180, 185, 196}};
+    {255, 272, 271, 303}, {436, 104, 467, 120}, {225, 78, 241, 109}, {175, 80, 206, 96}};
 
 // Fixed by the drawing rules.
 constexpr CPoint kWindTilePos[4] = {{475, 232}, {475, 62}, {135, 62}, {135, 232}};
@@ -54,14 +61,18 @@ constexpr CPoint kPromptIconPos{543, 367}; // 47x47 into the table image
 constexpr CRect kRollAreaLarge{108, 0, 532, 340};
 constexpr CRect kRollAreaSmall{169, 74, 471, 310};
 constexpr CPoint kActionFramePos[4] = {{237, 228}, {304, 128}, {237, 75}, {173, 128}};
-constexpr CPoint kRoundTitlePos{259, 123};  // 122x110
+constexpr CPoint kRoundTitlePos{259, 123};    // 122x110
 constexpr CPoint kCentrePicturePos{233, 135}; // 173x85
 constexpr CPoint kListenMarkPos[4] = {{325, 292}, {455, 122}, {251, 81}, {175, 202}};
 
 // Pool slot k (0-89), and the place of the i-th wall tile laid out below the pool when the
 // hands are shown (rows below the `rows` pool rows in use).
-constexpr CPoint PoolSlot(int k) { return {212 + 18 * (k % 12), 112 + 18 * (k / 12)}; }
-constexpr CPoint WallRestSlot(int i, int rows) { return {212 + 18 * (i % 12), 123 + 18 * (rows + i / 12)}; }
+constexpr CPoint PoolSlot(int k) {
+    return {212 + 18 * (k % 12), 112 + 18 * (k / 12)};
+}
+constexpr CPoint WallRestSlot(int i, int rows) {
+    return {212 + 18 * (i % 12), 123 + 18 * (rows + i / 12)};
+}
 
 // Stack i (1-18) of a wall side.
 constexpr CPoint WallStack(int side, int i) {

@@ -60,7 +60,9 @@ public:
     // Background: a new two-colour wallpaper, the white chat strip, stored as the clean one.
     void MakeTableBackground();
     CRect RestoreBackground(int x, int y, int cx, int cy);
-    CRect RestoreBackground(const CRect& r) { return RestoreBackground(r.left, r.top, r.Width(), r.Height()); }
+    CRect RestoreBackground(const CRect& r) {
+        return RestoreBackground(r.left, r.top, r.Width(), r.Height());
+    }
 
     // Tiles.
     static CRect GetTileSourceRect(int orientation, TileCode tile, bool large);
@@ -118,6 +120,26 @@ public:
     int SeatOfUser(std::uint16_t userId) const;
 
 private:
+    // A block of a sheet drawn into the picture at (x, y), keyed or copied, only inside `clip`;
+    // the rectangle written (empty for a missing sheet).
+    CRect Put(const CImage* sheet, int x, int y, const CRect& source, bool keyed = true);
+    CRect PutClipped(const CImage* sheet, int x, int y, const CRect& source, const CRect& clip,
+                     bool keyed = true);
+    void Invalidate(const CRect& rect);
+    bool ValidSeat(int seat) const { return seat >= 0 && seat < 4; }
+    // The seat's concealed range clamped to the hand slots (first > last when empty).
+    void ConcealedRange(int seat, int& first, int& last) const;
+    void ShadeIfForbidden(int slot, const CRect& rect);
+    // Wall: one stack showing `tiles` tiles, drawn only inside `clip`; a side or one stack
+    // drawn again from the wall state (or full).
+    void DrawWallStack(int side, int stack, int tiles, const CRect& clip);
+    CRect DrawWallSide(int side, bool full);
+    CRect ShowWallTake(const WallTake& take);
+    // The pool's tiles inside `area` drawn again in their order (under a panel that went).
+    void RedrawPoolIn(const CRect& area);
+    void HideLastDiscard();
+    void DrawFlower(int seat, int index);
+
     CTableHost& m_host;
     CQinvarUser* m_seats;
     TableSheets m_sheets;

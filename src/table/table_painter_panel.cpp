@@ -1,0 +1,131 @@
+// The seat panels (picture, name, points, winds and marks) and the seat winds' tiles.
+#include "table/table_painter.h"
+
+#include "lobby/seat_picture.h"
+#include "skin/format_big_number.h"
+#include "table/table_host.h"
+#include "table/table_layout.h"
+#include "table/table_sounds.h"
+
+namespace {
+
+constexpr CRect kPanelBackOwn{214, 0, 214 + 108, 170};
+constexpr CRect kPanelBackOther{322, 0, 322 + 108, 170};
+constexpr CRect kNameRect{4, 128, 104, 145};
+constexpr CRect kPointsRect{4, 147, 104, 164};
+constexpr COLORREF kNameColour = RGB(0, 0, 0);
+constexpr COLORREF kPointsColour = RGB(255, 0, 0);
+constexpr CSize kSeatWindIcon{36, 20};
+constexpr CPoint kSeatWindAt{2, 106};
+constexpr CRect kMasterIcon{108, 22, 108 + 21, 22 + 17};
+constexpr CPoint kMasterAt{82, 87};
+constexpr CSize kHandWindIcon{20, 20};
+constexpr CPoint kHandWindAt{87, 106};
+constexpr CRect kDealerMark{81, 21, 81 + 25, 21 + 20};
+constexpr CPoint kDealerAt{38, 106};
+constexpr CRect kRepeatMark{130, 21, 130 + 24, 21 + 20};
+constexpr CPoint kRepeatAt{61, 106};
+constexpr CSize kSmallDigit{6, 9};
+constexpr int kSmallDigitsY = 111, kTwoDigitsX = 68, kOneDigitX = 71;
+constexpr std::uint32_t kWindPauseMs = 500;
+
+// A block of the stuff sheet into the panel, keyed or copied.
+void PutStuff(CDib& panel, const CImage* stuff, CPoint at, const CRect& source, bool keyed = true) {
+    if (!stuff) return;
+    if (keyed)
+        panel.BltTransparent(stuff, at.x, at.y, source.left, source.top, source.Width(),
+                             source.Height(), CLR_SKIN_KEY);
+    else
+        panel.Blt(stuff, at.x, at.y, source.left, source.top, source.Width(), source.Height());
+}
+
+CRect Sized(CPoint at, CSize size) {
+    return {at.x, at.y, at.x + size.cx, at.y + size.cy};
+}
+
+// The stay count's marks: the dealer, and from the second hand on the repeat mark with the
+// number of repeats (two digits at most).
+void DrawStayMarks(CDib& panel, const CImage* stuff, int stay) {
+    if (stay <= 0) return;
+    PutStuff(panel, stuff, kDealerAt, kDealerMark);
+    if (stay <= 1) return;
+    PutStuff(panel, stuff, kRepeatAt, kRepeatMark);
+    const int repeats = (stay - 1) % 100;
+    auto digit = [&](int x, int d) {
+        PutStuff(panel, stuff, {x, kSmallDigitsY}, Sized({kSmallDigit.cx * d, 42}, kSmallDigit));
+    };
+    if (repeats >= 10) {
+        digit(kTwoDigitsX, repeats / 10);
+        digit(kTwoDigitsX + kSmallDigit.cx, repeats % 10);
+    } else {
+        digit(kOneDigitX, repeats);
+    }
+}
+
+} // namespace
+
+CRect CTablePainter::PanelRect(int seat) const {
+    if (!ValidSeat(seat)) return {};
+    return Sized(table_layout::kPanelPos[seat],
+                 {table_layout::kPanelWidth, table_layout::kPanelHeight});
+}
+
+void CTablePainter::DrawSeatPanel(int seat) {
+    if (m_host.IsDestroying() || !m_clean) return;
+    if (!ValidSeat(seat)) {
+        for (int s = 0; s < 4; ++s)
+            DrawSeatPanel(s);
+        return;
+    }
+    const CQinvarUser& user = m_seats[seat];
+    const CRect rect = PanelRect(seat);
+    CDrawImage panel;
+    if (!panel.Create(rect.Width(), rect.Height())) return;
+    panel.Blt(m_clean.get(), 0, 0, rect.left, rect.top, rect.Width(), rect.Height());
+    const CImage* stuff = m_sheets.stuff;
+    PutStuff(panel, stuff, {0, 0}, seat == 0 ? kPanelBackOwn : kPanelBackOther);
+
+    panel.DrawTextRect(m_panelFont, kNameRect, user.m_strName, kNameColour,
+                       platform::DT_CENTER | platform::DT_SINGLELINE);
+    if (!user.IsEmpty() && !user.IsComputer()) {
+        std::uint8_t unit = 0;
+        panel.DrawTextRect(m_panelFont, kPointsRect, FormatSignedBigNumber(user.m_llPoints, unit),
+                           kPointsColour, platform::DT_CENTER | platform::DT_SINGLELINE);
+    }
+    if (user.m_bySeatWind < 4)
+        PutStuff(panel, stuff, kSeatWindAt,
+                 Sized({kSeatWindIcon.cx * user.m_bySeatWind, 0}, kSeatWindIcon), false);
+    if (user.m_byMaster) PutStuff(panel, stuff, kMasterAt, kMasterIcon);
+    if (user.m_byHandWind < 4)
+        PutStuff(panel, stuff, kHandWindAt,
+                 Sized({kHandWindIcon.cx * user.m_byHandWind, 21}, kHandWindIcon));
+    DrawStayMarks(panel, stuff, user.m_byStayCount);
+
+    m_picture.Paste(&panel, rect.left, rect.top);
+    const CRect picture{rect.left + table_layout::kPanelPicture.left,
+                        rect.top + table_layout::kPanelPicture.top,
+                        rect.left + table_layout::kPanelPicture.right,
+                        rect.top + table_layout::kPanelPicture.bottom};
+    DrawSeatPicture(m_picture, picture.TopLeft(), user, m_host.SeatAnimation(seat), picture);
+    Invalidate(rect);
+}
+
+bool CTablePainter::SetSeatWinds(const std::uint32_t values[4]) {
+    for (int seat = 0; seat < 4; ++seat) {
+        CQinvarUser& user = m_seats[seat];
+        for (int i = 0; i < 4; ++i) {
+            const std::uint16_t userId = static_cast<std::uint16_t>(values[i] >> 16);
+            const int wind = static_cast<int>(values[i] & 0xFF);
+            // A wind beyond the four has no tile, no icon and no sound.
+            if (userId == 0 || userId != user.m_wUserID || wind >= 4) continue;
+            user.m_bySeatWind = static_cast<std::uint8_t>(wind);
+            const CPoint at = table_layout::kWindTilePos[seat];
+            DrawTile(0, at.x, at.y, kTileFaceFull, static_cast<TileCode>(kFirstWindTile + wind));
+            DrawSeatPanel(seat);
+            if (!m_host.Sounds().homeFormat.empty())
+                m_host.PlayTableSound(kSoundAssist, TableSounds::Formatted("HomeFormat", wind + 1));
+        }
+        if (!m_host.Pause(kWindPauseMs)) return false;
+    }
+    return m_host.Pause(kWindPauseMs);
+}
