@@ -34,6 +34,7 @@ public:
     static bool Alive(const CQinvar16Wnd& table) { return *table.m_alive; }
     static int DiscardSlot(const CQinvar16Wnd& table) { return table.m_nDiscardSlot; }
     static void SetAutoPlayFlag(CQinvar16Wnd&, bool on) { g_Users[0].m_nAutoPlay = on ? 1 : 0; }
+    static void SetResultShowing(CQinvar16Wnd& table, bool on) { table.m_bResultShowing = on; }
 };
 
 namespace tabletest {
