@@ -20,6 +20,9 @@ ArtRoutine FindArtRoutine(const QString& kind) {
         {QStringLiteral("lobbystuff"), DrawLobbyStuffArt},
         {QStringLiteral("checkbox"), DrawCheckBoxArt},
         {QStringLiteral("waitstuff"), DrawWaitStuffArt},
+        {QStringLiteral("tablecards"), DrawTableTilesArt},
+        {QStringLiteral("tablestuff"), DrawTableStuffArt},
+        {QStringLiteral("tabletext"), DrawTableTextArt},
     };
     const auto found = routines.find(kind);
     return found == routines.end() ? nullptr : found->second;

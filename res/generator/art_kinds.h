@@ -48,3 +48,9 @@ bool DrawCheckBoxArt(const ArtEntry& entry, Artwork& art, QString& error);
 bool DrawLobbyStuffArt(const ArtEntry& entry, Artwork& art, QString& error);
 // waitstuff: the waiting room's sheet of table, seat frames and marks (wait_art.cpp).
 bool DrawWaitStuffArt(const ArtEntry& entry, Artwork& art, QString& error);
+// tablecards: the table's tile sheets by view= (table_tiles_art.cpp).
+bool DrawTableTilesArt(const ArtEntry& entry, Artwork& art, QString& error);
+// tablestuff: the table's sprite sheet of marks, panels, digits and dice (table_stuff_art.cpp).
+bool DrawTableStuffArt(const ArtEntry& entry, Artwork& art, QString& error);
+// tabletext: the table's word sheet of glyphs, titles and the action frame (table_text_art.cpp).
+bool DrawTableTextArt(const ArtEntry& entry, Artwork& art, QString& error);

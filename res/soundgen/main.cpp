@@ -115,6 +115,32 @@ std::string Chime(const Params& p) {
     return WaveFile(samples);
 }
 
+// A tile or a die striking the table: a burst of noise that dies within a few milliseconds
+// over a short knock at hz=. hits= strikes ms= apart (each gap varied a little, as a rolling
+// die's are), level= 0-100. The noise comes from a fixed generator, so every build is alike.
+std::string Clack(const Params& p) {
+    const int hits = static_cast<int>(Number(p, "hits", 1));
+    const double spacing = Number(p, "ms", 60), hz = Number(p, "hz", 1000);
+    const double level = Number(p, "level", 50) / 100;
+    std::uint32_t seed = 12345;
+    const auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24) * 2 - 1;
+    };
+    std::vector<double> samples;
+    std::size_t at = 0;
+    for (int h = 0; h < hits; ++h) {
+        const double strength = level * (1.0 - 0.5 * h / std::max(1, hits));
+        AddTone(samples, at, hz, 45, strength * 0.6);
+        const std::size_t burst = static_cast<std::size_t>(0.012 * kRate);
+        if (samples.size() < at + burst) samples.resize(at + burst);
+        for (std::size_t i = 0; i < burst; ++i)
+            samples[at + i] += strength * noise() * std::exp(-6.0 * i / burst);
+        at += static_cast<std::size_t>(spacing * (0.7 + 0.6 * (noise() + 1) / 2) * kRate / 1000);
+    }
+    return WaveFile(samples);
+}
+
 std::string Silence(const Params& p) {
     return WaveFile(
         std::vector<double>(static_cast<std::size_t>(Number(p, "ms", 40) * kRate / 1000)));
@@ -183,6 +209,7 @@ std::string Make(const std::string& kind, const Params& p) {
     if (kind == "tick") return Tick(p);
     if (kind == "chime") return Chime(p);
     if (kind == "silence") return Silence(p);
+    if (kind == "clack") return Clack(p);
     if (kind == "song") return Song(p);
     throw std::runtime_error("unknown kind " + kind);
 }
