@@ -299,7 +299,10 @@ bool CQinvar16Wnd::Pause(std::uint32_t ms) {
 }
 
 bool CQinvar16Wnd::PauseScaled(std::uint32_t ms) {
-    const double scaled = static_cast<double>(ms) * static_cast<double>(m_fGameSpeed);
+    // The speed is kept as a float: 0.7 is a hair below 0.7, and 300 ms would come out as
+    // 209. A thousandth of a millisecond added before rounding toward zero keeps the pause the
+    // store's decimal value means.
+    const double scaled = static_cast<double>(ms) * static_cast<double>(m_fGameSpeed) + 0.001;
     const double limit = static_cast<double>(std::numeric_limits<std::uint32_t>::max());
     // Rounded toward zero.
     return Pause(scaled >= limit ? std::numeric_limits<std::uint32_t>::max()

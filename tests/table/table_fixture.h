@@ -34,6 +34,12 @@ public:
     static bool Alive(const CQinvar16Wnd& table) { return *table.m_alive; }
     static int DiscardSlot(const CQinvar16Wnd& table) { return table.m_nDiscardSlot; }
     static void SetAutoPlayFlag(CQinvar16Wnd&, bool on) { g_Users[0].m_nAutoPlay = on ? 1 : 0; }
+    static void SetGameRunning(CQinvar16Wnd& table, bool on) { table.m_bGameRunning = on; }
+    static void SetLeaveMode(CQinvar16Wnd& table, int mode) { table.m_nLeaveMode = mode; }
+    static void SetPrompt(CQinvar16Wnd& table, std::uint16_t prompt) { table.m_wPrompt = prompt; }
+    static void SetMayDiscard(CQinvar16Wnd& table, bool on) { table.m_bMayDiscard = on; }
+    static void LowerHold(CQinvar16Wnd& table) { table.LowerHold(); }
+    static bool WaitBoxOpen(const CQinvar16Wnd& table) { return table.IsWaitBoxOpen(); }
     static void SetResultShowing(CQinvar16Wnd& table, bool on) { table.m_bResultShowing = on; }
 };
 
