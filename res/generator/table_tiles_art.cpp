@@ -413,7 +413,7 @@ QSize SheetSize(const QString& name) {
     if (name == QLatin1String("smallbottom")) return {162, 126};
     if (name == QLatin1String("smallup")) return {162, 120};
     if (name == QLatin1String("smallright")) return {130, 180};
-    return {120, 172};
+    return {120, 180};
 }
 
 } // namespace
