@@ -7,6 +7,8 @@
 // false when the table went during a pause, and the caller then stops.
 #pragma once
 
+#include "platform/core/wintypes.h"
+#include "table/table_sheets.h"
 #include "table/tile_code.h"
 
 #include <cstdint>
@@ -20,14 +22,21 @@ class CVoicePack;
 
 class CTableAnimator {
 public:
-    CTableAnimator(CTableHost& host, CTablePainter& painter, CQinvarUser* seats, CVoicePack& voices);
+    // Draws from the skin's sheets (TableSheets::Load).
+    CTableAnimator(CTableHost& host, CTablePainter& painter, CQinvarUser* seats,
+                   CVoicePack& voices);
+    // Draws from the given sheets (those the painter draws from).
+    CTableAnimator(CTableHost& host, CTablePainter& painter, CQinvarUser* seats, CVoicePack& voices,
+                   const TableSheets& sheets);
     ~CTableAnimator();
 
     // A computer player's spoken tile (tile != 0) or action (1-11); silent for people.
     void PlayVoice(std::uint16_t userId, TileCode tile, int action);
 
     // The dice of the roller's seat: with `animate` they bounce for `durationMs` in 20 ms
-    // frames, then show the faces (1-6) and their total. Faces out of range draw nothing.
+    // frames, then show the faces (1-6) and their total. A die whose face is out of range is
+    // not shown at the end, nor is the total then. The dice and the total stay on the window
+    // until the table picture repaints their areas (TableOverlays::Repainted).
     bool RollDice(int seat, const int faces[3], std::uint32_t durationMs, bool largeArea,
                   bool animate);
     // The round and hand title: value = round digit (1-4) x 10 + hand digit (1-4).
@@ -48,15 +57,36 @@ public:
     const int* DiceY() const { return m_diceY; }
 
 private:
+    struct DiceRoll;
+
     // Dissolves an overlay back to the table picture in nine steps, then hides it.
     bool DissolveOverlay(int overlayId);
+    // Shows the part `r` of the table picture as an overlay, to draw into; its id.
+    int ShowTableCrop(const CRect& r);
+    // Hides an overlay and has the window repaint what it covered.
+    void HideOverlay(int overlayId);
+    // Copies a block of a sheet into a picture, leaving out the key colour.
+    static void Blit(CImage* target, const CImage* sheet, int dx, int dy, int sx, int sy, int cx,
+                     int cy);
+    // A number from 0 to n - 1 from the painter's random numbers.
+    int RandomBelow(int n);
+
+    // The dice roll's steps (table_dice.cpp).
+    void PlaceDice(DiceRoll& roll, int seat);
+    void StepDice(DiceRoll& roll);
+    void MoveDiceOffWindTiles(DiceRoll& roll);
+    void DrawDie(DiceRoll& roll, int die, int face, int row);
+    void ShowDiceTotal(int total);
 
     CTableHost& m_host;
     CTablePainter& m_painter;
     CQinvarUser* m_seats;
     CVoicePack& m_voices;
+    TableSheets m_sheets;
     bool m_tipShown = false;
     bool m_promptMarkShown = false;
     int m_promptMarkOverlay = 0;
+    int m_diceOverlay = 0;
+    int m_diceTotalOverlay = 0;
     int m_diceX[3] = {}, m_diceY[3] = {};
 };

@@ -3,6 +3,12 @@
 // and its insertion arrow. The window paints the table picture, then every overlay over it in
 // the order they were shown; when all are gone the window shows the table picture again,
 // exactly.
+//
+// An overlay may be left on the window as a drawing straight onto the screen would be: it stays
+// until the table picture repaints what it covers. The window reports each rectangle of the
+// table picture it repaints (Repainted); such an overlay takes the table picture there and goes
+// once all of it has been repainted. The dice stay on the table that way until the table clears
+// their area.
 #pragma once
 
 #include "media/dib.h"
@@ -28,6 +34,13 @@ public:
     bool IsShown(Id id) const { return Picture(id) != nullptr; }
     bool Empty() const { return items_.empty(); }
 
+    // Leaves an overlay on the window until the table picture repaints all it covers.
+    void LeaveUntilRepainted(Id id);
+    // The window repainted `rect` from `table`: every overlay left until repainted shows the
+    // table picture there, and goes when its whole rectangle has been repainted. Returns the
+    // union of the rectangles of the overlays that went.
+    CRect Repainted(const CDib& table, const CRect& rect);
+
     // Draws the part of every overlay inside `dirty` into `target` (the window's picture).
     void Paint(CDib& target, const CRect& dirty) const;
 
@@ -37,7 +50,12 @@ private:
         std::unique_ptr<CImage> picture;
         CPoint at;
         bool keyed;
+        bool untilRepainted = false;
+        CRect Rect() const;
     };
+    const Item* Find(Id id) const;
+    Item* Find(Id id);
+
     std::vector<Item> items_;
     Id next_ = 1;
 };
