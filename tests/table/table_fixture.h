@@ -32,6 +32,7 @@
 class TableTestAccess {
 public:
     static bool Alive(const CQinvar16Wnd& table) { return *table.m_alive; }
+    static std::shared_ptr<bool> AliveFlag(const CQinvar16Wnd& table) { return table.m_alive; }
     static int DiscardSlot(const CQinvar16Wnd& table) { return table.m_nDiscardSlot; }
     static void SetAutoPlayFlag(CQinvar16Wnd&, bool on) { g_Users[0].m_nAutoPlay = on ? 1 : 0; }
     static void SetGameRunning(CQinvar16Wnd& table, bool on) { table.m_bGameRunning = on; }
@@ -90,13 +91,18 @@ public:
         return n;
     }
 
+    // `duringPause` may delete the table: nothing of it is touched afterwards.
     bool Pause(std::uint32_t ms) override {
         pauses.push_back(ms);
         virtualMs += ms;
-        if (duringPause) duringPause();
-        for (int i = 0; i < 4 && TableTestAccess::Alive(*this); ++i)
+        const std::shared_ptr<bool> alive = TableTestAccess::AliveFlag(*this);
+        if (duringPause) {
+            const std::function<void()> hook = duringPause; // the hook may go with the table
+            hook();
+        }
+        for (int i = 0; i < 4 && *alive; ++i)
             platform::PumpOne(0);
-        return TableTestAccess::Alive(*this);
+        return *alive;
     }
 
 protected:
@@ -210,7 +216,8 @@ protected:
     }
     // Replay steps until the queue is idle (held, empty, or a prompt open).
     void Replay(int maxSteps = 1000) {
-        for (int i = 0; i < maxSteps && table->GetQueueLength() > 0 && table->GetHold() <= 0 &&
+        // A step may take the table away (a test deleting it during a pause).
+        for (int i = 0; i < maxSteps && table && table->GetQueueLength() > 0 && table->GetHold() <= 0 &&
                         table->GetPrompt() == kPromptIdle;
              ++i)
             table->ProcessQueue();
