@@ -1,0 +1,238 @@
+// The deal and the flowers: a whole scripted hand from the new hand through the deal, its
+// flower replacement and a few turns to a claim; the wall break for every dealer seat; the
+// flowers of the deal and of play, bounded by what the packet and the seat can hold.
+#include "hand_script.h"
+
+#include <algorithm>
+
+namespace tabletest {
+namespace {
+
+class Deal : public SeatedTable {
+protected:
+    int Count(std::uint32_t ms) const {
+        return int(std::count(table->pauses.begin(), table->pauses.end(), ms));
+    }
+    // The hand winds with `dealer` (a seat) as the dealer, and the new deal dealt.
+    void DealWith(int dealer, const int faces[3], const std::vector<TileCode>& ownTiles) {
+        std::uint32_t winds[4];
+        for (int seat = 0; seat < 4; ++seat)
+            winds[seat] = WindValue(g_Users[seat].m_wUserID, (seat - dealer + 4) % 4);
+        g_Users[dealer].m_byStayCount = 1;
+        Run(kNewDeal, NewDeal(g_Users[dealer].m_wUserID, faces, winds));
+        Run(kDeal, tabletest::Deal(kOwnUser, faces, ownTiles));
+    }
+    static std::vector<TileCode> Own() { return Slots(0, 1, g_Users[0].m_byLastConcealed); }
+};
+
+const std::vector<TileCode> kOwnDeal = {36, 11, 62, 12, 13, 33, 14, 21, 22,
+                                        23, 33, 41, 42, 51, 61, 35, 0};
+
+// A hand as the server plays it: the new hand, the dealer's dice, the deal and its flowers,
+// two turns of the others and the own pong of a discard.
+TEST_F(Deal, ScriptedHandKeepsTheModelInStepWithTheServer) {
+    Open();
+    Run(kNewHand, Body().U16(8, 1).U16(12, 12).U8(14, 1)); // dealer: seat wind 1, on the right
+    Run(kRollAgain, Prompt(2, kRight, 10));
+    const int faces[3] = {3, 4, 5};
+    const std::uint32_t winds[4] = {WindValue(kRight, 0), WindValue(kOpposite, 1),
+                                    WindValue(kLeft, 2), WindValue(kOwnUser, 3)};
+    Run(kNewDeal, NewDeal(kRight, faces, winds));
+    Run(kDeal, tabletest::Deal(kOwnUser, faces, kOwnDeal));
+    EXPECT_TRUE(table->IsGameRunning());
+    EXPECT_EQ(Wall().FrontCounter(), 65);
+    EXPECT_EQ(g_Users[1].m_byLastConcealed, 17);
+    for (int seat : {0, 2, 3})
+        EXPECT_EQ(g_Users[seat].m_byLastConcealed, 16) << seat;
+
+    Run(kDealFlowers,
+        DealFlowers({DealFlowerEntry(kRight, 1, 0), DealFlowerEntry(kRight, 63, 0),
+                     DealFlowerEntry(kOwnUser, 61, 15), DealFlowerEntry(kOwnUser, 62, 16),
+                     DealFlowerEntry(kRight, 5, 0)}));
+    EXPECT_EQ(Own(), (std::vector<TileCode>{11, 12, 13, 14, 15, 16, 21, 22, 23, 33, 33, 35, 36, 41,
+                                            42, 51}));
+    EXPECT_EQ(g_Users[0].m_byFlowerCount, 2);
+    EXPECT_EQ(g_Users[0].m_byFlowers[1], 61);
+    EXPECT_EQ(g_Users[0].m_byFlowers[2], 62);
+    EXPECT_EQ(g_Users[1].m_byFlowerCount, 1);
+    EXPECT_EQ(Wall().BackCounter(), 140);
+    EXPECT_TRUE(table->IsPlayUnderWay());
+    EXPECT_EQ(table->Painter().TurnSeat(), 1);
+
+    Run(kDiscardPrompt, Prompt(3, kRight, 10));
+    Run(kDiscardShow, Discard(kRight, 25));
+    Run(kDrawPrompt, Prompt(4, kOpposite, 10));
+    Run(kTileDrawn, Drawn(kOpposite, 0, true));
+    Run(kDiscardShow, Discard(kOpposite, 33));
+    EXPECT_EQ(Wall().FrontCounter(), 66);
+    EXPECT_EQ(Pool().Count(), 2);
+    EXPECT_EQ(g_Users[1].m_byLastConcealed, 16);
+    EXPECT_EQ(g_Users[2].m_byLastConcealed, 16);
+
+    Run(kAction, Action(kOwnUser, kOpposite, kClaimPong, 33));
+    EXPECT_EQ(Pool().Count(), 1);
+    EXPECT_EQ(g_Users[0].m_byMeldKinds[0], kMeldPong);
+    EXPECT_EQ(g_Users[0].m_byFirstConcealed, 4);
+    EXPECT_EQ(Slots(0, 1, 3), (std::vector<TileCode>{33, 33, 33}));
+    EXPECT_EQ(table->GetQueueLength(), 0u);
+
+    Run(kDiscardPrompt, Prompt(5, kOwnUser, 10));
+    EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
+    EXPECT_TRUE(table->GetMayDiscard());
+    EXPECT_TRUE(table->sent.empty());
+}
+
+// Every dealer seat, and the dice totals at both ends of the wall side: sixty-four tiles in
+// turns of four and the dealer's seventeenth.
+TEST_F(Deal, DealGivesSixteenTilesEachAndTheDealerASeventeenth) {
+    const int lowest[3] = {1, 1, 1}, highest[3] = {6, 6, 6};
+    for (int dealer = 0; dealer < 4; ++dealer)
+        for (const int* faces : {lowest, highest}) {
+            SCOPED_TRACE(testing::Message() << "dealer " << dealer << " total " << faces[0] * 3);
+            Open();
+            std::vector<TileCode> tiles(kOwnDeal.begin(), kOwnDeal.end());
+            if (dealer == 0) tiles[16] = 43;
+            DealWith(dealer, faces, tiles);
+            EXPECT_TRUE(Wall().IsBroken());
+            EXPECT_EQ(Wall().FrontCounter(), 65);
+            EXPECT_EQ(Wall().BackCounter(), 143);
+            for (int seat = 0; seat < 4; ++seat) {
+                EXPECT_EQ(g_Users[seat].m_byFirstConcealed, 1);
+                EXPECT_EQ(g_Users[seat].m_byLastConcealed, seat == dealer ? 17 : 16) << seat;
+            }
+            std::sort(tiles.begin(), tiles.begin() + (dealer == 0 ? 17 : 16));
+            tiles.resize(dealer == 0 ? 17 : 16);
+            EXPECT_EQ(Own(), tiles);
+            EXPECT_EQ(Count(88), 16);
+            EXPECT_GE(Count(500), 2);
+            table.reset();
+            for (CQinvarUser& user : g_Users)
+                user.ResetTiles();
+            SeatPlayers();
+        }
+}
+
+TEST_F(Deal, DealWithImpossibleDiceIsNotShown) {
+    for (int bad : {0, 7, 255}) {
+        SCOPED_TRACE(bad);
+        Open();
+        const int faces[3] = {3, bad, 4};
+        DealWith(1, faces, kOwnDeal);
+        EXPECT_TRUE(table->IsGameRunning());
+        EXPECT_FALSE(Wall().IsBroken());
+        EXPECT_EQ(Wall().FrontCounter(), 0);
+        EXPECT_EQ(g_Users[0].m_byHand[1], 0);
+        EXPECT_EQ(table->GetQueueLength(), 0u);
+        table.reset();
+    }
+}
+
+// The deal's flower entries one at a time, and entries the packet or the seat cannot hold.
+TEST_F(Deal, DealFlowersReplaceOnlyWhatThePacketAndTheSeatHold) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> entries;
+        long count;
+        int ownFlowers, backTaken;
+        std::vector<TileCode> ownHand;
+    };
+    const Case cases[] = {
+        {"own flower replaced", {DealFlowerEntry(kOwnUser, 61, 15)}, -1, 1, 1, {11, 15, 22}},
+        {"flower not in the hand", {DealFlowerEntry(kOwnUser, 64, 15)}, -1, 1, 1, {11, 22, 61}},
+        {"spoken steps only",
+         {DealFlowerEntry(kOwnUser, 1, 0), DealFlowerEntry(kOwnUser, 5, 0)},
+         -1,
+         0,
+         0,
+         {11, 22, 61}},
+        {"count past the packet", {DealFlowerEntry(kOwnUser, 61, 15)}, 1000, 1, 1, {11, 15, 22}},
+        {"count beyond the entries",
+         {DealFlowerEntry(kOwnUser, 61, 15)},
+         0xFFFFFFFF,
+         1,
+         1,
+         {11, 15, 22}},
+        {"no flower code", {DealFlowerEntry(kOwnUser, 15, 16)}, -1, 0, 0, {11, 22, 61}},
+        {"unknown user", {DealFlowerEntry(kUnknownUser, 61, 15)}, -1, 0, 0, {11, 22, 61}},
+        {"no replacement tile", {DealFlowerEntry(kOwnUser, 61, 99)}, -1, 1, 1, {11, 22, 61}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        BreakWall();
+        SetHand(0, {}, {11, 22, 61});
+        Run(kDealFlowers, DealFlowers(c.entries, c.count));
+        EXPECT_EQ(g_Users[0].m_byFlowerCount, c.ownFlowers);
+        EXPECT_EQ(Wall().BackCounter(), 143 - c.backTaken);
+        EXPECT_EQ(Own(), c.ownHand);
+        EXPECT_TRUE(table->IsPlayUnderWay());
+        EXPECT_EQ(table->GetQueueLength(), 0u);
+        table.reset();
+        g_Users[0].ResetTiles();
+    }
+}
+
+// A flower drawn in play: 3013 takes the replacements from the back and leaves the hand; the
+// following 3023 brings the tile. The wall's counters then equal the server's.
+TEST_F(Deal, FlowerInPlayThenTheDrawnTileKeepTheWallCountersRight) {
+    Open();
+    BreakWall();
+    SetHand(2, {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    SetHand(0, {}, {11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27});
+
+    // Another seat draws a flower whose replacement is a flower again.
+    Run(kFlower, Flowers(kOpposite, {61 << 8 | 62, 62 << 8 | 0}));
+    EXPECT_EQ(g_Users[2].m_byFlowerCount, 2);
+    EXPECT_EQ(g_Users[2].m_byLastConcealed, 16);
+    Run(kTileDrawn, Drawn(kOpposite, 0, true));
+    EXPECT_EQ(g_Users[2].m_byLastConcealed, 17);
+    EXPECT_EQ(Wall().FrontCounter(), 1);
+    EXPECT_EQ(Wall().BackCounter(), 141);
+
+    // The own seat: the server's draw (3022), the flower, then the tile that stays.
+    Run(kRedraw, Body().U16(8, 1).U16(10, kOwnUser));
+    Run(kFlower, Flowers(kOwnUser, {63 << 8 | 31}));
+    EXPECT_EQ(g_Users[0].m_byLastConcealed, 16);
+    Run(kTileDrawn, Drawn(kOwnUser, 31, true));
+    EXPECT_EQ(g_Users[0].m_byLastConcealed, 17);
+    EXPECT_EQ(g_Users[0].m_byHand[17], 31);
+    EXPECT_EQ(g_Users[0].m_byFlowers[1], 63);
+    EXPECT_EQ(Wall().FrontCounter(), 2);
+    EXPECT_EQ(Wall().BackCounter(), 140);
+}
+
+TEST_F(Deal, FlowersBeyondWhatASeatCanHoldAreRefused) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> entries;
+        long count;
+        int flowersBefore, flowersAfter, backTaken;
+    };
+    std::vector<std::uint16_t> twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.push_back(std::uint16_t((61 + i % 8) << 8));
+    const Case cases[] = {
+        {"twenty entries", twenty, -1, 0, 0, 0},
+        {"count beyond the entries", {61 << 8, 62 << 8}, 5, 0, 2, 2},
+        {"a ninth flower", {61 << 8}, -1, 8, 8, 0},
+        {"no flower", {35 << 8 | 36}, -1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        BreakWall();
+        SetHand(1, {}, {0, 0, 0, 0});
+        for (int i = 0; i < c.flowersBefore; ++i)
+            AddFlowerTile(g_Users[1], TileCode(61 + i));
+        Run(kFlower, Flowers(kRight, c.entries, c.count));
+        EXPECT_EQ(g_Users[1].m_byFlowerCount, c.flowersAfter);
+        EXPECT_EQ(Wall().BackCounter(), 143 - c.backTaken);
+        EXPECT_EQ(g_Users[1].m_byLastConcealed, 4);
+        EXPECT_EQ(table->GetQueueLength(), 0u);
+        table.reset();
+        g_Users[1].ResetTiles();
+    }
+}
+
+} // namespace
+} // namespace tabletest
