@@ -138,6 +138,12 @@ public:
     bool CommunityAllowed() const override;
     std::uint64_t AccountFlags() const override;
     void OpenPictureDialog(PictureDialog which) override;
+    // The table's effects: the win's shake, and an expired account's attention frame around
+    // the account area (the buy-points button).
+    void ShakeMainWindow(unsigned durationMs, unsigned amplitude) override {
+        Shake(durationMs, amplitude);
+    }
+    void FlashAccountArea() override { ZoomBuyPointsButton(); }
     int PendingScreen() const { return m_nPendingScreen; }
     // The current screen's window, null before the first switch.
     CScreenWnd* Screen() const { return m_pScreen.get(); }
