@@ -1,16 +1,358 @@
+// The table window's prompts: the countdowns that run while the server waits for the local
+// player, what a click does in each prompt, what the table does for the player when a
+// countdown runs out, and the choice of the tile to discard.
+#include "lobby/seat_record.h"
+#include "net/network_client.h"
+#include "skin/message_box_dlg.h"
+#include "skin/shell_services.h"
+#include "table/hand_ops.h"
 #include "table/qinvar16_wnd.h"
+#include "table/table_animator.h"
+#include "table/table_layout.h"
+#include "table/table_painter.h"
+#include "table/table_requests.h"
 
-void CQinvar16Wnd::TickCountdowns() {}
-void CQinvar16Wnd::StartCountdown(std::uint16_t, int) {}
-void CQinvar16Wnd::StopCountdown(std::uint16_t) {}
-void CQinvar16Wnd::OnCountdownExpired(std::uint16_t) {}
-bool CQinvar16Wnd::PickDiscard(int, int) { return false; }
-void CQinvar16Wnd::OnPopupResult(unsigned, std::intptr_t) {}
-void CQinvar16Wnd::OnLButtonDown(CPoint) {}
-void CQinvar16Wnd::OnRButtonDown(CPoint) {}
-void CQinvar16Wnd::HandlePromptClick(CPoint) {}
-void CQinvar16Wnd::FinishPrompt() {}
-void CQinvar16Wnd::ShowTableInfo() {}
-void CQinvar16Wnd::OpenPlayerMenu(int, CPoint) {}
-void CQinvar16Wnd::SendClaimReply(std::uint8_t) {}
-bool CQinvar16Wnd::IsOwnMaster() const { return false; }
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The requests of the prompts.
+constexpr std::uint16_t NET_T_MASTER_START = 3003;
+constexpr std::uint16_t NET_T_ROLL = 3005;
+constexpr std::uint16_t NET_T_ROLL_AGAIN_REPLY = 3008;
+constexpr std::uint16_t NET_T_DRAW = 3021;
+constexpr std::uint16_t NET_T_AUTO_ACT = 3034;
+constexpr std::uint16_t NET_T_CONTINUE = 3038;
+
+// "點數不足", "您的點數只剩下 %s，繼續牌局必須要有 %d"
+constexpr char kLowPointsTitle[] = "\xC2\x49\xBC\xC6\xA4\xA3\xA8\xAC";
+constexpr char kLowPointsText[] = "\xB1\x7A\xAA\xBA\xC2\x49\xBC\xC6\xA5\x75\xB3\xD1\xA4\x55 %s"
+                                  "\xA1\x41\xC4\x7E\xC4\xF2\xB5\x50\xA7\xBD\xA5\xB2\xB6\xB7"
+                                  "\xAD\x6E\xA6\xB3 %d";
+// "帳號過期", "您的帳號已經過期，先趕快儲值喔！！"
+constexpr char kAccountTitle[] = "\xB1\x62\xB8\xB9\xB9\x4C\xB4\xC1";
+constexpr char kAccountText[] = "\xB1\x7A\xAA\xBA\xB1\x62\xB8\xB9\xA4\x77\xB8\x67\xB9\x4C\xB4\xC1"
+                                "\xA1\x41\xA5\xFD\xBB\xB0\xA7\xD6\xC0\x78\xAD\xC8\xB3\xE1\xA1\x49"
+                                "\xA1\x49";
+constexpr int kContinueBoxSeconds = 4;
+
+// Where a countdown that runs out clicks for the player: off the own hand, so only the
+// prompts that ignore the point act.
+constexpr CPoint kExpiryClick{400, 300};
+
+// Countdown seconds beyond these act at the first tick; they are stored clamped into them so
+// that any number the server sends fits the entry's 16 bits.
+constexpr int kMinSeconds = 1, kMaxSeconds = 99;
+
+std::uint32_t CountdownEntry(std::uint16_t id, int seconds) {
+    const int clamped = std::clamp(seconds, kMinSeconds - 1, kMaxSeconds + 1);
+    return static_cast<std::uint32_t>(id) << 16 | static_cast<std::uint16_t>(clamped);
+}
+std::uint16_t CountdownId(std::uint32_t entry) {
+    return static_cast<std::uint16_t>(entry >> 16);
+}
+int CountdownSeconds(std::uint32_t entry) {
+    return static_cast<std::int16_t>(entry & 0xFFFF);
+}
+
+bool ShowsDigits(std::uint16_t id) {
+    return id >= kPromptMasterStart && id <= kPromptDraw;
+}
+bool KeepsCountdownInAutoPlay(std::uint16_t id) {
+    return id == kPromptWinShown || id == kPromptHandsShown || id == kPromptContinue;
+}
+
+// The 30x44 rectangle of a tile, its right and bottom edges included.
+bool OnTile(const CRect& slot, CPoint point) {
+    return !slot.IsRectEmpty() && point.x >= slot.left && point.x <= slot.right &&
+           point.y >= slot.top && point.y <= slot.bottom;
+}
+
+// Sets a flag for the life of a scope and clears it again unless the window went meanwhile.
+class ReentryGuard {
+public:
+    ReentryGuard(bool& flag, std::shared_ptr<bool> alive) : flag_(flag), alive_(std::move(alive)) {
+        flag_ = true;
+    }
+    ~ReentryGuard() {
+        if (*alive_) flag_ = false;
+    }
+    ReentryGuard(const ReentryGuard&) = delete;
+    ReentryGuard& operator=(const ReentryGuard&) = delete;
+
+private:
+    bool& flag_;
+    std::shared_ptr<bool> alive_;
+};
+
+} // namespace
+
+// ---- Countdowns ----
+
+void CQinvar16Wnd::StartCountdown(std::uint16_t id, int seconds) {
+    StopCountdown(id);
+    m_wPrompt = id;
+    if (IsOwnAutoPlay() && !KeepsCountdownInAutoPlay(id)) {
+        OnCountdownExpired(id);
+        return;
+    }
+    m_countdowns.push_back(CountdownEntry(id, seconds));
+}
+
+void CQinvar16Wnd::StopCountdown(std::uint16_t id) {
+    const auto entry = std::find_if(m_countdowns.begin(), m_countdowns.end(),
+                                    [id](std::uint32_t e) { return CountdownId(e) == id; });
+    if (entry != m_countdowns.end()) m_countdowns.erase(entry);
+    if (ShowsDigits(id) && m_painter) m_painter->DrawCountdown(0);
+}
+
+void CQinvar16Wnd::TickCountdowns() {
+    const std::shared_ptr<bool> alive = m_alive;
+    std::size_t i = 0;
+    while (i < m_countdowns.size()) {
+        const std::uint32_t entry = m_countdowns[i];
+        const std::uint16_t id = CountdownId(entry);
+        const int seconds = CountdownSeconds(entry);
+        // Kept but never ticked; and a discard or draw countdown waits while the server
+        // answers a pass request, so it cannot act on a prompt the answer may end.
+        if (id > 200 || m_wPrompt == id + 100) {
+            ++i;
+            continue;
+        }
+        if (seconds < kMinSeconds || seconds > kMaxSeconds) {
+            m_countdowns.erase(m_countdowns.begin() + static_cast<std::ptrdiff_t>(i));
+            OnCountdownExpired(id);
+            if (!*alive) return;
+            i = 0;
+            continue;
+        }
+        m_countdowns[i] = CountdownEntry(id, seconds - 1);
+        if (!ShowsDigits(id)) {
+            ++i;
+            continue;
+        }
+        const bool leaving = m_nLeaveMode != kLeaveNone && m_nLeaveMode != kLeaveAfterGame;
+        if (leaving || IsOwnAutoPlay()) {
+            m_countdowns.erase(m_countdowns.begin() + static_cast<std::ptrdiff_t>(i));
+            if (m_painter) m_painter->DrawCountdown(0);
+            OnCountdownExpired(id);
+            if (leaving || !*alive) return;
+            i = 0;
+            continue;
+        }
+        if (id != kPromptMasterDice && m_painter) m_painter->DrawCountdown(seconds - 1);
+        ++i;
+    }
+}
+
+void CQinvar16Wnd::OnCountdownExpired(std::uint16_t id) {
+    // An entry left from a prompt that ended otherwise acts on nothing.
+    if (m_wPrompt != id) return;
+    if (id != kPromptDiscard) {
+        if (m_bClickReentry) return;
+        const std::shared_ptr<bool> alive = m_alive;
+        HandlePromptClick(kExpiryClick);
+        if (!*alive) return;
+        // A prompt of the table master ends when its time is up even when the mastership
+        // went elsewhere meanwhile, or replay would wait for a click that does nothing.
+        if (m_wPrompt == id && (id == kPromptMasterStart || id == kPromptMasterDice)) {
+            if (id == kPromptMasterDice) LowerHold();
+            FinishPrompt();
+        }
+        return;
+    }
+
+    if (IsOwnAutoPlay()) {
+        if (m_animator) m_animator->StopTipsHint();
+        if (m_btnTips.IsCreated()) m_btnTips.Enable(false);
+        SendPacket(MakeTableRequest(NET_T_AUTO_ACT, m_wHandSerial, g_wUserID), 12);
+        LowerHold();
+        FinishPrompt();
+        return;
+    }
+    if (!m_bMayDiscard) {
+        LowerHold();
+        FinishPrompt();
+        return;
+    }
+    // The tile under the pointer when it rests on the hand, else the newest one.
+    const CQinvarUser& own = g_Users[0];
+    bool sent = false;
+    if (m_painter && !own.m_nListening && own.m_byFirstConcealed >= 1 &&
+        own.m_byFirstConcealed <= own.m_byLastConcealed &&
+        own.m_byLastConcealed < CQinvarUser::kHandSlots) {
+        const CRect first = m_painter->SlotRect(0, own.m_byFirstConcealed);
+        const CRect newest = m_painter->SlotRect(0, own.m_byLastConcealed);
+        const CRect hand(first.left, first.top, newest.right, newest.bottom);
+        const CPoint pointer = PointerPosition();
+        if (OnTile(hand, pointer)) sent = PickDiscard(pointer.x, pointer.y);
+    }
+    // A pointer between two tiles picks the newest; a hand with no tile to give finishes the
+    // prompt, which would otherwise stay open with no countdown left to end it.
+    if (!sent) sent = PickDiscard(0, 0);
+    if (!sent) {
+        m_bMayDiscard = false;
+        LowerHold();
+        FinishPrompt();
+        return;
+    }
+    FinishDiscardPrompt();
+}
+
+// ---- Clicks in a prompt ----
+
+void CQinvar16Wnd::FinishPrompt() {
+    StopCountdown(m_wPrompt);
+    m_wPrompt = kPromptIdle;
+}
+
+void CQinvar16Wnd::FinishDiscardPrompt() {
+    FinishPrompt();
+    StopTableSound(m_sounds.saySelectGetCard);
+    if (m_animator) m_animator->StopTipsHint();
+    if (m_btnTips.IsCreated()) m_btnTips.Enable(false);
+    LowerHold();
+}
+
+void CQinvar16Wnd::HandlePromptClick(CPoint point) {
+    if (m_bClickReentry) return;
+    const std::shared_ptr<bool> alive = m_alive;
+    const ReentryGuard reentry(m_bClickReentry, alive);
+
+    switch (m_wPrompt) {
+    case kPromptMasterStart:
+        if (!IsOwnMaster()) return;
+        SendPacket(MakeTableRequest(NET_T_MASTER_START, 0, g_wUserID), 12);
+        FinishPrompt();
+        return;
+    case kPromptMasterDice:
+        if (!IsOwnMaster()) return;
+        StopTableSound(m_sounds.masterDice);
+        CloseDiceDialog();
+        SendPacket(MakeTableRequest(NET_T_ROLL, m_wHandSerial, g_wUserID), 12);
+        LowerHold();
+        FinishPrompt();
+        return;
+    case kPromptDealerDice:
+        StopTableSound(m_sounds.homeDice);
+        CloseDiceDialog();
+        SendPacket(MakeTableRequest(NET_T_ROLL_AGAIN_REPLY, m_wHandSerial, g_wUserID), 12);
+        LowerHold();
+        FinishPrompt();
+        return;
+    case kPromptDiscard:
+        // (0, 0) asks PickDiscard for the newest tile; a click there lies off the hand.
+        if (IsOwnAutoPlay() || (point.x == 0 && point.y == 0)) return;
+        if (PickDiscard(point.x, point.y)) FinishDiscardPrompt();
+        return;
+    case kPromptDraw:
+        FinishPrompt();
+        if (m_painter) {
+            m_painter->TakeWallFront(1, true);
+            if (!m_painter->ShowDrawSlot() || !*alive) return;
+            m_painter->ShowLastDiscard(0, kNoTile);
+        }
+        StopTableSound(m_sounds.sayMoCard);
+        SendPacket(MakeTableRequest(NET_T_DRAW, m_wHandSerial, g_wUserID), 12);
+        if (m_animator) m_animator->ShowPromptMark(false);
+        LowerHold();
+        return;
+    case kPromptWinShown:
+    case kPromptHandsShown:
+        LowerHold();
+        FinishPrompt();
+        return;
+    case kPromptContinue:
+        if (!ShowContinueWarning() || !*alive) return;
+        StopTableSound(m_sounds.lose);
+        StopTableSound(m_sounds.win);
+        SendPacket(MakeTableRequest(NET_T_CONTINUE, m_wHandSerial, g_wUserID), 12);
+        m_bGameRunning = true;
+        FinishPrompt();
+        return;
+    default:
+        return;
+    }
+}
+
+bool CQinvar16Wnd::ShowContinueWarning() {
+    std::string title, text;
+    if (m_bLowPoints) {
+        title = kLowPointsTitle;
+        char line[160];
+        std::snprintf(line, sizeof line, kLowPointsText, std::to_string(m_llLowPoints).c_str(),
+                      static_cast<int>(static_cast<std::int32_t>(m_dwRequiredPoints)));
+        text = line;
+    } else if (m_bAccountFlags) {
+        title = kAccountTitle;
+        text = kAccountText;
+    } else {
+        return true;
+    }
+    m_nLeaveMode = kLeaveNow;
+    const std::shared_ptr<bool> alive = m_alive;
+    {
+        CMessageBoxDlg box(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kTextBody, g_pMainDlg);
+        box.m_strTitle = title;
+        box.m_strMessage = text;
+        box.m_nAutoClose = kContinueBoxSeconds;
+        m_pModalBox = &box;
+        RunMessageBox(box);
+        if (*alive) m_pModalBox = nullptr;
+    }
+    return *alive;
+}
+
+bool CQinvar16Wnd::IsOwnMaster() const {
+    return g_Users[0].m_byMaster != 0;
+}
+
+// ---- The discard ----
+
+bool CQinvar16Wnd::PickDiscard(int x, int y) {
+    if (!m_painter) return false;
+    CQinvarUser& own = g_Users[0];
+    const int first = own.m_byFirstConcealed;
+    const int last = own.m_byLastConcealed;
+    if (first < 1 || last < first || last >= CQinvarUser::kHandSlots) return false;
+
+    CPoint point(x, y);
+    if (x == 0 && y == 0) {
+        const CRect newest = m_painter->SlotRect(0, last);
+        point = CPoint(newest.left + table_layout::kTileWidth / 2,
+                       newest.top + table_layout::kTileHeight / 2);
+    }
+    if (!table_layout::kOwnHandArea.PtInRect(point) || !m_bMayDiscard) return false;
+
+    int slot = 0;
+    for (int s = first; s <= last && slot == 0; ++s)
+        if (OnTile(m_painter->SlotRect(0, s), point)) slot = s;
+    m_nLiftedSlot = -1;
+    if (slot == 0) return false;
+    if (own.m_nListening && slot != last) return false;
+
+    // Right after a chow or pong a clicked forbidden tile gives way to the newest tile that
+    // is allowed; a hand of forbidden tiles only lets the clicked one go.
+    ChowForbidden& forbidden = m_painter->Forbidden();
+    if (!own.m_nListening && !ForbiddenRuleWaived(own) &&
+        IsDiscardForbidden(own, slot, forbidden)) {
+        for (int s = last; s >= first; --s) {
+            if (IsValidTile(own.m_byHand[s]) && !IsDiscardForbidden(own, s, forbidden)) {
+                slot = s;
+                break;
+            }
+        }
+    }
+    const TileCode tile = own.m_byHand[slot];
+    if (!IsValidTile(tile)) return false;
+
+    m_bMayDiscard = false;
+    m_bNoMorePass = true;
+    forbidden = ChowForbidden{};
+    m_nDiscardSlot = slot;
+    SendPacket(MakeDiscardRequest(m_wHandSerial, g_wUserID, tile), 16);
+    return true;
+}

@@ -1,0 +1,275 @@
+// The table window's mouse buttons and popups: the table-information box, the player menu on
+// a seat panel, the pass request, and the answers of the action bar and the claim choosers.
+#include "foundation/crypt_ini_file.h"
+#include "lobby/friend_services.h"
+#include "lobby/lobby_state.h"
+#include "lobby/option_dlg.h"
+#include "lobby/seat_record.h"
+#include "lobby/table_settings.h"
+#include "net/network_client.h"
+#include "net/packet_fields.h"
+#include "skin/menu_xp.h"
+#include "skin/message_box_dlg.h"
+#include "skin/screen_host.h"
+#include "skin/skin_menu.h"
+#include "skin/stock_icons.h"
+#include "table/hand_ops.h"
+#include "table/qinvar16_wnd.h"
+#include "table/table_layout.h"
+#include "table/table_painter.h"
+#include "table/table_requests.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr std::uint16_t NET_T_LISTEN_OFFER = 3018;
+constexpr std::uint16_t NET_T_CLAIM_OPTIONS = 3026;
+constexpr std::uint16_t NET_T_PASS_REQ = 3029;
+
+// "第 %d 桌\n底: %d  台: %d\n您已進行 %d 局"
+constexpr char kTableInfo[] = "\xB2\xC4 %d \xAE\xE0\n\xA9\xB3: %d  \xA5\x78: %d\n"
+                              "\xB1\x7A\xA4\x77\xB6\x69\xA6\xE6 %d \xA7\xBD";
+// "玩家"
+constexpr char kMenuTitle[] = "\xAA\xB1\xAE\x61";
+// "查詢成績", "加入好友", "加入黑名單"
+constexpr char kStatsItem[] = "\xAC\x64\xB8\xDF\xA6\xA8\xC1\x5A";
+constexpr char kFriendItem[] = "\xA5\x5B\xA4\x4A\xA6\x6E\xA4\xCD";
+constexpr char kBlackListItem[] = "\xA5\x5B\xA4\x4A\xB6\xC2\xA6\x57\xB3\xE6";
+// "預設玩家圖示", "玩家 FaceDIY 圖示", "玩家上傳照片"
+constexpr char kStockItem[] = "\xB9\x77\xB3\x5D\xAA\xB1\xAE\x61\xB9\xCF\xA5\xDC";
+constexpr char kFaceDIYItem[] = "\xAA\xB1\xAE\x61 FaceDIY \xB9\xCF\xA5\xDC";
+constexpr char kUploadItem[] = "\xAA\xB1\xAE\x61\xA4\x57\xB6\xC7\xB7\xD3\xA4\xF9";
+constexpr int kDefaultPopupMenuMs = 5000;
+
+// The claim options: +8 serial, +12 seconds, +14 entry count, from +15 entries of 11 bytes:
+// +0 the action, +1 the number of ways n, +2 the ways (three tiles a chow run, one a kong).
+constexpr std::size_t kOptionSeconds = 12, kOptionCount = 14, kOptionEntries = 15;
+constexpr std::size_t kOptionEntrySize = 11;
+constexpr int kMaxChowRuns = 3, kMaxKongTiles = 4;
+
+void AppendItem(CMenuXP& menu, unsigned flags, unsigned id, const char* caption) {
+    menu.AppendODMenu(flags, std::make_unique<CMenuXPText>(id, caption, nullptr));
+}
+
+// The tiles of the chosen action as the claim options offer them; the choosers run when
+// there is more than one way. The action becomes 0 after a Cancel and when a chow or kong
+// ends with no tiles to name.
+struct ClaimChoice {
+    std::uint8_t action = kClaimNone;
+    TileCode tiles[3] = {};
+};
+
+} // namespace
+
+// ---- Left button ----
+
+void CQinvar16Wnd::OnLButtonDown(CPoint point) {
+    if (!m_pInfoBox && m_painter && m_painter->IsRoundIndicatorShown() &&
+        table_layout::kRoundIndicator.PtInRect(point)) {
+        ShowTableInfo();
+        return;
+    }
+    if (m_bClickReentry || IsActionBarOpen()) return;
+    HandlePromptClick(point);
+}
+
+void CQinvar16Wnd::ShowTableInfo() {
+    char text[160];
+    std::snprintf(text, sizeof text, kTableInfo, static_cast<int>(g_TableSettings.number),
+                  static_cast<int>(g_TableSettings.base), static_cast<int>(g_TableSettings.tai),
+                  m_nGames);
+    auto box = std::make_unique<CMessageBoxDlg>(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kTextBody,
+                                                TopLevel());
+    box->m_strMessage = text;
+    box->SetNotify(Handle(), WM_APP_TABLE_POPUP_DONE);
+    if (!box->Create()) return;
+    box->Show(true);
+    m_pInfoBox = box.release();
+}
+
+// ---- Right button ----
+
+void CQinvar16Wnd::OnRButtonDown(CPoint point) {
+    if (m_painter) {
+        for (int seat = 0; seat < 4; ++seat) {
+            const CQinvarUser& user = g_Users[seat];
+            if (m_painter->PanelRect(seat).PtInRect(point) && !user.IsEmpty() &&
+                !user.IsComputer()) {
+                OpenPlayerMenu(seat, point);
+                return;
+            }
+        }
+    }
+    if (IsOwnAutoPlay() || !m_bPlayUnderWay || IsActionBarOpen()) return;
+    if (m_bArrangeCard && m_painter) {
+        const CQinvarUser& own = g_Users[0];
+        for (int slot = own.m_byFirstConcealed;
+             slot >= 1 && slot <= own.m_byLastConcealed && slot < CQinvarUser::kHandSlots; ++slot) {
+            if (m_painter->SlotRect(0, slot).PtInRect(point)) {
+                StartTileDrag(slot, point);
+                return;
+            }
+        }
+    }
+    if (m_bNoMorePass || (m_wPrompt != kPromptDiscard && m_wPrompt != kPromptDraw)) return;
+    m_bPassWait = true;
+    m_wPrompt = static_cast<std::uint16_t>(m_wPrompt + 100);
+    SendPacket(MakeTableRequest(NET_T_PASS_REQ, 0, g_wUserID), 12);
+}
+
+void CQinvar16Wnd::OpenPlayerMenu(int seat, CPoint point) {
+    if (seat < 0 || seat > 3) return;
+    const CQinvarUser& user = g_Users[seat];
+    const bool own = seat == 0;
+    CScreenHost* host = ScreenHost();
+    const bool community = host ? host->CommunityAllowed() : true;
+
+    std::unique_ptr<CMenuXP> menu = MakeSkinMenu(kMenuTitle);
+    AppendItem(*menu, own || !community ? MF_GRAYED : 0u, kMenuStats, kStatsItem);
+    AppendItem(*menu, 0u, kMenuAddFriend, kFriendItem);
+    AppendItem(*menu, 0u, kMenuBlackList, kBlackListItem);
+    if (own) {
+        const int type = user.m_byIconType;
+        const bool stock = type < g_nIconCount;
+        const bool picture =
+            type == kIconTypeJpeg || type == kIconTypeGif ||
+            (type >= kIconTypeFirstDefaultAnim && type <= 100 + g_nDefaultAnimCount);
+        menu->AppendSeparator();
+        AppendItem(*menu, (g_nIconCount < 1 ? MF_GRAYED : 0u) | (stock ? MF_CHECKED : 0u),
+                   kMenuStockIcon, kStockItem);
+        AppendItem(*menu, type == kIconTypeAvatar ? MF_CHECKED : 0u, kMenuFaceDIY, kFaceDIYItem);
+        AppendItem(*menu, picture ? MF_CHECKED : 0u, kMenuUpload, kUploadItem);
+    }
+
+    // What the seat holds is copied: the player may leave while the menu is open.
+    const std::uint16_t userId = user.m_wUserID;
+    const std::string name = user.m_strName;
+    const int delay = g_ConfigStore.GetInt("Timer", "PopUpMenu", kDefaultPopupMenuMs);
+    const unsigned closeMs = delay > 0 ? static_cast<unsigned>(delay) : 0u;
+    const std::shared_ptr<bool> alive = m_alive;
+    if (closeMs && IsCreated()) SetTimer(kTimerPopupMenu, closeMs);
+    const unsigned choice =
+        static_cast<unsigned>(TrackPlayerMenu(*menu, ClientToScreen(point), closeMs));
+    if (!*alive) return;
+    if (IsCreated()) KillTimer(kTimerPopupMenu);
+    switch (choice) {
+    case kMenuStats:
+        SendRequest(MakeStatsRequest(userId));
+        break;
+    case kMenuAddFriend:
+        FriendAddFriend(name);
+        break;
+    case kMenuBlackList:
+        FriendAddBlackList(name);
+        break;
+    case kMenuStockIcon:
+        if (host) host->OpenPictureDialog(CScreenHost::kStockIconPicker);
+        break;
+    case kMenuFaceDIY:
+        if (host) host->OpenPictureDialog(CScreenHost::kAvatarEditor);
+        break;
+    case kMenuUpload:
+        if (host) host->OpenPictureDialog(CScreenHost::kPictureUpload);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Popups ----
+
+void CQinvar16Wnd::OnPopupResult(unsigned templateId, std::intptr_t value) {
+    switch (templateId) {
+    case kInfoBoxTemplate:
+        if (m_pInfoBox) platform::DeleteWindowWhenIdle(m_pInfoBox);
+        m_pInfoBox = nullptr;
+        return;
+    case kOptionTemplate:
+        if (m_optionDlg) {
+            // The dialog goes after its own handler has returned.
+            const std::unique_ptr<COptionDlg> dialog = std::move(m_optionDlg);
+            dialog->Destroy();
+        }
+        if (value == 1 && !m_bArrangeCard && m_bPlayUnderWay) {
+            SortHand(g_Users[0]);
+            if (m_painter) m_painter->RedrawHand(g_wUserID, false);
+        }
+        return;
+    case kActionBarTemplate: {
+        const std::uint8_t choice = TakeActionBarChoice();
+        const std::shared_ptr<bool> alive = m_alive;
+        if (value == NET_T_LISTEN_OFFER) {
+            const std::uint8_t ready = choice == kClaimListen ? kClaimListen : 0;
+            SendPacket(MakeListenReply(m_wHandSerial, g_wUserID, ready), 16);
+        } else if (value == NET_T_CLAIM_OPTIONS) {
+            SendClaimReply(choice);
+            if (!*alive) return;
+        }
+        LowerHold();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CQinvar16Wnd::SendClaimReply(std::uint8_t choice) {
+    // The copy is freed however the reply ends.
+    const PacketPtr options = std::move(m_claimOptions);
+    std::uint16_t serial = m_wHandSerial;
+    ClaimChoice reply;
+    reply.action = choice;
+    if (options) {
+        const PacketFields fields(*options);
+        serial = fields.Read<std::uint16_t>(8);
+        const int seconds = fields.Read<std::uint8_t>(kOptionSeconds);
+        const std::size_t room = fields.Length() > kOptionEntries
+                                     ? (fields.Length() - kOptionEntries) / kOptionEntrySize
+                                     : 0;
+        const std::size_t count =
+            std::min<std::size_t>(fields.Read<std::uint8_t>(kOptionCount), room);
+        for (std::size_t e = 0; e < count; ++e) {
+            const std::size_t at = kOptionEntries + e * kOptionEntrySize;
+            if (fields.Read<std::uint8_t>(at) != choice) continue;
+            const int ways = fields.Read<std::uint8_t>(at + 1);
+            const std::shared_ptr<bool> alive = m_alive;
+            if (choice == kClaimChow) {
+                const int runs = std::min(ways, kMaxChowRuns);
+                TileCode offered[3 * kMaxChowRuns] = {};
+                for (int i = 0; i < 3 * runs; ++i)
+                    offered[i] = fields.Read<std::uint8_t>(at + 2 + static_cast<std::size_t>(i));
+                if (runs > 1) {
+                    const int answer = RunChowChooser(offered, runs, seconds, reply.tiles);
+                    if (!*alive) return;
+                    if (answer == 0) reply.action = kClaimNone;
+                } else if (runs == 1) {
+                    std::copy(offered, offered + 3, reply.tiles);
+                }
+            } else if (choice == kClaimKong) {
+                const int tiles = std::min(ways, kMaxKongTiles);
+                TileCode offered[kMaxKongTiles] = {};
+                for (int i = 0; i < tiles; ++i)
+                    offered[i] = WithoutConcealedMark(
+                        fields.Read<std::uint8_t>(at + 2 + static_cast<std::size_t>(i)));
+                if (tiles > 1) {
+                    const int answer = RunKongChooser(offered, tiles, seconds, &reply.tiles[0]);
+                    if (!*alive) return;
+                    if (answer == 0) reply.action = kClaimNone;
+                } else if (tiles == 1) {
+                    reply.tiles[0] = offered[0];
+                }
+            }
+            break;
+        }
+    }
+    const bool needsTiles = reply.action == kClaimChow || reply.action == kClaimKong;
+    const bool named = IsValidTile(reply.tiles[0]) &&
+                       (reply.action != kClaimChow ||
+                        (IsValidTile(reply.tiles[1]) && IsValidTile(reply.tiles[2])));
+    if (!needsTiles || !named) std::fill(std::begin(reply.tiles), std::end(reply.tiles), kNoTile);
+    if (needsTiles && !named) reply.action = kClaimNone;
+    SendPacket(MakeClaimReply(serial, g_wUserID, reply.action, reply.tiles), 20);
+}
