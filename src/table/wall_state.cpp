@@ -78,21 +78,13 @@ void WallState::Reset() {
 
 bool WallState::TakeFront(WallTake* take) {
     if (!broken_ || back_ < front_) return false;
-    const int tile = front_++;
-    UpdateStack(tile);
-    UpdatePointers();
-    if (take)
-        *take = {order_[tile / 2], TilesInStack(order_[tile / 2].side, order_[tile / 2].stack)};
+    Taken(front_++, take);
     return true;
 }
 
 bool WallState::TakeBack(WallTake* take) {
     if (!broken_ || back_ < front_) return false;
-    const int tile = back_--;
-    UpdateStack(tile);
-    UpdatePointers();
-    if (take)
-        *take = {order_[tile / 2], TilesInStack(order_[tile / 2].side, order_[tile / 2].stack)};
+    Taken(back_--, take);
     return true;
 }
 
@@ -122,6 +114,15 @@ void WallState::UpdateStack(int tile) {
         if (t >= front_ && t <= back_) ++left;
     const WallPointer at = order_[tile / 2];
     tiles_[at.side][at.stack] = static_cast<std::uint8_t>(left);
+}
+
+// After `tile` left the wall at either end: its stack recounted, both ends' stacks, the report.
+void WallState::Taken(int tile, WallTake* take) {
+    UpdateStack(tile);
+    UpdatePointers();
+    if (!take) return;
+    take->stack = order_[tile / 2];
+    take->tilesLeft = TilesInStack(take->stack.side, take->stack.stack);
 }
 
 // Each end points at the stack its next tile comes from.

@@ -59,6 +59,7 @@ private:
     // The stacks in the order the front end takes them: tile t (0-143) lies in stack t / 2.
     WallPointer order_[kSides * kStacks];
 
+    void Taken(int tile, WallTake* take);
     void UpdateStack(int tile);
     void UpdatePointers();
 };
