@@ -1,0 +1,230 @@
+// A whole hand replayed through the game table with the default skin: every command of one
+// hand of the test server's game (recorded once from its seed) handed to a fresh table that
+// plays automatically, each replay step drawing, with every pause returning at once. In the
+// same run: one whole redraw of the table picture as a yardstick, and as the floor the same
+// packets only allocated, passed through a queue and freed.
+#include "foundation/app_globals.h"
+#include "foundation/crypt_ini_file.h"
+#include "foundation/ini_file.h"
+#include "lobby/seat_record.h"
+#include "lobby/table_settings.h"
+#include "media/image_cache.h"
+#include "net/network_client.h"
+#include "net/packet.h"
+#include "platform/core/files.h"
+#include "program_art_table.h"
+#include "skin/screen_host.h"
+#include "skin/shell_services.h"
+#include "support/temp_dir.h"
+#include "table/hand_recording.h"
+#include "table/qinvar16_wnd.h"
+#include "table/table_painter.h"
+
+#include "offscreen_main.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kSeed = 2;
+
+// The table with no waiting: pauses return at once, nothing goes out, no modal runs.
+class InstantTable : public CQinvar16Wnd {
+public:
+    using CQinvar16Wnd::OnTimer;
+    bool Pause(std::uint32_t) override { return true; }
+
+protected:
+    void SendRequest(Packet* packet) override { FreePacket(packet); }
+    int RunMessageBox(CMessageBoxDlg&) override { return platform::IDOK; }
+    void RunToBeMaster(CToBeMasterDlg&) override {}
+    int TrackPlayerMenu(CMenuXP&, CPoint, unsigned) override { return 0; }
+    bool OpenOptionDialog(COptionDlg&) override { return true; }
+    CPoint PointerPosition() const override { return {}; }
+    void MovePointer(CPoint) override {}
+    bool OpenActionBar(int, std::uint8_t, int) override { return false; }
+    bool IsActionBarOpen() const override { return false; }
+    std::uint8_t TakeActionBarChoice() override { return 0; }
+    void CloseActionBar() override {}
+    int RunChowChooser(const TileCode*, int, int, TileCode*) override { return 0; }
+    int RunKongChooser(const TileCode*, int, int, TileCode*) override { return 0; }
+    void OpenDiceDialog() override {}
+    void CloseDiceDialog() override {}
+    int RunEscapeDialog(unsigned) override { return 0; }
+};
+
+class Host : public CScreenHost {
+public:
+    bool Login(const std::string&, const std::string&, const std::string&, const std::string&,
+               std::uint16_t) override {
+        return false;
+    }
+    void SetPendingScreen(int) override {}
+    int CurrentScreen() const override { return kScreenTable; }
+};
+
+class Parent : public platform::Window {
+protected:
+    void OnPaint(const platform::PixelView&, const CRect&) override {}
+};
+
+Packet* CopyPacket(const std::string& bytes) {
+    Packet* packet = AllocPacket(static_cast<std::uint32_t>(bytes.size()));
+    std::memcpy(packet->Bytes(), bytes.data(), bytes.size());
+    packet->header = static_cast<std::uint32_t>(bytes.size());
+    return packet;
+}
+
+struct Stage {
+    testsupport::TempDir store;
+    Parent parent;
+    Host host;
+    tabletest::HandRecording recording;
+    bool ready = false;
+
+    Stage() {
+        const std::string exe = platform::GetProgramFilePath();
+        const std::string folder = exe.substr(0, exe.rfind('/') + 1) + "../Qinvar16/";
+        if (!g_Pack.Open(folder + "Qinvar16.pkg", "")) return;
+        g_SkinIni.SetFileName(g_Pack.GetFile("Qinvar16.ini"));
+        RegisterProgramArt();
+        theImageReader.SetFileResolver(
+            [](const std::string& name) { return g_Pack.GetFile(name); });
+        g_ConfigStore.Load("table", store.File("Qinvar16.sys"));
+        g_ConfigStore.WriteString("System", "GameSpeed", "1.0");
+        g_pScreenHost = &host;
+        parent.CreateTopLevel(CRect(0, 0, 660, 500));
+        g_pMainDlg = &parent;
+        recording = tabletest::RecordOneHand(kSeed);
+        ready = recording.complete && !recording.packets.empty();
+    }
+
+    // A new table under the recorded seat, playing automatically.
+    std::unique_ptr<InstantTable> NewTable() {
+        g_wUserID = recording.ownUser;
+        g_TableSettings.SetDefaults();
+        for (CQinvarUser& user : g_Users) {
+            user.Reset(true);
+            user.ResetTiles();
+        }
+        g_Users[0].m_wUserID = recording.ownUser;
+        g_Users[0].m_dwAccountID = recording.ownAccount;
+        g_Users[0].m_nAutoPlay = 1;
+        auto table = std::make_unique<InstantTable>();
+        if (!table->CreateScreen(parent, CRect(10, 10, 650, 490), 1100)) return nullptr;
+        return table;
+    }
+};
+
+Stage& TheStage() {
+    static Stage stage;
+    return stage;
+}
+
+// Replay steps and countdown ticks until the table has nothing left to do.
+bool RunToIdle(InstantTable& table) {
+    for (int i = 0; i < 10000; ++i) {
+        if (table.GetQueueLength() > 0 && table.GetHold() <= 0 && table.GetPrompt() == kPromptIdle)
+            table.ProcessQueue();
+        else if (!table.GetCountdowns().empty())
+            table.OnTimer(CQinvar16Wnd::kTimerCountdown);
+        else
+            return table.GetQueueLength() == 0;
+    }
+    return false;
+}
+
+void BM_WholeHandReplayed(benchmark::State& state) {
+    Stage& stage = TheStage();
+    if (!stage.ready) {
+        state.SkipWithError("the program folder's package is needed (build program_folder)");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<InstantTable> table = stage.NewTable();
+        state.ResumeTiming();
+        if (!table) {
+            state.SkipWithError("the table could not be made");
+            return;
+        }
+        for (const std::string& bytes : stage.recording.packets) {
+            Packet* packet = CopyPacket(bytes);
+            if (table->OnPacket(packet) != 0) FreePacket(packet);
+            RunToIdle(*table);
+        }
+        if (!RunToIdle(*table)) {
+            state.SkipWithError("the replay stalled");
+            return;
+        }
+        state.PauseTiming();
+        table.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["packets"] = double(stage.recording.packets.size());
+}
+BENCHMARK(BM_WholeHandReplayed)->Unit(benchmark::kMillisecond);
+
+// A yardstick: the whole table picture drawn once from the state the hand ended in (the
+// background, the panels, the wall and the four hands revealed).
+void BM_WholeTableRedrawn(benchmark::State& state) {
+    Stage& stage = TheStage();
+    if (!stage.ready) {
+        state.SkipWithError("the program folder's package is needed (build program_folder)");
+        return;
+    }
+    std::unique_ptr<InstantTable> table = stage.NewTable();
+    if (!table) {
+        state.SkipWithError("the table could not be made");
+        return;
+    }
+    for (const std::string& bytes : stage.recording.packets) {
+        Packet* packet = CopyPacket(bytes);
+        if (table->OnPacket(packet) != 0) FreePacket(packet);
+        RunToIdle(*table);
+    }
+    CTablePainter& painter = table->Painter();
+    for (auto _ : state) {
+        painter.MakeTableBackground();
+        painter.DrawSeatPanel(-1);
+        painter.DrawWall();
+        for (const CQinvarUser& user : g_Users)
+            painter.RedrawHand(user.m_wUserID, false);
+        benchmark::DoNotOptimize(painter.Picture().GetPixel(320, 240));
+    }
+}
+BENCHMARK(BM_WholeTableRedrawn)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same packets allocated, queued, taken off and freed.
+void BM_PacketsThroughAQueue(benchmark::State& state) {
+    Stage& stage = TheStage();
+    if (!stage.ready) {
+        state.SkipWithError("the program folder's package is needed (build program_folder)");
+        return;
+    }
+    for (auto _ : state) {
+        std::deque<PacketPtr> queue;
+        for (const std::string& bytes : stage.recording.packets) {
+            queue.emplace_back(CopyPacket(bytes));
+            PacketPtr taken = std::move(queue.front());
+            queue.pop_front();
+            benchmark::DoNotOptimize(taken->Bytes());
+        }
+    }
+    state.counters["packets"] = double(stage.recording.packets.size());
+}
+BENCHMARK(BM_PacketsThroughAQueue)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarksOffscreen(argc, argv);
+}
