@@ -366,6 +366,17 @@ void PaintStandingBack(QPainter& painter, const QRect& rect) {
     painter.restore();
 }
 
+// One tile of the view on its own, to be copied whole or in part.
+QImage TileImage(const View& view, int code) {
+    QImage tile(view.cellWidth, view.cellHeight, QImage::Format_ARGB32);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    PaintTile(painter, tile.rect(), view, code);
+    return tile;
+}
+
 void PaintExtras(QPainter& painter, const QString& name, const View& view) {
     if (name == QLatin1String("up") || name == QLatin1String("down")) {
         PaintTile(painter, QRect(180, 176, 30, 44), view, 0);
@@ -380,24 +391,13 @@ void PaintExtras(QPainter& painter, const QString& name, const View& view) {
         painter.drawLine(QPointF(108.5, 125.5), QPointF(126.5, 125.5));
         PaintTile(painter, QRect(108, 96, 19, 24), view, 0);
         // The lower side of a face: the last rows of any face tile.
-        QImage face(18, 24, QImage::Format_ARGB32);
-        face.fill(Qt::transparent);
-        QPainter facePainter(&face);
-        facePainter.setRenderHint(QPainter::Antialiasing);
-        PaintTile(facePainter, QRect(0, 0, 18, 24), view, 11);
-        facePainter.end();
-        painter.drawImage(QPoint(144, 96), face, QRect(0, 18, 18, 6));
+        painter.drawImage(QPoint(144, 96), TileImage(view, 11), QRect(0, 18, 18, 6));
     } else if (name == QLatin1String("smallup")) {
         PaintTile(painter, QRect(36, 0, 18, 24), view, 0);
         PaintStandingBack(painter, QRect(18, 0, 18, 24));
     } else if (name == QLatin1String("smallright")) {
         // Stacks of the vertical wall: one at 20, one at 40, the lower part of one above.
-        QImage stack(24, 20, QImage::Format_ARGB32);
-        stack.fill(Qt::transparent);
-        QPainter stackPainter(&stack);
-        stackPainter.setRenderHint(QPainter::Antialiasing);
-        PaintTile(stackPainter, QRect(0, 0, 24, 20), view, 0);
-        stackPainter.end();
+        const QImage stack = TileImage(view, 0);
         painter.drawImage(QPoint(96, 0), stack, QRect(0, 8, 24, 12));
         painter.drawImage(QPoint(96, 40), stack);
         painter.drawImage(QPoint(96, 20), stack);

@@ -4,6 +4,8 @@
 //   qinvar_soundgen SOUND_LIST OUT_DIR
 //
 // Exit 0 on success; otherwise one line on stderr per problem and status 1.
+#include "mono_wave.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -82,19 +84,7 @@ std::string WaveFile(const std::vector<double>& samples) {
         const double clipped = std::max(-1.0, std::min(1.0, s));
         PutLe(pcm, static_cast<std::uint16_t>(static_cast<std::int16_t>(clipped * 32000)), 2);
     }
-    std::string out = "RIFF";
-    PutLe(out, static_cast<std::uint32_t>(36 + pcm.size()), 4);
-    out += "WAVEfmt ";
-    PutLe(out, 16, 4);
-    PutLe(out, 1, 2); // PCM
-    PutLe(out, 1, 2); // mono
-    PutLe(out, kRate, 4);
-    PutLe(out, kRate * 2, 4);
-    PutLe(out, 2, 2);
-    PutLe(out, 16, 2);
-    out += "data";
-    PutLe(out, static_cast<std::uint32_t>(pcm.size()), 4);
-    return out + pcm;
+    return wave::Mono(kRate, 16, pcm);
 }
 
 std::string Tick(const Params& p) {

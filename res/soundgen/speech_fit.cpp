@@ -5,6 +5,8 @@
 //
 // IN is a 16-bit mono PCM wave file (what espeak-ng writes); OUT is 8-bit mono PCM at the same
 // rate. Exit 0 on success; otherwise one line on stderr and status 1.
+#include "mono_wave.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -24,11 +26,6 @@ std::uint32_t Le(const std::string& s, std::size_t at, int bytes) {
     for (int i = bytes - 1; i >= 0; --i)
         value = value << 8 | static_cast<std::uint8_t>(s[at + i]);
     return value;
-}
-
-void PutLe(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 int Fail(const char* what) {
@@ -83,19 +80,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = begin; i < end; ++i)
         pcm.push_back(static_cast<char>(std::clamp((samples[i] + 32768 + 128) >> 8, 0, 255)));
     if (pcm.size() & 1) pcm.push_back('\x80'); // chunks are padded to even sizes
-    std::string out = "RIFF";
-    PutLe(out, static_cast<std::uint32_t>(36 + pcm.size()), 4);
-    out += "WAVEfmt ";
-    PutLe(out, 16, 4);
-    PutLe(out, 1, 2); // PCM
-    PutLe(out, 1, 2); // mono
-    PutLe(out, rate, 4);
-    PutLe(out, rate, 4); // bytes a second
-    PutLe(out, 1, 2);
-    PutLe(out, 8, 2);
-    out += "data";
-    PutLe(out, static_cast<std::uint32_t>(pcm.size()), 4);
-    out += pcm;
+    const std::string out = wave::Mono(rate, 8, pcm);
     std::ofstream file(argv[2], std::ios::binary);
     if (!file.write(out.data(), static_cast<std::streamsize>(out.size())))
         return Fail("cannot write the output");
