@@ -194,8 +194,11 @@ void DrawBamboo(QPainter& painter, int n) {
         painter.drawEllipse(QPointF(30, 12), 9, 7);
         return;
     }
-    const double length = n <= 4 ? 30 : n <= 6 ? 24 : 20;
-    const auto places = PipPlaces(n);
+    const double length = n <= 4 ? 30 : n <= 6 ? 24 : n == 8 ? 28 : 20;
+    // Eight sticks stand in two rows of four rather than the pips' two columns.
+    const auto places = n == 8 ? std::vector<QPointF>{{12, 22}, {24, 22}, {36, 22}, {48, 22},
+                                                      {12, 58}, {24, 58}, {36, 58}, {48, 58}}
+                               : PipPlaces(n);
     for (std::size_t i = 0; i < places.size(); ++i) {
         // The middle stick of the odd counts is red.
         const bool red = (n == 5 || n == 9 || n == 3 || n == 7) && places[i].x() == 30;
