@@ -88,6 +88,81 @@ TEST_F(TableWnd, BuildsItsControlsWhereTheSkinPutsThem) {
     EXPECT_EQ(table->GetLiftedSlot(), -1);
 }
 
+// A button whose picture does not load is left out and named in the one warning.
+TEST_F(TableWnd, AControlThatCannotBeBuiltIsReportedOnce) {
+    struct Case {
+        const char* key;
+        std::uint32_t wantMask;
+    };
+    const Case cases[] = {{"TipsBmp", 0x1}, {"ExitBmp", 0x2}, {"AutoBmp", 0x4}, {"OptionBmp", 0x8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string saved = g_SkinIni.GetString("GamesScreen", c.key, "");
+        OverrideSkin("GamesScreen", c.key, "no_such_picture.bmp");
+        warnings.clear();
+        Open();
+        EXPECT_EQ(table->GetFailureMask(), c.wantMask);
+        // "警告 : Games Screen 有元件建立錯誤 [n]"
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0], "\xC4\xB5\xA7\x69 : Games Screen \xA6\xB3\xA4\xB8\xA5\xF3\xAB\xD8"
+                               "\xA5\xDF\xBF\xF9\xBB\x7E [" +
+                                   std::to_string(c.wantMask) + "]");
+        // The table goes on with what did load.
+        EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+        EXPECT_TRUE(table->GetScreenPicture().IsValid());
+        table.reset();
+        OverrideSkin("GamesScreen", c.key, saved);
+    }
+}
+
+// The two format keys stay the skin's text and are filled with a number when played; a format
+// text is never handed to printf, so a hostile one cannot read beyond the number.
+TEST_F(TableWnd, SoundFormatsAreFilledWithTheirNumberOnly) {
+    struct Case {
+        const char* format;
+        int value;
+        const char* wantMember; // "" none
+    };
+    const Case cases[] = {
+        {"home%d.wav", 3, "home3.wav"},
+        {"round%02d.wav", 7, "round07.wav"},
+        {"h%ld.wav", 12, "h12.wav"},
+        {"%%%d.wav", 4, "%4.wav"},
+        {"%s%s%n%d.wav", 2, "%s%s%n2.wav"},
+        {"a%d%d.wav", 1, "a1%d.wav"},
+        {"", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        OverrideSkin("Sound", "HomeFormat", c.format);
+        const TableSounds sounds = TableSounds::Load();
+        EXPECT_EQ(sounds.homeFormat, c.format);
+        const std::string want = *c.wantMember ? g_Pack.GetFile(c.wantMember) : std::string();
+        EXPECT_EQ(TableSounds::Formatted("HomeFormat", c.value), want);
+    }
+    OverrideSkin("Sound", "Dice", "");
+    const TableSounds sounds = TableSounds::Load();
+    EXPECT_EQ(sounds.dice, "");
+    EXPECT_EQ(sounds.putCard, g_Pack.GetFile(g_SkinIni.GetString("Sound", "PutCard", "")));
+    EXPECT_FALSE(sounds.putCard.empty());
+}
+
+// The table may go while the Exit question is open: nothing of it is touched afterwards.
+TEST_F(TableWnd, TheTableGoneWhileTheExitQuestionIsOpen) {
+    Open();
+    SeatComputers(3);
+    TableTestAccess::SetGameRunning(*table, true);
+    table->answerBox = [this] {
+        table.reset();
+        return platform::IDOK;
+    };
+    TestTable* raw = table.get();
+    raw->OnMessage(platform::Message{platform::WM_COMMAND,
+                                     platform::MakeWParam(CQinvar16Wnd::kExitId, BN_CLICKED), 0});
+    EXPECT_EQ(table, nullptr);
+    EXPECT_TRUE(host.pending.empty());
+}
+
 TEST_F(TableWnd, ReadsItsPaceFromTheStoreWithSaneDefaults) {
     struct Case {
         const char* gameSpeed;
