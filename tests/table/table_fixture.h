@@ -37,10 +37,16 @@ public:
     static void SetAutoPlayFlag(CQinvar16Wnd&, bool on) { g_Users[0].m_nAutoPlay = on ? 1 : 0; }
     // The prompts' state as a replayed command leaves it.
     static void SetHold(CQinvar16Wnd& table, std::int32_t hold) { table.m_nHold = hold; }
-    static void SetHandSerial(CQinvar16Wnd& table, std::uint16_t serial) { table.m_wHandSerial = serial; }
+    static void SetHandSerial(CQinvar16Wnd& table, std::uint16_t serial) {
+        table.m_wHandSerial = serial;
+    }
     static void SetPlayUnderWay(CQinvar16Wnd& table, bool on) { table.m_bPlayUnderWay = on; }
-    static void SetClaimOptions(CQinvar16Wnd& table, PacketPtr copy) { table.m_claimOptions = std::move(copy); }
-    static bool HasClaimOptions(const CQinvar16Wnd& table) { return table.m_claimOptions != nullptr; }
+    static void SetClaimOptions(CQinvar16Wnd& table, PacketPtr copy) {
+        table.m_claimOptions = std::move(copy);
+    }
+    static bool HasClaimOptions(const CQinvar16Wnd& table) {
+        return table.m_claimOptions != nullptr;
+    }
     static platform::Window* InfoBox(const CQinvar16Wnd& table) { return table.m_pInfoBox; }
     static void SetGameRunning(CQinvar16Wnd& table, bool on) { table.m_bGameRunning = on; }
     static void SetLeaveMode(CQinvar16Wnd& table, int mode) { table.m_nLeaveMode = mode; }
