@@ -27,7 +27,7 @@ constexpr CRect kOwnHandArea{0, 357, 541, 416};
 // every slot the seat's layout can give while hidden, the melds' fourth tiles included. The
 // left seat's revealed tiles reach 6 px into the left wall side, which stays untouched.
 constexpr CRect kHandRect[4] = {
-    {0, 357, 541, 416}, {503, 0, 528, 322}, {176, 4, 498, 38}, {113, 17, 145, 320}};
+    {0, 357, 541, 416}, {503, 0, 528, 320}, {176, 4, 498, 38}, {113, 17, 145, 320}};
 
 // Seat panels: 108x170 pictures with the seat picture, name, points, winds and marks, in the
 // two columns beside the table: the own seat and the right seat low, the others high.

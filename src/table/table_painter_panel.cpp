@@ -95,7 +95,6 @@ void CTablePainter::DrawSeatPanel(int seat) {
     if (user.m_bySeatWind < 4)
         PutStuff(panel, stuff, kSeatWindAt,
                  Sized({kSeatWindIcon.cx * user.m_bySeatWind, 0}, kSeatWindIcon), false);
-    if (user.m_byMaster) PutStuff(panel, stuff, kMasterAt, kMasterIcon);
     if (user.m_byHandWind < 4)
         PutStuff(panel, stuff, kHandWindAt,
                  Sized({kHandWindIcon.cx * user.m_byHandWind, 21}, kHandWindIcon));
@@ -107,6 +106,9 @@ void CTablePainter::DrawSeatPanel(int seat) {
                         rect.left + table_layout::kPanelPicture.right,
                         rect.top + table_layout::kPanelPicture.bottom};
     DrawSeatPicture(m_picture, picture.TopLeft(), user, m_host.SeatAnimation(seat), picture);
+    // The master's mark lies in the picture's corner: drawn after it, so the picture keeps it.
+    if (user.m_byMaster && stuff)
+        Put(stuff, rect.left + kMasterAt.x, rect.top + kMasterAt.y, kMasterIcon);
     Invalidate(rect);
 }
 

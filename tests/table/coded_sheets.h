@@ -36,6 +36,7 @@ struct SheetPixel {
     int sheet = kNoSheet;
     int x = 0, y = 0;
     bool operator==(const SheetPixel& o) const { return sheet == o.sheet && x == o.x && y == o.y; }
+    bool operator!=(const SheetPixel& o) const { return !(*this == o); }
 };
 inline std::ostream& operator<<(std::ostream& out, const SheetPixel& p) {
     return out << "sheet " << p.sheet << " (" << p.x << "," << p.y << ")";
