@@ -48,27 +48,16 @@ bool WouldApply(const CQinvarUser& seat, Apply apply) {
 
 } // namespace
 
-// 3018: the own seat may declare itself ready.
+// 3018: the own seat may declare itself ready; answered through the action bar as an offer
+// whose only choice is the declaration.
 bool CQinvar16Wnd::OnListenOffer(const Packet& packet) {
-    const PacketFields fields(packet);
-    m_bMayDiscard = false;
-    const std::uint16_t serial = fields.Read<std::uint16_t>(8);
-    if (!IsOwnUser(fields.Read<std::uint16_t>(10))) return false;
-    if (IsOwnAutoPlay()) {
-        SendPacket(MakeTableRequest(kAutoActCommand, serial, g_wUserID), 12);
-        return false;
-    }
-    if (!g_Users[0].m_nListening) PlayTableSound(kSoundAssist, m_sounds.saySelectGetCard);
-    m_wHandSerial = serial;
-    if (OpenActionBar(fields.Read<std::uint8_t>(12), kListenMask, kListenOfferCommand)) return true;
-    // No bar to ask with: declined at once.
-    SendPacket(MakeListenReply(serial, g_wUserID, 0), 16);
-    return false;
+    return OnClaimOptions(packet);
 }
 
-// 3026: the own seat may claim the discard (or, after its draw, a kong or the win).
+// 3026 (and 3018): the own seat may claim the discard (or, after its draw, a kong or the win).
 bool CQinvar16Wnd::OnClaimOptions(const Packet& packet) {
     const PacketFields fields(packet);
+    const bool listen = packet.command == kListenOfferCommand;
     m_bMayDiscard = false;
     const std::uint16_t serial = fields.Read<std::uint16_t>(8);
     if (!IsOwnUser(fields.Read<std::uint16_t>(10))) return false;
@@ -78,12 +67,17 @@ bool CQinvar16Wnd::OnClaimOptions(const Packet& packet) {
     }
     if (!g_Users[0].m_nListening) PlayTableSound(kSoundAssist, m_sounds.saySelectGetCard);
     m_wHandSerial = serial;
-    m_claimOptions.reset(CopyPacket(packet.Bytes(), packet.Length()));
-    if (OpenActionBar(fields.Read<std::uint8_t>(12), fields.Read<std::uint8_t>(13),
-                      kClaimOptionsCommand))
+    if (!listen) m_claimOptions.reset(CopyPacket(packet.Bytes(), packet.Length()));
+    const std::uint8_t mask = listen ? kListenMask : fields.Read<std::uint8_t>(13);
+    if (OpenActionBar(fields.Read<std::uint8_t>(12), mask,
+                      listen ? kListenOfferCommand : kClaimOptionsCommand))
         return true;
+    // No bar to ask with: declined at once.
     const TileCode none[3] = {};
-    SendPacket(MakeClaimReply(serial, g_wUserID, kClaimNone, none), 20);
+    if (listen)
+        SendPacket(MakeListenReply(serial, g_wUserID, 0), 16);
+    else
+        SendPacket(MakeClaimReply(serial, g_wUserID, kClaimNone, none), 20);
     return false;
 }
 

@@ -127,6 +127,26 @@ TEST_F(Deal, DealWithImpossibleDiceIsNotShown) {
     }
 }
 
+// The table closed in the middle of the deal: the deal stops where it was and touches
+// nothing more, neither the wall nor the hands.
+TEST_F(Deal, DealStopsWhenTheTableGoesDuringAPause) {
+    Open();
+    int frontWhenGone = -1;
+    table->duringPause = [&] {
+        if (frontWhenGone < 0 && Wall().FrontCounter() >= 12) {
+            frontWhenGone = Wall().FrontCounter();
+            table->Destroy();
+        }
+    };
+    const int faces[3] = {2, 3, 4};
+    DealWith(0, faces, kOwnDeal);
+    ASSERT_EQ(frontWhenGone, 12);
+    EXPECT_FALSE(TableTestAccess::Alive(*table));
+    EXPECT_EQ(Wall().FrontCounter(), 12);
+    EXPECT_EQ(g_Users[0].m_byHand[1], 0);
+    EXPECT_EQ(g_Users[3].m_byLastConcealed, 1); // its first turn never came
+}
+
 // The deal's flower entries one at a time, and entries the packet or the seat cannot hold.
 TEST_F(Deal, DealFlowersReplaceOnlyWhatThePacketAndTheSeatHold) {
     struct Case {
