@@ -69,6 +69,19 @@ TEST_F(Deal, ScriptedHandKeepsTheModelInStepWithTheServer) {
     EXPECT_EQ(g_Users[1].m_byLastConcealed, 16);
     EXPECT_EQ(g_Users[2].m_byLastConcealed, 16);
 
+    // The offer to pong the discard, answered on the action bar.
+    Run(kClaimOptions, Body(Prompt(6, kOwnUser, 10)).U8(13, kClaimPong).U8(14, 1).U8(15, 2));
+    ASSERT_EQ(table->bars.size(), 1u);
+    EXPECT_EQ(table->bars[0].mask, kClaimPong);
+    EXPECT_GT(table->GetHold(), 0);
+    table->barChoice = kClaimPong;
+    table->barOpen = false;
+    table->OnPopupResult(CQinvar16Wnd::kActionBarTemplate, kClaimOptions);
+    ASSERT_EQ(table->sent.size(), 1u);
+    EXPECT_EQ(table->sent[0].command, kClaimReply);
+    EXPECT_EQ(table->sent[0].body.substr(0, 4), std::string("\x06\x00\x4D\x00", 4));
+    EXPECT_EQ(table->sent[0].body[6], kClaimPong);
+
     Run(kAction, Action(kOwnUser, kOpposite, kClaimPong, 33));
     EXPECT_EQ(Pool().Count(), 1);
     EXPECT_EQ(g_Users[0].m_byMeldKinds[0], kMeldPong);
@@ -79,7 +92,7 @@ TEST_F(Deal, ScriptedHandKeepsTheModelInStepWithTheServer) {
     Run(kDiscardPrompt, Prompt(5, kOwnUser, 10));
     EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
     EXPECT_TRUE(table->GetMayDiscard());
-    EXPECT_TRUE(table->sent.empty());
+    EXPECT_EQ(table->sent.size(), 1u);
 }
 
 // Every dealer seat, and the dice totals at both ends of the wall side: sixty-four tiles in
