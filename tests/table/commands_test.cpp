@@ -134,7 +134,11 @@ TEST_F(Commands, DiscardPromptInAutoPlayLeavesNoDiscardOpen) {
     Open();
     SetHand(0, {}, {11, 12, 13, 14, 15});
     TableTestAccess::SetAutoPlayFlag(*table, true);
-    Run(kDiscardPrompt, Prompt(6, kOwnUser, 10));
+    // The server's discard for the own seat, already waiting: replay goes on to it.
+    Deliver(kDiscardPrompt, Prompt(6, kOwnUser, 10));
+    Run(kDiscardShow2, Discard(kOwnUser, 15));
+    EXPECT_EQ(Pool().Count(), 1);
+    EXPECT_EQ(table->GetQueueLength(), 0u);
     EXPECT_EQ(table->Count(kAutoAct), 1);
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
     EXPECT_FALSE(table->GetMayDiscard());
