@@ -154,6 +154,9 @@ void CQinvar16Wnd::OnPassAnswer(const Packet& packet, bool drawPrompt) {
     m_bPassWait = false;
     const std::uint16_t prompt = drawPrompt ? kPromptDraw : kPromptDiscard;
     const std::uint16_t pending = drawPrompt ? kPromptDrawPass : kPromptDiscardPass;
+    // An answer belongs to its own prompt: a late or stray one must not end another prompt
+    // and release the hold that prompt keeps.
+    if (m_wPrompt != prompt && m_wPrompt != pending) return;
     if (answer == kPassAccepted && userId != 0 && userId == g_wUserID) {
         // The server takes the turn over: the prompt ends as if answered.
         m_wPrompt = kPromptIdle;

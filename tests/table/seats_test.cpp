@@ -113,6 +113,11 @@ protected:
         return std::find(c.begin(), c.end(), std::uint32_t(id) << 16 | seconds) != c.end();
     }
 
+    bool Counting(std::uint16_t id) const {
+        const auto& c = table->GetCountdowns();
+        return std::any_of(c.begin(), c.end(), [id](std::uint32_t v) { return v >> 16 == id; });
+    }
+
     RecordingTable* recorder = nullptr;
 };
 
@@ -523,6 +528,62 @@ TEST_F(SeatsTest, ImmediateAnswersBoundTheirReadsAndLeaveTheOwnAutoPlay) {
 
     EXPECT_FALSE(Deliver(3051, Body().S64(16, -5))); // the required value cut off
     EXPECT_EQ(table->GetLeaveMode(), kLeaveNone);
+}
+
+TEST_F(SeatsTest, PassAnswersEndOnlyThePromptTheyAnswer) {
+    struct Case {
+        std::uint16_t command;
+        std::uint16_t user;
+        std::uint8_t answer;
+        std::uint16_t prompt; // afterwards
+        bool noMorePass;
+    } cases[] = {
+        {3024, kOwnUser, 1, kPromptIdle, false},
+        {3024, kOwnUser, 2, kPromptDiscard, true},
+        {3024, kOwnUser, 0, kPromptDiscard, false},
+        {3024, 12, 1, kPromptDiscard, false},
+        // The draw prompt's answer cannot end the discard prompt.
+        {3025, kOwnUser, 1, kPromptDiscardPass, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + " answer " + std::to_string(c.answer) + " user " +
+                     std::to_string(c.user));
+        OpenRecording();
+        SeatThreeOthers();
+        // Play under way, then the own discard prompt, then a pass asked for by a right click.
+        Deliver(3012, Body().U32(12, 1).U32(16, std::uint32_t(kOwnUser) << 16 | 5 << 8));
+        Deliver(3014, Body().U16(8, 40).U16(10, kOwnUser).U8(12, 15));
+        Replay();
+        ASSERT_EQ(table->GetPrompt(), kPromptDiscard);
+        const CPoint centre(320, 200);
+        for (int seat = 0; seat < 4; ++seat)
+            ASSERT_FALSE(table->Painter().PanelRect(seat).PtInRect(centre));
+        table->OnMouse({platform::MouseAction::Down, platform::MouseButton::Right, centre});
+        ASSERT_EQ(table->Count(3029), 1);
+        ASSERT_EQ(table->GetPrompt(), kPromptDiscardPass);
+        const std::int32_t hold = table->GetHold();
+
+        EXPECT_FALSE(Deliver(c.command, Body().U16(10, c.user).U8(12, c.answer)));
+        EXPECT_EQ(table->GetPrompt(), c.prompt);
+        EXPECT_EQ(table->IsNoMorePass(), c.noMorePass);
+        EXPECT_EQ(table->GetHold() < hold, c.prompt == kPromptIdle)
+            << "only the accepted pass releases";
+        EXPECT_EQ(Counting(kPromptDiscard), c.prompt != kPromptIdle);
+        table.reset();
+    }
+}
+
+TEST_F(SeatsTest, AnAcceptedPassArrivingLateLeavesTheContinuePromptAlone) {
+    OpenRecording();
+    Deliver(3037, Body(224).U16(8, 9).U8(12, 20).U32(96, kOwnUser));
+    Replay();
+    ASSERT_EQ(table->GetPrompt(), kPromptContinue);
+    const std::int32_t hold = table->GetHold();
+    for (std::uint16_t command : {3024, 3025})
+        EXPECT_FALSE(Deliver(command, Body().U16(10, kOwnUser).U8(12, 1)));
+    EXPECT_EQ(table->GetPrompt(), kPromptContinue);
+    EXPECT_EQ(table->GetHold(), hold);
+    EXPECT_TRUE(Countdown(kPromptContinue, 20));
 }
 
 TEST_F(SeatsTest, PlayerIconGoesToTheSeatOfThatAccountWithinThePacket) {
