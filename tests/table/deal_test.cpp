@@ -267,5 +267,41 @@ TEST_F(Deal, FlowersBeyondWhatASeatCanHoldAreRefused) {
     }
 }
 
+// The drag of an own tile, only while the hand is arranged by hand: dropped before another
+// tile it moves there; dropped outside the hand it stays.
+TEST_F(Deal, DraggedTileMovesBeforeTheSlotItIsDroppedOn) {
+    struct Case {
+        const char* name;
+        bool arrange;
+        int toSlot; // 0: outside the hand
+        std::vector<TileCode> after;
+    };
+    const Case cases[] = {
+        {"onto slot 2", true, 2, {11, 15, 12, 13, 14}},
+        {"outside the hand", true, 0, {11, 12, 13, 14, 15}},
+        {"not arranged by hand", false, 2, {11, 12, 13, 14, 15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        SetHand(0, {}, {11, 12, 13, 14, 15});
+        table->Painter().LayoutHand(0, false);
+        TableTestAccess::SetArrangeCard(*table, c.arrange);
+        const CRect from = table->Painter().SlotRect(0, 5);
+        const CPoint start(from.left + 15, from.top + 22);
+        TableTestAccess::StartDrag(*table, 5, start);
+        EXPECT_EQ(table->Overlays().Empty(), !c.arrange);
+        const CRect to = table->Painter().SlotRect(0, 2);
+        const CPoint target = c.toSlot ? CPoint(to.left + 15, to.top + 22) : CPoint(300, 200);
+        TableTestAccess::DragTo(*table, target);
+        EXPECT_EQ(TableTestAccess::DropSlot(*table), c.arrange && c.toSlot ? c.toSlot : -1);
+        TableTestAccess::Drop(*table);
+        EXPECT_TRUE(table->Overlays().Empty());
+        EXPECT_EQ(TableTestAccess::DropSlot(*table), -1);
+        EXPECT_EQ(Own(), c.after);
+        table.reset();
+    }
+}
+
 } // namespace
 } // namespace tabletest

@@ -55,6 +55,14 @@ public:
     static void LowerHold(CQinvar16Wnd& table) { table.LowerHold(); }
     static bool WaitBoxOpen(const CQinvar16Wnd& table) { return table.IsWaitBoxOpen(); }
     static void SetResultShowing(CQinvar16Wnd& table, bool on) { table.m_bResultShowing = on; }
+    static void SetArrangeCard(CQinvar16Wnd& table, bool on) { table.m_bArrangeCard = on; }
+    // The tile drag: the right button down on `slot` at `from`, then moves, then up.
+    static void StartDrag(CQinvar16Wnd& table, int slot, CPoint from) {
+        table.StartTileDrag(slot, from);
+    }
+    static void DragTo(CQinvar16Wnd& table, CPoint to) { table.OnDragMove(to); }
+    static void Drop(CQinvar16Wnd& table) { table.EndTileDrag(); }
+    static int DropSlot(const CQinvar16Wnd& table) { return table.m_nDropSlot; }
 };
 
 namespace tabletest {
