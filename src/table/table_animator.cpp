@@ -228,6 +228,12 @@ int CTableAnimator::ShowTableCrop(const CRect& r) {
     return m_host.Overlays().Show(std::move(picture), r.TopLeft());
 }
 
+int CTableAnimator::ShowKeyedCanvas(const CRect& r) {
+    auto picture = std::make_unique<CImage>(r.Width(), r.Height());
+    picture->Fill(CLR_SKIN_KEY);
+    return m_host.Overlays().Show(std::move(picture), r.TopLeft(), true);
+}
+
 void CTableAnimator::HideOverlay(int overlayId) {
     const CRect covered = m_host.Overlays().Hide(overlayId);
     if (!covered.IsRectEmpty()) m_host.InvalidateTable(covered);

@@ -63,6 +63,8 @@ private:
     bool DissolveOverlay(int overlayId);
     // Shows the part `r` of the table picture as an overlay, to draw into; its id.
     int ShowTableCrop(const CRect& r);
+    // Shows an overlay of the size of `r` that is all key colour: what is drawn into it shows.
+    int ShowKeyedCanvas(const CRect& r);
     // Hides an overlay and has the window repaint what it covered.
     void HideOverlay(int overlayId);
     // Copies a block of a sheet into a picture, leaving out the key colour.

@@ -87,13 +87,16 @@ bool CTableAnimator::RollDice(int seat, const int faces[3], std::uint32_t durati
     }
     if (largeArea) MoveDiceOffWindTiles(roll);
 
+    // The dice come to rest on a picture of their own that lets the table show around them,
+    // so that what the table draws in the area later is seen beside them.
+    HideOverlay(m_diceOverlay);
+    m_diceOverlay = ShowKeyedCanvas(roll.area);
     bool allValid = true;
-    for (int i = 0; i < kDice; ++i)
-        allValid = allValid && faces[i] >= 1 && faces[i] <= 6;
-    for (int i = 0; i < kDice; ++i)
-        DrawDie(roll, i, 0, -1); // erased
-    for (int i = 0; i < kDice; ++i)
-        if (faces[i] >= 1 && faces[i] <= 6) DrawDie(roll, i, faces[i] - 1, RandomBelow(2));
+    for (int i = 0; i < kDice; ++i) {
+        const bool valid = faces[i] >= 1 && faces[i] <= 6;
+        if (valid) DrawDie(roll, i, faces[i] - 1, RandomBelow(2));
+        allValid = allValid && valid;
+    }
     m_host.InvalidateTable(roll.area);
     // A total of faces the dice cannot show would be a wrong number: none is shown then.
     if (allValid) ShowDiceTotal(faces[0] + faces[1] + faces[2]);
@@ -191,7 +194,7 @@ void CTableAnimator::DrawDie(DiceRoll& roll, int die, int face, int row) {
 
 void CTableAnimator::ShowDiceTotal(int total) {
     const CRect box = table_layout::kDiceTotalBox;
-    m_diceTotalOverlay = ShowTableCrop(box);
+    m_diceTotalOverlay = ShowKeyedCanvas(box);
     CImage* picture = m_host.Overlays().Picture(m_diceTotalOverlay);
     Blit(picture, m_sheets.stuff, 0, 0, kTotalBoxSource.x, kTotalBoxSource.y, box.Width(),
          box.Height());

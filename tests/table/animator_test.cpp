@@ -281,6 +281,20 @@ TEST_F(Animations, TipStoppedDuringItsWaitEndsAtOnceWithoutDissolving) {
     EXPECT_TRUE(WindowShowsTable());
 }
 
+TEST_F(Animations, ASecondTipDuringTheFirstWaitsForNothing) {
+    std::size_t pausesOfSecond = 0;
+    host_.duringPause = [&] {
+        if (host_.pauses.size() != 3) return;
+        const std::size_t before = host_.pauses.size();
+        EXPECT_TRUE(animator_->ShowTipsHint(kHintTile, 1000));
+        pausesOfSecond = host_.pauses.size() - before;
+    };
+    ASSERT_TRUE(animator_->ShowTipsHint(kHintTile, 100));
+    EXPECT_EQ(pausesOfSecond, 0u);
+    EXPECT_TRUE(host_.overlays.Empty());
+    EXPECT_TRUE(WindowShowsTable());
+}
+
 TEST_F(Animations, PromptMarkSignOverTheTableIconInIt) {
     const auto before = TableCopy();
     const CRect sign = At(table_layout::kPromptMarkPos, 93, 31);

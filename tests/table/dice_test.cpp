@@ -124,6 +124,10 @@ TEST_F(Dice, LieWithTheirFacesAndTotalUntilTheTableRepaintsThem) {
     EXPECT_EQ(window->GetPixel(549, 356), SheetColour(430, 19 * 1));
     EXPECT_EQ(window->GetPixel(563 + 13, 356 + 18), SheetColour(430 + 13, 19 * 5 + 18));
 
+    // What the table draws in the area afterwards is seen beside the dice.
+    painter_->Picture().SetPixel(area.left + 3, area.top + 3, RGB(1, 2, 3));
+    EXPECT_EQ(WindowPixel(area.left + 3, area.top + 3), RGB(1, 2, 3));
+
     // Repainting one die's place takes that die away and leaves the others.
     const CRect first = DieRect(*animator_, 0);
     host_.overlays.Repainted(painter_->Picture(), first);
