@@ -35,8 +35,6 @@ struct Claim {
     std::uint16_t otherId = 0;
     std::uint8_t action = kClaimNone;
     std::uint8_t detail[3] = {};
-    int seat = -1;
-    bool own = false;
 };
 
 // Whether `apply` would succeed on the seat's tiles, tried on a copy.
@@ -99,12 +97,11 @@ bool CQinvar16Wnd::OnAction(const Packet& packet) {
     m_painter->ShowLastDiscard(0, kNoTile);
     m_painter->MarkTurnSeat(0);
     if (!Pause(50)) return false;
-    claim.seat = SeatOfUser(g_Users, claim.userId);
-    if (claim.seat < 0) return false;
-    claim.own = IsOwnUser(claim.userId);
-    CQinvarUser& seat = g_Users[claim.seat];
+    const int seatIndex = SeatOfUser(g_Users, claim.userId);
+    if (seatIndex < 0) return false;
+    CQinvarUser& seat = g_Users[seatIndex];
     const std::uint16_t user = claim.userId;
-    const bool own = claim.own;
+    const bool own = IsOwnUser(user);
 
     switch (claim.action) {
     case kClaimChow: {
