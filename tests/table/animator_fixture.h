@@ -36,6 +36,11 @@ inline std::unique_ptr<CImage> PatternImage(int cx, int cy, COLORREF (*colour)(i
     return image;
 }
 
+inline bool Inside(const CRect& outer, const CRect& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 inline bool SameBytes(const CDib& a, const CDib& b) {
     return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.IsValid() &&
            b.IsValid() && std::memcmp(a.GetBits(), b.GetBits(), a.GetImageSize()) == 0;

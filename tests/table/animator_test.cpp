@@ -19,11 +19,6 @@ constexpr std::uint16_t kUsers[4] = {kOwn, kRobotRight, kPersonTop, kRobotLeft};
 constexpr TileCode kHintTile = 25;
 constexpr int kHintSlot = 10;
 
-bool Inside(const CRect& outer, const CRect& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
 CRect At(CPoint p, int cx, int cy) {
     return {p.x, p.y, p.x + cx, p.y + cy};
 }

@@ -17,11 +17,6 @@ CRect DieRect(const CTableAnimator& a, int die) {
     return {a.DiceX()[die], a.DiceY()[die], a.DiceX()[die] + kDieW, a.DiceY()[die] + kDieH};
 }
 
-bool Inside(const CRect& outer, const CRect& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
 bool Overlaps(const CRect& a, const CRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
