@@ -113,6 +113,13 @@ protected:
         return std::find(c.begin(), c.end(), std::uint32_t(id) << 16 | seconds) != c.end();
     }
 
+    // Play under way, then the own discard prompt (not in auto-play).
+    void OpenDiscardPrompt() {
+        Deliver(3012, Body().U32(12, 1).U32(16, std::uint32_t(kOwnUser) << 16 | 5 << 8));
+        Deliver(3014, Body().U16(8, 40).U16(10, kOwnUser).U8(12, 15));
+        Replay();
+    }
+
     bool Counting(std::uint16_t id) const {
         const auto& c = table->GetCountdowns();
         return std::any_of(c.begin(), c.end(), [id](std::uint32_t v) { return v >> 16 == id; });
@@ -550,10 +557,8 @@ TEST_F(SeatsTest, PassAnswersEndOnlyThePromptTheyAnswer) {
                      std::to_string(c.user));
         OpenRecording();
         SeatThreeOthers();
-        // Play under way, then the own discard prompt, then a pass asked for by a right click.
-        Deliver(3012, Body().U32(12, 1).U32(16, std::uint32_t(kOwnUser) << 16 | 5 << 8));
-        Deliver(3014, Body().U16(8, 40).U16(10, kOwnUser).U8(12, 15));
-        Replay();
+        // The own discard prompt, then a pass asked for by a right click.
+        OpenDiscardPrompt();
         ASSERT_EQ(table->GetPrompt(), kPromptDiscard);
         const CPoint centre(320, 200);
         for (int seat = 0; seat < 4; ++seat)
@@ -571,6 +576,26 @@ TEST_F(SeatsTest, PassAnswersEndOnlyThePromptTheyAnswer) {
         EXPECT_EQ(Counting(kPromptDiscard), c.prompt != kPromptIdle);
         table.reset();
     }
+}
+
+TEST_F(SeatsTest, TipsPointAtTheTileOnlyDuringTheDiscardPrompt) {
+    OpenRecording();
+    SeatThreeOthers();
+    g_Users[0].m_byFirstConcealed = 1;
+    g_Users[0].m_byLastConcealed = 2;
+    g_Users[0].m_byHand[1] = 15;
+    g_Users[0].m_byHand[2] = 27;
+    const auto notified = [&] {
+        return std::count(recorder->sounds.begin(), recorder->sounds.end(),
+                          std::make_pair(kSoundEffect, table->Sounds().notify));
+    };
+    EXPECT_FALSE(Deliver(3033, Body().U8(12, 27)));
+    EXPECT_EQ(notified(), 0) << "no prompt, no tip";
+    OpenDiscardPrompt();
+    ASSERT_EQ(table->GetPrompt(), kPromptDiscard);
+    EXPECT_FALSE(Deliver(3033, Body().U8(12, 27)));
+    EXPECT_EQ(notified(), 1);
+    EXPECT_EQ(table->GetPrompt(), kPromptDiscard) << "the tip answers nothing";
 }
 
 TEST_F(SeatsTest, AnAcceptedPassArrivingLateLeavesTheContinuePromptAlone) {
