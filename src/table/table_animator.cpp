@@ -184,9 +184,11 @@ void CTableAnimator::ShowPromptMark(bool shown) {
         return;
     }
     if (m_host.IsOwnAutoPlay()) return;
-    // Shown again while shown: the sign is already there; only the icon is drawn anew.
+    // Shown again while shown: the sign is already there; only the icon is drawn anew. The
+    // sign stays a long while: around its shape the table shows as it is at each moment.
     if (!m_host.Overlays().IsShown(m_promptMarkOverlay)) {
-        m_promptMarkOverlay = ShowTableCrop(RectAt(table_layout::kPromptMarkPos, kPromptSignSize));
+        m_promptMarkOverlay =
+            ShowKeyedCanvas(RectAt(table_layout::kPromptMarkPos, kPromptSignSize));
         Blit(m_host.Overlays().Picture(m_promptMarkOverlay), m_sheets.stuff, 0, 0,
              kPromptSignSource.x, kPromptSignSource.y, kPromptSignSize.cx, kPromptSignSize.cy);
         m_host.InvalidateTable(m_host.Overlays().Rect(m_promptMarkOverlay));

@@ -291,19 +291,22 @@ TEST_F(Animations, ASecondTipDuringTheFirstWaitsForNothing) {
 }
 
 TEST_F(Animations, PromptMarkSignOverTheTableIconInIt) {
+    stuff_->SetPixel(0, 244, CLR_SKIN_KEY); // the sign's top-left corner is not part of it
     const auto before = TableCopy();
     const CRect sign = At(table_layout::kPromptMarkPos, 93, 31);
     const CPoint icon = table_layout::kPromptIconPos;
     for (int times = 0; times < 2; ++times) // shown twice: still one sign
         animator_->ShowPromptMark(true);
     EXPECT_TRUE(animator_->IsPromptMarkShown());
-    EXPECT_EQ(WindowPixel(sign.left, sign.top), SheetColour(0, 244));
+    EXPECT_EQ(WindowPixel(sign.left + 1, sign.top), SheetColour(1, 244));
     EXPECT_EQ(WindowPixel(sign.right - 1, sign.bottom - 1), SheetColour(92, 274));
     EXPECT_EQ(painter_->Picture().GetPixel(icon.x, icon.y), SheetColour(102, 114));
     EXPECT_EQ(painter_->Picture().GetPixel(icon.x + 46, icon.y + 46), SheetColour(148, 160));
-    // The sign is on the window only.
-    EXPECT_EQ(painter_->Picture().GetPixel(sign.left, sign.top),
-              before->GetPixel(sign.left, sign.top));
+    // The sign is on the window only; around it the table shows as it is now.
+    EXPECT_EQ(painter_->Picture().GetPixel(sign.left + 1, sign.top),
+              before->GetPixel(sign.left + 1, sign.top));
+    painter_->Picture().SetPixel(sign.left, sign.top, RGB(1, 2, 3));
+    EXPECT_EQ(WindowPixel(sign.left, sign.top), RGB(1, 2, 3));
 
     host_.invalidated.clear();
     animator_->ShowPromptMark(false);
