@@ -46,6 +46,18 @@ inline bool SameBytes(const CDib& a, const CDib& b) {
            b.IsValid() && std::memcmp(a.GetBits(), b.GetBits(), a.GetImageSize()) == 0;
 }
 
+// A host that, when asked to, reports every invalidated rectangle to the overlays as the window
+// repainting it from the table picture.
+class RepaintingHost : public FakeTableHost {
+public:
+    const CDib* repaintFrom = nullptr;
+
+    void InvalidateTable(const CRect& rect) override {
+        FakeTableHost::InvalidateTable(rect);
+        if (repaintFrom) overlays.Repainted(*repaintFrom, rect);
+    }
+};
+
 class AnimatorTest : public ::testing::Test {
 protected:
     AnimatorTest() {
@@ -89,7 +101,7 @@ protected:
     // The window's pixel at (x, y).
     COLORREF WindowPixel(int x, int y) const { return Window()->GetPixel(x, y); }
 
-    FakeTableHost host_;
+    RepaintingHost host_;
     CQinvarUser seats_[4];
     CVoicePack voices_;
     TableSheets sheets_;

@@ -139,6 +139,31 @@ TEST_F(Dice, LieWithTheirFacesAndTotalUntilTheTableRepaintsThem) {
     EXPECT_TRUE(WindowShowsTable());
 }
 
+TEST_F(Dice, StayWhileTheTableDrawsElsewhereAndGoWhenItClearsTheirArea) {
+    host_.repaintFrom = &painter_->Picture();
+    const int faces[3] = {2, 2, 1};
+    ASSERT_TRUE(animator_->RollDice(3, faces, 400, false, true));
+    const auto dice = Window();
+    EXPECT_FALSE(SameBytes(*dice, painter_->Picture()));
+    // An animation elsewhere and a corner of the table drawn anew leave the dice alone.
+    const CRect corner(0, 0, 100, 60);
+    host_.InvalidateTable(painter_->RestoreBackground(corner));
+    ASSERT_TRUE(animator_->ShowRoundTitle(11));
+    const CRect area = table_layout::kRollAreaSmall, box = table_layout::kDiceTotalBox;
+    for (int die = 0; die < 3; ++die) {
+        const CRect r = DieRect(*animator_, die);
+        if (Overlaps(r, {259, 123, 381, 233})) continue; // under the title
+        EXPECT_EQ(WindowPixel(r.left + 9, r.top + 12), dice->GetPixel(r.left + 9, r.top + 12));
+    }
+    EXPECT_EQ(WindowPixel(box.left + 20, box.top + 20),
+              dice->GetPixel(box.left + 20, box.top + 20));
+    // The table clears the roll area and the total's box: the dice are gone.
+    host_.InvalidateTable(painter_->RestoreBackground(area));
+    host_.InvalidateTable(painter_->RestoreBackground(box));
+    EXPECT_TRUE(host_.overlays.Empty());
+    EXPECT_TRUE(WindowShowsTable());
+}
+
 TEST_F(Dice, ImpossibleFacesShowNeitherTheirDieNorATotal) {
     const int good[3] = {3, 3, 3};
     ASSERT_TRUE(animator_->RollDice(1, good, 0, false, false));
