@@ -46,6 +46,9 @@ TEST(VoicePack, MissingOrDamagedPackageStaysClosed) {
     EXPECT_FALSE(pack.IsOpen());
     EXPECT_EQ(pack.TileVoice(17), "");
     EXPECT_EQ(pack.ActionVoice(3), "");
+    // A failed open does not keep the next one out.
+    EXPECT_TRUE(pack.Open(MakeVoicePackage(dir, "[Header]\r\nCopyright=Holmark\r\n", kVoices)));
+    EXPECT_EQ(ReadFile(pack.TileVoice(17)), "RIFF voice of Computerc17.wav");
 }
 
 TEST(VoicePack, MembersAreNamedAfterTheVoiceName) {
