@@ -128,39 +128,36 @@ Stage& TheStage() {
     return stage;
 }
 
-// Replay steps and countdown ticks until the table has nothing left to do.
-bool RunToIdle(InstantTable& table) {
-    for (int i = 0; i < 10000; ++i) {
-        if (table.GetQueueLength() > 0 && table.GetHold() <= 0 && table.GetPrompt() == kPromptIdle)
-            table.ProcessQueue();
-        else if (!table.GetCountdowns().empty())
-            table.OnTimer(CQinvar16Wnd::kTimerCountdown);
-        else
-            return table.GetQueueLength() == 0;
+// The stage, or null (the benchmark skipped) when the package or the recording is missing.
+Stage* ReadyStage(benchmark::State& state) {
+    Stage& stage = TheStage();
+    if (stage.ready) return &stage;
+    state.SkipWithError("the program folder's package is needed (build program_folder)");
+    return nullptr;
+}
+
+// Every packet of the hand handed to the table as they arrive; false when the table stalled.
+bool ReplayHand(InstantTable& table, const tabletest::HandRecording& recording) {
+    for (const std::string& bytes : recording.packets) {
+        Packet* packet = CopyPacket(bytes);
+        if (table.OnPacket(packet) != 0) FreePacket(packet);
+        tabletest::ReplayToIdle(table);
     }
-    return false;
+    return tabletest::ReplayToIdle(table);
 }
 
 void BM_WholeHandReplayed(benchmark::State& state) {
-    Stage& stage = TheStage();
-    if (!stage.ready) {
-        state.SkipWithError("the program folder's package is needed (build program_folder)");
-        return;
-    }
+    Stage* stage = ReadyStage(state);
+    if (!stage) return;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<InstantTable> table = stage.NewTable();
+        std::unique_ptr<InstantTable> table = stage->NewTable();
         state.ResumeTiming();
         if (!table) {
             state.SkipWithError("the table could not be made");
             return;
         }
-        for (const std::string& bytes : stage.recording.packets) {
-            Packet* packet = CopyPacket(bytes);
-            if (table->OnPacket(packet) != 0) FreePacket(packet);
-            RunToIdle(*table);
-        }
-        if (!RunToIdle(*table)) {
+        if (!ReplayHand(*table, stage->recording)) {
             state.SkipWithError("the replay stalled");
             return;
         }
@@ -169,27 +166,23 @@ void BM_WholeHandReplayed(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["packets"] = double(stage.recording.packets.size());
+    state.counters["packets"] = double(stage->recording.packets.size());
 }
 BENCHMARK(BM_WholeHandReplayed)->Unit(benchmark::kMillisecond);
 
 // A yardstick: the whole table picture drawn once from the state the hand ended in (the
 // background, the panels, the wall and the four hands revealed).
 void BM_WholeTableRedrawn(benchmark::State& state) {
-    Stage& stage = TheStage();
-    if (!stage.ready) {
-        state.SkipWithError("the program folder's package is needed (build program_folder)");
-        return;
-    }
-    std::unique_ptr<InstantTable> table = stage.NewTable();
+    Stage* stage = ReadyStage(state);
+    if (!stage) return;
+    std::unique_ptr<InstantTable> table = stage->NewTable();
     if (!table) {
         state.SkipWithError("the table could not be made");
         return;
     }
-    for (const std::string& bytes : stage.recording.packets) {
-        Packet* packet = CopyPacket(bytes);
-        if (table->OnPacket(packet) != 0) FreePacket(packet);
-        RunToIdle(*table);
+    if (!ReplayHand(*table, stage->recording)) {
+        state.SkipWithError("the replay stalled");
+        return;
     }
     CTablePainter& painter = table->Painter();
     for (auto _ : state) {
@@ -205,21 +198,18 @@ BENCHMARK(BM_WholeTableRedrawn)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same packets allocated, queued, taken off and freed.
 void BM_PacketsThroughAQueue(benchmark::State& state) {
-    Stage& stage = TheStage();
-    if (!stage.ready) {
-        state.SkipWithError("the program folder's package is needed (build program_folder)");
-        return;
-    }
+    Stage* stage = ReadyStage(state);
+    if (!stage) return;
     for (auto _ : state) {
         std::deque<PacketPtr> queue;
-        for (const std::string& bytes : stage.recording.packets) {
+        for (const std::string& bytes : stage->recording.packets) {
             queue.emplace_back(CopyPacket(bytes));
             PacketPtr taken = std::move(queue.front());
             queue.pop_front();
             benchmark::DoNotOptimize(taken->Bytes());
         }
     }
-    state.counters["packets"] = double(stage.recording.packets.size());
+    state.counters["packets"] = double(stage->recording.packets.size());
 }
 BENCHMARK(BM_PacketsThroughAQueue)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 // picture of the hand is taken when it shows the hands. Everything follows from the seed.
 #pragma once
 
+#include "table/qinvar16_wnd.h"
 #include "testserver/table_game_fixture.h"
 
 #include <cstdint>
@@ -56,6 +57,21 @@ inline HandRecording RecordOneHand(std::uint64_t seed) {
         at += size;
     }
     return recording;
+}
+
+// Replay steps and countdown ticks until the table has nothing left to do; false when it still
+// waits for something after `maxSteps`. `Table` is a table that lets its timers be driven.
+template <class Table>
+bool ReplayToIdle(Table& table, int maxSteps = 5000) {
+    for (int i = 0; i < maxSteps; ++i) {
+        if (table.GetQueueLength() > 0 && table.GetHold() <= 0 && table.GetPrompt() == kPromptIdle)
+            table.ProcessQueue();
+        else if (!table.GetCountdowns().empty())
+            table.OnTimer(CQinvar16Wnd::kTimerCountdown);
+        else
+            return table.GetQueueLength() == 0 && table.GetPrompt() == kPromptIdle;
+    }
+    return false;
 }
 
 } // namespace tabletest

@@ -73,22 +73,7 @@ std::string Describe(const std::vector<Sent>& sent) {
 
 class HandReplay : public TableWindow, public ::testing::WithParamInterface<std::uint64_t> {
 protected:
-    // Replay steps and countdown ticks until nothing is left to do; false when the table
-    // still waits for something after `maxSteps`.
-    bool RunToIdle(int maxSteps = 5000) {
-        for (int i = 0; i < maxSteps; ++i) {
-            const bool replayable = table->GetQueueLength() > 0 && table->GetHold() <= 0 &&
-                                    table->GetPrompt() == kPromptIdle;
-            if (replayable) {
-                table->ProcessQueue();
-            } else if (!table->GetCountdowns().empty()) {
-                table->OnTimer(CQinvar16Wnd::kTimerCountdown);
-            } else {
-                return table->GetQueueLength() == 0 && table->GetPrompt() == kPromptIdle;
-            }
-        }
-        return false;
-    }
+    bool RunToIdle() { return ReplayToIdle(*table); }
 
     // The seats and pool (and, with `wall`, the wall's two ends) against the server's hand
     // when it showed the hands.
