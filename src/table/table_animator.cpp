@@ -137,8 +137,9 @@ bool CTableAnimator::PlayActionAnimation(std::uint16_t userId, int kind, TileCod
 }
 
 bool CTableAnimator::ShowTipsHint(TileCode tile, std::uint32_t ms) {
-    // One hint at a time: a second one would wait inside the first one's pauses.
-    if (m_tipShown || !m_seats || tile == kNoTile) return true;
+    // One hint at a time: a second one would wait inside the first one's pauses. (When the
+    // table goes during a pause, nothing here is touched again, the flag included.)
+    if (m_tipRunning || !m_seats || tile == kNoTile) return true;
     const CQinvarUser& own = m_seats[0];
     const int first = own.m_byFirstConcealed;
     const int last = std::min<int>(own.m_byLastConcealed, CQinvarUser::kHandSlots - 1);
@@ -147,6 +148,7 @@ bool CTableAnimator::ShowTipsHint(TileCode tile, std::uint32_t ms) {
         if (own.m_byHand[i] == tile) slot = i;
     if (slot < 0) return true;
 
+    m_tipRunning = true;
     m_painter.MarkTurnSeat(0);
     if (!m_host.Pause(50)) return false;
     m_host.PlayTableSound(kSoundEffect, m_host.Sounds().notify);
@@ -168,6 +170,7 @@ bool CTableAnimator::ShowTipsHint(TileCode tile, std::uint32_t ms) {
         HideOverlay(overlay);
     }
     m_tipShown = false;
+    m_tipRunning = false;
     m_painter.MarkTurnSeat(own.m_wUserID);
     return true;
 }

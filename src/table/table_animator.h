@@ -86,6 +86,7 @@ private:
     CVoicePack& m_voices;
     TableSheets m_sheets;
     bool m_tipShown = false;
+    bool m_tipRunning = false;
     bool m_promptMarkShown = false;
     int m_promptMarkOverlay = 0;
     int m_diceOverlay = 0;

@@ -279,10 +279,10 @@ TEST_F(Animations, TipStoppedDuringItsWaitEndsAtOnceWithoutDissolving) {
 TEST_F(Animations, ASecondTipDuringTheFirstWaitsForNothing) {
     std::size_t pausesOfSecond = 0;
     host_.duringPause = [&] {
-        if (host_.pauses.size() != 3) return;
+        if (host_.pauses.size() != 1 && host_.pauses.size() != 3) return;
         const std::size_t before = host_.pauses.size();
         EXPECT_TRUE(animator_->ShowTipsHint(kHintTile, 1000));
-        pausesOfSecond = host_.pauses.size() - before;
+        pausesOfSecond += host_.pauses.size() - before;
     };
     ASSERT_TRUE(animator_->ShowTipsHint(kHintTile, 100));
     EXPECT_EQ(pausesOfSecond, 0u);
