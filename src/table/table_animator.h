@@ -3,6 +3,8 @@
 // tip arrow, the prompt mark) and the computer players' voices. Every animation draws into an
 // overlay of the window (TableOverlays), never into the table picture, and ends by dissolving
 // back to it or by hiding the overlay; afterwards the window shows the table picture exactly.
+// The dice and the prompt mark stay: the dice until the table repaints their place, the mark
+// until it is hidden.
 // Each blocks its caller through the host's pauses, which keep messages flowing; each returns
 // false when the table went during a pause, and the caller then stops.
 #pragma once
