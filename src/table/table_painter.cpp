@@ -63,6 +63,11 @@ void CTablePainter::MakeTableBackground() {
     const CRect& strip = table_layout::kChatStrip;
     m_picture.FillRect(strip.left, strip.top, strip.Width(), strip.Height(), kChatStripColour);
     m_clean = std::make_unique<CImage>(&m_picture);
+    // What the marks saved lay on the old picture: pasted back now it would bring that back.
+    m_lastDiscardSaved.reset();
+    m_turnSaved.reset();
+    m_turnSeat = -1;
+    m_newestTile = {};
     Invalidate({0, 0, table_layout::kWidth, table_layout::kHeight});
 }
 

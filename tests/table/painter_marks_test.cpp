@@ -240,6 +240,18 @@ TEST_F(MarkPainter, TheTurnMarkMovesAndUnknownUsersOnlyClearIt) {
     EXPECT_EQ(painter.TurnSeat(), -1);
 }
 
+TEST_F(MarkPainter, ANewBackgroundDropsWhatTheMarksSavedOfTheOldOne) {
+    painter.MarkTurnSeat(kSeatIds[2]);
+    painter.ShowLastDiscard(kSeatIds[1], 11);
+    painter.MakeTableBackground();
+    EXPECT_EQ(painter.TurnSeat(), -1);
+    painter.MarkTurnSeat(kSeatIds[0]);
+    painter.ShowLastDiscard(kSeatIds[3], 12);
+    EXPECT_TRUE(IsBackground(table_layout::kTurnMark[2]));
+    EXPECT_TRUE(IsBackground({360, 150, 417, 227}));
+    EXPECT_EQ(painter.LastDiscardUser(), kSeatIds[3]);
+}
+
 TEST_F(MarkPainter, ListenMarksLieAcrossOrAlongTheSeat) {
     for (int seat = 0; seat < 4; ++seat)
         painter.MarkListening(kSeatIds[seat]);
