@@ -76,6 +76,14 @@ CPoint NewestShift(int seat) {
     }
 }
 
+// The lifted tile with the pointer beside it. Beside the newest tile the pointer would reach the
+// dice total box and the prompt icon: it stays inside the own hand's rectangle.
+CRect LiftedArea(CPoint slot) {
+    const CRect& hand = table_layout::kHandRect[0];
+    return {slot.x, slot.y - kLift, std::min<int>(slot.x + kLiftedArea.cx, hand.right),
+            slot.y - kLift + kLiftedArea.cy};
+}
+
 bool HoldsExtra(int first, int last) {
     return last >= first && (last - first) % 3 == 1;
 }
@@ -214,7 +222,7 @@ void CTablePainter::LowerHandTile(int slot) {
     ConcealedRange(0, first, last);
     if (slot < first || slot > last) return;
     const CPoint p = m_slots[0][slot];
-    Invalidate(RestoreBackground(p.x, p.y - kLift, kLiftedArea.cx, kLiftedArea.cy));
+    Invalidate(RestoreBackground(LiftedArea(p)));
     const bool shade = !m_host.IsOwnAutoPlay() && !RuleWaived(m_seats[0].m_byHand, first, last);
     for (int s = slot; s <= std::min(last, slot + 2); ++s) {
         const CPoint q = m_slots[0][s];
@@ -233,8 +241,9 @@ void CTablePainter::LiftHandTile(int slot) {
     const CRect rect = DrawTile(0, p.x, p.y - kLift, kTileStandingFull, m_seats[0].m_byHand[slot]);
     if (!m_host.IsOwnAutoPlay() && !RuleWaived(m_seats[0].m_byHand, first, last))
         ShadeIfForbidden(slot, rect);
-    Put(m_sheets.stuff, p.x + kPointerOffsetX, p.y + 1, kPointerSprite);
-    Invalidate({p.x, p.y - kLift, p.x + kLiftedArea.cx, p.y - kLift + kLiftedArea.cy});
+    PutClipped(m_sheets.stuff, p.x + kPointerOffsetX, p.y + 1, kPointerSprite,
+               table_layout::kHandRect[0]);
+    Invalidate(LiftedArea(p));
 }
 
 void CTablePainter::ShowTileRow(const TileCode tiles[6]) {

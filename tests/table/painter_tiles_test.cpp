@@ -401,6 +401,25 @@ TEST_F(TilePainter, ALiftedTileStandsTenPixelsHigherWithThePointerBesideIt) {
             ASSERT_EQ(painter.Picture().GetPixel(x, y), before->GetPixel(x, y));
 }
 
+TEST_F(TilePainter, ThePointerBesideTheNewestTileStaysOffTheBoxesOnItsRight) {
+    seats[0].m_byFirstConcealed = 1;
+    seats[0].m_byLastConcealed = 17;
+    for (int s = 1; s <= 17; ++s)
+        seats[0].m_byHand[s] = 11;
+    painter.RedrawHand(kSeatIds[0], true);
+    // What others draw right of the hand: the dice total box and the prompt icon.
+    painter.Picture().FillRect(541, 346, 99, 70, RGB(1, 2, 3));
+    const CPoint newest = painter.SlotPosition(0, 17);
+    ASSERT_EQ(newest, CPoint(495, 367));
+    painter.LiftHandTile(17);
+    EXPECT_EQ(At(newest.x + 19, newest.y + 1), (SheetPixel{kStuff, 57, 114}));
+    painter.LowerHandTile(17);
+    for (int y = 346; y < 416; ++y)
+        for (int x = 541; x < 640; ++x)
+            ASSERT_EQ(painter.Picture().GetPixel(x, y), RGB(1, 2, 3));
+    EXPECT_TRUE(IsBackground({525, 357, 541, 416}));
+}
+
 TEST_F(TilePainter, TheTileRowAndTheDrawSlot) {
     const TileCode row[6] = {11, 22, 33, 44, 0, 68};
     painter.ShowTileRow(row);
