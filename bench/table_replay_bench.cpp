@@ -146,6 +146,19 @@ bool ReplayHand(InstantTable& table, const tabletest::HandRecording& recording) 
     return tabletest::ReplayToIdle(table);
 }
 
+// The hand replayed through a new table; false (the benchmark skipped) when the table could not
+// be made or stalled.
+bool PlayedThrough(benchmark::State& state, InstantTable* table,
+                   const tabletest::HandRecording& recording) {
+    if (!table)
+        state.SkipWithError("the table could not be made");
+    else if (!ReplayHand(*table, recording))
+        state.SkipWithError("the replay stalled");
+    else
+        return true;
+    return false;
+}
+
 void BM_WholeHandReplayed(benchmark::State& state) {
     Stage* stage = ReadyStage(state);
     if (!stage) return;
@@ -153,14 +166,7 @@ void BM_WholeHandReplayed(benchmark::State& state) {
         state.PauseTiming();
         std::unique_ptr<InstantTable> table = stage->NewTable();
         state.ResumeTiming();
-        if (!table) {
-            state.SkipWithError("the table could not be made");
-            return;
-        }
-        if (!ReplayHand(*table, stage->recording)) {
-            state.SkipWithError("the replay stalled");
-            return;
-        }
+        if (!PlayedThrough(state, table.get(), stage->recording)) return;
         state.PauseTiming();
         table.reset();
         QCoreApplication::processEvents();
@@ -176,14 +182,7 @@ void BM_WholeTableRedrawn(benchmark::State& state) {
     Stage* stage = ReadyStage(state);
     if (!stage) return;
     std::unique_ptr<InstantTable> table = stage->NewTable();
-    if (!table) {
-        state.SkipWithError("the table could not be made");
-        return;
-    }
-    if (!ReplayHand(*table, stage->recording)) {
-        state.SkipWithError("the replay stalled");
-        return;
-    }
+    if (!PlayedThrough(state, table.get(), stage->recording)) return;
     CTablePainter& painter = table->Painter();
     for (auto _ : state) {
         painter.MakeTableBackground();
