@@ -282,6 +282,10 @@ TEST(TableLayout, ChosenPlacesOverlapNothingTheRulesPlace) {
                                                         {"listen 1", {455, 122, 465, 180}},
                                                         {"listen 2", {251, 81, 318, 93}},
                                                         {"listen 3", {175, 202, 185, 260}}};
+    for (int seat = 0; seat < 4; ++seat)
+        fixed.push_back({"wind " + std::to_string(seat),
+                         {kWindTilePos[seat].x, kWindTilePos[seat].y, kWindTilePos[seat].x + 30,
+                          kWindTilePos[seat].y + 44}});
     std::vector<std::pair<std::string, CRect>> chosen;
     for (int seat = 0; seat < 4; ++seat) {
         const std::string s = std::to_string(seat);
@@ -302,7 +306,8 @@ TEST(TableLayout, ChosenPlacesOverlapNothingTheRulesPlace) {
     for (const auto& c : chosen) {
         EXPECT_LE(c.second.bottom, kTableArea.bottom) << c.first;
         for (const auto& f : fixed)
-            if (f.first != "pool" || c.first.rfind("hand", 0) != 0)
+            // The rules put the right seat's tiles 2 px into a wind tile's place.
+            if (f.first.rfind("wind", 0) != 0 || c.first.rfind("hand", 0) != 0)
                 EXPECT_FALSE(overlap(c.second, f.second)) << c.first << " over " << f.first;
         for (const auto& o : chosen)
             if (&o != &c)
