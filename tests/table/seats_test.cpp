@@ -5,6 +5,7 @@
 #include "body_bytes.h"
 #include "table_fixture.h"
 
+#include "lobby/friend_services_fake.h"
 #include "lobby/table_settings.h"
 #include "skin/sound_effect.h"
 #include "table/table_painter.h"
@@ -69,6 +70,15 @@ constexpr std::uint16_t kResultUser[4] = {kOwnUser, 11, 12, 13};
 
 class SeatsTest : public TableWindow {
 protected:
+    void SetUp() override {
+        TableWindow::SetUp();
+        g_pFriendServices = &friends;
+    }
+    void TearDown() override {
+        g_pFriendServices = nullptr;
+        TableWindow::TearDown();
+    }
+
     void OpenRecording() {
         auto owned = std::make_unique<RecordingTable>();
         recorder = owned.get();
@@ -126,6 +136,7 @@ protected:
     }
 
     RecordingTable* recorder = nullptr;
+    lobbytest::FakeFriends friends;
 };
 
 TEST_F(SeatsTest, ResetPlacesTheSeatsAroundTheOwnChairWhateverTheEntryOrder) {
@@ -193,6 +204,7 @@ TEST_F(SeatsTest, ResetWithoutTheOwnEntryChangesNothing) {
         EXPECT_EQ(g_Users[seat].m_strName, "s" + std::to_string(seat));
     EXPECT_EQ(g_Users[0].m_llPoints, 0);
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_TRUE(friends.calls.empty());
 }
 
 TEST_F(SeatsTest, ResetForTheMasterStartsTheMasterCountdownAndClearsTheLeave) {
@@ -204,6 +216,7 @@ TEST_F(SeatsTest, ResetForTheMasterStartsTheMasterCountdownAndClearsTheLeave) {
     EXPECT_EQ(table->GetLeaveMode(), kLeaveNone);
     EXPECT_EQ(table->GetPrompt(), kPromptMasterStart);
     EXPECT_TRUE(Countdown(kPromptMasterStart, 9));
+    EXPECT_EQ(friends.calls, std::vector<std::string>{"close seated"});
 }
 
 TEST_F(SeatsTest, ResetEntriesThatRunPastThePacketAreNotRead) {
@@ -301,6 +314,7 @@ TEST_F(SeatsTest, PlayerJoinsOnlyTheSeatOfThatComputer) {
     EXPECT_EQ(g_Users[1].m_wUserID, 11);
     EXPECT_EQ(g_Users[2].m_wUserID, 0xFFFD);
     EXPECT_EQ(g_Users[3].m_wUserID, 0xFFFE);
+    EXPECT_TRUE(friends.calls.empty());
 
     Deliver(3047, join(0xFFFE, 42));
     Replay();
@@ -314,6 +328,7 @@ TEST_F(SeatsTest, PlayerJoinsOnlyTheSeatOfThatComputer) {
     EXPECT_EQ(seat.m_strName, "newbie");
     EXPECT_EQ(seat.m_strAvatarCode, "CODE");
     EXPECT_EQ(g_Users[2].m_wUserID, 0xFFFD);
+    EXPECT_EQ(friends.calls, std::vector<std::string>{"close seated"});
 }
 
 TEST_F(SeatsTest, NewHandGivesTheDealerTheStayCountAndRepeatsOnlyFromTwo) {
