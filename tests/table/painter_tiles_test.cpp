@@ -260,6 +260,26 @@ TEST_F(TilePainter, AHandWithoutMeldsStartsAtTheLeftAndItsDrawnTileStandsApart) 
     EXPECT_EQ(painter.SlotPosition(3, 30), CPoint());
 }
 
+TEST_F(TilePainter, AKongsFourthTileLiesOnItsMiddleTileInEverySeat) {
+    // Pong in slots 1-3, kong in 4-7 (the fourth in slot 7, on the tile of slot 5).
+    const CPoint fourth[4] = {
+        {5 + 30 * 4, 357}, {503, 300 - 14 * 4 - 6}, {476 - 18 * 4, 6}, {115, 25 + 14 * 4 - 6}};
+    const CPoint firstConcealed[4] = {
+        {15 + 30 * 6, 367}, {503, 267 - 14 * 6}, {472 - 18 * 6, 12}, {115, 49 + 14 * 6}};
+    for (int seat = 0; seat < 4; ++seat) {
+        GiveMelds(seats[seat], kMeldExposedKong, {31, 32, 33});
+        painter.LayoutHand(seat, false);
+        EXPECT_EQ(painter.SlotPosition(seat, 7), fourth[seat]) << seat;
+        EXPECT_EQ(painter.SlotPosition(seat, 8), firstConcealed[seat]) << seat;
+    }
+    // An exposed kong shows four faces to everyone.
+    painter.RedrawHand(kSeatIds[2], true);
+    const CRect face = CTablePainter::GetTileSourceRect(2, 22, false);
+    EXPECT_TRUE(Shows(fourth[2].x, fourth[2].y, kSmallUp, face));
+    EXPECT_TRUE(Shows(476 - 18 * 3, 12 + 18, kSmallUp,
+                      {face.left, face.top + 18, face.right, face.bottom}));
+}
+
 TEST_F(TilePainter, UnknownUsersLeaveTheHandsAndTheirNewestTiles) {
     GiveMelds(seats[0], kMeldExposedKong, {31, 32, 33, 34, 35});
     painter.RedrawHand(kSeatIds[0], true);
