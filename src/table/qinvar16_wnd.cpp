@@ -36,6 +36,7 @@ constexpr int kDefaultMaxChatInput = 80;
 constexpr int kDefaultAutoPlayLockMs = 3000;
 constexpr unsigned kEscapeDialogSeconds = 5;
 constexpr int kSlotWidth = table_layout::kTileWidth;
+constexpr std::uint16_t NET_T_TIPS_REQ = 3032;
 
 // Failure bits of LoadLayout, in creation order.
 constexpr std::uint32_t kFailTips = 0x1;
@@ -475,7 +476,7 @@ void CQinvar16Wnd::OnAutoPlayButton() {
 
 void CQinvar16Wnd::OnTipsButton() {
     if (m_wPrompt != kPromptDiscard) return;
-    SendRequest(MakeTableRequest(3032, 0, g_wUserID));
+    SendRequest(MakeTableRequest(NET_T_TIPS_REQ, 0, g_wUserID));
 }
 
 void CQinvar16Wnd::OnExitButton() {

@@ -15,7 +15,7 @@
 
 namespace {
 
-// Commands the table answers on arrival.
+// The commands the server sends to the table.
 enum : std::uint16_t {
     NET_CHAT_LINE = 2251,
     NET_PLAYER_ICON = 2252,

@@ -92,6 +92,9 @@ TEST_F(TableQueue, ImmediateCommandsApplyWhileAPromptIsOpen) {
     EXPECT_EQ(table->GetChat().TextLength(), chatBefore + std::strlen("other : hi"));
     EXPECT_FALSE(Deliver(2251, Body().U8(9, 3).Text(10, ""))); // an empty line is left out
     EXPECT_EQ(table->GetChat().TextLength(), chatBefore + std::strlen("other : hi"));
+    EXPECT_FALSE(Deliver(3041, Body().Text(8, std::string("the note\x01pw"))));
+    EXPECT_EQ(g_TableSettings.note, "the note");
+    EXPECT_EQ(g_TableSettings.password, "pw");
     EXPECT_FALSE(Deliver(3052, ""));
     EXPECT_FALSE(Deliver(3051, Body().S64(16, 5).U32(24, 100)));
 
