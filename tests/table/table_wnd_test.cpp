@@ -412,6 +412,21 @@ TEST_F(TableWnd, HoverLiftsNothingWithoutTheDiscardPromptOrInAutoPlay) {
     EXPECT_EQ(table->GetLiftedSlot(), 2);
 }
 
+// The replay timer runs from creation at the store's CoreSpeed (10 ms here): a packet left in
+// the queue replays without any further arrival.
+TEST_F(TableWnd, TheReplayTimerRunsFromCreation) {
+    Open();
+    TableTestAccess::SetPrompt(*table, kPromptMasterStart); // the arrival's own step waits
+    PacketPtr packet = ReceivedPacket(3099, "");
+    ASSERT_EQ(table->OnPacket(packet.get()), 0);
+    packet.release();
+    ASSERT_EQ(table->GetQueueLength(), 1u);
+    TableTestAccess::SetPrompt(*table, kPromptIdle);
+    for (int i = 0; i < 200 && table->GetQueueLength() > 0; ++i)
+        platform::PumpOne(20);
+    EXPECT_EQ(table->GetQueueLength(), 0u);
+}
+
 // The player menu's timer only ends itself: no made-up click reaches an open prompt.
 TEST_F(TableWnd, ThePopupMenuTimerClicksNothing) {
     Open();
