@@ -314,7 +314,7 @@ bool CQinvar16Wnd::PauseScaled(std::uint32_t ms) {
 // ---- What the table asks of the program ----
 
 bool CQinvar16Wnd::IsOwnAutoPlay() const {
-    return g_Users[0].m_nAutoPlay != 0;
+    return OwnSeatPlaysAutomatically();
 }
 
 void CQinvar16Wnd::PlayTableSound(SoundKind kind, const std::string& path) {
