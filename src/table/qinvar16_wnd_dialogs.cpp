@@ -1,3 +1,5 @@
+// The action bar, the claim choosers and the dice and escape dialogs, until their windows
+// exist: a bar that does not open is answered as a Cancel (a pass), a chooser as cancelled.
 #include "table/qinvar16_wnd.h"
 
 bool CQinvar16Wnd::OpenActionBar(int, std::uint8_t, int) { return false; }
