@@ -157,7 +157,9 @@ void CQinvar16Wnd::OnPassAnswer(const Packet& packet, bool drawPrompt) {
     // An answer belongs to its own prompt: a late or stray one must not end another prompt
     // and release the hold that prompt keeps.
     if (m_wPrompt != prompt && m_wPrompt != pending) return;
-    if (answer == kPassAccepted && userId != 0 && userId == g_wUserID) {
+    if (answer == kPassAccepted) {
+        // Another user's acceptance is not the answer to the own request.
+        if (userId == 0 || userId != g_wUserID) return;
         // The server takes the turn over: the prompt ends as if answered.
         m_wPrompt = kPromptIdle;
         m_bMayDiscard = false;

@@ -563,7 +563,7 @@ TEST_F(SeatsTest, PassAnswersEndOnlyThePromptTheyAnswer) {
         {3024, kOwnUser, 1, kPromptIdle, false},
         {3024, kOwnUser, 2, kPromptDiscard, true},
         {3024, kOwnUser, 0, kPromptDiscard, false},
-        {3024, 12, 1, kPromptDiscard, false},
+        {3024, 12, 1, kPromptDiscardPass, false}, // not the answer to the own request
         // The draw prompt's answer cannot end the discard prompt.
         {3025, kOwnUser, 1, kPromptDiscardPass, false},
     };
