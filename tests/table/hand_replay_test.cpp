@@ -150,9 +150,26 @@ TEST_P(HandReplay, TheTableFollowsTheServersHandToItsEnd) {
     }
 }
 
-// Seeds chosen to end one hand with a win and one with the wall used up, between them
-// self-drawn and discard wins, flowers in the deal and in play, and claims.
-INSTANTIATE_TEST_SUITE_P(Seeds, HandReplay, ::testing::Values(1u, 2u, 3u, 5u, 8u, 13u));
+constexpr std::uint64_t kSeeds[] = {1, 2, 3, 5, 8, 13};
+INSTANTIATE_TEST_SUITE_P(Seeds, HandReplay, ::testing::ValuesIn(kSeeds));
+
+// The seeds keep covering both ends of a hand, flowers drawn in play and claims made.
+TEST(HandReplaySeeds, CoverAResultADrawnGameFlowersAndClaims) {
+    int results = 0, drawnGames = 0, flowers = 0, claims = 0;
+    for (std::uint64_t seed : kSeeds) {
+        for (const std::string& packet : RecordOneHand(seed).packets) {
+            const std::uint16_t command = U16At(packet, 4);
+            results += command == 3037;
+            drawnGames += command == 3035;
+            flowers += command == 3013;
+            claims += command == 3028;
+        }
+    }
+    EXPECT_GT(results, 0);
+    EXPECT_GT(drawnGames, 0);
+    EXPECT_GT(flowers, 0);
+    EXPECT_GT(claims, 0);
+}
 
 } // namespace
 } // namespace tabletest
