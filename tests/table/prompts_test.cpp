@@ -87,6 +87,24 @@ TEST_P(PromptInput, SendsTheAnswerAndLeavesThePromptState) {
 INSTANTIATE_TEST_SUITE_P(Prompts, PromptInput, ::testing::ValuesIn(kPromptCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PromptTable, TheServersDiscardPromptHoldsReplayUntilTheDiscard) {
+    TableTestAccess::SetHold(*table, 0);
+    Deliver(3014, Body(13).U16(8, 0x0102).U16(10, kOwnUser).U8(12, 15));
+    Deliver(3040, Body(8));
+    Replay();
+    ASSERT_EQ(table->GetPrompt(), kPromptDiscard);
+    EXPECT_EQ(table->GetQueueLength(), 1u);
+    Tick(3);
+    Replay();
+    EXPECT_EQ(table->GetQueueLength(), 1u) << "the prompt holds replay";
+
+    Click(OnSlot(16));
+    EXPECT_EQ(OnlySent(), (Sent{3015, Body(16).U16(8, 0x0102).U16(10, kOwnUser).U8(12, 27).str()}));
+    Replay();
+    EXPECT_EQ(table->GetQueueLength(), 0u);
+    EXPECT_EQ(table->boxes.size(), 1u) << "the queued command ran after the discard";
+}
+
 // ---- The countdown ----
 
 struct TimingCase {
