@@ -3,6 +3,8 @@
 // table-information box and the player menu on a seat panel.
 #include "prompt_fixture.h"
 
+#include "../lobby/friend_services_fake.h"
+
 #include "skin/stock_icons.h"
 
 #include <algorithm>
@@ -257,6 +259,19 @@ TEST_F(PlayerMenu, AnotherPlayersStatisticsAreAskedFor) {
     host.community = false;
     RightClick(OnPanel(1));
     EXPECT_NE(Flags(CQinvar16Wnd::kMenuStats) & MF_GRAYED, 0);
+}
+
+TEST_F(PlayerMenu, TheFriendItemsAddTheSeatsName) {
+    lobbytest::FakeFriends friends;
+    CFriendServices* const saved = g_pFriendServices;
+    g_pFriendServices = &friends;
+    for (unsigned choice : {CQinvar16Wnd::kMenuAddFriend, CQinvar16Wnd::kMenuBlackList, 0u}) {
+        table->answerMenu = [choice] { return choice; };
+        RightClick(OnPanel(1));
+    }
+    g_pFriendServices = saved;
+    EXPECT_EQ(friends.calls, (std::vector<std::string>{"friend bob", "black bob"}));
+    EXPECT_TRUE(table->sent.empty());
 }
 
 TEST_F(PlayerMenu, AComputerSeatHasNoMenuAndTheClickMayPass) {

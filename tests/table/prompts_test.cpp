@@ -105,6 +105,16 @@ TEST_F(PromptTable, TheServersDiscardPromptHoldsReplayUntilTheDiscard) {
     EXPECT_EQ(table->boxes.size(), 1u) << "the queued command ran after the discard";
 }
 
+TEST_F(PromptTable, AnOpenActionBarTakesClicksButNotTheCountdown) {
+    OpenPrompt(kPromptDraw, 1);
+    table->barOpen = true;
+    Click(kOffHand);
+    EXPECT_TRUE(table->sent.empty());
+    Tick(2);
+    EXPECT_EQ(OnlySent(), (Sent{3021, Request(kSerial)}));
+    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+}
+
 // ---- The countdown ----
 
 struct TimingCase {
