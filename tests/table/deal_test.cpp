@@ -3,6 +3,8 @@
 // flowers of the deal and of play, bounded by what the packet and the seat can hold.
 #include "hand_script.h"
 
+#include "table/table_layout.h"
+
 #include <algorithm>
 
 namespace tabletest {
@@ -123,6 +125,39 @@ TEST_F(Deal, DealGivesSixteenTilesEachAndTheDealerASeventeenth) {
                 user.ResetTiles();
             SeatPlayers();
         }
+}
+
+// What the deal leaves on the table: every hand as play shows it (the own one sorted and
+// standing, the others' backs), and a tile in every slot where the clean table showed before.
+TEST_F(Deal, DealtHandsAreDrawnAsInPlay) {
+    Open();
+    const int faces[3] = {2, 2, 2};
+    DealWith(2, faces, kOwnDeal);
+    const CImage* clean = table->Painter().CleanBackground();
+    ASSERT_NE(clean, nullptr);
+    const auto covered = [&](int seat, int slot) {
+        const CPoint p = table->Painter().SlotPosition(seat, slot);
+        const int x = p.x + (seat == 0 ? 15 : 6), y = p.y + (seat == 0 ? 22 : 6);
+        return TableAt(x, y) != clean->GetPixel(x, y);
+    };
+    for (int slot = 1; slot <= 16; ++slot)
+        EXPECT_TRUE(covered(0, slot)) << "own slot " << slot;
+    for (int seat = 1; seat < 4; ++seat) {
+        EXPECT_TRUE(covered(seat, 1)) << "seat " << seat;
+        EXPECT_TRUE(covered(seat, g_Users[seat].m_byLastConcealed)) << "seat " << seat;
+    }
+
+    std::unique_ptr<CImage> dealt(table->GetTablePicture().Clone());
+    for (const CQinvarUser& user : g_Users)
+        table->Painter().RedrawHand(user.m_wUserID, true);
+    for (int seat = 0; seat < 4; ++seat) {
+        const CRect& r = table_layout::kHandRect[seat];
+        int differing = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                differing += dealt->GetPixel(x, y) != TableAt(x, y);
+        EXPECT_EQ(differing, 0) << "seat " << seat;
+    }
 }
 
 TEST_F(Deal, DealWithImpossibleDiceIsNotShown) {
