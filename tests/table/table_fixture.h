@@ -54,6 +54,9 @@ public:
     static void SetMayDiscard(CQinvar16Wnd& table, bool on) { table.m_bMayDiscard = on; }
     static void LowerHold(CQinvar16Wnd& table) { table.LowerHold(); }
     static bool WaitBoxOpen(const CQinvar16Wnd& table) { return table.IsWaitBoxOpen(); }
+    static void SendPacket(CQinvar16Wnd& table, Packet* packet, std::uint32_t length) {
+        table.SendPacket(packet, length);
+    }
     static void SetResultShowing(CQinvar16Wnd& table, bool on) { table.m_bResultShowing = on; }
     static void SetArrangeCard(CQinvar16Wnd& table, bool on) { table.m_bArrangeCard = on; }
     // The tile drag: the right button down on `slot` at `from`, then moves, then up.

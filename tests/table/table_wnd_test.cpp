@@ -412,6 +412,27 @@ TEST_F(TableWnd, HoverLiftsNothingWithoutTheDiscardPromptOrInAutoPlay) {
     EXPECT_EQ(table->GetLiftedSlot(), 2);
 }
 
+// SendPacket writes the length into the header, but never one beyond the block it was given.
+TEST_F(TableWnd, SendPacketNeverClaimsMoreThanTheBlockHolds) {
+    Open();
+    struct Case {
+        std::uint32_t length;
+        std::size_t wantBody;
+    };
+    const Case cases[] = {{12, 4}, {10, 2}, {8, 0}, {13, 4}, {0x00FFFFFF, 4}, {0, 4}, {7, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        table->sent.clear();
+        Packet* packet = AllocPacket(12);
+        ASSERT_NE(packet, nullptr);
+        packet->header = 12;
+        packet->command = 3029;
+        TableTestAccess::SendPacket(*table, packet, c.length);
+        ASSERT_EQ(table->sent.size(), 1u);
+        EXPECT_EQ(table->sent[0].body.size(), c.wantBody);
+    }
+}
+
 // The replay timer runs from creation at the store's CoreSpeed (10 ms here): a packet left in
 // the queue replays without any further arrival.
 TEST_F(TableWnd, TheReplayTimerRunsFromCreation) {
