@@ -220,14 +220,23 @@ void CQinvar16Wnd::OnDestroy() {
         dialog->Destroy();
     }
     CloseActionBar();
-    if (m_pInfoBox) {
-        platform::Window* box = m_pInfoBox;
-        m_pInfoBox = nullptr;
-        box->Destroy();
-    }
+    CloseInfoBox();
     CloseDiceDialog();
     SetOwnSeatAutoPlayProbe(nullptr);
     *m_alive = false;
+}
+
+void CQinvar16Wnd::SetPassWait(bool waiting) {
+    m_bPassWait = waiting;
+    if (IsCreated()) SetClassCursor(waiting ? platform::Cursor::Wait : platform::Cursor::Arrow);
+}
+
+void CQinvar16Wnd::CloseInfoBox() {
+    if (!m_pInfoBox) return;
+    platform::Window* box = m_pInfoBox;
+    m_pInfoBox = nullptr;
+    // The box may be reporting its end from inside its own handler: it goes when that is over.
+    platform::DeleteWindowWhenIdle(box);
 }
 
 void CQinvar16Wnd::OpenWaitBox() {
@@ -261,6 +270,8 @@ void CQinvar16Wnd::OnPaint(const platform::PixelView& surface, const CRect& dirt
 
 void CQinvar16Wnd::InvalidateTable(const CRect& rect) {
     if (m_bDestroying || !IsCreated()) return;
+    // Dice left at rest over the table give way where the table picture is drawn again.
+    if (m_painter) m_overlays.Repainted(m_painter->Picture(), rect);
     Invalidate(rect);
 }
 

@@ -240,6 +240,10 @@ private:
     void ComposeScreen(const CRect& dirty);
     // The modeless wait box shown while the table is left or restored (one at a time).
     void OpenWaitBox();
+    // Destroys the table-information box, if open; the object goes once the loop is idle.
+    void CloseInfoBox();
+    // A pass request awaiting its answer shows the wait cursor over the table.
+    void SetPassWait(bool waiting);
     void CloseWaitBox();
     bool IsWaitBoxOpen() const { return m_waitBox != nullptr; }
     // The hover's forbidden-tile skip: the slot the pointer should move to, or `slot` itself.

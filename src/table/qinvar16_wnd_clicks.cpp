@@ -115,7 +115,7 @@ void CQinvar16Wnd::OnRButtonDown(CPoint point) {
         }
     }
     if (m_bNoMorePass || (m_wPrompt != kPromptDiscard && m_wPrompt != kPromptDraw)) return;
-    m_bPassWait = true;
+    SetPassWait(true);
     m_wPrompt = static_cast<std::uint16_t>(m_wPrompt + 100);
     SendPacket(MakeTableRequest(NET_T_PASS_REQ, 0, g_wUserID), 12);
 }
@@ -184,8 +184,7 @@ void CQinvar16Wnd::OpenPlayerMenu(int seat, CPoint point) {
 void CQinvar16Wnd::OnPopupResult(unsigned templateId, std::intptr_t value) {
     switch (templateId) {
     case kInfoBoxTemplate:
-        if (m_pInfoBox) platform::DeleteWindowWhenIdle(m_pInfoBox);
-        m_pInfoBox = nullptr;
+        CloseInfoBox();
         return;
     case kOptionTemplate:
         if (m_optionDlg) {

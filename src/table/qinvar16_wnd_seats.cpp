@@ -151,7 +151,7 @@ void CQinvar16Wnd::OnPassAnswer(const Packet& packet, bool drawPrompt) {
     const PacketFields fields(packet);
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
     const std::uint8_t answer = fields.Read<std::uint8_t>(12);
-    m_bPassWait = false;
+    SetPassWait(false);
     const std::uint16_t prompt = drawPrompt ? kPromptDraw : kPromptDiscard;
     const std::uint16_t pending = drawPrompt ? kPromptDrawPass : kPromptDiscardPass;
     // An answer belongs to its own prompt: a late or stray one must not end another prompt
@@ -322,10 +322,7 @@ bool CQinvar16Wnd::OnHandsShow(const Packet& packet) {
         at += length;
     }
 
-    if (m_pInfoBox) {
-        m_pInfoBox->Destroy();
-        m_pInfoBox = nullptr;
-    }
+    CloseInfoBox();
     m_bPlayUnderWay = false;
     m_btnAuto.Enable(false);
     const std::shared_ptr<bool> alive = m_alive;

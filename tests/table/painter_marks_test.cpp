@@ -73,8 +73,9 @@ TEST_F(PanelPainter, TheStayCountShowsTheDealerAndTheRepeatsModuloAHundred) {
         for (const auto& d : c.digits)
             EXPECT_TRUE(
                 Shows(p.x + d.first, p.y + 111, kStuff, {6 * d.second, 42, 6 * d.second + 6, 51}));
-        if (c.digits.size() == 1)
+        if (c.digits.size() == 1) {
             EXPECT_EQ(At(p.x + 68, p.y + 111), (SheetPixel{kStuff, 131 + 68 - 62, 22 + 111 - 107}));
+        }
     }
 }
 
@@ -307,11 +308,13 @@ TEST(TableLayout, ChosenPlacesOverlapNothingTheRulesPlace) {
         EXPECT_LE(c.second.bottom, kTableArea.bottom) << c.first;
         for (const auto& f : fixed)
             // The rules put the right seat's tiles 2 px into a wind tile's place.
-            if (f.first.rfind("wind", 0) != 0 || c.first.rfind("hand", 0) != 0)
+            if (f.first.rfind("wind", 0) != 0 || c.first.rfind("hand", 0) != 0) {
                 EXPECT_FALSE(overlap(c.second, f.second)) << c.first << " over " << f.first;
+            }
         for (const auto& o : chosen)
-            if (&o != &c)
+            if (&o != &c) {
                 EXPECT_FALSE(overlap(c.second, o.second)) << c.first << " over " << o.first;
+            }
     }
     // The last-discard panels lie over the pool only (it is drawn again when they go).
     for (int seat = 0; seat < 4; ++seat) {
@@ -319,9 +322,10 @@ TEST(TableLayout, ChosenPlacesOverlapNothingTheRulesPlace) {
                       kLastDiscardPos[seat].x + kLastDiscardWidth,
                       kLastDiscardPos[seat].y + kLastDiscardHeight};
         for (const auto& f : fixed)
-            if (f.first != "pool")
+            if (f.first != "pool") {
                 EXPECT_FALSE(overlap(r, f.second))
                     << "last discard " << seat << " over " << f.first;
+            }
         for (const auto& o : chosen)
             EXPECT_FALSE(overlap(r, o.second)) << "last discard " << seat << " over " << o.first;
     }
