@@ -46,13 +46,14 @@ QString Wind(int w) {
 
 // A rounded plate with a centred text.
 void Plaque(QPainter& painter, const QRectF& box, const QColor& fill, const QString& text,
-            const QColor& ink, int pixels, const QColor& edge = art::kWoodDark) {
+            const QColor& ink, int pixels, const QColor& edge = art::kWoodDark,
+            double radius = 3) {
     painter.setPen(QPen(edge, 1));
     QLinearGradient shade(box.topLeft(), box.bottomLeft());
     shade.setColorAt(0, fill.lighter(125));
     shade.setColorAt(1, fill.darker(115));
     painter.setBrush(shade);
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     if (text.isEmpty()) return;
     painter.setFont(art::MingFont(pixels, true));
     painter.setPen(ink);
@@ -305,8 +306,9 @@ void RepeatMark(QPainter& painter, const QRectF& box, double windowLeft) {
 
 void Marks(QPainter& painter) {
     for (int w = 0; w < 4; ++w) {
+        // The seat-wind plate is copied onto the panel, not keyed: square corners.
         Plaque(painter, QRectF(36 * w, 0, 36, 20), kPlaqueRed, Wind(w) + QStringLiteral("風"),
-               art::kGoldLight, 13);
+               art::kGoldLight, 13, art::kWoodDark, 0);
         Plaque(painter, QRectF(20 * w, 21, 20, 20), kWindBlue, Wind(w), Qt::white, 13);
         Plaque(painter, QRectF(149, 53 + 17 * w, 15, 17), kPlaqueRed, Wind(w), Qt::white, 12);
         Plaque(painter, QRectF(323, 188 + 17 * w, 32, 17), kPlaqueRed,

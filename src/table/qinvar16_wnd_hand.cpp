@@ -40,8 +40,8 @@ constexpr CPoint kArrowBefore{155, 0}, kArrowAfter{171, 0};
 int g_dragTurnSeat = -1;
 
 void RestoreHandAreas(CQinvar16Wnd& table) {
-    for (const CRect& r : table_layout::kHandRect)
-        table.InvalidateTable(table.Painter().RestoreBackground(r));
+    for (int seat = 0; seat < 4; ++seat)
+        table.InvalidateTable(table.Painter().RestoreHandArea(seat));
 }
 
 // Every seat's hand redrawn, in play (hidden) or laid down (not hidden).
@@ -301,7 +301,7 @@ void CQinvar16Wnd::EndTileDrag() {
         m_painter->MarkTurnSeat(g_Users[g_dragTurnSeat].m_wUserID);
     if (m_nDropSlot > 0 && m_nDropSlot != m_nDragSlot)
         MoveHandTile(g_Users[0], m_nDragSlot, m_nDropSlot);
-    InvalidateTable(m_painter->RestoreBackground(table_layout::kHandRect[0]));
+    InvalidateTable(m_painter->RestoreHandArea(0));
     m_painter->RedrawHand(g_Users[0].m_wUserID, true);
     m_nDragSlot = -1;
     m_nDropSlot = -1;

@@ -24,10 +24,11 @@ constexpr int kSideStep = 14;                      // side seats' tiles overlap
 // its top); a point outside it is not on the own hand.
 constexpr CRect kOwnHandArea{0, 357, 541, 416};
 // Each seat's hand rectangle (restored from the clean background before a hand is redrawn):
-// every slot the seat's layout can give while hidden, the melds' fourth tiles included. The
-// left seat's revealed tiles reach 6 px into the left wall side, which stays untouched.
+// every slot the seat's layout can give, hidden or revealed, the melds' fourth tiles and the
+// side seats' standing tiles included. The left seat's revealed tiles reach 6 px into the left
+// wall side: restoring that hand draws the wall there again.
 constexpr CRect kHandRect[4] = {
-    {0, 357, 541, 416}, {503, 0, 528, 320}, {176, 4, 498, 38}, {113, 17, 145, 320}};
+    {0, 357, 541, 416}, {503, 0, 528, 320}, {176, 4, 498, 38}, {113, 17, 151, 331}};
 
 // Seat panels: 108x170 pictures with the seat picture, name, points, winds and marks, in the
 // two columns beside the table: the own seat and the right seat low, the others high.

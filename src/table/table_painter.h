@@ -79,6 +79,9 @@ public:
     void DrawNewestTile(std::uint16_t userId, TileCode tile, int mode);
     void ClearNewestTile();
     void DrawHandRange(int seat, int firstSlot);
+    // Restores a seat's hand rectangle from the clean background, with the wall where it
+    // reaches into it; returns the rectangle.
+    CRect RestoreHandArea(int seat);
     // Puts a lifted own tile back (its 64x58 area, the tile and the next two at normal height).
     void LowerHandTile(int slot);
     // Draws an own concealed tile lifted 10 px with the pointer sprite beside it.
@@ -137,6 +140,8 @@ private:
     CRect ShowWallTake(const WallTake& take);
     // The pool's tiles inside `area` drawn again in their order (under a panel that went).
     void RedrawPoolIn(const CRect& area);
+    // Draws again the wall stacks that reach into `area` (just restored), clipped to it.
+    void RedrawWallIn(const CRect& area);
     void HideLastDiscard();
     void DrawFlower(int seat, int index);
 

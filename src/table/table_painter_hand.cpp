@@ -133,7 +133,7 @@ void CTablePainter::RedrawHand(std::uint16_t userId, bool hidden, bool tumble) {
     const int seat = SeatOfUser(userId);
     if (seat < 0) return;
     LayoutHand(seat, !hidden);
-    RestoreBackground(table_layout::kHandRect[seat]);
+    RestoreHandArea(seat);
     const CQinvarUser& user = m_seats[seat];
     const bool own = seat == 0;
 
@@ -183,6 +183,14 @@ void CTablePainter::ClearNewestTile() {
     if (m_newestTile.IsRectEmpty()) return;
     Invalidate(RestoreBackground(m_newestTile));
     m_newestTile = {};
+}
+
+CRect CTablePainter::RestoreHandArea(int seat) {
+    if (!ValidSeat(seat)) return {};
+    const CRect& area = table_layout::kHandRect[seat];
+    RestoreBackground(area);
+    RedrawWallIn(area);
+    return area;
 }
 
 void CTablePainter::DrawHandRange(int seat, int firstSlot) {

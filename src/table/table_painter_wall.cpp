@@ -60,6 +60,10 @@ CRect CTablePainter::DrawWallSide(int side, bool full) {
 }
 
 void CTablePainter::DrawWall() {
+    // A full wall drawn is a full wall kept: a wall left from the last hand is put back whole,
+    // so what is drawn again later (over a hand's area) matches the picture. A wall just broken
+    // for the deal is full already and keeps its break.
+    if (m_wall.FrontCounter() != 0 || m_wall.BackCounter() != kTilesInWall - 1) m_wall.Reset();
     for (int side = 0; side < WallState::kSides; ++side)
         Invalidate(DrawWallSide(side, true));
 }
@@ -124,6 +128,17 @@ void CTablePainter::RemoveLastDiscard() {
     RestoreBackground(p.x, p.y + kSmallHeight - step, kSmallWidth, step);
     Put(m_sheets.smallBottom, p.x, p.y, kPoolLowerEdge);
     Invalidate({p.x, p.y, p.x + kSmallWidth, p.y + kSmallHeight});
+}
+
+void CTablePainter::RedrawWallIn(const CRect& area) {
+    for (int side = 0; side < WallState::kSides; ++side) {
+        const CRect& rect = kSideRect[side];
+        const CRect clip{std::max(area.left, rect.left), std::max(area.top, rect.top),
+                         std::min(area.right, rect.right), std::min(area.bottom, rect.bottom)};
+        if (clip.IsRectEmpty()) continue;
+        for (int stack = 1; stack <= WallState::kStacks; ++stack)
+            DrawWallStack(side, stack, m_wall.TilesInStack(side, stack), clip);
+    }
 }
 
 void CTablePainter::RedrawPoolIn(const CRect& area) {

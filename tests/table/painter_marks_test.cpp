@@ -307,8 +307,10 @@ TEST(TableLayout, ChosenPlacesOverlapNothingTheRulesPlace) {
     for (const auto& c : chosen) {
         EXPECT_LE(c.second.bottom, kTableArea.bottom) << c.first;
         for (const auto& f : fixed)
-            // The rules put the right seat's tiles 2 px into a wind tile's place.
-            if (f.first.rfind("wind", 0) != 0 || c.first.rfind("hand", 0) != 0) {
+            // The rules put the right seat's tiles 2 px into a wind tile's place, and the left
+            // seat's laid-down tiles 6 px into the left wall (its restore draws the wall again).
+            if ((f.first.rfind("wind", 0) != 0 || c.first.rfind("hand", 0) != 0) &&
+                (f.first.rfind("wall", 0) != 0 || c.first != "hand 3")) {
                 EXPECT_FALSE(overlap(c.second, f.second)) << c.first << " over " << f.first;
             }
         for (const auto& o : chosen)

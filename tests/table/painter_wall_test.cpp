@@ -119,6 +119,29 @@ TEST_F(WallPainter, TheLastTileCanBeTakenFromEitherEnd) {
     }
 }
 
+// The left seat's laid-down tiles reach into the left wall side; putting the hand back up must
+// leave neither a strip of them there nor a cut in the wall.
+TEST_F(WallPainter, TheLeftHandLaidDownAndPutBackUpLeavesTheWallWhole) {
+    CQinvarUser& left = seats[3];
+    for (int slot = 1; slot <= 16; ++slot)
+        left.m_byHand[slot] = 0;
+    left.m_byFirstConcealed = 1;
+    left.m_byLastConcealed = 16;
+    painter.DrawWall();
+    ASSERT_TRUE(painter.Wall().Break(2, 3, 4, 5));
+    painter.TakeWallFront(30, false);
+    painter.TakeWallBack(false);
+    painter.RedrawHand(left.m_wUserID, false);
+    painter.RedrawHand(left.m_wUserID, true);
+    EXPECT_TRUE(WallMatches(painter.Wall()));
+    // A new hand's full wall is a full wall kept: drawn over the hand's area again as full.
+    painter.DrawWall();
+    EXPECT_EQ(painter.Wall().TilesLeft(), 0);
+    EXPECT_EQ(painter.Wall().TilesInStack(3, 10), 2);
+    painter.RedrawHand(left.m_wUserID, true);
+    EXPECT_TRUE(WallMatches(painter.Wall()));
+}
+
 TEST_F(WallPainter, ARestoredWallLooksLikeTheOnePlayedToTheSameCounters) {
     painter.DrawWall();
     ASSERT_TRUE(painter.SetWall(3, 5, 5, 6, 70, 120));
