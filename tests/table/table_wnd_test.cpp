@@ -319,8 +319,7 @@ TEST_F(TableWnd, ExitMatrix) {
 
 TEST_F(TableWnd, AnImmediateLeaveShowsTheWaitBoxAndAnExpiredAccountFlashes) {
     Open();
-    table->OnPacket(
-        ReceivedPacket(3052, "").release()); // the account flags (freed: answered at once)
+    EXPECT_FALSE(Deliver(3052, "")); // the account flags, taken at once
     table->LeaveTable(kLeaveNow);
     EXPECT_TRUE(TableTestAccess::WaitBoxOpen(*table));
     table->ProcessQueue();
