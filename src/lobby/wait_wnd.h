@@ -12,6 +12,7 @@
 // of the records 1 to 3.
 #pragma once
 
+#include "lobby/player_menu.h"
 #include "media/draw_image.h"
 #include "media/gif_ex.h"
 #include "platform/gfx/gdi.h"
@@ -70,12 +71,12 @@ public:
     static constexpr CRect kStuffNote{23, 213, 23 + 21, 213 + 25};
 
     // Player menu commands.
-    static constexpr unsigned kMenuStats = 10;
-    static constexpr unsigned kMenuAddFriend = 11;
-    static constexpr unsigned kMenuBlackList = 12;
-    static constexpr unsigned kMenuStockIcon = 20;
-    static constexpr unsigned kMenuFaceDIY = 21;
-    static constexpr unsigned kMenuUpload = 22;
+    static constexpr unsigned kMenuStats = kPlayerMenuStats;
+    static constexpr unsigned kMenuAddFriend = kPlayerMenuAddFriend;
+    static constexpr unsigned kMenuBlackList = kPlayerMenuBlackList;
+    static constexpr unsigned kMenuStockIcon = kPlayerMenuStockIcon;
+    static constexpr unsigned kMenuFaceDIY = kPlayerMenuFaceDIY;
+    static constexpr unsigned kMenuUpload = kPlayerMenuUpload;
 
     // Failure bits of CreateControls.
     static constexpr std::uint32_t kFailExit = 0x2;

@@ -3,6 +3,7 @@
 #include "lobby/friend_services.h"
 #include "lobby/lobby_state.h"
 #include "lobby/option_dlg.h"
+#include "lobby/player_menu.h"
 #include "lobby/seat_record.h"
 #include "lobby/session_setting_dlg.h"
 #include "lobby/table_settings.h"
@@ -32,26 +33,8 @@ constexpr std::uint8_t kExitSoundVolume = 100;
 // "確認", "確定要離開牌局？"
 constexpr char kExitTitle[] = "\xBD\x54\xBB\x7B";
 constexpr char kExitQuestion[] = "\xBD\x54\xA9\x77\xAD\x6E\xC2\xF7\xB6\x7D\xB5\x50\xA7\xBD\xA1\x48";
-// "玩家"
-constexpr char kMenuTitle[] = "\xAA\xB1\xAE\x61";
-// "查詢成績", "加入好友", "加入黑名單"
-constexpr char kStatsItem[] = "\xAC\x64\xB8\xDF\xA6\xA8\xC1\x5A";
-constexpr char kFriendItem[] = "\xA5\x5B\xA4\x4A\xA6\x6E\xA4\xCD";
-constexpr char kBlackListItem[] = "\xA5\x5B\xA4\x4A\xB6\xC2\xA6\x57\xB3\xE6";
-// "預設玩家圖示", "玩家 FaceDIY 圖示", "玩家上傳照片"
-constexpr char kStockItem[] = "\xB9\x77\xB3\x5D\xAA\xB1\xAE\x61\xB9\xCF\xA5\xDC";
-constexpr char kFaceDIYItem[] = "\xAA\xB1\xAE\x61 FaceDIY \xB9\xCF\xA5\xDC";
-constexpr char kUploadItem[] = "\xAA\xB1\xAE\x61\xA4\x57\xB6\xC7\xB7\xD3\xA4\xF9";
-// Icon list pictures of the first three items.
-constexpr int kStatsPicture = 11, kFriendPicture = 20, kBlackListPicture = 21;
-
 // The options dialog opened from the waiting room; at most one in the process.
 std::unique_ptr<COptionDlg> g_waitOptionDlg;
-
-void AppendItem(CMenuXP& menu, unsigned flags, unsigned id, const char* caption, int picture) {
-    menu.AppendODMenu(flags, std::make_unique<CMenuXPText>(
-                                 id, caption, picture >= 0 ? IconListPicture(picture) : nullptr));
-}
 
 } // namespace
 
@@ -191,24 +174,11 @@ void CWaitWnd::OnRightButtonDown(CPoint point) {
     CScreenHost* host = ScreenHost();
     const bool community = host ? host->CommunityAllowed() : true;
     const unsigned grey = own || !community ? MF_GRAYED : 0u;
-
-    std::unique_ptr<CMenuXP> menu = MakeSkinMenu(kMenuTitle);
-    AppendItem(*menu, grey, kMenuStats, kStatsItem, kStatsPicture);
-    AppendItem(*menu, grey, kMenuAddFriend, kFriendItem, kFriendPicture);
-    AppendItem(*menu, grey, kMenuBlackList, kBlackListItem, kBlackListPicture);
-    if (user.m_wUserID == g_wUserID) {
-        const int type = user.m_byIconType;
-        const bool stock = type < g_nIconCount;
-        const bool picture =
-            type == kIconTypeJpeg || type == kIconTypeGif ||
-            (type >= kIconTypeFirstDefaultAnim && type <= 100 + g_nDefaultAnimCount);
-        menu->AppendSeparator();
-        AppendItem(*menu, (g_nIconCount < 1 ? MF_GRAYED : 0u) | (stock ? MF_CHECKED : 0u),
-                   kMenuStockIcon, kStockItem, -1);
-        AppendItem(*menu, type == kIconTypeAvatar ? MF_CHECKED : 0u, kMenuFaceDIY, kFaceDIYItem,
-                   -1);
-        AppendItem(*menu, picture ? MF_CHECKED : 0u, kMenuUpload, kUploadItem, -1);
-    }
+    PlayerMenuLook look;
+    look.statsFlags = look.friendFlags = look.blackListFlags = grey;
+    look.itemPictures = true;
+    look.ownPictureItems = user.m_wUserID == g_wUserID;
+    const std::unique_ptr<CMenuXP> menu = MakePlayerMenu(user, look);
 
     // What the seat holds is copied: the menu's loop may see the player leave.
     const std::uint16_t userId = user.m_wUserID;
@@ -218,28 +188,8 @@ void CWaitWnd::OnRightButtonDown(CPoint point) {
     const unsigned choice = static_cast<unsigned>(TrackPlayerMenu(
         *menu, ClientToScreen(point), delay > 0 ? static_cast<unsigned>(delay) : 0u));
     if (!*alive) return;
-    switch (choice) {
-    case kMenuStats:
-        SendRequest(MakeStatsRequest(userId));
-        break;
-    case kMenuAddFriend:
-        FriendAddFriend(name);
-        break;
-    case kMenuBlackList:
-        FriendAddBlackList(name);
-        break;
-    case kMenuStockIcon:
-        if (host) host->OpenPictureDialog(CScreenHost::kStockIconPicker);
-        break;
-    case kMenuFaceDIY:
-        if (host) host->OpenPictureDialog(CScreenHost::kAvatarEditor);
-        break;
-    case kMenuUpload:
-        if (host) host->OpenPictureDialog(CScreenHost::kPictureUpload);
-        break;
-    default:
-        break;
-    }
+    ApplyPlayerMenuChoice(choice, userId, name, host,
+                          [this](Packet* packet) { SendRequest(packet); });
 }
 
 // ---- Timers and the end ----

@@ -23,6 +23,7 @@
 // nothing. Every pause may end with the table gone; a handler then touches nothing of it.
 #pragma once
 
+#include "lobby/player_menu.h"
 #include "net/packet.h"
 #include "skin/chat_rich_edit.h"
 #include "skin/screen_wnd.h"
@@ -112,12 +113,12 @@ public:
     static constexpr unsigned kOptionTemplate = 161;
 
     // Player menu commands.
-    static constexpr unsigned kMenuStats = 10;
-    static constexpr unsigned kMenuAddFriend = 11;
-    static constexpr unsigned kMenuBlackList = 12;
-    static constexpr unsigned kMenuStockIcon = 20;
-    static constexpr unsigned kMenuFaceDIY = 21;
-    static constexpr unsigned kMenuUpload = 22;
+    static constexpr unsigned kMenuStats = kPlayerMenuStats;
+    static constexpr unsigned kMenuAddFriend = kPlayerMenuAddFriend;
+    static constexpr unsigned kMenuBlackList = kPlayerMenuBlackList;
+    static constexpr unsigned kMenuStockIcon = kPlayerMenuStockIcon;
+    static constexpr unsigned kMenuFaceDIY = kPlayerMenuFaceDIY;
+    static constexpr unsigned kMenuUpload = kPlayerMenuUpload;
 
     CQinvar16Wnd();
     ~CQinvar16Wnd() override;

@@ -4,6 +4,7 @@
 #include "lobby/friend_services.h"
 #include "lobby/lobby_state.h"
 #include "lobby/option_dlg.h"
+#include "lobby/player_menu.h"
 #include "lobby/seat_record.h"
 #include "lobby/table_settings.h"
 #include "net/network_client.h"
@@ -32,16 +33,6 @@ constexpr std::uint16_t NET_T_PASS_REQ = 3029;
 // "第 %d 桌\n底: %d  台: %d\n您已進行 %d 局"
 constexpr char kTableInfo[] = "\xB2\xC4 %d \xAE\xE0\n\xA9\xB3: %d  \xA5\x78: %d\n"
                               "\xB1\x7A\xA4\x77\xB6\x69\xA6\xE6 %d \xA7\xBD";
-// "玩家"
-constexpr char kMenuTitle[] = "\xAA\xB1\xAE\x61";
-// "查詢成績", "加入好友", "加入黑名單"
-constexpr char kStatsItem[] = "\xAC\x64\xB8\xDF\xA6\xA8\xC1\x5A";
-constexpr char kFriendItem[] = "\xA5\x5B\xA4\x4A\xA6\x6E\xA4\xCD";
-constexpr char kBlackListItem[] = "\xA5\x5B\xA4\x4A\xB6\xC2\xA6\x57\xB3\xE6";
-// "預設玩家圖示", "玩家 FaceDIY 圖示", "玩家上傳照片"
-constexpr char kStockItem[] = "\xB9\x77\xB3\x5D\xAA\xB1\xAE\x61\xB9\xCF\xA5\xDC";
-constexpr char kFaceDIYItem[] = "\xAA\xB1\xAE\x61 FaceDIY \xB9\xCF\xA5\xDC";
-constexpr char kUploadItem[] = "\xAA\xB1\xAE\x61\xA4\x57\xB6\xC7\xB7\xD3\xA4\xF9";
 constexpr int kDefaultPopupMenuMs = 5000;
 
 // The claim options: +8 serial, +12 seconds, +14 entry count, from +15 entries of 11 bytes:
@@ -49,10 +40,6 @@ constexpr int kDefaultPopupMenuMs = 5000;
 constexpr std::size_t kOptionSeconds = 12, kOptionCount = 14, kOptionEntries = 15;
 constexpr std::size_t kOptionEntrySize = 11;
 constexpr int kMaxChowRuns = 3, kMaxKongTiles = 4;
-
-void AppendItem(CMenuXP& menu, unsigned flags, unsigned id, const char* caption) {
-    menu.AppendODMenu(flags, std::make_unique<CMenuXPText>(id, caption, nullptr));
-}
 
 // The tiles of the chosen action as the claim options offer them; the choosers run when
 // there is more than one way. The action becomes 0 after a Cancel and when a chow or kong
@@ -127,22 +114,10 @@ void CQinvar16Wnd::OpenPlayerMenu(int seat, CPoint point) {
     CScreenHost* host = ScreenHost();
     const bool community = host ? host->CommunityAllowed() : true;
 
-    std::unique_ptr<CMenuXP> menu = MakeSkinMenu(kMenuTitle);
-    AppendItem(*menu, own || !community ? MF_GRAYED : 0u, kMenuStats, kStatsItem);
-    AppendItem(*menu, 0u, kMenuAddFriend, kFriendItem);
-    AppendItem(*menu, 0u, kMenuBlackList, kBlackListItem);
-    if (own) {
-        const int type = user.m_byIconType;
-        const bool stock = type < g_nIconCount;
-        const bool picture =
-            type == kIconTypeJpeg || type == kIconTypeGif ||
-            (type >= kIconTypeFirstDefaultAnim && type <= 100 + g_nDefaultAnimCount);
-        menu->AppendSeparator();
-        AppendItem(*menu, (g_nIconCount < 1 ? MF_GRAYED : 0u) | (stock ? MF_CHECKED : 0u),
-                   kMenuStockIcon, kStockItem);
-        AppendItem(*menu, type == kIconTypeAvatar ? MF_CHECKED : 0u, kMenuFaceDIY, kFaceDIYItem);
-        AppendItem(*menu, picture ? MF_CHECKED : 0u, kMenuUpload, kUploadItem);
-    }
+    PlayerMenuLook look;
+    look.statsFlags = own || !community ? MF_GRAYED : 0u;
+    look.ownPictureItems = own;
+    const std::unique_ptr<CMenuXP> menu = MakePlayerMenu(user, look);
 
     // What the seat holds is copied: the player may leave while the menu is open.
     const std::uint16_t userId = user.m_wUserID;
@@ -155,28 +130,8 @@ void CQinvar16Wnd::OpenPlayerMenu(int seat, CPoint point) {
         static_cast<unsigned>(TrackPlayerMenu(*menu, ClientToScreen(point), closeMs));
     if (!*alive) return;
     if (IsCreated()) KillTimer(kTimerPopupMenu);
-    switch (choice) {
-    case kMenuStats:
-        SendRequest(MakeStatsRequest(userId));
-        break;
-    case kMenuAddFriend:
-        FriendAddFriend(name);
-        break;
-    case kMenuBlackList:
-        FriendAddBlackList(name);
-        break;
-    case kMenuStockIcon:
-        if (host) host->OpenPictureDialog(CScreenHost::kStockIconPicker);
-        break;
-    case kMenuFaceDIY:
-        if (host) host->OpenPictureDialog(CScreenHost::kAvatarEditor);
-        break;
-    case kMenuUpload:
-        if (host) host->OpenPictureDialog(CScreenHost::kPictureUpload);
-        break;
-    default:
-        break;
-    }
+    ApplyPlayerMenuChoice(choice, userId, name, host,
+                          [this](Packet* packet) { SendRequest(packet); });
 }
 
 // ---- Popups ----

@@ -1,0 +1,42 @@
+// The players' menu of the waiting room and the table: opened on a player's picture, it asks
+// for the player's statistics, adds the player to the friends or the black list and, on one's
+// own picture, chooses where one's picture comes from. Each screen decides which of the first
+// three items are greyed and whether they carry their icon-list pictures.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CMenuXP;
+class CQinvarUser;
+class CScreenHost;
+class Packet;
+
+// The menu's commands.
+constexpr unsigned kPlayerMenuStats = 10;
+constexpr unsigned kPlayerMenuAddFriend = 11;
+constexpr unsigned kPlayerMenuBlackList = 12;
+constexpr unsigned kPlayerMenuStockIcon = 20;
+constexpr unsigned kPlayerMenuFaceDIY = 21;
+constexpr unsigned kPlayerMenuUpload = 22;
+
+struct PlayerMenuLook {
+    // Menu flags (MF_GRAYED) of the statistics, friend and black-list items.
+    unsigned statsFlags = 0;
+    unsigned friendFlags = 0;
+    unsigned blackListFlags = 0;
+    // The first three items show their pictures of the icon list.
+    bool itemPictures = false;
+    // The picture items follow, checked by the player's icon type.
+    bool ownPictureItems = false;
+};
+
+std::unique_ptr<CMenuXP> MakePlayerMenu(const CQinvarUser& user, const PlayerMenuLook& look);
+
+// Carries out the chosen command for the player the menu was opened on. The player's id and
+// name are copies: the player may leave while the menu is open. The statistics request goes
+// out through `send`, the screen's own way to the server.
+void ApplyPlayerMenuChoice(unsigned choice, std::uint16_t userId, const std::string& name,
+                           CScreenHost* host, const std::function<void(Packet*)>& send);
