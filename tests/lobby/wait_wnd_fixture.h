@@ -24,6 +24,7 @@
 #include "skin/screen_host.h"
 #include "skin/stock_icons.h"
 #include "support/pump.h"
+#include "support/screen_fakes.h"
 #include "support/server_bodies.h"
 #include "support/temp_dir.h"
 
@@ -43,10 +44,7 @@ using testsupport::ReceivedPacket;
 constexpr std::uint32_t kOwnAccount = 1000;
 constexpr std::uint16_t kOwnUser = 77;
 
-struct Sent {
-    std::uint16_t command;
-    std::string body; // from offset 8
-};
+using testsupport::Sent;
 
 struct MenuSeen {
     struct Item {
@@ -57,9 +55,8 @@ struct MenuSeen {
     unsigned autoCloseMs = 0;
 };
 
-class TestWaitWnd : public CWaitWnd {
+class TestWaitWnd : public CWaitWnd, public testsupport::SentRecorder {
 public:
-    std::vector<Sent> sent;
     std::vector<std::pair<std::string, std::string>> boxes; // title, message
     std::vector<int> boxAutoClose;
     std::function<int()> answerBox = [] { return platform::IDOK; };
@@ -75,20 +72,8 @@ public:
     using CWaitWnd::OnMouse;
     using CWaitWnd::OnTimer;
 
-    int Count(std::uint16_t command) const {
-        int n = 0;
-        for (const Sent& s : sent)
-            n += s.command == command;
-        return n;
-    }
-
 protected:
-    void SendRequest(Packet* packet) override {
-        if (!packet) return;
-        const PacketPtr owned(packet);
-        const std::string bytes(reinterpret_cast<const char*>(packet->Bytes()), packet->Length());
-        sent.push_back({packet->command, bytes.substr(8)});
-    }
+    void SendRequest(Packet* packet) override { Record(packet); }
     int RunMessageBox(CMessageBoxDlg& box) override {
         boxes.emplace_back(box.m_strTitle, box.m_strMessage);
         boxAutoClose.push_back(box.m_nAutoClose);
@@ -115,19 +100,12 @@ protected:
     }
 };
 
-class FakeHost : public CScreenHost {
+class FakeHost : public testsupport::FakeScreenHost {
 public:
-    std::vector<int> pending;
-    std::vector<PictureDialog> pictureDialogs;
-    bool community = true;
+    FakeHost() : FakeScreenHost(kScreenWait) {}
 
-    bool Login(const std::string&, const std::string&, const std::string&, const std::string&,
-               std::uint16_t) override {
-        return false;
-    }
-    void SetPendingScreen(int screen) override { pending.push_back(screen); }
-    int CurrentScreen() const override { return kScreenWait; }
-    bool CommunityAllowed() const override { return community; }
+    std::vector<PictureDialog> pictureDialogs;
+
     void OpenPictureDialog(PictureDialog which) override { pictureDialogs.push_back(which); }
 };
 

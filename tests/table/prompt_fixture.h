@@ -79,14 +79,4 @@ protected:
     }
 };
 
-inline bool operator==(const Sent& a, const Sent& b) {
-    return a.command == b.command && a.body == b.body;
-}
-inline std::ostream& operator<<(std::ostream& out, const Sent& s) {
-    out << s.command << " [";
-    for (unsigned char c : s.body)
-        out << ' ' << static_cast<int>(c);
-    return out << " ]";
-}
-
 } // namespace tabletest

@@ -16,6 +16,7 @@
 #include "skin/menu_xp.h"
 #include "skin/message_box_dlg.h"
 #include "skin/screen_host.h"
+#include "support/screen_fakes.h"
 #include "support/server_bodies.h"
 #include "support/temp_dir.h"
 #include "table/qinvar16_wnd.h"
@@ -75,14 +76,10 @@ using testsupport::ReceivedPacket;
 constexpr std::uint32_t kOwnAccount = 1000;
 constexpr std::uint16_t kOwnUser = 77;
 
-struct Sent {
-    std::uint16_t command;
-    std::string body; // from offset 8
-};
+using testsupport::Sent;
 
-class TestTable : public CQinvar16Wnd {
+class TestTable : public CQinvar16Wnd, public testsupport::SentRecorder {
 public:
-    std::vector<Sent> sent;
     std::vector<std::pair<std::string, std::string>> boxes; // title, message
     std::function<int()> answerBox = [] { return platform::IDOK; };
     std::vector<std::uint32_t> pauses;
@@ -108,13 +105,6 @@ public:
     using CQinvar16Wnd::OnMouse;
     using CQinvar16Wnd::OnTimer;
 
-    int Count(std::uint16_t command) const {
-        int n = 0;
-        for (const Sent& s : sent)
-            n += s.command == command;
-        return n;
-    }
-
     // `duringPause` may delete the table: nothing of it is touched afterwards.
     bool Pause(std::uint32_t ms) override {
         pauses.push_back(ms);
@@ -130,12 +120,7 @@ public:
     }
 
 protected:
-    void SendRequest(Packet* packet) override {
-        if (!packet) return;
-        const PacketPtr owned(packet);
-        const std::string bytes(reinterpret_cast<const char*>(packet->Bytes()), packet->Length());
-        sent.push_back({packet->command, bytes.substr(8)});
-    }
+    void SendRequest(Packet* packet) override { Record(packet); }
     int RunMessageBox(CMessageBoxDlg& box) override {
         boxes.emplace_back(box.m_strTitle, box.m_strMessage);
         return answerBox();
@@ -172,20 +157,13 @@ protected:
     int RunEscapeDialog(unsigned) override { return escapeAnswer; }
 };
 
-class FakeHost : public CScreenHost {
+class FakeHost : public testsupport::FakeScreenHost {
 public:
-    std::vector<int> pending;
+    FakeHost() : FakeScreenHost(kScreenTable) {}
+
     std::vector<std::pair<unsigned, unsigned>> shakes;
     int accountFlashes = 0;
-    bool community = true;
 
-    bool Login(const std::string&, const std::string&, const std::string&, const std::string&,
-               std::uint16_t) override {
-        return false;
-    }
-    void SetPendingScreen(int screen) override { pending.push_back(screen); }
-    int CurrentScreen() const override { return kScreenTable; }
-    bool CommunityAllowed() const override { return community; }
     void ShakeMainWindow(unsigned ms, unsigned amplitude) override { shakes.emplace_back(ms, amplitude); }
     void FlashAccountArea() override { ++accountFlashes; }
 };
