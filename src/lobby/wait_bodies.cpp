@@ -67,19 +67,21 @@ bool ReadSeatEntry(const Packet& packet, std::size_t at, SeatEntryBody& out, std
     out.master = fields.Read<std::uint8_t>(at + kEntryMaster) != 0 ? 1 : 0;
 
     // The text ends at its NUL or at the end of the entry.
-    const std::string text = fields.Text(at + kEntryText, length - kEntryText);
-    const std::size_t split = text.find('\x01');
-    if (split == std::string::npos) {
-        out.name = Cut(text, SeatEntryBody::kMaxName);
-    } else {
-        out.name = Cut(std::string_view(text).substr(0, split), SeatEntryBody::kMaxName);
-        out.avatarCode =
-            Cut(std::string_view(text).substr(split + 1), SeatEntryBody::kMaxAvatarCode);
-    }
+    SplitNameAndAvatar(fields.Text(at + kEntryText, length - kEntryText), out.name,
+                       out.avatarCode);
     return true;
 }
 
 } // namespace
+
+void SplitNameAndAvatar(const std::string& text, std::string& name, std::string& avatarCode) {
+    const std::size_t split = text.find('\x01');
+    const std::string_view whole(text);
+    name = Cut(whole.substr(0, split), SeatEntryBody::kMaxName);
+    avatarCode = split == std::string::npos
+                     ? std::string()
+                     : Cut(whole.substr(split + 1), SeatEntryBody::kMaxAvatarCode);
+}
 
 std::vector<SeatEntryBody> ReadSeatList(const Packet& packet, std::size_t* declared) {
     const PacketFields fields(packet);

@@ -53,6 +53,10 @@ struct SeatEntryBody {
     std::string avatarCode;
 };
 
+// A seat entry's text "name\x01avatar code" (the code may be missing), each part cut to what a
+// seat keeps.
+void SplitNameAndAvatar(const std::string& text, std::string& name, std::string& avatarCode);
+
 // 2001: the entries that are whole, in order; `declared` receives the count the body gives.
 // An entry with a zero length or one that runs past the packet ends the list.
 std::vector<SeatEntryBody> ReadSeatList(const Packet& packet, std::size_t* declared = nullptr);

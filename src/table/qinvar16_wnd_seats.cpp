@@ -7,9 +7,9 @@
 #include "lobby/seat_record.h"
 #include "lobby/table_settings.h"
 #include "lobby/to_be_master_dlg.h"
+#include "lobby/wait_bodies.h"
 #include "net/network_client.h"
 #include "net/packet_fields.h"
-#include "platform/core/text.h"
 #include "skin/message_box_dlg.h"
 #include "skin/shell_services.h"
 #include "skin/sound_effect.h"
@@ -43,10 +43,6 @@ constexpr std::uint32_t kTipsHintMs = 1000;
 constexpr int kOrdinaryDrawnGame = 6;
 constexpr std::uint8_t kPassAccepted = 1;
 constexpr std::uint8_t kPassRefusedForTurn = 2;
-
-// The longest name and avatar code a seat keeps (as the waiting room keeps them).
-constexpr std::size_t kMaxName = 32;
-constexpr std::size_t kMaxAvatarCode = 255;
 
 // "訊息"
 constexpr char kMessageTitle[] = "\xB0\x54\xAE\xA7";
@@ -92,16 +88,6 @@ struct ResetEntry {
     std::string name;
     std::string avatarCode;
 };
-
-// "name\x01avatar code", each cut to what a seat keeps.
-void SplitNameAndAvatar(const std::string& text, std::string& name, std::string& avatarCode) {
-    const std::size_t split = text.find('\x01');
-    const std::string_view whole(text);
-    name = std::string(platform::Big5Truncate(whole.substr(0, split), kMaxName));
-    avatarCode = split == std::string::npos
-                     ? std::string()
-                     : std::string(platform::Big5Truncate(whole.substr(split + 1), kMaxAvatarCode));
-}
 
 // The four entries, each where the previous one ends. An entry with no length, or one that
 // runs past the packet, ends the list: what follows it cannot be placed.
