@@ -229,4 +229,16 @@ QImage KeyOut(const QImage& argb) {
     return out;
 }
 
+SoftSheet::SoftSheet(int width, int height) : soft_(width, height, QImage::Format_ARGB32) {
+    soft_.fill(Qt::transparent);
+    painter_.begin(&soft_);
+    painter_.setRenderHint(QPainter::Antialiasing);
+    painter_.setRenderHint(QPainter::TextAntialiasing);
+}
+
+QImage SoftSheet::Keyed() {
+    if (painter_.isActive()) painter_.end();
+    return KeyOut(soft_);
+}
+
 } // namespace art

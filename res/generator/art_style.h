@@ -81,4 +81,17 @@ void DrawNoteSheet(QPainter& painter, const QRectF& paper, const NoteSheet& note
 // magenta inside, so the key never punches a hole.
 QImage KeyOut(const QImage& argb);
 
+// A sheet drawn soft and then keyed: a transparent ARGB image of the given size with a painter
+// that smooths edges and text; Keyed() ends the painting and returns KeyOut of the drawing.
+class SoftSheet {
+public:
+    SoftSheet(int width, int height);
+    QPainter& Painter() { return painter_; }
+    QImage Keyed();
+
+private:
+    QImage soft_;
+    QPainter painter_;
+};
+
 } // namespace art

@@ -134,11 +134,8 @@ bool DrawLobbyStuffArt(const ArtEntry& entry, Artwork& art, QString& error) {
         error = QStringLiteral("lobbystuff: the sheet must be at least 576x200");
         return false;
     }
-    QImage soft(entry.width, entry.height, QImage::Format_ARGB32);
-    soft.fill(Qt::transparent);
-    QPainter painter(&soft);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
+    art::SoftSheet sheet(entry.width, entry.height);
+    QPainter& painter = sheet.Painter();
     for (int mode = 0; mode < 8; ++mode)
         for (int started = 0; started < 2; ++started)
             DrawTable(painter,
@@ -152,7 +149,6 @@ bool DrawLobbyStuffArt(const ArtEntry& entry, Artwork& art, QString& error) {
     DrawNote(painter, QRectF(63, 178, 16, 16));
     DrawPlaying(painter, QRectF(80, 169, 57, 30));
     DrawLock(painter, QRectF(137, 169, 25, 25));
-    painter.end();
-    art.frames.push_back(art::KeyOut(soft));
+    art.frames.push_back(sheet.Keyed());
     return true;
 }

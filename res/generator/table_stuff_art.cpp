@@ -341,11 +341,8 @@ bool DrawTableStuffArt(const ArtEntry& entry, Artwork& art, QString& error) {
         error = QStringLiteral("tablestuff: the sheet must be at least 444x352");
         return false;
     }
-    QImage soft(entry.width, entry.height, QImage::Format_ARGB32);
-    soft.fill(Qt::transparent);
-    QPainter painter(&soft);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
+    art::SoftSheet sheet(entry.width, entry.height);
+    QPainter& painter = sheet.Painter();
     SeatPanel(painter, 214, true);
     SeatPanel(painter, 322, false);
     Marks(painter);
@@ -368,7 +365,6 @@ bool DrawTableStuffArt(const ArtEntry& entry, Artwork& art, QString& error) {
         Die(painter, QRectF(19 * f, 302, 19, 24), f + 1, false);
         Die(painter, QRectF(19 * f, 326, 19, 24), f + 1, true);
     }
-    painter.end();
-    art.frames.push_back(art::KeyOut(soft));
+    art.frames.push_back(sheet.Keyed());
     return true;
 }

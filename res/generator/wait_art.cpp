@@ -182,17 +182,13 @@ bool DrawWaitStuffArt(const ArtEntry& entry, Artwork& art, QString& error) {
         error = QStringLiteral("waitstuff: the sheet must be at least 429x238");
         return false;
     }
-    QImage soft(entry.width, entry.height, QImage::Format_ARGB32);
-    soft.fill(Qt::transparent);
-    QPainter painter(&soft);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
+    art::SoftSheet sheet(entry.width, entry.height);
+    QPainter& painter = sheet.Painter();
     DrawTableArt(painter);
     DrawSeatFrame(painter, kSeatLeft, false);
     DrawSeatFrame(painter, kMasterLeft, true);
     DrawLockArt(painter, QRectF(0, 213, 23, 25));
     DrawNoteArt(painter, QRectF(23, 213, 21, 25));
-    painter.end();
-    art.frames.push_back(art::KeyOut(soft));
+    art.frames.push_back(sheet.Keyed());
     return true;
 }
