@@ -12,51 +12,22 @@
 #include "table/table_painter.h"
 #include "table/table_sounds.h"
 #include "table/voice_pack.h"
+#include "table_bench_support.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
-
-// A host that never waits and counts its pauses.
-class CountingHost : public CTableHost {
-public:
-    int pauses = 0;
-    void InvalidateTable(const CRect&) override {}
-    bool Pause(std::uint32_t) override { return ++pauses, true; }
-    bool PauseScaled(std::uint32_t) override { return ++pauses, true; }
-    bool IsOwnAutoPlay() const override { return false; }
-    bool IsDestroying() const override { return false; }
-    const TableSounds& Sounds() const override { return sounds_; }
-    void PlayTableSound(SoundKind, const std::string&) override {}
-    void StopTableSound(const std::string&) override {}
-    TableOverlays& Overlays() override { return overlays_; }
-    CGifEx* SeatAnimation(int) override { return nullptr; }
-
-private:
-    TableSounds sounds_;
-    TableOverlays overlays_;
-};
-
-std::unique_ptr<CImage> Noise(int cx, int cy, unsigned seed) {
-    auto image = std::make_unique<CImage>(cx, cy);
-    for (int y = 0; y < cy; ++y)
-        for (int x = 0; x < cx; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            const bool key = ((x / 5 + y / 7) % 4) == 0;
-            image->SetPixel(x, y, key ? CLR_SKIN_KEY : (seed >> 8) & 0xFFFFFF);
-        }
-    return image;
-}
+using tablebench::BM_FrameMemcpy;
+using tablebench::kHeight;
+using tablebench::kWidth;
+using tablebench::NoiseSheet;
 
 struct AnimatedTable {
-    CountingHost host;
-    std::unique_ptr<CImage> stuff = Noise(600, 400, 1), text = Noise(400, 560, 2);
+    tablebench::NullHost host;
+    std::unique_ptr<CImage> stuff = NoiseSheet(600, 400, 1), text = NoiseSheet(400, 560, 2);
     TableSheets sheets;
     CQinvarUser seats[4];
     CVoicePack voices;
@@ -113,15 +84,6 @@ void BM_ComposeWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeWindow)->Unit(benchmark::kMicrosecond);
 
-// The floor: one copy of the whole 24-bit frame.
-void BM_FrameMemcpy(benchmark::State& state) {
-    std::vector<std::uint8_t> from(kWidth * kHeight * 3, 0x5A), to(kWidth * kHeight * 3);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-}
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -9,51 +9,22 @@
 #include "table/table_overlays.h"
 #include "table/table_painter.h"
 #include "table/table_sounds.h"
+#include "table_bench_support.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
-
-// A host that draws nowhere and never waits.
-class NullHost : public CTableHost {
-public:
-    void InvalidateTable(const CRect&) override {}
-    bool Pause(std::uint32_t) override { return true; }
-    bool PauseScaled(std::uint32_t) override { return true; }
-    bool IsOwnAutoPlay() const override { return false; }
-    bool IsDestroying() const override { return false; }
-    const TableSounds& Sounds() const override { return sounds_; }
-    void PlayTableSound(SoundKind, const std::string&) override {}
-    void StopTableSound(const std::string&) override {}
-    TableOverlays& Overlays() override { return overlays_; }
-    CGifEx* SeatAnimation(int) override { return nullptr; }
-
-private:
-    TableSounds sounds_;
-    TableOverlays overlays_;
-};
-
-// A sheet of coloured noise with a quarter of it in the transparent key, as sprites have it.
-std::unique_ptr<CImage> SpriteSheet(unsigned seed) {
-    auto image = std::make_unique<CImage>(600, 600);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 600; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            const bool key = ((x / 5 + y / 7) % 4) == 0;
-            image->SetPixel(x, y, key ? CLR_SKIN_KEY : (seed >> 8) & 0xFFFFFF);
-        }
-    return image;
-}
+using tablebench::BM_FrameMemcpy;
+using tablebench::kHeight;
+using tablebench::kWidth;
 
 // A table in the middle of a hand.
 struct MidHandTable {
-    NullHost host;
+    tablebench::NullHost host;
     std::vector<std::unique_ptr<CImage>> images;
     TableSheets sheets;
     CQinvarUser seats[4];
@@ -65,7 +36,7 @@ struct MidHandTable {
                             &sheets.smallBottom, &sheets.smallLeft, &sheets.smallRight};
         unsigned seed = 1;
         for (CImage** slot : slots) {
-            images.push_back(SpriteSheet(seed++));
+            images.push_back(tablebench::NoiseSheet(600, 600, seed++));
             *slot = images.back().get();
         }
         for (int s = 0; s < 4; ++s) {
@@ -152,15 +123,6 @@ void BM_OneDiscardRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_OneDiscardRepaint)->Unit(benchmark::kMicrosecond);
 
-// The floor: one copy of the whole 24-bit frame.
-void BM_FrameMemcpy(benchmark::State& state) {
-    std::vector<std::uint8_t> from(kWidth * kHeight * 3, 0x5A), to(kWidth * kHeight * 3);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-}
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 } // namespace
