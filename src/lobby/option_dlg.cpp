@@ -135,6 +135,13 @@ std::intptr_t COptionDlg::OnMessage(const platform::Message& message) {
     return CSkinDialog::OnMessage(message);
 }
 
+bool COptionDlg::OpenCentredOn(const platform::Window* opener) {
+    if (!Create()) return false;
+    CenterWindow(opener);
+    Show(true);
+    return true;
+}
+
 void COptionDlg::OnOK() {
     if (m_bEnded) return;
     m_bEnded = true;

@@ -37,6 +37,10 @@ public:
         m_nOwnerMessage = message;
     }
 
+    // Makes the dialog, centred on `opener`, and shows it without a modal loop; false when it
+    // could not be made.
+    bool OpenCentredOn(const platform::Window* opener);
+
     void OnOK() override;
     void OnCancel() override;
 

@@ -52,6 +52,12 @@ std::unique_ptr<CMenuXP> MakePlayerMenu(const CQinvarUser& user, const PlayerMen
     return menu;
 }
 
+int TrackPlayerMenuPopup(CMenuXP& menu, CPoint screenPoint, platform::Window* owner,
+                         unsigned autoCloseMs) {
+    return menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_NONOTIFY | TPM_RETURNCMD, screenPoint.x,
+                               screenPoint.y, owner, autoCloseMs);
+}
+
 void ApplyPlayerMenuChoice(unsigned choice, std::uint16_t userId, const std::string& name,
                            CScreenHost* host, const std::function<void(Packet*)>& send) {
     switch (choice) {

@@ -4,6 +4,8 @@
 // three items are greyed and whether they carry their icon-list pictures.
 #pragma once
 
+#include "platform/core/wintypes.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +15,9 @@ class CMenuXP;
 class CQinvarUser;
 class CScreenHost;
 class Packet;
+namespace platform {
+class Window;
+}
 
 // The menu's commands.
 constexpr unsigned kPlayerMenuStats = 10;
@@ -34,6 +39,11 @@ struct PlayerMenuLook {
 };
 
 std::unique_ptr<CMenuXP> MakePlayerMenu(const CQinvarUser& user, const PlayerMenuLook& look);
+
+// Shows the menu at a screen point and waits for the choice; `autoCloseMs` (0: never) ends it
+// without one. The chosen command, or 0.
+int TrackPlayerMenuPopup(CMenuXP& menu, CPoint screenPoint, platform::Window* owner,
+                         unsigned autoCloseMs);
 
 // Carries out the chosen command for the player the menu was opened on. The player's id and
 // name are copies: the player may leave while the menu is open. The statistics request goes

@@ -61,15 +61,11 @@ void CWaitWnd::RunToBeMaster(CToBeMasterDlg& dialog) {
 }
 
 int CWaitWnd::TrackPlayerMenu(CMenuXP& menu, CPoint screenPoint, unsigned autoCloseMs) {
-    return menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_NONOTIFY | TPM_RETURNCMD, screenPoint.x,
-                               screenPoint.y, this, autoCloseMs);
+    return TrackPlayerMenuPopup(menu, screenPoint, this, autoCloseMs);
 }
 
 bool CWaitWnd::OpenOptionDialog(COptionDlg& dialog) {
-    if (!dialog.Create()) return false;
-    dialog.CenterWindow(this);
-    dialog.Show(true);
-    return true;
+    return dialog.OpenCentredOn(this);
 }
 
 // ---- Buttons ----

@@ -6,6 +6,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/wait_with_messages.h"
 #include "lobby/option_dlg.h"
+#include "lobby/player_menu.h"
 #include "lobby/seat_record.h"
 #include "lobby/to_be_master_dlg.h"
 #include "lobby/wait_session_dlg.h"
@@ -364,15 +365,11 @@ void CQinvar16Wnd::RunToBeMaster(CToBeMasterDlg& dialog) {
 }
 
 int CQinvar16Wnd::TrackPlayerMenu(CMenuXP& menu, CPoint screenPoint, unsigned autoCloseMs) {
-    return menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_NONOTIFY | TPM_RETURNCMD, screenPoint.x,
-                               screenPoint.y, this, autoCloseMs);
+    return TrackPlayerMenuPopup(menu, screenPoint, this, autoCloseMs);
 }
 
 bool CQinvar16Wnd::OpenOptionDialog(COptionDlg& dialog) {
-    if (!dialog.Create()) return false;
-    dialog.CenterWindow(this);
-    dialog.Show(true);
-    return true;
+    return dialog.OpenCentredOn(this);
 }
 
 CPoint CQinvar16Wnd::PointerPosition() const {
