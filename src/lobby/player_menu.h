@@ -14,7 +14,7 @@
 class CMenuXP;
 class CQinvarUser;
 class CScreenHost;
-class Packet;
+struct Packet;
 namespace platform {
 class Window;
 }
