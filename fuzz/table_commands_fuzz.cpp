@@ -82,6 +82,17 @@ private:
     bool barOpen_ = false;
 };
 
+} // namespace
+
+// The font library keeps its caches for the life of the process and frees them only when asked
+// at exit, which the toolkit never does: not a leak of ours, and the leak check at the end of
+// the run must not stop on it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
+namespace {
+
 struct Environment {
     int argc = 1;
     char name[16] = "table_fuzz";
