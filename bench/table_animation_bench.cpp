@@ -44,7 +44,7 @@ struct AnimatedTable {
     }
 };
 
-// A roll of 100 frames; the time is given per frame.
+// A roll of 100 frames: the time is the whole roll's, items per second count its frames.
 void BM_DiceFrame(benchmark::State& state) {
     AnimatedTable table;
     const int faces[3] = {3, 4, 5};
@@ -57,7 +57,8 @@ void BM_DiceFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DiceFrame)->Unit(benchmark::kMicrosecond);
 
-// The round title: shown, then nine dissolve steps; the time is given per step.
+// The round title: shown, then nine dissolve steps: the time is the whole title's, items per
+// second count its steps.
 void BM_TitleDissolveStep(benchmark::State& state) {
     AnimatedTable table;
     for (auto _ : state) {
