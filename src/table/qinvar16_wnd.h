@@ -34,6 +34,7 @@
 #include "table/table_sounds.h"
 #include "table/tile_code.h"
 #include "table/voice_pack.h"
+#include "table/wait_action_dlg.h"
 
 #include <array>
 #include <cstdint>
@@ -377,6 +378,7 @@ private:
     platform::Window* m_pInfoBox = nullptr;
     std::unique_ptr<COptionDlg> m_optionDlg;
     std::unique_ptr<CWaitSessionDlg> m_waitBox;
+    std::unique_ptr<CWaitActionDlg> m_actionBar; // at most one open
 
     // Mouse and drag.
     int m_nLiftedSlot = -1;
