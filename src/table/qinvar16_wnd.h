@@ -13,7 +13,8 @@
 //   qinvar16_wnd_commands.cpp  dice, deal, turns, discards, draws, offers and claims
 //   qinvar16_wnd_hand.cpp      the deal's wall break and animation, flowers, the tile drag
 //   qinvar16_wnd_dialogs.cpp   the action bar, the claim choosers, the dice and escape dialogs
-//   qinvar16_wnd_pending.cpp   results, drawn-game announcements, restore, seat pictures
+//   qinvar16_wnd_pending.cpp   results, drawn-game announcements, seat pictures
+//   qinvar16_wnd_restore.cpp   the table rebuilt from the server's snapshot after a reconnect
 // The drawing is CTablePainter's, the animations and voices CTableAnimator's, the tile
 // bookkeeping hand_ops.h's.
 //
@@ -47,6 +48,7 @@ class CGifEx;
 class CMenuXP;
 class CMessageBoxDlg;
 class COptionDlg;
+class CPleaseDiceDlg;
 class CQinvarUser;
 class CTableAnimator;
 class CTablePainter;
@@ -327,6 +329,7 @@ private:
     // qinvar16_wnd_pending.cpp (the dialogs' virtual bodies are in qinvar16_wnd_dialogs.cpp)
     bool ShowResult(const Packet& packet);
     bool ShowAbortiveDraw(int reason);
+    // qinvar16_wnd_restore.cpp
     void RestoreTable(const Packet& packet);
     // The seat-picture update of 2252; false when no seat holds that account yet.
     bool OnPlayerIcon(const Packet& packet);
@@ -379,6 +382,7 @@ private:
     std::unique_ptr<COptionDlg> m_optionDlg;
     std::unique_ptr<CWaitSessionDlg> m_waitBox;
     std::unique_ptr<CWaitActionDlg> m_actionBar; // at most one open
+    CPleaseDiceDlg* m_pDiceDlg = nullptr; // modeless; goes with CloseDiceDialog
 
     // Mouse and drag.
     int m_nLiftedSlot = -1;

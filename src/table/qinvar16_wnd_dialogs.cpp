@@ -1,7 +1,8 @@
-// The action bar, the claim choosers and the dice and escape dialogs. Until the dice and
-// escape dialogs have windows, they show nothing and the escape question is answered no.
+// The action bar, the claim choosers and the dice and escape dialogs.
 #include "table/eat_select_dlg.h"
+#include "table/escape_dlg.h"
 #include "table/gang_select_dlg.h"
+#include "table/please_dice_dlg.h"
 #include "table/qinvar16_wnd.h"
 
 #include <algorithm>
@@ -25,7 +26,8 @@ std::uint8_t CQinvar16Wnd::TakeActionBarChoice() {
     // the set offered, not a choice.
     if (!m_actionBar || !m_actionBar->HasReported()) return 0;
     const auto choice = static_cast<std::uint8_t>(m_actionBar->m_dwActionMask);
-    CloseActionBar();
+    // The report is handled by the table, not inside the bar: it may go at once.
+    m_actionBar.reset();
     return choice;
 }
 
@@ -56,6 +58,34 @@ int CQinvar16Wnd::RunKongChooser(const TileCode* tiles, int tileCount, int secon
     return 1;
 }
 
-void CQinvar16Wnd::OpenDiceDialog() {}
-void CQinvar16Wnd::CloseDiceDialog() {}
-int CQinvar16Wnd::RunEscapeDialog(unsigned) { return 0; }
+void CQinvar16Wnd::OpenDiceDialog() {
+    CloseDiceDialog();
+    auto* dialog = new CPleaseDiceDlg(this);
+    if (!dialog->Create()) {
+        platform::DeleteWindowWhenIdle(dialog);
+        return;
+    }
+    // Centred across the table, then raised by 50 pixels.
+    const CRect table = GetWindowRect();
+    const CRect client = dialog->GetClientRect();
+    const int x = table.left + (table.Width() - client.Width()) / 2;
+    const int y = table.top + (table.Height() - client.Height()) / 2 - 50;
+    dialog->Move(CRect(x, y, x + client.Width(), y + client.Height()));
+    dialog->Show(true);
+    m_pDiceDlg = dialog;
+}
+
+void CQinvar16Wnd::CloseDiceDialog() {
+    if (!m_pDiceDlg) return;
+    CPleaseDiceDlg* dialog = m_pDiceDlg;
+    m_pDiceDlg = nullptr;
+    // Hidden at once; the object goes once the handler that closes it has returned.
+    dialog->Show(false);
+    platform::DeleteWindowWhenIdle(dialog);
+}
+
+int CQinvar16Wnd::RunEscapeDialog(unsigned autoCloseSeconds) {
+    CEscapeDlg dialog;
+    dialog.m_nSeconds = static_cast<std::int32_t>(autoCloseSeconds);
+    return dialog.DoModal() == platform::IDOK ? 1 : 0;
+}

@@ -87,10 +87,6 @@ bool CQinvar16Wnd::ShowAbortiveDraw(int reason) {
     return Pause(kAbortiveDrawMs);
 }
 
-// The restore after a reconnect is not built yet: the table stays as it is and the server's
-// following prompts play on it.
-void CQinvar16Wnd::RestoreTable(const Packet&) {}
-
 bool CQinvar16Wnd::OnPlayerIcon(const Packet& packet) {
     PlayerIconBody icon;
     // A picture that runs past the packet is dropped: replaying it later would not mend it.

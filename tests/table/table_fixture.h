@@ -67,6 +67,7 @@ public:
     static void DragTo(CQinvar16Wnd& table, CPoint to) { table.OnDragMove(to); }
     static void Drop(CQinvar16Wnd& table) { table.EndTileDrag(); }
     static int DropSlot(const CQinvar16Wnd& table) { return table.m_nDropSlot; }
+    static CPleaseDiceDlg* DiceDialog(const CQinvar16Wnd& table) { return table.m_pDiceDlg; }
 };
 
 namespace tabletest {
