@@ -4,6 +4,7 @@
 #include "table/game_record_tags.h"
 
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <map>
@@ -18,9 +19,18 @@ std::string FormatLocalTime(RecordTime time) {
     std::time_t t = static_cast<std::time_t>(time);
     std::tm local{};
     if (!localtime_r(&t, &local)) return "";
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    // Four digits of year always, so that the text is the 19 characters a date is read by.
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return text;
+}
+
+// "%Y-%m-%d %H:%M:%S": 19 characters with the separators where a date has them. A 19-digit
+// offset is as long as a date.
+bool IsDateText(const std::string& text) {
+    return text.size() == 19 && text[4] == '-' && text[7] == '-' && text[13] == ':' &&
+           text[16] == ':';
 }
 
 RecordTime AddSaturated(RecordTime a, std::int64_t b) {
@@ -170,7 +180,7 @@ void CQinvarFile::LoadText(std::string text) {
         RecordTagReader reader(element);
         if (reader.Int("TY") != kRecordHeader) continue;
         std::string time = reader.Text("TM");
-        m_baseTime = ParseTime(time);
+        if (IsDateText(time)) m_baseTime = ParseTime(time);
         break;
     }
 
@@ -201,10 +211,7 @@ std::string CQinvarFile::GetTag(std::string& text, const std::string& tag, bool 
 }
 
 RecordTime CQinvarFile::ParseTime(const std::string& text) const {
-    // A 19-digit offset is as long as a date: the separators tell them apart.
-    bool date =
-        text.size() == 19 && text[4] == '-' && text[7] == '-' && text[13] == ':' && text[16] == ':';
-    if (!date) return AddSaturated(m_baseTime, ParseRecordNumber(text));
+    if (!IsDateText(text)) return AddSaturated(m_baseTime, ParseRecordNumber(text));
     auto field = [&text](std::size_t at, std::size_t length) {
         return static_cast<int>(ParseRecordNumber(text.substr(at, length)));
     };
@@ -216,5 +223,10 @@ RecordTime CQinvarFile::ParseTime(const std::string& text) const {
     local.tm_min = field(14, 2);
     local.tm_sec = field(17, 2);
     local.tm_isdst = -1;
-    return static_cast<RecordTime>(std::mktime(&local));
+    std::time_t time = std::mktime(&local);
+    // A date that comes out beyond four digits of year could not be written back as one.
+    if (time == static_cast<std::time_t>(-1) || local.tm_year < -1900 ||
+        local.tm_year > 9999 - 1900)
+        return m_baseTime;
+    return static_cast<RecordTime>(time);
 }

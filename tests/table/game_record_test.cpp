@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -129,7 +130,10 @@ std::string ReadFile(const std::string& path) {
 void WriteSeed(const std::string& name, const std::string& text) {
     const char* folder = std::getenv("GAME_RECORD_CORPUS");
     if (!folder) return;
-    std::ofstream(std::string(folder) + "/" + name, std::ios::binary) << text;
+    std::string file = name;
+    for (char& c : file)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.') c = '_';
+    std::ofstream(std::string(folder) + "/" + file, std::ios::binary) << text;
 }
 
 std::vector<int> LoadedTypes(const CQinvarFile& file) {
@@ -418,10 +422,29 @@ TEST_F(GameRecordTest, ParseTimeReadsADateOrSecondsAfterTheBase) {
         {"", kStart},
         {"garbage", kStart},
         {"9223372036854775807", std::numeric_limits<RecordTime>::max()},
+        {"1000000000000000000", kStart + 1000000000000000000},
+        {"0223-01-01 00:00:00", -55130025600},
+        {"9999-12-31 23:59:59", 253402300799},
+        {"9999-12-31 23:59:60", kStart}, // the next year has five digits
+        {"-001-01-01 00:00:00", kStart},
         {"-9223372036854775808", kStart - std::numeric_limits<RecordTime>::max() - 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(file.ParseTime(c.text), c.time) << c.text;
+}
+
+TEST_F(GameRecordTest, AnEarlyYearKeepsItsFourDigits) {
+    Add(std::make_unique<HeaderRecord>(), kStart);
+    CQinvarFile loaded;
+    loaded.SetClockForTest(TestNow);
+    loaded.LoadText("<CO>1</CO><1><TY>100</TY><TM>0223-01-01 00:00:00</TM></1>");
+    EXPECT_EQ(loaded.BaseTime(), -55130025600);
+    EXPECT_NE(loaded.ToText().find("<TM>0223-01-01 00:00:00</TM>"), std::string::npos);
+    // A header whose time is no date leaves the base as it was.
+    CQinvarFile relative;
+    relative.SetClockForTest(TestNow);
+    relative.LoadText("<CO>1</CO><1><TY>100</TY><TM>-5</TM></1>");
+    EXPECT_EQ(relative.BaseTime(), kStart);
 }
 
 } // namespace
