@@ -21,7 +21,9 @@ const std::array<CWaitActionDlg::Action, CWaitActionDlg::kActionCount> CWaitActi
      {0x01, 1061, "Eat"}}};
 
 CWaitActionDlg::CWaitActionDlg(platform::Window* owner)
-    : CSkinDialog(owner, CSize(360, 60)), m_pOwner(owner) {}
+    // The window stands above the owner's top-level window (a child window cannot own one);
+    // the report goes to the owner itself.
+    : CSkinDialog(owner ? owner->TopLevel() : nullptr, CSize(360, 60)), m_pOwner(owner) {}
 
 CWaitActionDlg::~CWaitActionDlg() {
     Destroy();

@@ -11,6 +11,7 @@
 #include "platform/core/loop.h"
 #include "skin/default_skin.h"
 #include "table/qinvar16_wnd.h"
+#include "table_fixture.h"
 #include "window/window_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,32 @@ TEST_F(ActionBar, ACancelWithNoOfferReportsMaskZero) {
     Settle();
     EXPECT_EQ(Reports(), 1);
     EXPECT_EQ(bar->m_dwActionMask, 0u);
+}
+
+// The table's side of the bar: a report read after a newer offer opened its own bar is no
+// choice, and a bar left open goes with the table.
+struct TableBar : tabletest::TableWindow {
+    std::uint8_t Take() { return TableTestAccess::TakeActionBarChoice(*table); }
+    bool IsOpen() const { return TableTestAccess::IsActionBarOpen(*table); }
+    CWaitActionDlg& Bar() const { return *TableTestAccess::ActionBar(*table); }
+};
+
+TEST_F(TableBar, AReportReadAfterANewerOfferIsNoChoice) {
+    Open();
+    ASSERT_TRUE(TableTestAccess::OpenActionBar(*table, 10, 0x02, static_cast<int>(kContext)));
+    ActionBar::Command(Bar(), 1060); // Pon: the report waits in the table's queue
+    ASSERT_TRUE(TableTestAccess::OpenActionBar(*table, 10, 0x03, static_cast<int>(kContext)));
+    EXPECT_EQ(Take(), 0) << "the newer bar's offer read as a choice";
+    EXPECT_TRUE(IsOpen());
+
+    ActionBar::Command(Bar(), 1061); // Eat
+    EXPECT_EQ(Take(), 0x01);
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(Take(), 0);
+
+    ASSERT_TRUE(TableTestAccess::OpenActionBar(*table, 0, 0x3F, static_cast<int>(kContext)));
+    table.reset();
+    Settle();
 }
 
 TEST(TileSheet, CellsOfEveryKindAndNoneForCodesThatNameNoTile) {

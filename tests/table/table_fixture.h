@@ -67,6 +67,17 @@ public:
     static void DragTo(CQinvar16Wnd& table, CPoint to) { table.OnDragMove(to); }
     static void Drop(CQinvar16Wnd& table) { table.EndTileDrag(); }
     static int DropSlot(const CQinvar16Wnd& table) { return table.m_nDropSlot; }
+    static CWaitActionDlg* ActionBar(const CQinvar16Wnd& table) { return table.m_actionBar.get(); }
+    // The window's own action bar, past the test table's stand-ins.
+    static bool OpenActionBar(CQinvar16Wnd& table, int seconds, std::uint8_t mask, int context) {
+        return table.CQinvar16Wnd::OpenActionBar(seconds, mask, context);
+    }
+    static std::uint8_t TakeActionBarChoice(CQinvar16Wnd& table) {
+        return table.CQinvar16Wnd::TakeActionBarChoice();
+    }
+    static bool IsActionBarOpen(const CQinvar16Wnd& table) {
+        return table.CQinvar16Wnd::IsActionBarOpen();
+    }
     static CPleaseDiceDlg* DiceDialog(const CQinvar16Wnd& table) { return table.m_pDiceDlg; }
 };
 
