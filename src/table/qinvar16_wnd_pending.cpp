@@ -1,16 +1,22 @@
-// The table window's hand results, drawn-game announcements and seat pictures. The result
-// board picture, the drawn-game glyphs, the game log and the restore after a reconnect come
-// later; what is here keeps the seats, the sounds and the prompts right.
+// The table window's hand results (the board, the seats' new points, the game log), the
+// drawn-game announcements and the seat pictures.
+#include "foundation/app_globals.h"
 #include "lobby/seat_picture.h"
 #include "lobby/seat_record.h"
 #include "lobby/wait_bodies.h"
+#include "media/image_cache.h"
 #include "net/packet_fields.h"
 #include "skin/sound_effect.h"
+#include "table/game_log.h"
 #include "table/qinvar16_wnd.h"
+#include "table/result_board.h"
 #include "table/seat_lookup.h"
+#include "table/table_animator.h"
 #include "table/table_painter.h"
 
 #include <cstddef>
+#include <ctime>
+#include <vector>
 
 namespace {
 
@@ -22,11 +28,10 @@ constexpr std::size_t kResultEntries = 96;
 constexpr std::size_t kResultEntrySize = 32;
 constexpr std::size_t kEntryUser = 0;
 constexpr std::size_t kEntryKind = 4;
+constexpr std::size_t kEntryAmount = 8;
 constexpr std::size_t kEntryPoints = 16;
 // The description has the bytes up to the seat entries; an unterminated one ends there.
 constexpr std::size_t kResultTextRoom = kResultEntries - kResultText;
-
-constexpr std::uint32_t kAbortiveDrawMs = 1500;
 
 bool IsWinner(std::uint8_t kind) {
     return kind == 1 || kind == 2;
@@ -35,11 +40,41 @@ bool IsPayer(std::uint8_t kind) {
     return kind == 3 || kind == 4;
 }
 
-// The [Sound] key announcing an abortive draw (reasons 1-5); null for any other reason.
-const char* AbortiveDrawSoundKey(int reason) {
-    static const char* const keys[] = {"SiFengLianDa", "SiGangHe", "SanJiaHu", "JiuYaoJiuHe",
-                                       "SiLiZhi"};
-    return reason >= 1 && reason <= 5 ? keys[reason - 1] : nullptr;
+struct ResultEntry {
+    int seat = -1;
+    std::uint8_t kind = 0;
+    std::uint32_t amount = 0;
+    std::int64_t points = 0;
+};
+
+// The entries naming a seat, in packet order; the first one naming none ends the list.
+std::vector<ResultEntry> ReadResultEntries(const PacketFields& fields) {
+    std::vector<ResultEntry> entries;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t at = kResultEntries + k * kResultEntrySize;
+        ResultEntry entry;
+        entry.seat = ::SeatOfUser(
+            g_Users, static_cast<std::uint16_t>(fields.Read<std::uint32_t>(at + kEntryUser)));
+        if (entry.seat < 0) break;
+        entry.kind = fields.Read<std::uint8_t>(at + kEntryKind);
+        entry.amount = fields.Read<std::uint32_t>(at + kEntryAmount);
+        entry.points = fields.Read<std::int64_t>(at + kEntryPoints);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// What a paying seat adds to the total: the amount, or all it had when that was less.
+std::uint64_t PaidAmount(std::int64_t oldPoints, std::uint32_t amount) {
+    if (oldPoints >= static_cast<std::int64_t>(amount)) return amount;
+    return oldPoints > 0 ? static_cast<std::uint64_t>(oldPoints) : 0;
+}
+
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
 }
 
 } // namespace
@@ -47,29 +82,53 @@ const char* AbortiveDrawSoundKey(int reason) {
 bool CQinvar16Wnd::ShowResult(const Packet& packet) {
     const PacketFields fields(packet);
     m_bResultShowing = true;
+    CResultBoard board(m_painter->Picture(), *m_painter, m_sheets.stuff, m_painter->TextFont());
+    const std::string boardName = g_SkinIni.GetString("GamesScreen", "WinnerBmp", "");
+    board.DrawBoard(boardName.empty() ? nullptr : theImageReader.GetImage(boardName));
     m_wHandSerial = fields.Read<std::uint16_t>(kResultSerial);
     m_strResultText = fields.Text(kResultText, kResultTextRoom);
 
-    // Every seated entry takes its kind and the points after the hand; the first entry naming
-    // no seat ends the walk.
-    std::uint8_t ownKind = 0;
-    for (std::size_t entry = 0; entry < 4; ++entry) {
-        const std::size_t at = kResultEntries + entry * kResultEntrySize;
-        const int seatIndex = ::SeatOfUser(
-            g_Users, static_cast<std::uint16_t>(fields.Read<std::uint32_t>(at + kEntryUser)));
-        if (seatIndex < 0) break;
-        CQinvarUser& seat = g_Users[seatIndex];
-        const std::uint8_t kind = fields.Read<std::uint8_t>(at + kEntryKind);
-        seat.m_llPoints = fields.Read<std::int64_t>(at + kEntryPoints);
-        if (IsWinner(kind) || IsPayer(kind)) {
-            seat.m_byResultKind = kind;
-            // A computer player is always ready for the next hand.
-            if (seat.IsComputer()) seat.m_byContinue = 1;
-        }
-        if (seatIndex == 0) ownKind = kind;
-    }
-    m_painter->DrawSeatPanel(-1);
+    const WinningHand hand = ReadWinningHand(fields);
+    AppendGameLog(g_strProgramDir, LocalNow(), m_strResultText, hand);
 
+    const std::vector<ResultEntry> entries = ReadResultEntries(fields);
+    auto takeResult = [&](const ResultEntry& entry) -> CQinvarUser& {
+        CQinvarUser& seat = g_Users[entry.seat];
+        seat.m_byResultKind = entry.kind;
+        // A computer player is always ready for the next hand.
+        if (seat.IsComputer()) seat.m_byContinue = 1;
+        seat.m_llPoints = entry.points;
+        return seat;
+    };
+    std::uint64_t total = 0;
+    int payerSlot = 0;
+    for (const ResultEntry& entry : entries) {
+        if (!IsPayer(entry.kind)) continue;
+        total += PaidAmount(g_Users[entry.seat].m_llPoints, entry.amount);
+        CQinvarUser& seat = takeResult(entry);
+        // Only three seats can pay; a fourth payer keeps its points but has no slot.
+        if (payerSlot < result_board::kPayerSlots)
+            board.DrawPayer(payerSlot++, seat, entry.amount, SeatAnimation(entry.seat));
+    }
+    bool winnerShown = false;
+    for (const ResultEntry& entry : entries) {
+        if (!IsWinner(entry.kind)) continue;
+        CQinvarUser& seat = takeResult(entry);
+        // The board has one winner's slot: the first winner keeps it.
+        if (!winnerShown) board.DrawWinner(seat, SeatAnimation(entry.seat));
+        winnerShown = true;
+    }
+    // Seats that neither won nor paid still take their points after the hand.
+    for (const ResultEntry& entry : entries)
+        if (!IsWinner(entry.kind) && !IsPayer(entry.kind))
+            g_Users[entry.seat].m_llPoints = entry.points;
+    board.DrawTotal(total);
+    board.DrawTaiLines(ReadTaiLines(fields));
+    board.DrawWinningHand(hand);
+
+    std::uint8_t ownKind = 0;
+    for (const ResultEntry& entry : entries)
+        if (entry.seat == 0) ownKind = entry.kind;
     int seconds = fields.Read<std::uint8_t>(kResultSeconds);
     if (IsOwnAutoPlay()) seconds /= 3;
     const std::shared_ptr<bool> alive = m_alive;
@@ -82,9 +141,7 @@ bool CQinvar16Wnd::ShowResult(const Packet& packet) {
 }
 
 bool CQinvar16Wnd::ShowAbortiveDraw(int reason) {
-    if (const char* key = AbortiveDrawSoundKey(reason))
-        PlayTableSound(kSoundAssist, SkinSoundPath(key));
-    return Pause(kAbortiveDrawMs);
+    return m_animator->ShowAbortiveDraw(reason);
 }
 
 bool CQinvar16Wnd::OnPlayerIcon(const Packet& packet) {

@@ -52,6 +52,9 @@ public:
     void StopTipsHint() { m_tipShown = false; }
     bool IsTipsHintShown() const { return m_tipShown; }
     void ShowPromptMark(bool shown);
+    // The drawn game's words of reason 1-5 over the table for 1500 ms, then dissolved, with
+    // its sound; any other reason shows nothing and still waits.
+    bool ShowAbortiveDraw(int reason);
     bool IsPromptMarkShown() const { return m_promptMarkShown; }
 
     // The dice's last resting places (tests check them against the wind tiles).

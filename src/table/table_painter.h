@@ -121,6 +121,8 @@ public:
 
     // Seat lookups over the records.
     int SeatOfUser(std::uint16_t userId) const;
+    // The font of the seat panels' names and points.
+    const platform::Font& TextFont() const { return m_panelFont; }
 
 private:
     // A block of a sheet drawn into the picture at (x, y), keyed or copied, only inside `clip`;

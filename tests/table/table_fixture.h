@@ -189,6 +189,9 @@ protected:
         if (HasFatalFailure()) return;
         theImageReader.SetFileResolver([](const std::string& name) { return g_Pack.GetFile(name); });
         ASSERT_EQ(g_ConfigStore.Load("table", store_.File("Qinvar16.sys")), 2);
+        // Files the table writes (the game log) go to the test's own folder.
+        savedProgramDir_ = g_strProgramDir;
+        g_strProgramDir = store_.Path();
         g_ConfigStore.WriteString("System", "CoreSpeed", "10");
         g_ConfigStore.WriteString("System", "GameSpeed", "1.0");
         g_pScreenHost = &host;
@@ -212,6 +215,7 @@ protected:
             user.ResetTiles();
         }
         g_TableSettings.SetDefaults();
+        g_strProgramDir = savedProgramDir_;
         skintest::DefaultSkin::TearDown();
     }
 
@@ -242,6 +246,7 @@ protected:
     FakeHost host;
     std::unique_ptr<TestTable> table;
     testsupport::TempDir store_;
+    std::string savedProgramDir_;
 };
 
 } // namespace tabletest
