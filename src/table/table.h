@@ -4,11 +4,14 @@
 //
 // The screen:
 //   qinvar16_wnd.h    CQinvar16Wnd: creation, the replay queue, prompts and countdowns, the
-//                     commands of a hand (one .cpp per concern, listed in the header)
+//                     commands of a hand, results and the restore (one .cpp per concern,
+//                     listed in the header)
+//   own_seat.h        whether a command is about the local player
 //
 // What it keeps and how it shows it:
 //   tile_code.h       the tile and claim-action codes
 //   hand_ops.h        the seats' tiles: sorting, moves, discards, draws, flowers and melds
+//                     (hand_slots.h: the working copy an operation changes before it commits)
 //   seat_lookup.h     seats by user, account and wind; the seat order by wind
 //   wall_state.h      the wall, its break and the two ends tiles are taken from
 //   discard_pool.h    the discarded tiles in the middle
@@ -21,4 +24,12 @@
 //   voice_pack.h      the computer players' voice package
 //   table_host.h      what the painter and animator ask of the window
 //   table_requests.h  the requests the table sends, byte for byte
+//   result_board.h    the result of a hand drawn over the table
+//   game_log.h        the monthly log of won hands
+//   game_record.h     the game record file (game_record_tags.h: its tagged text)
+//
+// Dialogs: wait_action_dlg.h (the action bar of a claim or ready offer), eat_select_dlg.h and
+// gang_select_dlg.h (the chow and kong choices; tile_choice_dlg.h, tile_choice_button.h and
+// claim_dialog_parts.h what the three share), please_dice_dlg.h (the dice picture),
+// escape_dlg.h (leaving during a game).
 #pragma once
