@@ -7,12 +7,6 @@
 
 namespace tile_choice {
 
-namespace {
-
-constexpr COLORREF kKeyColour = RGB(0xFF, 0x00, 0xFF);
-
-} // namespace
-
 bool SheetCell(TileCode tile, int& column, int& row) {
     // Codes outside the tile kinds would land on another tile's cell or off the sheet.
     if (!IsValidTile(tile)) return false;
