@@ -141,7 +141,9 @@ void Settle(std::unique_ptr<QuickTable>& table) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Environment environment;
+    // Made once and never destroyed: at exit the toolkit's own statics go first, and a window
+    // torn down after them would reach into what is gone.
+    static Environment& environment = *new Environment;
     SeatPlayers();
     auto table = std::make_unique<QuickTable>();
     table->owner = &table;
