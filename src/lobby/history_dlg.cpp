@@ -1,0 +1,106 @@
+#include "lobby/history_dlg.h"
+
+#include "foundation/app_globals.h"
+#include "foundation/text_utils.h"
+#include "lobby/friend_list.h"
+#include "lobby/friend_list_dialog_skin.h"
+#include "skin/dialog_placeholder.h"
+#include "skin/message_box_dlg.h"
+#include "skin/shell_services.h"
+#include "skin/skin_failure.h"
+#include "skin/skin_messages.h"
+
+namespace {
+
+constexpr char kSkinSection[] = "History";
+// "是否確定要刪除所有紀錄？"
+constexpr char kClearQuestion[] = "\xAC\x4F\xA7\x5F\xBD\x54\xA9\x77\xAD\x6E\xA7\x52\xB0\xA3\xA9"
+                                  "\xD2\xA6\xB3\xAC\xF6\xBF\xFD\xA1\x48";
+
+bool AskInBox(const std::string& question) {
+    CMessageBoxDlg box(CMessageBoxDlg::kTwoButtons | CMessageBoxDlg::kTextBody, g_pMainDlg);
+    box.m_strMessage = question;
+    return box.DoModal() == platform::IDOK;
+}
+
+} // namespace
+
+CHistoryDlg::CHistoryDlg(CFriendList& owner, const std::string& partner, std::intptr_t serial,
+                         platform::Window* parent)
+    : CSkinDialog(parent, CSize(420, 360)), m_owner(owner), m_strPartner(partner),
+      m_nSerial(serial), m_confirm(AskInBox) {}
+
+CHistoryDlg::~CHistoryDlg() {
+    Destroy();
+}
+
+bool CHistoryDlg::OnInitDialog() {
+    CSkinDialog::OnInitDialog();
+    m_stcAccount.Create(*this, CRect(), kAccountId);
+    m_btnClose.Create(*this, CRect(), platform::IDCANCEL);
+    m_btnClear.Create(*this, CRect(), kClearId);
+    CreatePlaceholder(m_htmlPlaceholder, *this, kMessageId);
+    SetTitle(m_strPartner);
+    m_failures = CreateControls();
+    ReportCreateFailure(kSkinSection, m_failures);
+    LoadHistory(m_strPartner);
+    return true;
+}
+
+std::uint32_t CHistoryDlg::CreateControls() {
+    std::uint32_t mask = 0;
+    const std::string skinFile =
+        g_Pack.GetFile(g_SkinIni.GetString(kSkinSection, "HistoryIni", ""));
+    if (!LoadSkin(skinFile, &g_Pack)) mask |= kFailSkin;
+    m_skinIni.SetFileName(skinFile);
+
+    SkinAnchoredLabel(*this, m_stcAccount, m_skinIni, "Account");
+    m_stcAccount.SetText(m_strPartner);
+    if (SkinAnchoredButton(*this, m_btnClose, m_skinIni, "Close") == AnchoredControl::kFailed)
+        mask |= kFailClose;
+    if (SkinAnchoredButton(*this, m_btnClear, m_skinIni, "Clear") == AnchoredControl::kFailed)
+        mask |= kFailClear;
+    if (!m_html.CreateFromStatic(kMessageId, *this)) return mask | kFailHtml;
+    m_html.SetNotify(Handle(), WM_APP_SYSMSG_NOTIFY);
+    PlaceAnchored(*this, m_html, m_skinIni, "Message");
+    return mask;
+}
+
+void CHistoryDlg::LoadHistory(const std::string& partner) {
+    std::string format = g_strHtmlFormat;
+    const std::string header = GetTagText(format, "historyheader", false);
+    const std::string body = GetTagText(format, "historybody", false);
+    const std::vector<ChatLine> lines = m_owner.History().Read(partner);
+    m_strPage = BuildHistoryPage(header, body, lines);
+    if (m_html.IsCreated()) m_html.WriteHtml(m_strPage);
+    m_btnClear.Enable(!lines.empty());
+}
+
+void CHistoryDlg::OnClear() {
+    if (m_owner.History().Count(m_strPartner) <= 0) return;
+    if (!m_confirm || !m_confirm(kClearQuestion)) return;
+    m_owner.History().Clear(m_strPartner);
+    platform::PostMessage(m_owner.Handle(),
+                          platform::Message{WM_APP_FRIEND_LIST, kRequestHistoryClosed, m_nSerial});
+}
+
+void CHistoryDlg::OnOK() {}
+
+void CHistoryDlg::OnCancel() {
+    platform::PostMessage(m_owner.Handle(),
+                          platform::Message{WM_APP_FRIEND_LIST, kRequestHistoryClosed, m_nSerial});
+}
+
+std::intptr_t CHistoryDlg::OnMessage(const platform::Message& message) {
+    // The page's browser events are of no interest; their texts are the dialog's to free.
+    if (message.id == WM_APP_SYSMSG_NOTIFY) {
+        CHtmlCtrl::TakeText(message);
+        return 0;
+    }
+    if (message.id == platform::WM_COMMAND && platform::HighWord(message.wParam) == BN_CLICKED &&
+        platform::LowWord(message.wParam) == kClearId) {
+        OnClear();
+        return 0;
+    }
+    return CSkinDialog::OnMessage(message);
+}
