@@ -19,6 +19,7 @@
 
 #include "foundation/web_page_thread.h"
 #include "lobby/friend_entry.h"
+#include "lobby/statistics_dlg.h"
 #include "media/gif_ex.h"
 #include "net/login_request.h"
 #include "platform/core/wintypes.h"
@@ -56,6 +57,7 @@
 class CMenuXP;
 class CBitmapSlider;
 class CMessageBoxDlg;
+class CBuyTimeDlg;
 class CWaitDlg;
 struct MarqueeRecord;
 struct Packet;
@@ -157,6 +159,9 @@ public:
     // The server's message box (NET_MESSAGE_BOX) while open; closing destroys it.
     CMessageBoxDlg* ServerMessageBox() const { return m_pServerMessageBox.get(); }
     void CloseServerMessageBox();
+    // The statistics dialog while open, and the buy-time dialog while it runs; else null.
+    CStatisticsDlg* StatisticsDialog() const { return m_pStatisticsDlg.get(); }
+    CBuyTimeDlg* BuyTimeDialog() const { return m_pBuyTimeDlg; }
 
     // ---- Login and sending the own picture (main_dialog_login.cpp)
 
@@ -481,5 +486,7 @@ private:
     CMessageBoxDlg* m_pModalBox = nullptr;
     CWaitDlg* m_pWaitBox = nullptr;
     std::unique_ptr<CMessageBoxDlg> m_pServerMessageBox;
+    std::unique_ptr<CStatisticsDlg> m_pStatisticsDlg;
+    CBuyTimeDlg* m_pBuyTimeDlg = nullptr;
     CWebPageThread m_webPageThread;
 };

@@ -10,9 +10,3 @@
 void CQinvar16Dlg::CloseFriendWindows() {}
 // Until the friend list lands.
 void CQinvar16Dlg::OnFriendListPacket(Packet*) {}
-// Until the statistics dialog lands.
-void CQinvar16Dlg::ShowStatistics(const PlayerStats&) {}
-// Until the statistics dialog lands.
-void CQinvar16Dlg::CloseStatistics() {}
-// Until the buy-time dialog lands.
-int CQinvar16Dlg::RunBuyTimeDialog(const BuyTimeOffer&, int& option) { option = 0; return platform::IDCANCEL; }
