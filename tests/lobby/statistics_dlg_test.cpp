@@ -136,6 +136,28 @@ TEST_F(Statistics, OkAndEscapeReportToTheMainDialogWhichClosesIt) {
     }
 }
 
+TEST_F(Statistics, ASwitchToTheWelcomeScreenOrTheLobbyClosesIt) {
+    struct Case {
+        int screen;
+        bool open;
+    } cases[] = {{kScreenWait, true},
+                 {kScreenTable, true},
+                 {kScreenLobby, false},
+                 {kScreenWait, true},
+                 {kScreenWelcome, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        PostStats(kCases[0].body);
+        ASSERT_TRUE(Drain());
+        ASSERT_NE(dlg->StatisticsDialog(), nullptr);
+        const Hwnd window = dlg->StatisticsDialog()->Handle();
+        ASSERT_TRUE(dlg->SwitchScreen(c.screen, 0));
+        testsupport::PumpFor(20);
+        EXPECT_EQ(dlg->StatisticsDialog() != nullptr, c.open);
+        EXPECT_EQ(IsWindow(window), c.open);
+    }
+}
+
 struct StatisticsAlone : accounttest::SkinWithFont {};
 
 TEST_F(StatisticsAlone, ReportsOkAsOneAndCancelAsTwoOnceAndStaysOpen) {
