@@ -23,6 +23,8 @@ ArtRoutine FindArtRoutine(const QString& kind) {
         {QStringLiteral("tablecards"), DrawTableTilesArt},
         {QStringLiteral("tablestuff"), DrawTableStuffArt},
         {QStringLiteral("tabletext"), DrawTableTextArt},
+        {QStringLiteral("uploadpicture"), DrawUploadPictureArt},
+        {QStringLiteral("arrowbutton"), DrawArrowButtonArt},
     };
     const auto found = routines.find(kind);
     return found == routines.end() ? nullptr : found->second;

@@ -2,4 +2,9 @@
 // the name: the avatar editor, the personal picture upload and the stock icon picker. Each is a
 // child dialog of the main dialog (skin/child_dialog.h), made through the maker the program
 // registers for its template number; the main dialog reads the choice back and announces it.
+//
+//   CFaceDIYDlg (130, face_diy_dlg.h)     the avatar editor: edits the avatar composer's code
+//   CSelectIconDlg (144, select_icon_dlg.h) the stock icon picker: a strip of the stock icons
+//   CUploadPictureDlg (136, upload_picture_dlg.h) the personal picture upload; the picture's
+//                      rules (what is kept, scaled, encoded, deleted) in picture_upload.h
 #pragma once

@@ -105,6 +105,8 @@ public:
     std::function<void()> whileBuying;
     // Runs the whole start-up of the dialog instead of making its window alone.
     bool fullStart = false;
+    // What every popup menu answers instead of showing (0: nothing chosen).
+    int menuChoice = 0;
 
     using CQinvar16Dlg::OnTimer;
     using CQinvar16Dlg::SetClock;
@@ -129,6 +131,7 @@ protected:
     }
     void OpenUrl(const std::string& url) override { urls.push_back(url); }
     void QuitProgram() override { ++quits; }
+    int TrackMenu(CMenuXP&, unsigned, CPoint) override { return menuChoice; }
 };
 
 // Answers the dialog's modal message boxes: each box shown is read (title, text) and closed
