@@ -23,4 +23,8 @@
 // answer), progress_dlg.h (a table's game progress), session_setting_dlg.h (the table master's
 // settings), to_be_master_dlg.h (the new-master picture), option_dlg.h (the options, with
 // option_page.h, pass_note_page.h, kick_page.h and wave_option_page.h).
+//
+// The account dialogs the main dialog opens: statistics_dlg.h (a player's statistics, with
+// statistics_texts.h their texts) and buy_time_dlg.h (buying play time, with buy_time_choice.h
+// the choices).
 #pragma once

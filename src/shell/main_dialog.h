@@ -13,6 +13,7 @@
 //                              friend tree
 //   main_dialog_sound.cpp      sound effects, music and volume
 //   main_dialog_server_info.cpp  server information, banners, marquee and notices
+//   main_dialog_stats.cpp      the statistics dialog and the buy-time dialog
 // A member whose owner has not landed yet has a do-nothing definition in
 // main_dialog_pending.cpp.
 #pragma once
