@@ -1,0 +1,225 @@
+#include "profile/upload_picture_dlg.h"
+
+#include "foundation/app_globals.h"
+#include "foundation/ini_file.h"
+#include "foundation/text_utils.h"
+#include "platform/ui/file_chooser.h"
+#include "skin/dialog_button_skin.h"
+#include "skin/message_box_dlg.h"
+#include "skin/shell_services.h"
+#include "skin/skin_failure.h"
+#include "skin/skin_values.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kSection[] = "UploadPicture";
+constexpr char kStillViewTitle[] = "[^_^]";
+// "開啟": the chooser's title.
+constexpr char kChooserTitle[] = "\xB6\x7D\xB1\xD2";
+// "所有支援的影像格式 (*.jpg *.bmp *.gif)", then one choice a format.
+constexpr char kChooserFilter[] =
+    "\xA9\xD2\xA6\xB3\xA4\xE4\xB4\xA9\xAA\xBA\xBC\x76\xB9\xB3\xAE\xE6\xA6\xA1"
+    " (*.jpg *.bmp *.gif);;Jpeg Files (*.jpg);;Bitmap Files (*.bmp);;Gif Files (*.gif)";
+// "錯誤", "無法開啟檔案", "無法上傳照片"
+constexpr char kErrorTitle[] = "\xBF\xF9\xBB\x7E";
+constexpr char kCannotOpen[] = "\xB5\x4C\xAA\x6B\xB6\x7D\xB1\xD2\xC0\xC9\xAE\xD7";
+constexpr char kCannotUpload[] = "\xB5\x4C\xAA\x6B\xA4\x57\xB6\xC7\xB7\xD3\xA4\xF9";
+
+std::string SizeText(std::int64_t size) {
+    return FormatByteSize(static_cast<std::uint32_t>(std::min<std::int64_t>(size, 0xFFFFFFFF)));
+}
+
+} // namespace
+
+CUploadPictureDlg::CUploadPictureDlg(platform::Window* parent)
+    : CChildDialog(parent, CSize(300, 280)) {}
+
+CUploadPictureDlg::~CUploadPictureDlg() {
+    Destroy();
+}
+
+void CUploadPictureDlg::SetStart(const ChildDialogStart& start) {
+    m_nIconType = start.iconType;
+    m_strPicturePath = start.picturePath;
+}
+
+ChildDialogResult CUploadPictureDlg::GetResult() const {
+    ChildDialogResult result;
+    result.iconType = m_nIconType;
+    result.picturePath = m_strPicturePath;
+    result.pictureReplaced = m_bChanged;
+    return result;
+}
+
+bool CUploadPictureDlg::OnInitDialog() {
+    CChildDialog::OnInitDialog();
+    m_settings = ReadPictureUploadSettings();
+    // The items of the dialog's template, hidden until skinned.
+    m_gifView.CreateChild(*this, CRect(), kGifViewId);
+    m_sizeLabel.Create(*this, CRect(), kSizeLabelId);
+    m_ok.Create(*this, CRect(), platform::IDOK);
+    m_cancel.Create(*this, CRect(), platform::IDCANCEL);
+    m_select.Create(*this, CRect(), kSelectId);
+
+    m_failures = CreateControls();
+    ReportCreateFailure(kSection, m_failures);
+    return true;
+}
+
+std::uint32_t CUploadPictureDlg::CreateControls() {
+    std::uint32_t mask = 0;
+    const std::string skin = g_SkinIni.GetString(kSection, "UploadPictureBmp", "");
+    if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
+    if (SkinDialogButton(m_ok, kSection, "OK") == DialogButtonSkin::Failed) mask |= kFailOk;
+    if (SkinDialogButton(m_cancel, kSection, "Cancel") == DialogButtonSkin::Failed)
+        mask |= kFailCancel;
+    if (SkinDialogButton(m_select, kSection, "Select") == DialogButtonSkin::Failed)
+        mask |= kFailSelect;
+
+    const CRect sizePlace = g_SkinIni.GetRect(kSection, "SizePosition", CRect());
+    if (!sizePlace.IsRectEmpty()) {
+        m_sizeLabel.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
+        m_sizeLabel.SetTextFont(DefaultFont());
+        m_sizeLabel.SetTextColor(g_SkinIni.GetColor(kSection, "SizeTextColor", kSkinNoColour),
+                                 kSkinNoColour, kSkinNoColour);
+        m_sizeLabel.SetBackColor(g_SkinIni.GetColor(kSection, "SizeBackColor", kSkinNoColour),
+                                 kSkinNoColour, kSkinNoColour);
+        m_sizeLabel.Move(sizePlace);
+        m_sizeLabel.Show(true);
+    }
+
+    const CRect picturePlace = g_SkinIni.GetRect(kSection, "ShowPicturePosition", CRect());
+    if (picturePlace.IsRectEmpty()) return mask;
+    m_gifView.Move(picturePlace);
+    m_gifView.SetStretch(true);
+    if (!m_stillView.CreateChild(*this, picturePlace, kStillViewId)) return mask | kFailStillView;
+    m_stillView.SetTitle(kStillViewTitle);
+    m_stillView.InitImage(kProfilePictureSide, kProfilePictureSide);
+    m_stillView.SetMessageProc(
+        [this](const platform::Message& message) { OnPreviewMessage(message); });
+    if (m_nIconType == kProfilePictureJpeg || m_nIconType == kProfilePictureGif)
+        ShowCurrentPicture();
+    return mask;
+}
+
+void CUploadPictureDlg::ShowCurrentPicture() {
+    const StoredPicture stored = ExamineStoredPicture(m_strPicturePath, m_settings.maxPicture);
+    switch (stored.kind) {
+    case StoredPictureKind::None:
+        return;
+    case StoredPictureKind::AnimatedGif:
+        ShowAnimation(stored.bytes, stored.fileSize);
+        return;
+    case StoredPictureKind::Still:
+        ShowStill(*stored.still, stored.fileSize);
+        m_nIconType = kProfilePictureJpeg;
+        return;
+    case StoredPictureKind::Remove:
+        std::remove(m_strPicturePath.c_str());
+        m_strPicturePath.clear();
+        return;
+    }
+}
+
+void CUploadPictureDlg::ShowAnimation(const std::vector<std::uint8_t>& bytes,
+                                      std::int64_t fileSize) {
+    if (!m_gifView.LoadFromBuffer(bytes.data(), bytes.size())) return;
+    m_gifView.Draw();
+    m_sizeLabel.SetText(SizeText(fileSize));
+    m_gifView.Show(true);
+    m_stillView.Show(false);
+    m_nIconType = kProfilePictureGif;
+}
+
+void CUploadPictureDlg::ShowStill(const CDib& picture, std::int64_t fileSize) {
+    m_stillView.SetImage(&picture, 0, 0, kProfilePictureSide, kProfilePictureSide, false, false);
+    m_gifView.Stop();
+    m_gifView.Show(false);
+    m_stillView.Show(true);
+    m_sizeLabel.SetText(SizeText(fileSize));
+}
+
+void CUploadPictureDlg::OnSelect() {
+    const std::string path = platform::ChooseFileToOpen(this, kChooserTitle, kChooserFilter);
+    if (path.empty() || !IsWindow(Handle())) return;
+    TakeFile(path);
+}
+
+void CUploadPictureDlg::TakeFile(const std::string& path) {
+    ChosenPicture chosen = ExamineChosenPicture(path, m_settings.maxPicture);
+    switch (chosen.kind) {
+    case ChosenPictureKind::AnimatedGif:
+        m_chosenGif = std::move(chosen.bytes);
+        m_bChosen = true;
+        ShowAnimation(m_chosenGif, chosen.fileSize);
+        return;
+    case ChosenPictureKind::Still:
+        m_nIconType = kProfilePictureJpeg;
+        m_chosenGif.clear();
+        m_bChosen = true;
+        ShowStill(*chosen.still, chosen.fileSize);
+        return;
+    case ChosenPictureKind::Unreadable:
+    case ChosenPictureKind::TooLarge:
+    case ChosenPictureKind::NotPicture:
+        // Nothing is chosen; what was chosen before stays.
+        ShowError(kCannotOpen);
+        return;
+    }
+}
+
+bool CUploadPictureDlg::WriteChosenPicture() {
+    const std::string file = ProfilePictureFile(g_strProgramDir, g_strAccount);
+    if (!m_chosenGif.empty()) {
+        if (!WriteProfilePicture(file, m_chosenGif)) return false;
+        m_nIconType = kProfilePictureGif;
+    } else {
+        std::unique_ptr<CImage> canvas(m_stillView.GetImageCopy());
+        if (!canvas) return false;
+        const std::vector<std::uint8_t> jpeg = EncodeProfilePicture(
+            *canvas, m_settings.quality, PictureFileLimit(m_settings.maxPicture));
+        if (jpeg.empty() || !WriteProfilePicture(file, jpeg)) return false;
+        m_nIconType = kProfilePictureJpeg;
+    }
+    m_strPicturePath = file;
+    m_bChanged = true;
+    return true;
+}
+
+void CUploadPictureDlg::OnOK() {
+    if (m_bChosen && !WriteChosenPicture()) {
+        // The old picture and its path stay as they were; the main dialog keeps its choice.
+        ShowError(kCannotUpload);
+        PostToMainDialog(WM_APP_DIALOG_CLOSED, kTemplateId, platform::IDCANCEL);
+        return;
+    }
+    PostToMainDialog(WM_APP_DIALOG_CLOSED, kTemplateId, platform::IDOK);
+}
+
+void CUploadPictureDlg::OnCancel() {
+    PostToMainDialog(WM_APP_DIALOG_CLOSED, kTemplateId, platform::IDCANCEL);
+}
+
+void CUploadPictureDlg::ShowError(const std::string& text) {
+    CMessageBoxDlg box(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kPlainBody, g_pMainDlg);
+    box.m_strTitle = kErrorTitle;
+    box.m_strMessage = text;
+    box.DoModal();
+}
+
+void CUploadPictureDlg::OnPreviewMessage(const platform::Message& message) {
+    if (message.id != platform::WM_LBUTTONDOWN || !IsWindow(Handle())) return;
+    platform::PostMessage(Handle(), message);
+}
+
+std::intptr_t CUploadPictureDlg::OnMessage(const platform::Message& message) {
+    if (message.id == platform::WM_COMMAND &&
+        platform::LowWord(message.wParam) == static_cast<unsigned>(kSelectId) &&
+        platform::HighWord(message.wParam) == BN_CLICKED) {
+        OnSelect();
+        return 0;
+    }
+    return CChildDialog::OnMessage(message);
+}
