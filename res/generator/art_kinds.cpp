@@ -25,6 +25,7 @@ ArtRoutine FindArtRoutine(const QString& kind) {
         {QStringLiteral("tabletext"), DrawTableTextArt},
         {QStringLiteral("uploadpicture"), DrawUploadPictureArt},
         {QStringLiteral("arrowbutton"), DrawArrowButtonArt},
+        {QStringLiteral("partswitch"), DrawPartSwitchArt},
     };
     const auto found = routines.find(kind);
     return found == routines.end() ? nullptr : found->second;

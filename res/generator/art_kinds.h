@@ -56,5 +56,7 @@ bool DrawTableStuffArt(const ArtEntry& entry, Artwork& art, QString& error);
 bool DrawTableTextArt(const ArtEntry& entry, Artwork& art, QString& error);
 // uploadpicture: the picture upload dialog with its photo frame (upload_picture_art.cpp).
 bool DrawUploadPictureArt(const ArtEntry& entry, Artwork& art, QString& error);
-// arrowbutton: a button strip with an arrow for its caption (profile_art.cpp).
+// arrowbutton: a button strip with an arrow for its caption; partswitch: a checkable button
+// with a lamp lit while checked (profile_art.cpp).
 bool DrawArrowButtonArt(const ArtEntry& entry, Artwork& art, QString& error);
+bool DrawPartSwitchArt(const ArtEntry& entry, Artwork& art, QString& error);

@@ -1,8 +1,9 @@
-// The player profile dialogs' arrow buttons: a button strip as button art draws it (normal,
-// hover, pressed, disabled, 4 frames stacked) with a solid arrow in each frame instead of a
-// caption.
-//   dir=left|right|up|down   where the arrow points
-//   surround=RRGGBB          as for button art
+// The player profile dialogs' buttons, drawn over the strips button art makes:
+//   arrowbutton   4 frames (normal, hover, pressed, disabled) with a solid arrow instead of a
+//                 caption; dir=left|right|up|down where it points
+//   partswitch    a checkable button (the checked set first) with its caption and a lamp at
+//                 the left, lit red while checked, so that the part being moved stands out
+//   surround=RRGGBB, label=TEXT as for button art
 #include "art_kinds.h"
 #include "art_style.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int kFrames = 4;
+constexpr int kSwitchFrames = 8;
 
 // The arrow's three corners in a unit box centred on 0, pointing right.
 QPolygonF Arrow(const QRectF& box, const QString& dir) {
@@ -62,6 +64,37 @@ bool DrawArrowButtonArt(const ArtEntry& entry, Artwork& art, QString& error) {
         }
         painter.setBrush(disabled ? QColor(0x80, 0x78, 0x6C) : art::kInk);
         painter.drawPolygon(Arrow(box, dir));
+    }
+    painter.end();
+    return true;
+}
+
+bool DrawPartSwitchArt(const ArtEntry& entry, Artwork& art, QString& error) {
+    if (entry.Int(QStringLiteral("checkable"), 0) != 1 ||
+        entry.Int(QStringLiteral("frames"), kFrames) != kFrames) {
+        error = QStringLiteral("part switches are checkable with four frames a set");
+        return false;
+    }
+    if (!DrawButtonArt(entry, art, error)) return false;
+    QImage& image = art.frames[0];
+    const int frameHeight = entry.height / kSwitchFrames;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < kSwitchFrames; ++i) {
+        const bool checked = i < kFrames;
+        const bool disabled = i % kFrames == 3;
+        const double radius = frameHeight * 0.2;
+        const QPointF centre(frameHeight * 0.6 + (i % kFrames == 2 ? 1 : 0),
+                             i * frameHeight + frameHeight / 2.0 + (i % kFrames == 2 ? 1 : 0));
+        painter.setPen(QPen(art::kWoodDark, 1));
+        painter.setBrush(checked && !disabled ? art::kRed : QColor(0xE8, 0xD8, 0xB0));
+        painter.drawEllipse(centre, radius, radius);
+        if (checked && !disabled) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0xFF, 0xC0, 0xA0));
+            painter.drawEllipse(centre - QPointF(radius * 0.35, radius * 0.35), radius * 0.3,
+                                radius * 0.3);
+        }
     }
     painter.end();
     return true;
