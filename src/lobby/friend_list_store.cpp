@@ -8,6 +8,8 @@
 #include "lobby/hot_chat_dlg.h"
 #include "skin/system_message_dlg.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kNoticeSection[] = "FriendNotice";
@@ -27,6 +29,9 @@ std::string Numbered(const char* key, int number) {
 
 void CFriendList::FlushEntries() {
     FriendEntryList entries = m_model.TakeAll();
+    const bool waiting = std::any_of(entries.begin(), entries.end(),
+                                     [](const auto& entry) { return !entry->pending.empty(); });
+    if (!waiting) return;
     m_history.BeginBatch();
     for (const auto& entry : entries) {
         std::vector<ChatLine> lines;
@@ -65,6 +70,8 @@ void CFriendList::LoadNotices() {
 }
 
 void CFriendList::SaveNotices() {
+    // Nothing stored and nothing to store: the store is left as it is.
+    if (m_notices.empty() && !g_UserStore.KeyExists(kNoticeSection, "Count")) return;
     g_UserStore.SetAutoSave(false);
     if (m_notices.empty()) {
         const int count = std::min(g_UserStore.GetInt(kNoticeSection, "Count", 0), kMaxNotices);

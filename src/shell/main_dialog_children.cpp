@@ -7,6 +7,7 @@
 #include "foundation/error_log.h"
 #include "foundation/registry.h"
 #include "shell/account_state.h"
+#include "shell/friend_commands.h"
 #include "shell/friend_menu_state.h"
 #include "skin/attention_frame.h"
 #include "skin/message_box_dlg.h"
@@ -336,14 +337,12 @@ void CQinvar16Dlg::OnFriendTreeRClick(platform::TreeNode node) {
     if (switchName) {
         const int now = g_Registry.GetInt(kFriendListKey, switchName, 1);
         g_Registry.WriteInt(kFriendListKey, switchName, now ? 0 : 1);
+        RunFriendListCommand(*this, command, name);
         return;
     }
     if (command != 0) FriendListCommand(command, name);
 }
 
 void CQinvar16Dlg::FriendListCommand(unsigned command, const std::string& name) {
-    // The friend list's windows (chats, history, notices, the add dialog) come with the friend
-    // list itself; until then the command is refused and noted.
-    WriteErrorLog("Friend list command " + std::to_string(command) + " for \"" + name +
-                  "\" is not available yet");
+    RunFriendListCommand(*this, command, name);
 }

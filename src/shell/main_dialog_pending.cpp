@@ -6,7 +6,3 @@
 
 // clang-format off
 
-// Until the friend list lands.
-void CQinvar16Dlg::CloseFriendWindows() {}
-// Until the friend list lands.
-void CQinvar16Dlg::OnFriendListPacket(Packet*) {}
