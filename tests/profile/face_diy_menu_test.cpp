@@ -83,5 +83,20 @@ TEST_F(FaceDIYMenu, ACancelLeavesThePictureAndSendsNothing) {
     EXPECT_TRUE(AvatarSetsSent().empty());
 }
 
+TEST_F(FaceDIYMenu, OkTwiceBeforeTheMainDialogHandlesTheFirstSendsTheAvatarOnce) {
+    dlg->OwnPicture().iconType = 3;
+    dlg->OwnPicture().avatarCode = kCode;
+    CFaceDIYDlg* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    Press(*editor, 1039); // HairNext: 44 -> 0
+    // Enter and a click on OK, both reported before the main dialog destroys the editor.
+    editor->OnOK();
+    editor->OnOK();
+    ASSERT_TRUE(EditorGone());
+    Settle();
+    EXPECT_EQ(AvatarSetsSent().size(), 1u);
+    EXPECT_EQ(dlg->OwnPicture().avatarCode[31], '0');
+}
+
 } // namespace
 } // namespace profiletest

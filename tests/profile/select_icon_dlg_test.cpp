@@ -110,6 +110,17 @@ TEST_F(SelectIcon, TheSliderScrollsTheStripButNeverTheSelection) {
     ExpectStrip(g_nIconCount - 7, -1);
     Slide(3, WM_APP_SLIDER_MOVING);
     ExpectStrip(3, -1);
+    // Dragging the thumb to the far end shows the last icons.
+    CBitmapSlider& slider = dlg->GetSlider();
+    const CPoint grab(slider.CentreForPos(3), slider.GetClientRect().Height() / 2);
+    fixtures::Press(slider, grab);
+    fixtures::MoveMouse(slider, CPoint(slider.GetClientRect().right - 1, grab.y));
+    fixtures::Release(slider, CPoint(slider.GetClientRect().right - 1, grab.y));
+    Settle();
+    EXPECT_EQ(slider.GetPos(), g_nIconCount - 7);
+    EXPECT_EQ(dlg->GetStripOffset(), g_nIconCount - 7);
+    ExpectStrip(g_nIconCount - 7, -1);
+    Slide(3);
     // Another slider's messages are not the strip's.
     platform::SendMessage(dlg->Handle(), platform::Message{WM_APP_SLIDER_MOVED, 999, 9});
     EXPECT_EQ(dlg->GetStripOffset(), 3);
