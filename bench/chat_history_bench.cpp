@@ -1,0 +1,125 @@
+// Speed of the chat history: the history page of 1,000 stored lines read from the user store
+// and built (against copying the page's bytes), and saving a user store that holds 1 MB of
+// chat history (against writing 1 MB to a file), which every sent message costs.
+#include "foundation/crypt_ini_file.h"
+#include "lobby/chat_history.h"
+#include "platform/core/files.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kKey[] = "7E7E7E7E7E7E";
+constexpr char kTemplate[] = "<div><span>%s</span> <b>%s</b> &gt; %s<div>%s</div></div>\n";
+
+std::string TempFile(const char* name) {
+    return platform::GetTempPath() + name + std::to_string(::getpid()) + ".dat";
+}
+
+ChatLine SampleLine(int i) {
+    return ChatLine{"2026-12-13 10:00:00", i % 2 ? "amy" : "me", i % 2 ? "me" : "amy",
+                    "message number " + std::to_string(i) + " with some words " +
+                        std::string(180, 'x')};
+}
+
+// A store with `partners` partners of `lines` lines each, made once a size and removed at exit.
+struct HistoryFile {
+    std::string path;
+    HistoryFile(const char* name, int partners, int lines) : path(TempFile(name)) {
+        CCryptIniFile store;
+        store.Load(kKey, path);
+        CChatHistory history(store);
+        history.BeginBatch();
+        for (int p = 0; p < partners; ++p) {
+            std::vector<ChatLine> batch;
+            for (int i = 0; i < lines; ++i)
+                batch.push_back(SampleLine(i));
+            history.AppendInBatch("partner" + std::to_string(p), batch);
+        }
+        history.EndBatch();
+    }
+    ~HistoryFile() { std::remove(path.c_str()); }
+};
+
+const std::string& PageStore() {
+    static const HistoryFile file("chat_page_", 1, 1000);
+    return file.path;
+}
+
+// About 1 MB: five partners of 1,000 lines of some 220 bytes.
+const std::string& MegabyteStore() {
+    static const HistoryFile file("chat_mb_", 5, 1000);
+    return file.path;
+}
+
+void BM_HistoryPage1000Lines(benchmark::State& state) {
+    CCryptIniFile store;
+    store.Load(kKey, PageStore());
+    CChatHistory history(store);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string page =
+            BuildHistoryPage("<html><body>", kTemplate, history.Read("partner0"));
+        bytes = page.size();
+        benchmark::DoNotOptimize(page.data());
+    }
+    state.counters["page_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_HistoryPage1000Lines)->Unit(benchmark::kMicrosecond);
+
+// Reference: copying the finished page's bytes once.
+void BM_CopyPageBytes(benchmark::State& state) {
+    CCryptIniFile store;
+    store.Load(kKey, PageStore());
+    const std::string page =
+        BuildHistoryPage("<html><body>", kTemplate, CChatHistory(store).Read("partner0"));
+    std::string copy(page.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(copy.data(), page.data(), page.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_CopyPageBytes)->Unit(benchmark::kMicrosecond);
+
+// One sent message: its line appended to a store holding 1 MB of history, the file written.
+void BM_AppendLineTo1MBStore(benchmark::State& state) {
+    CCryptIniFile store;
+    store.Load(kKey, MegabyteStore());
+    CChatHistory history(store);
+    std::int64_t fileBytes = 0;
+    for (auto _ : state) {
+        history.Append("partner9", {SampleLine(1)});
+        state.PauseTiming();
+        history.Clear("partner9");
+        state.ResumeTiming();
+    }
+    if (std::FILE* file = std::fopen(MegabyteStore().c_str(), "rb")) {
+        std::fseek(file, 0, SEEK_END);
+        fileBytes = std::ftell(file);
+        std::fclose(file);
+    }
+    state.counters["file_bytes"] = static_cast<double>(fileBytes);
+}
+BENCHMARK(BM_AppendLineTo1MBStore)->Unit(benchmark::kMillisecond);
+
+// Reference: writing 1 MB to a file and closing it.
+void BM_Write1MBFile(benchmark::State& state) {
+    const std::string path = TempFile("chat_plain_");
+    const std::string bytes(1 << 20, 'x');
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_Write1MBFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
