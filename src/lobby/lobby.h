@@ -22,7 +22,10 @@
 // Dialogs: input_password_dlg.h (a table's password), wait_session_dlg.h (a join waiting for its
 // answer), progress_dlg.h (a table's game progress), session_setting_dlg.h (the table master's
 // settings), to_be_master_dlg.h (the new-master picture), option_dlg.h (the options, with
-// option_page.h, pass_note_page.h, kick_page.h and wave_option_page.h).
+// option_page.h, pass_note_page.h, kick_page.h and wave_option_page.h); select_say_dlg.h (the
+// chat phrase picker) and define_say_dlg.h (the own-phrase editor), with chat_phrases.h (the
+// phrases' text rules), phrase_store.h (where they are kept), anchored_button_skin.h and
+// phrase_dialog_makers.h (their makers for the main dialog).
 //
 // The account dialogs the main dialog opens: statistics_dlg.h (a player's statistics, with
 // statistics_texts.h their texts) and buy_time_dlg.h (buying play time, with buy_time_choice.h

@@ -6,6 +6,8 @@
 #include "foundation/crypt_ini_file.h"
 #include "foundation/registry.h"
 #include "foundation/text_utils.h"
+#include "lobby/chat_phrases.h"
+#include "lobby/seat_record.h"
 #include "lobby/welcome_wnd.h"
 #include "net/network_client.h"
 #include "platform/ui/foreground.h"
@@ -238,9 +240,10 @@ void CQinvar16Dlg::OnAbout() {
 }
 
 void CQinvar16Dlg::OnSelectSay() {
-    // The other players at the table would be handed to the picker here; the seats are not
-    // kept by this dialog yet, so the picker gets none.
-    OpenChildDialog(kSelectSayDlg, ChildDialogStart{});
+    // The picker addresses the other people at the table by name.
+    ChildDialogStart start;
+    start.players = chat_phrases::OtherPlayerNames(g_Users, g_wUserID);
+    OpenChildDialog(kSelectSayDlg, start);
 }
 
 void CQinvar16Dlg::OnSoundSwitch(int id) {

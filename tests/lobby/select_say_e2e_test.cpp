@@ -1,0 +1,108 @@
+// The phrase picker opened by the program's main dialog in the lobby, logged in to the test
+// server in this process: OK puts a phrase into the chat input to be edited there, a player
+// button addresses a player at the table by name and sends the line at once, as the other
+// player in the lobby receives it. The user only clicks.
+#include "e2e_fixture.h"
+
+#include "lobby/phrase_dialog_makers.h"
+#include "lobby/seat_record.h"
+#include "lobby/select_say_dlg.h"
+#include "net/network_client.h"
+
+namespace {
+
+using namespace e2e;
+
+// "大家好！" and "%s，你好！"
+const std::string kHelloAll = "\xA4\x6A\xAE\x61\xA6\x6E\xA1\x49";
+const std::string kHelloYou = "%s\xA1\x41\xA7\x41\xA6\x6E\xA1\x49";
+
+struct SelectSayEndToEnd : EndToEnd {
+    void SetUp() override {
+        EndToEnd::SetUp();
+        RegisterPhraseDialogMakers();
+        g_ConfigStore.WriteInt("SelectText", "3Count", 2);
+        g_ConfigStore.WriteString("SelectText", "3_0", kHelloAll);
+        g_ConfigStore.WriteString("SelectText", "3_1", kHelloYou);
+    }
+    void TearDown() override {
+        EndToEnd::TearDown();
+        RegisterChildDialogMaker(CSelectSayDlg::kTemplateId, nullptr);
+        RegisterChildDialogMaker(143, nullptr);
+        for (CQinvarUser& seat : g_Users)
+            seat.Reset(true);
+    }
+
+    CSelectSayDlg* Picker() const {
+        return dynamic_cast<CSelectSayDlg*>(dlg->ChildDialog(CSelectSayDlg::kTemplateId));
+    }
+    // Opens the picker with the main dialog's phrase button.
+    CSelectSayDlg* OpenPicker() {
+        auto* button = ChildControl<CSkinButton>(*dlg, CQinvar16Dlg::IDC_SELECTSAY);
+        EXPECT_NE(button, nullptr);
+        if (!button) return nullptr;
+        EXPECT_TRUE(PumpUntil([&] { return button->IsVisible() && button->IsEnabled(); }));
+        ClickMiddle(*button);
+        EXPECT_TRUE(PumpUntil([&] { return Picker() && Picker()->IsVisible(); }));
+        return Picker();
+    }
+    void ClickItem(CSelectSayDlg& picker, int index) {
+        CRect r;
+        ASSERT_TRUE(picker.GetList().GetItemRect(index, r));
+        Click(picker.GetList(), CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        testsupport::PumpFor(20);
+    }
+};
+
+TEST_F(SelectSayEndToEnd, APickedPhraseReachesTheChatInputOrGoesOutAddressedToAPlayer) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+    auto bob = Player("bob");
+    // As the waiting room leaves the seats: the user, bob, a computer player, an empty seat.
+    g_Users[0].m_wUserID = g_wUserID;
+    g_Users[0].m_strName = "alice";
+    g_Users[1].m_wUserID = static_cast<std::uint16_t>(g_wUserID + 1);
+    g_Users[1].m_dwAccountID = 2;
+    g_Users[1].m_strName = "bob";
+    g_Users[2].m_wUserID = kFirstComputerUserId;
+    g_Users[2].m_strName = kComputerPlayerName;
+
+    CSelectSayDlg* picker = OpenPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->GetButton(CSelectSayDlg::kPlayer1Id)->GetText(), "bob");
+    EXPECT_FALSE(picker->GetButton(CSelectSayDlg::kPlayer2Id)->IsEnabled());
+    if (const char* dir = std::getenv("QINVAR_SCREENSHOT_DIR"); dir && *dir) {
+        testsupport::PumpFor(100);
+        EXPECT_TRUE(fixtures::ScreenImage(*picker).save(
+            QString::fromStdString(std::string(dir) + "/e2e_selectsay.png")));
+    }
+    // OK: into the chat input, the placeholder gone, nothing sent; the picker is gone.
+    ClickItem(*picker, 1);
+    ClickMiddle(*picker->GetButton(platform::IDOK));
+    ASSERT_TRUE(PumpUntil([&] { return !Picker(); }));
+    EXPECT_EQ(dlg->ChatInput().GetText(), "\xA1\x41\xA7\x41\xA6\x6E\xA1\x49");
+    EXPECT_EQ(Sent(1508), 0u);
+
+    // Player1: bob's name in the phrase, sent at once; the chat input is empty again.
+    picker = OpenPicker();
+    ASSERT_NE(picker, nullptr);
+    ClickItem(*picker, 1);
+    ClickMiddle(*picker->GetButton(CSelectSayDlg::kPlayer1Id));
+    // The main dialog handles the picker's end in its loop: the line is out once it is gone.
+    ASSERT_TRUE(PumpUntil([&] { return !Picker(); }));
+    EXPECT_EQ(dlg->ChatInput().GetText(), "");
+    const LobbyPacket line = bob->WaitFor(1760);
+    ASSERT_TRUE(line.ok);
+    EXPECT_EQ(std::string(line.body.c_str() + 2), "alice\x01"
+                                                  "bob\xA1\x41\xA7\x41\xA6\x6E\xA1\x49");
+    EXPECT_EQ(Sent(1508), 1u);
+
+    // Cancel leaves what the user typed.
+    dlg->ChatInput().SetText("typed");
+    picker = OpenPicker();
+    ASSERT_NE(picker, nullptr);
+    ClickMiddle(*picker->GetButton(platform::IDCANCEL));
+    ASSERT_TRUE(PumpUntil([&] { return !Picker(); }));
+    EXPECT_EQ(dlg->ChatInput().GetText(), "typed");
+}
+
+} // namespace
