@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::size_t kMaxChatText = 255;
-constexpr std::size_t kMaxAvatarBytes = 0xFFFF;
 
 class Reader {
 public:
@@ -67,6 +66,9 @@ void LobbyService::OnLogin(std::uint16_t userId) {
     Member& member = members_[userId];
     member.accountId = user.accountId;
     member.name = user.name;
+    const AccountPicture& picture = pictures_.Of(user.accountId);
+    member.iconType = picture.iconType;
+    member.avatar = picture.avatar;
     accounts_.emplace(user.accountId, AccountRecord{user.points, {}});
     ToLobby(NET_LOBBY_USER_ENTER, LobbyUserEnterBody(user), userId);
     ReturnToGame(userId, member);
@@ -459,23 +461,11 @@ void LobbyService::Chat(std::uint16_t userId, Member& member, const Packet& pack
 }
 
 void LobbyService::SetAvatar(std::uint16_t userId, Member& member, const Packet& packet) {
-    const Reader in(packet);
-    if (!in.Has(12)) return Ignore(userId, packet, "short avatar");
-    const std::uint8_t type = in.U8(8);
-    const std::uint16_t count = in.U16(10);
-    if (type == kIconAvatarCode) {
-        member.avatar = in.Text(12, std::min<std::size_t>(count, 150));
-    } else if (type == kIconJpeg || type == kIconGif) {
-        // Length 0 says the picture is the one sent before.
-        if (count != 0) {
-            if (!in.Has(12 + std::size_t{count})) return Ignore(userId, packet, "short picture");
-            member.avatar = std::string(in.Raw(12, std::min<std::size_t>(count, kMaxAvatarBytes)));
-        } else if (member.iconType != type) {
-            member.avatar.clear();
-        }
-    } else {
-        member.avatar.clear();
-    }
+    const char* why = "";
+    if (!pictures_.Apply(member.accountId, packet, why)) return Ignore(userId, packet, why);
+    const AccountPicture& picture = pictures_.Of(member.accountId);
+    const std::uint8_t type = picture.iconType;
+    member.avatar = picture.avatar;
     member.iconType = type;
     const LobbyTable* table = context_.lobby.FindTable(member.table);
     if (!table) return;

@@ -11,6 +11,7 @@
 // the players who have entered the room, so no client ever gets an entry twice.
 #pragma once
 
+#include "testserver/account_pictures.h"
 #include "testserver/game_context.h"
 #include "testserver/lobby_packets.h"
 #include "testserver/lobby_protocol.h"
@@ -115,6 +116,7 @@ private:
 
     GameContext& context_;
     Sender send_;
+    AccountPictures pictures_;
     TableTimings timings_;
     std::map<std::uint16_t, Member> members_;
     std::map<std::uint32_t, AccountRecord> accounts_; // kept across logins
