@@ -1,9 +1,13 @@
 // Speed of the chat history: the history page of 1,000 stored lines read from the user store
-// and built (against copying the page's bytes), and saving a user store that holds 1 MB of
-// chat history (against writing 1 MB to a file), which every sent message costs.
+// and built (against copying the page's bytes), then also shown in an HTML view (against one
+// repaint of the view as it is), and saving a user store that holds 1 MB of chat history
+// (against writing 1 MB to a file), which every sent message costs.
 #include "foundation/crypt_ini_file.h"
 #include "lobby/chat_history.h"
+#include "offscreen_main.h"
 #include "platform/core/files.h"
+#include "platform/ui/window.h"
+#include "skin/html_ctrl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +90,44 @@ void BM_CopyPageBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyPageBytes)->Unit(benchmark::kMicrosecond);
 
+// The history window's view of 640x480 on the offscreen platform.
+struct PageView {
+    platform::Window frame;
+    CHtmlCtrl view;
+    PageView() {
+        frame.CreateTopLevel(CRect(0, 0, 640, 480));
+        view.Create(frame, CRect(0, 0, 640, 480), 1065);
+        view.Show(true);
+        frame.Show(true);
+    }
+};
+
+void BM_HistoryPage1000LinesShown(benchmark::State& state) {
+    CCryptIniFile store;
+    store.Load(kKey, PageStore());
+    CChatHistory history(store);
+    PageView shown;
+    for (auto _ : state) {
+        shown.view.WriteHtml(BuildHistoryPage("<html><body>", kTemplate, history.Read("partner0")));
+        benchmark::DoNotOptimize(shown.view.Grab().pixels.data());
+    }
+}
+BENCHMARK(BM_HistoryPage1000LinesShown)->Unit(benchmark::kMillisecond);
+
+// Reference: one repaint of the view with the page already in it.
+void BM_RepaintShownPage(benchmark::State& state) {
+    CCryptIniFile store;
+    store.Load(kKey, PageStore());
+    PageView shown;
+    shown.view.WriteHtml(
+        BuildHistoryPage("<html><body>", kTemplate, CChatHistory(store).Read("partner0")));
+    for (auto _ : state) {
+        shown.view.Invalidate();
+        benchmark::DoNotOptimize(shown.view.Grab().pixels.data());
+    }
+}
+BENCHMARK(BM_RepaintShownPage)->Unit(benchmark::kMillisecond);
+
 // One sent message: its line appended to a store holding 1 MB of history, the file written.
 void BM_AppendLineTo1MBStore(benchmark::State& state) {
     CCryptIniFile store;
@@ -122,4 +164,6 @@ BENCHMARK(BM_Write1MBFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarksOffscreen(argc, argv);
+}

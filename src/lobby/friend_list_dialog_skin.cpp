@@ -18,6 +18,13 @@ bool ReadAnchor(const CIniFile& ini, const std::string& name, std::vector<int>& 
 
 } // namespace
 
+bool LoadDialogSkinFile(CSkinDialog& dialog, CIniFile& ini, const std::string& section,
+                        const std::string& key) {
+    const std::string skinFile = g_Pack.GetFile(g_SkinIni.GetString(section, key, ""));
+    ini.SetFileName(skinFile);
+    return dialog.LoadSkin(skinFile, &g_Pack);
+}
+
 AnchoredControl PlaceAnchored(CSkinDialog& dialog, platform::Window& control, const CIniFile& ini,
                               const std::string& name) {
     std::vector<int> place;

@@ -12,6 +12,11 @@
 
 enum class AnchoredControl { kNotPlaced, kPlaced, kFailed };
 
+// Loads the dialog's skin from the package member that `key` of `section` of the skin
+// description names, and points `ini` at that file. False when the skin did not load.
+bool LoadDialogSkinFile(CSkinDialog& dialog, CIniFile& ini, const std::string& section,
+                        const std::string& key);
+
 // "<Name>Position", "<Name>Bmp", "<Name>Style": a button that loads reports its mouse to the
 // main dialog and is shown; one whose picture does not load stays hidden.
 AnchoredControl SkinAnchoredButton(CSkinDialog& dialog, CSkinButton& button, const CIniFile& ini,

@@ -49,10 +49,7 @@ bool CHistoryDlg::OnInitDialog() {
 
 std::uint32_t CHistoryDlg::CreateControls() {
     std::uint32_t mask = 0;
-    const std::string skinFile =
-        g_Pack.GetFile(g_SkinIni.GetString(kSkinSection, "HistoryIni", ""));
-    if (!LoadSkin(skinFile, &g_Pack)) mask |= kFailSkin;
-    m_skinIni.SetFileName(skinFile);
+    if (!LoadDialogSkinFile(*this, m_skinIni, kSkinSection, "HistoryIni")) mask |= kFailSkin;
 
     SkinAnchoredLabel(*this, m_stcAccount, m_skinIni, "Account");
     m_stcAccount.SetText(m_strPartner);

@@ -85,10 +85,7 @@ bool CHotChatDlg::OnInitDialog() {
 
 std::uint32_t CHotChatDlg::CreateControls() {
     std::uint32_t mask = 0;
-    const std::string skinFile =
-        g_Pack.GetFile(g_SkinIni.GetString(kSkinSection, "HotChatIni", ""));
-    if (!LoadSkin(skinFile, &g_Pack)) mask |= kFailSkin;
-    m_skinIni.SetFileName(skinFile);
+    if (!LoadDialogSkinFile(*this, m_skinIni, kSkinSection, "HotChatIni")) mask |= kFailSkin;
 
     SkinAnchoredLabel(*this, m_stcTime, m_skinIni, "Time");
     SkinAnchoredLabel(*this, m_stcAccount, m_skinIni, "Account");

@@ -70,17 +70,12 @@ TEST_F(FriendScreens, ThePrivateChatWindow) {
     const CSize size(chat->GetClientRect().Width(), chat->GetClientRect().Height());
     ASSERT_EQ(picture.width, size.cx);
 
-    const auto button = [&](const char* name, const char* file) {
-        return BitmapPart(name, Place("hotchat.ini", std::string(name) + "Position", size),
-                          *Picture(file));
-    };
     std::vector<std::unique_ptr<CImage>> keep;
     const auto bitmap = [&](const char* name, const char* file) {
         keep.push_back(Picture(file));
         return BitmapPart(name, Place("hotchat.ini", std::string(name) + "Position", size),
                           *keep.back());
     };
-    (void)button;
     Layout layout{size, nullptr, {}};
     layout.parts.push_back(bitmap("Close", "btn_close.bmp"));
     layout.parts.push_back(bitmap("Send", "btn_hc_send.bmp"));
