@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CFaceDIYDlg : public CChildDialog {
 public:
