@@ -7,7 +7,7 @@
 const char kAccountWordsHelp[] =
     "accounts file: one account a line, 'NAME PASSWORD [WORD]... [refuse TEXT]'; words:\n"
     "  status=N (11002-11020)  reply-ms=N  silent  join-ms=N  community=0|1  flags=N\n"
-    "  expiry=DAYS  expiry-status=N  expired  "
+    "  expiry=DAYS  expiry-status=N  expired  points=N  "
     "info=fileupd,marq,bann,updval,notice,personalnotice,\n"
     "  noticeonce,chatnotice,errors,empty,hostile|all|none\n"
     "  push=marquee,msgbox,notice1..notice5,reply,offer,stats,malformed\n"
@@ -145,6 +145,10 @@ bool ApplyAccountWord(const std::string& word, AccountSetup& setup, std::string&
         ok = !value.empty() && end == value.c_str() + value.size() && std::isfinite(days) &&
              days >= 0 && days < 2958466; // the last day of the year 9999
         setup.expiry = days;
+    } else if (key == "points" && hasValue) {
+        ok = ParseInteger(value, false, -AccountSetup::kMostPoints,
+                          static_cast<unsigned long long>(AccountSetup::kMostPoints), number);
+        setup.points = static_cast<std::int64_t>(number);
     } else if (key == "expiry-status" && hasValue) {
         ok = ParseInteger(value, false, INT32_MIN, INT32_MAX, number);
         setup.expiryStatus = static_cast<std::int32_t>(static_cast<long long>(number));

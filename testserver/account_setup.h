@@ -15,6 +15,7 @@
 //   expiry-status=N the expiry date's status (0 valid)
 //   expired         the expiry date is past and the play-time offer with its leave flag
 //                   follows the login
+//   points=N        the points the account starts with (default 100000; -10^15 to 10^15)
 //   info=LIST       the elements of the server information block: fileupd, marq, bann,
 //                   updval, notice, personalnotice, noticeonce, chatnotice, all or none;
 //                   with errors (or empty) the others are there with the value ERROR (empty);
@@ -71,6 +72,8 @@ struct AccountSetup {
     // The expiry of an account marked expired: 1 January 2020.
     static constexpr double kPastExpiry = 43831.0;
     static constexpr int kNeverReply = -1;
+    static constexpr std::int64_t kDefaultPoints = 100000;
+    static constexpr std::int64_t kMostPoints = 1000000000000000; // 10^15 either way
 
     std::uint16_t refusalStatus = 0; // 0: the login is accepted (unless "refuse")
     int replyDelayMs = 0;            // kNeverReply: no answer at all
@@ -80,6 +83,7 @@ struct AccountSetup {
     double expiry = kDefaultExpiry;
     std::int32_t expiryStatus = 0;
     bool expired = false;
+    std::int64_t points = kDefaultPoints;
     unsigned info = kInfoMarquee | kInfoBanner;
     unsigned pushes = 0;
     PushTrigger pushOn = PushTrigger::kLogin;

@@ -90,7 +90,7 @@ bool AccountBook::Parse(const std::string& text, std::string& error) {
             return false;
         }
         account.id = kFirstAccountId + static_cast<std::uint32_t>(accounts.size());
-        account.points = kStartingPoints;
+        account.points = account.setup.points;
         accounts.emplace(key, std::move(account));
     }
     accounts_ = std::move(accounts);

@@ -34,7 +34,8 @@ public:
     const Account* Find(const std::string& name) const;
     std::size_t Count() const { return accounts_.size(); }
 
-    static constexpr std::int64_t kStartingPoints = 100000;
+    // Unless the account's line says otherwise.
+    static constexpr std::int64_t kStartingPoints = AccountSetup::kDefaultPoints;
 
 private:
     std::map<std::string, Account> accounts_; // key: the name in ASCII lower case

@@ -2,20 +2,31 @@
 
 #include <unistd.h>
 
+namespace {
+
+// The name the list server gives this game server, which its players' friends see.
+constexpr char kServerDescription[] = "\xA5\xBB\xBE\xF7\xB4\xFA\xB8\xD5\xC0\x5D"; // 本機測試館
+
+} // namespace
+
 GameService::GameService(EventLoop& loop, const ServerConfig& config, const AccountBook& accounts,
                          ServerStats& stats, const ServerLog& log, std::uint64_t seed)
     : loop_(loop), config_(config), lobby_(LobbyModel::Sample()),
       random_(seed), context_{loop,    config, accounts, online_, lobby_,
                               random_, stats,  log,      fanOut_},
-      listener_(loop), lobbyService_(
-                           context_,
-                           [this](std::uint16_t userId, std::string_view framed) {
-                               const auto found = byUserId_.find(userId);
-                               if (found == byUserId_.end()) return;
-                               fanOut_.Count(userId, framed.size());
-                               found->second->SendFramed(framed);
-                           },
-                           config.table) {}
+      listener_(loop),
+      community_(
+          context_,
+          [this](std::uint16_t userId, std::string_view framed) { SendToUser(userId, framed); },
+          kServerDescription),
+      lobbyService_(
+          context_,
+          [this](std::uint16_t userId, std::string_view framed) { SendToUser(userId, framed); },
+          config.table) {
+    lobbyService_.SetSeatObserver([this](std::uint16_t userId, std::uint16_t table) {
+        community_.OnSeatChanged(userId, table);
+    });
+}
 
 GameService::~GameService() {
     listener_.Close();
@@ -31,7 +42,7 @@ bool GameService::Open(std::uint16_t port, std::string& error) {
 GameServerInfo GameService::Describe() const {
     GameServerInfo info;
     info.name = "test";
-    info.description = "\xA5\xBB\xBE\xF7\xB4\xFA\xB8\xD5\xC0\x5D"; // 本機測試館
+    info.description = kServerDescription;
     info.host = "127.0.0.1";
     info.port = Port();
     info.users = static_cast<std::uint32_t>(online_.LoggedIn().size());
@@ -52,12 +63,19 @@ void GameService::Accept(int fd) {
         return;
     }
     auto session =
-        std::make_unique<GameSession>(context_, lobbyService_, office_, fd, userId,
+        std::make_unique<GameSession>(context_, lobbyService_, community_, office_, fd, userId,
                                       [this](GameSession& closed) { OnSessionClosed(closed); });
     GameSession* raw = session.get();
     sessions_.emplace(raw, std::move(session));
     byUserId_[userId] = raw;
     raw->Start();
+}
+
+void GameService::SendToUser(std::uint16_t userId, std::string_view framed) {
+    const auto found = byUserId_.find(userId);
+    if (found == byUserId_.end()) return;
+    fanOut_.Count(userId, framed.size());
+    found->second->SendFramed(framed);
 }
 
 void GameService::OnSessionClosed(GameSession& session) {

@@ -2,6 +2,7 @@
 // accounts, the online users and the lobby between them.
 #pragma once
 
+#include "testserver/community_service.h"
 #include "testserver/game_context.h"
 #include "testserver/game_session.h"
 #include "testserver/listener.h"
@@ -32,6 +33,8 @@ public:
 private:
     void Accept(int fd);
     void OnSessionClosed(GameSession& session);
+    // Sends to a logged-in user, counted against the sender of the request being handled.
+    void SendToUser(std::uint16_t userId, std::string_view framed);
 
     EventLoop& loop_;
     const ServerConfig& config_;
@@ -44,6 +47,7 @@ private:
     Listener listener_;
     std::map<GameSession*, std::unique_ptr<GameSession>> sessions_;
     std::map<std::uint16_t, GameSession*> byUserId_;
-    // Last: it sends through the sessions, and its games go before them.
+    // Last: they send through the sessions, and the games go before them.
+    CommunityService community_;
     LobbyService lobbyService_;
 };

@@ -12,9 +12,10 @@ constexpr std::size_t kSessionKeyLength = 8;
 
 } // namespace
 
-GameSession::GameSession(GameContext& context, LobbyService& lobby, AccountOffice& office, int fd,
-                         std::uint16_t userId, std::function<void(GameSession&)> onClosed)
-    : context_(context), lobby_(lobby),
+GameSession::GameSession(GameContext& context, LobbyService& lobby, CommunityService& community,
+                         AccountOffice& office, int fd, std::uint16_t userId,
+                         std::function<void(GameSession&)> onClosed)
+    : context_(context), lobby_(lobby), community_(community),
       connection_(context.loop, fd, context.config.maxOutputBytes),
       desk_(context, lobby, office,
             [this](std::uint16_t command, const std::string& body) { Send(command, body); }),
@@ -65,7 +66,10 @@ void GameSession::OnClosed(Connection&, CloseReason reason) {
     StopTimers();
     // Also after a drop, which leaves the logged-in state before the close is reported: the
     // user must still leave its table and the lobby.
-    if (!account_.empty()) lobby_.OnLogout(userId_);
+    if (!account_.empty()) {
+        community_.OnLogout(userId_);
+        lobby_.OnLogout(userId_);
+    }
     account_.clear();
     context_.log.Summary("user " + std::to_string(userId_), logBudget_);
     state_ = State::kClosing;
@@ -188,8 +192,12 @@ void GameSession::HandleLoggedIn(const Packet& packet) {
     default:
         context_.stats.CountRequest(packet.command, packet.Length());
         if (desk_.OnPacket(packet)) return;
+        if (community_.OnPacket(userId_, packet)) return;
         lobby_.OnPacket(userId_, packet);
-        if (packet.command == NET_LOBBY_ENUM_REQ) desk_.OnLobbyShown();
+        if (packet.command == NET_LOBBY_ENUM_REQ) {
+            desk_.OnLobbyShown();
+            community_.OnLobbyShown(userId_);
+        }
         return;
     }
 }

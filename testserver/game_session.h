@@ -14,6 +14,7 @@
 #pragma once
 
 #include "testserver/account_desk.h"
+#include "testserver/community_service.h"
 #include "testserver/connection.h"
 #include "testserver/game_context.h"
 #include "testserver/lobby_service.h"
@@ -26,8 +27,9 @@
 class GameSession final : private Connection::Handler {
 public:
     // `onClosed` runs once the connection has ended; the owner may destroy the session there.
-    GameSession(GameContext& context, LobbyService& lobby, AccountOffice& office, int fd,
-                std::uint16_t userId, std::function<void(GameSession&)> onClosed);
+    GameSession(GameContext& context, LobbyService& lobby, CommunityService& community,
+                AccountOffice& office, int fd, std::uint16_t userId,
+                std::function<void(GameSession&)> onClosed);
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
@@ -63,6 +65,7 @@ private:
 
     GameContext& context_;
     LobbyService& lobby_;
+    CommunityService& community_;
     Connection connection_;
     AccountDesk desk_;
     PacketReader reader_;

@@ -93,6 +93,7 @@ void LobbyService::ReturnToGame(std::uint16_t userId, Member& member) {
                       std::to_string(at.table) + " seat " + std::to_string(at.seat));
     ToLobby(NET_LOBBY_SEAT_LEFT, LobbySeatLeftBody(*table, computer, std::uint8_t(at.seat)));
     ToLobby(NET_LOBBY_SEAT_TAKEN, LobbySeatTakenBody(*table, userId, std::uint8_t(at.seat)));
+    if (seatObserver_) seatObserver_(userId, at.table);
     room->second->Game()->OnSeatReturned(
         at.seat, userId, [this, userId](std::string_view framed) { send_(userId, framed); });
 }
@@ -318,6 +319,7 @@ void LobbyService::Seat(std::uint16_t userId, Member& member, const JoinRequest&
     join.master = room->Master() == userId;
     join.table = table;
     SendTo(userId, NET_JOIN_RESULT, JoinAcceptedBody(join));
+    if (seatObserver_) seatObserver_(userId, number);
     if (opening) {
         ToLobby(NET_LOBBY_TABLE_OPEN, LobbyTableOpenBody(*table, seat, userId));
     } else {
@@ -431,6 +433,10 @@ void LobbyService::Start(std::uint16_t userId, Member& member) {
             to.send = [this, id](std::string_view framed) { send_(id, framed); };
         }
     }
+    std::array<std::int64_t, 4> points{};
+    for (int seat = 0; seat < 4; ++seat)
+        points[std::size_t(seat)] = seats[std::size_t(seat)].points;
+    tallies_[table->number] = GameTally(points, table->base, table->tai);
     TableGameSettings settings;
     settings.number = table->number;
     settings.base = table->base;
@@ -522,6 +528,7 @@ void LobbyService::Unseat(LobbyTable& table, int seat) {
     const std::uint32_t account = IsComputer(leaving) ? leaving : leaver ? leaver->accountId : 0;
     context_.log.Line("user " + std::to_string(leaving) + " leaves table " +
                       std::to_string(table.number));
+    if (seatObserver_ && !IsComputer(leaving)) seatObserver_(leaving, 0);
 
     if (room && room->Playing()) {
         // A computer player takes the seat until the game ends.
@@ -577,6 +584,7 @@ void LobbyService::OnGameOver(TableRoom& room) {
     context_.log.Line("table " + std::to_string(table->number) + ": the game is over");
     for (auto it = away_.begin(); it != away_.end();)
         it = it->second.table == table->number ? away_.erase(it) : std::next(it);
+    tallies_.erase(table->number);
     // The lobby keeps a table's "started" once its first game began (the clients' copy has no
     // update that clears it); only the game in play ends.
     table->inPlay = false;
@@ -608,15 +616,15 @@ void LobbyService::OnGameOver(TableRoom& room) {
 void LobbyService::OnPointsChanged(TableRoom& room, const std::array<std::int64_t, 4>& points) {
     const LobbyTable* table = context_.lobby.FindTable(room.Number());
     if (!table) return;
+    const HandTally hand = tallies_[room.Number()].Settle(points);
     for (int seat = 0; seat < 4; ++seat) {
         const Member* member = FindMember(table->seats[seat]);
         if (!member || IsComputer(table->seats[seat])) continue;
         AccountRecord& record = accounts_[member->accountId];
-        const std::int64_t change = points[seat] - record.points;
-        ++record.stats.rounds;
-        if (change > 0) ++record.stats.hu;
-        if (change < 0) ++record.stats.lose;
-        record.points = points[seat];
+        CountHand(record.stats, seat, hand);
+        // The hand's change, not the game's copy of the points: what the account spent on
+        // play time meanwhile stays spent.
+        record.points += hand.change[std::size_t(seat)];
     }
 }
 

@@ -15,6 +15,7 @@
 #include "testserver/game_context.h"
 #include "testserver/lobby_packets.h"
 #include "testserver/lobby_protocol.h"
+#include "testserver/player_statistics.h"
 #include "testserver/table_room.h"
 
 #include "net/packet.h"
@@ -50,6 +51,10 @@ public:
     // Takes `amount` points from the user's account; false (and nothing taken) when it has
     // fewer.
     bool Charge(std::uint16_t userId, std::int64_t amount);
+
+    // Told whenever a player sits down (the table's number) or stands up (0).
+    using SeatObserver = std::function<void(std::uint16_t userId, std::uint16_t table)>;
+    void SetSeatObserver(SeatObserver observer) { seatObserver_ = std::move(observer); }
 
     // For the tests and the log.
     std::int64_t PointsOf(std::uint16_t userId) const;
@@ -126,4 +131,6 @@ private:
         int seat = -1;
     };
     std::map<std::uint32_t, AwaySeat> away_; // by account: seats kept for a reconnect
+    SeatObserver seatObserver_;
+    std::map<std::uint16_t, GameTally> tallies_; // by table: the game in play's points
 };

@@ -19,6 +19,7 @@ constexpr std::uint16_t kPing = 1504;
 constexpr std::uint16_t kPong = 1505;
 constexpr std::uint16_t kAccountInfo = 1506;
 constexpr std::uint16_t kServerInfo = 1529;
+constexpr std::uint16_t kFriendList = 1251;
 
 int MsLeft(Clock::time_point deadline) {
     return static_cast<int>(
@@ -99,7 +100,10 @@ std::vector<LobbyPacket> ScriptedLobbyClient::Collect(std::uint16_t command, int
 
 LobbyPacket ScriptedLobbyClient::EnterLobby() {
     Send(1513);
-    return WaitFor(1751);
+    LobbyPacket lobby = WaitFor(1751);
+    // The friend list follows the session's first lobby contents in the same write.
+    if (lobby.ok && !friendList_.ok) friendList_ = WaitFor(kFriendList);
+    return lobby;
 }
 
 std::uint16_t ScriptedLobbyClient::Join(std::uint16_t table, std::uint8_t seat) {

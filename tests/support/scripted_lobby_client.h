@@ -49,10 +49,13 @@ public:
     std::vector<LobbyPacket> Collect(std::uint16_t command, int quietMs = 300);
 
     // The script's steps. Each sends the request and waits for its answer.
-    LobbyPacket EnterLobby();                                   // 1513 -> 1751
+    LobbyPacket EnterLobby(); // 1513 -> 1751 (the first time also 1251: FriendList)
     std::uint16_t Join(std::uint16_t table, std::uint8_t seat); // 1514 -> 1761's code, 0: none
     LobbyPacket EnterWaitingRoom();                             // 1515 -> 2001
     LobbyPacket Start();                                        // 1519 -> 2007
+
+    // The friend list that came with the first lobby contents (not ok before).
+    const LobbyPacket& FriendList() const { return friendList_; }
 
     // True when the server ends the connection within the time.
     using WireClient::WaitForClose;
@@ -64,6 +67,7 @@ private:
     std::uint16_t userId_ = 0;
     std::uint32_t accountId_ = 0;
     std::deque<LobbyPacket> backlog_;
+    LobbyPacket friendList_;
 };
 
 } // namespace testsupport

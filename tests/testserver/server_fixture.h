@@ -65,12 +65,16 @@ using testsupport::WirePacket;
 class RawClient : public testsupport::WireClient {
 public:
     using WireClient::WireClient;
+    static constexpr std::uint16_t kFriendList = 1251;
 
-    // The next packet that is not a ping (pings are answered when `answerPings`).
+    // The next packet that is not a ping (pings are answered when `answerPings`) nor the
+    // friend list the server sends unasked with the session's first lobby contents.
     WirePacket ReadPacketSkippingPings(bool answerPings = true, int timeoutMs = 5000) {
         while (true) {
             WirePacket packet = ReadPacket(timeoutMs);
-            if (!packet.ok || packet.command != NET_PING) return packet;
+            if (!packet.ok) return packet;
+            if (packet.command == kFriendList) continue;
+            if (packet.command != NET_PING) return packet;
             if (answerPings) Send(NET_PONG, {});
         }
     }
