@@ -56,12 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<ChatLine> lines;
     for (const FriendEntry* entry : model.Entries()) {
         Check(IsUsableFriendName(entry->name));
-        CheckText(entry->name, kMaxNameBytes);
-        CheckText(entry->remark, kMaxRemarkBytes);
-        CheckText(entry->third, kMaxRemarkBytes);
+        CheckText(entry->name, kMaxFriendNameBytes);
+        CheckText(entry->remark, kMaxFriendRemarkBytes);
+        CheckText(entry->third, kMaxFriendRemarkBytes);
         Check(entry->pending.size() <= CFriendListModel::kMaxPending);
         for (const FriendMessage& message : entry->pending) {
-            CheckText(message.message, kMaxMessageBytes);
+            CheckText(message.message, kMaxPrivateMessageBytes);
             lines.push_back(ChatLine{"t", message.sender, "me", message.message});
         }
     }

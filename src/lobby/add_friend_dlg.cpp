@@ -25,7 +25,7 @@ bool CAddFriendDlg::OnInitDialog() {
     m_ok.Create(*this, CRect(), platform::IDOK);
     m_cancel.Create(*this, CRect(), platform::IDCANCEL);
     m_edit.Create(*this, CRect(), kAccountId);
-    m_edit.SetLimit(true, static_cast<std::uint16_t>(kMaxNameBytes));
+    m_edit.SetLimit(true, static_cast<std::uint16_t>(kMaxFriendNameBytes));
     m_failures = CreateControls();
     ReportCreateFailure(kSection, m_failures);
     CenterWindow(Parent());

@@ -52,9 +52,9 @@ FriendRecord SplitFriendText(std::uint8_t kind, const std::string& text) {
     FriendRecord record;
     record.kind = kind;
     std::string rest = text;
-    record.name = Bounded(TakeField(rest), kMaxNameBytes);
-    record.remark = Bounded(TakeField(rest), kMaxRemarkBytes);
-    record.third = Bounded(TakeField(rest), kMaxRemarkBytes);
+    record.name = Bounded(TakeField(rest), kMaxFriendNameBytes);
+    record.remark = Bounded(TakeField(rest), kMaxFriendRemarkBytes);
+    record.third = Bounded(TakeField(rest), kMaxFriendRemarkBytes);
     record.valid = IsUsableFriendName(record.name);
     return record;
 }
@@ -97,16 +97,16 @@ PrivateMessage ReadPrivateMessage(const Packet& packet) {
     const PacketFields fields(packet);
     std::string rest = fields.Text(kMessageTextOffset, 4096);
     PrivateMessage message;
-    message.sender = Bounded(TakeField(rest), kMaxNameBytes);
+    message.sender = Bounded(TakeField(rest), kMaxFriendNameBytes);
     // The message is everything after the first separator, further separators included.
-    message.message = Bounded(rest, kMaxMessageBytes);
+    message.message = Bounded(rest, kMaxPrivateMessageBytes);
     message.valid = IsUsableFriendName(message.sender);
     return message;
 }
 
 Packet* MakeFriendEditRequest(FriendEditAction action, const std::string& name) {
     if (name.empty()) return nullptr;
-    Packet* packet = MakeTextRequest(NET_FRIEND_EDIT_REQ, 9, Bounded(name, kMaxNameBytes));
+    Packet* packet = MakeTextRequest(NET_FRIEND_EDIT_REQ, 9, Bounded(name, kMaxFriendNameBytes));
     if (packet) packet->Bytes()[8] = action;
     return packet;
 }
@@ -114,5 +114,5 @@ Packet* MakeFriendEditRequest(FriendEditAction action, const std::string& name) 
 Packet* MakePrivateMessageRequest(const std::string& partner, const std::string& message) {
     if (partner.empty() || message.empty()) return nullptr;
     return MakeTextRequest(NET_PRIVATE_MSG_SEND, kMessageTextOffset,
-                           Bounded(partner, kMaxNameBytes) + kFieldSeparator + message);
+                           Bounded(partner, kMaxFriendNameBytes) + kFieldSeparator + message);
 }

@@ -3,10 +3,11 @@
 // requests to add or remove a name (1252) and to send a private message (1255).
 //
 // Everything read is bounded: a list holds at most kMaxFriendRecords entries, an entry whose
-// length byte is 0 or runs past the packet ends the list, names keep at most kMaxNameBytes
-// bytes, the other fields kMaxRemarkBytes and messages kMaxMessageBytes, each cut on a
-// character boundary. A name that could not be a store section or a tree key (empty, or
-// holding a control byte, '<', '>' or ':') makes its record unusable (`valid` false).
+// length byte is 0 or runs past the packet ends the list, names keep at most
+// kMaxFriendNameBytes bytes, the other fields kMaxFriendRemarkBytes and messages
+// kMaxPrivateMessageBytes, each cut on a character boundary. A name that could not be a store
+// section or a tree key (empty, or holding a control byte, '<', '>' or ':') makes its record
+// unusable (`valid` false).
 #pragma once
 
 #include "net/packet.h"
@@ -25,7 +26,7 @@ enum : std::uint16_t {
 };
 
 // Kinds the server gives an entry.
-enum FriendKind : std::uint8_t {
+enum FriendServerKind : std::uint8_t {
     kKindFriendOnline = 1,
     kKindFriendOffline = 2,
     kKindBlackList = 3,
@@ -41,9 +42,9 @@ enum FriendEditAction : std::uint8_t {
     kEditRemove = 2,
 };
 
-constexpr std::size_t kMaxNameBytes = 31;
-constexpr std::size_t kMaxRemarkBytes = 63;
-constexpr std::size_t kMaxMessageBytes = 255;
+constexpr std::size_t kMaxFriendNameBytes = 32;
+constexpr std::size_t kMaxFriendRemarkBytes = 63;
+constexpr std::size_t kMaxPrivateMessageBytes = 255;
 constexpr std::size_t kMaxFriendRecords = 500;
 
 // The three fields of the server's "name\x01remark\x01third" text, and the kind beside it.

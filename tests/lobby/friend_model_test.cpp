@@ -184,10 +184,10 @@ TEST_F(FriendModel, HostileTextsAreBoundedAndKeepTheirSeparators) {
     const std::string longName(200, 'n');
     const std::string longText(5000, 'm');
     Receive(longName, longText);
-    const FriendEntry* entry = model.Find(longName.substr(0, kMaxNameBytes));
+    const FriendEntry* entry = model.Find(longName.substr(0, kMaxFriendNameBytes));
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->name.size(), kMaxNameBytes);
-    EXPECT_EQ(entry->pending[0].message.size(), kMaxMessageBytes);
+    EXPECT_EQ(entry->name.size(), kMaxFriendNameBytes);
+    EXPECT_EQ(entry->pending[0].message.size(), kMaxPrivateMessageBytes);
 
     // Separators inside the message are part of it; "<`>" too.
     Receive("sep", "a\x01"
@@ -196,9 +196,9 @@ TEST_F(FriendModel, HostileTextsAreBoundedAndKeepTheirSeparators) {
                                                      "b<`>c");
 
     // A cut never leaves half a character: a lead byte at the limit goes.
-    const std::string big5 = std::string(kMaxMessageBytes - 1, 'x') + "\xA4\x40";
+    const std::string big5 = std::string(kMaxPrivateMessageBytes - 1, 'x') + "\xA4\x40";
     Receive("cut", big5);
-    EXPECT_EQ(model.Find("cut")->pending[0].message, std::string(kMaxMessageBytes - 1, 'x'));
+    EXPECT_EQ(model.Find("cut")->pending[0].message, std::string(kMaxPrivateMessageBytes - 1, 'x'));
 
     // Names that cannot key a store section or a tree node make nothing.
     for (const std::string& bad : {std::string(""), std::string("a<b"), std::string("a:b"),

@@ -226,7 +226,7 @@ TEST_F(HotChat, TenThousandMessagesFromOneSenderStayBounded) {
     const std::vector<ChatLine> stored = StoredHistory("flood");
     EXPECT_LE(stored.size(), static_cast<std::size_t>(CChatHistory::kMaxLines));
     EXPECT_GE(stored.size(), static_cast<std::size_t>(CChatHistory::kKeepLines));
-    EXPECT_EQ(stored.back().message, std::string(kMaxMessageBytes, 'a' + 9999 % 26));
+    EXPECT_EQ(stored.back().message, std::string(kMaxPrivateMessageBytes, 'a' + 9999 % 26));
     // The store's file: a thousand lines of a bounded length, not ten thousand.
     EXPECT_LT(testsupport::ReadFile(UserStorePath()).size(), 400u * 1024u);
 }
