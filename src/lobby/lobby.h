@@ -27,6 +27,12 @@
 // phrases' text rules), phrase_store.h (where they are kept), anchored_button_skin.h and
 // phrase_dialog_makers.h (their makers for the main dialog).
 //
+// The friend list: friend_list.h (CFriendList, g_FriendList: the friends, the black list and
+// the private messages, their windows and requests), with friend_list_model.h (its entries
+// and decisions), friend_list_packets.h (its packets), chat_history.h (the stored
+// conversations) and friend_list_dialog_skin.h; its windows hot_chat_dlg.h (a private chat),
+// history_dlg.h (a conversation's history) and add_friend_dlg.h (a name to add).
+//
 // The account dialogs the main dialog opens: statistics_dlg.h (a player's statistics, with
 // statistics_texts.h their texts) and buy_time_dlg.h (buying play time, with buy_time_choice.h
 // the choices).
