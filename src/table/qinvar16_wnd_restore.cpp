@@ -148,10 +148,11 @@ void CQinvar16Wnd::RestoreTable(const Packet& packet) {
         const std::size_t length = fields.Read<std::uint8_t>(at);
         const std::uint16_t userId = fields.Read<std::uint16_t>(at + kInfoUser);
         const int seatIndex = SeatForInfo(userId);
-        if (seatIndex > 0) {
+        // The own seat takes its id too: a new login brings a new user id, which the seat
+        // tiles block and every later command name.
+        if (seatIndex >= 0) g_Users[seatIndex].m_wUserID = userId;
+        if (seatIndex > 0)
             g_Users[seatIndex].m_dwAccountID = fields.Read<std::uint32_t>(at + kInfoAccount);
-            g_Users[seatIndex].m_wUserID = userId;
-        }
         if (seatIndex >= 0)
             FillSeatInfo(g_Users[seatIndex], fields, at, length);
         else if (userId != 0)
