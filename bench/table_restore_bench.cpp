@@ -1,0 +1,181 @@
+// Speed of the table rebuilt from the server's snapshot after a reconnect, on the default skin:
+// a late-hand snapshot (a pool of 80 tiles, every seat with a pong, an exposed kong and two
+// flowers, a wall mostly taken) handed to the table window as the server sends it. In the same
+// run, as the yardstick: one whole repaint of the same table picture (background, panels,
+// wall, hands, pool and flowers) without reading anything.
+#include "foundation/app_globals.h"
+#include "foundation/crypt_ini_file.h"
+#include "foundation/ini_file.h"
+#include "lobby/seat_record.h"
+#include "lobby/table_settings.h"
+#include "media/image_cache.h"
+#include "net/network_client.h"
+#include "net/packet.h"
+#include "platform/core/files.h"
+#include "program_art_table.h"
+#include "skin/screen_host.h"
+#include "skin/shell_services.h"
+#include "support/temp_dir.h"
+#include "table/discard_pool.h"
+#include "table/qinvar16_wnd.h"
+#include "table/table_painter.h"
+#include "testserver/body_writer.h"
+#include "testserver/table_commands.h"
+
+#include "offscreen_main.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::uint16_t kOwnUser = 21;
+constexpr int kPoolTiles = 80;
+
+// The table with nothing going out and no waiting.
+class QuietTable : public CQinvar16Wnd {
+public:
+    bool Pause(std::uint32_t) override { return true; }
+
+protected:
+    void SendRequest(Packet* packet) override { FreePacket(packet); }
+};
+
+class Host : public CScreenHost {
+public:
+    bool Login(const std::string&, const std::string&, const std::string&, const std::string&,
+               std::uint16_t) override {
+        return false;
+    }
+    void SetPendingScreen(int) override {}
+    int CurrentScreen() const override { return kScreenTable; }
+};
+
+class Parent : public platform::Window {
+protected:
+    void OnPaint(const platform::PixelView&, const CRect&) override {}
+};
+
+// Late in a hand: seat s (user 21 + s) sits at wind s, holds a pong and an exposed kong, two
+// flowers and ten concealed tiles (the own ones shown, the others' hidden); 80 tiles lie in the
+// pool and the wall has 100 tiles gone at its front and 10 at its back.
+std::string LateHandSnapshot() {
+    table_cmd::RestoreBody body;
+    body.indicator = 21;
+    body.dice = {3, 4, 5};
+    body.frontTaken = 100;
+    body.backCounter = 143 - 10;
+    for (int k = 0; k < kPoolTiles; ++k)
+        body.pool.push_back(static_cast<rules::Tile>(11 + k % 9 + 10 * (k / 9 % 3)));
+    for (int s = 0; s < 4; ++s) {
+        table_cmd::RestoreSeat& seat = body.seats[static_cast<std::size_t>(s)];
+        seat.info.userId = static_cast<std::uint16_t>(kOwnUser + s);
+        seat.info.accountId = 100u + static_cast<std::uint32_t>(s);
+        seat.info.points = 1234567;
+        seat.info.name = "Player";
+        seat.info.master = s == 0;
+        seat.seatWind = seat.handWind = static_cast<std::uint8_t>(s);
+        seat.stays = s == 0 ? 2 : 0;
+        seat.meldKinds = {kMeldPong, kMeldExposedKong};
+        seat.flowers = {static_cast<rules::Tile>(61 + 2 * s), static_cast<rules::Tile>(62 + 2 * s)};
+        seat.tiles = {15, 15, 15, 27, 27, 27, 27};
+        seat.firstConcealed = 8;
+        for (int i = 0; i < 10; ++i)
+            seat.tiles.push_back(s == 0 ? static_cast<rules::Tile>(31 + i % 9) : 0);
+    }
+    return FramePacketBytes(3043, table_cmd::Restore(body));
+}
+
+Packet* CopyPacket(const std::string& bytes) {
+    Packet* packet = AllocPacket(static_cast<std::uint32_t>(bytes.size()));
+    std::memcpy(packet->Bytes(), bytes.data(), bytes.size());
+    packet->header = static_cast<std::uint32_t>(bytes.size());
+    return packet;
+}
+
+struct Stage {
+    testsupport::TempDir store;
+    Parent parent;
+    Host host;
+    std::string snapshot = LateHandSnapshot();
+    std::unique_ptr<QuietTable> table;
+
+    Stage() {
+        const std::string exe = platform::GetProgramFilePath();
+        const std::string folder = exe.substr(0, exe.rfind('/') + 1) + "../Qinvar16/";
+        if (!g_Pack.Open(folder + "Qinvar16.pkg", "")) return;
+        g_SkinIni.SetFileName(g_Pack.GetFile("Qinvar16.ini"));
+        RegisterProgramArt();
+        theImageReader.SetFileResolver(
+            [](const std::string& name) { return g_Pack.GetFile(name); });
+        g_ConfigStore.Load("table", store.File("Qinvar16.sys"));
+        g_pScreenHost = &host;
+        parent.CreateTopLevel(CRect(0, 0, 660, 500));
+        g_pMainDlg = &parent;
+        g_wUserID = kOwnUser;
+        g_TableSettings.SetDefaults();
+        g_Users[0].m_wUserID = kOwnUser;
+        g_Users[0].m_dwAccountID = 100;
+        table = std::make_unique<QuietTable>();
+        if (!table->CreateScreen(parent, CRect(10, 10, 650, 490), 1100)) table.reset();
+    }
+
+    // The snapshot handed to the table as the main dialog hands it; true when it was taken.
+    bool Restore() {
+        Packet* packet = CopyPacket(snapshot);
+        const bool taken = table->OnPacket(packet) != 0;
+        if (taken) FreePacket(packet);
+        // The wait box each restore opens goes when the loop is idle.
+        QCoreApplication::processEvents();
+        return taken && table->Painter().Pool().Count() == kPoolTiles;
+    }
+};
+
+Stage* ReadyStage(benchmark::State& state) {
+    static Stage stage;
+    if (stage.table) return &stage;
+    state.SkipWithError("the program folder's package is needed (build program_folder)");
+    return nullptr;
+}
+
+void BM_LateHandRestore(benchmark::State& state) {
+    Stage* stage = ReadyStage(state);
+    if (!stage) return;
+    for (auto _ : state) {
+        if (!stage->Restore()) return state.SkipWithError("the snapshot was not taken whole");
+        benchmark::DoNotOptimize(stage->table->Painter().Picture().GetPixel(320, 240));
+    }
+}
+BENCHMARK(BM_LateHandRestore)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: the same table's picture drawn once whole, from the state the restore left.
+void BM_WholeTableRepaint(benchmark::State& state) {
+    Stage* stage = ReadyStage(state);
+    if (!stage) return;
+    if (!stage->Restore()) return state.SkipWithError("the snapshot was not taken whole");
+    CTablePainter& painter = stage->table->Painter();
+    for (auto _ : state) {
+        painter.MakeTableBackground();
+        painter.DrawWall();
+        painter.Pool().Clear();
+        for (int k = 0; k < kPoolTiles; ++k)
+            painter.AddToDiscardPool(static_cast<TileCode>(11 + k % 9 + 10 * (k / 9 % 3)));
+        for (int seat = 0; seat < 4; ++seat) {
+            painter.RedrawHand(g_Users[seat].m_wUserID, true);
+            painter.DrawFlowers(seat);
+        }
+        painter.DrawSeatPanel(-1);
+        benchmark::DoNotOptimize(painter.Picture().GetPixel(320, 240));
+    }
+}
+BENCHMARK(BM_WholeTableRepaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarksOffscreen(argc, argv);
+}
