@@ -9,6 +9,7 @@
 #include "table/qinvar16_wnd.h"
 #include "table/seat_lookup.h"
 #include "table/table_animator.h"
+#include "table/table_layout.h"
 #include "table/table_painter.h"
 
 namespace {
@@ -141,7 +142,7 @@ bool CQinvar16Wnd::OnDeal(const Packet& packet) {
 // 3012: the flowers of the deal replaced, seat after seat.
 bool CQinvar16Wnd::OnDealFlowers(const Packet& packet) {
     if (!m_animator->ShowCentrePicture(1)) return false;
-    InvalidateTable(m_painter->RestoreBackground(169, 74, 302, 236));
+    InvalidateTable(m_painter->RestoreBackground(table_layout::kRollAreaSmall));
     InvalidateTable(m_painter->RestoreBackground(541, 346, 46, 39));
     ReplaceDealFlowers(packet);
     return false;

@@ -20,6 +20,9 @@ constexpr int kDieW = 19, kDieH = 24;
 // Face f (0-5) of a die is at (19 f, row) of the stuff sheet, in one of two rows.
 constexpr int kDieRows[2] = {302, 326};
 constexpr std::uint32_t kFrameMs = 20;
+// The server names the roll's length in whole seconds; more than this would only hold the
+// table (a byte allows over four minutes).
+constexpr std::uint32_t kLongestRollMs = 5000;
 constexpr int kMinSpeed = 8, kSpeedRange = 10; // 8-17 px a frame
 constexpr CSize kWindTileSize{30, 44};
 // The total: its box and two 14x19 digits from the stuff sheet.
@@ -30,7 +33,7 @@ constexpr CPoint kFirstDigitInBox{549 - 541, 356 - 346};
 // The first die's place by seat (bottom, right, top, left) in each area, and where the other
 // two lie from it.
 constexpr CPoint kFirstDieLarge[4] = {{301, 316}, {513, 146}, {301, 0}, {108, 146}};
-constexpr CPoint kFirstDieSmall[4] = {{301, 286}, {452, 168}, {301, 74}, {169, 168}};
+constexpr CPoint kFirstDieSmall[4] = {{301, 285}, {452, 168}, {301, 74}, {169, 168}};
 constexpr CPoint kOtherDice[4][2] = {
     {{19, 0}, {9, -24}}, {{0, 24}, {-19, 12}}, {{19, 0}, {9, 24}}, {{0, 24}, {19, 12}}};
 
@@ -79,7 +82,8 @@ bool CTableAnimator::RollDice(int seat, const int faces[3], std::uint32_t durati
             roll.vx[i] = (kMinSpeed + RandomBelow(kSpeedRange)) * (RandomBelow(2) ? 1 : -1);
             roll.vy[i] = (kMinSpeed + RandomBelow(kSpeedRange)) * (RandomBelow(2) ? 1 : -1);
         }
-        for (std::uint32_t elapsed = 0; elapsed < durationMs; elapsed += kFrameMs) {
+        const std::uint32_t rollMs = std::min(durationMs, kLongestRollMs);
+        for (std::uint32_t elapsed = 0; elapsed < rollMs; elapsed += kFrameMs) {
             StepDice(roll);
             m_host.InvalidateTable(roll.area);
             if (!m_host.Pause(kFrameMs)) return false;

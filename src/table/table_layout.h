@@ -60,7 +60,8 @@ constexpr CRect kDiceTotalBox{541, 346, 541 + 46, 346 + 39};
 constexpr CPoint kPromptMarkPos{435, 320}; // 93x31 overlay
 constexpr CPoint kPromptIconPos{543, 367}; // 47x47 into the table image
 constexpr CRect kRollAreaLarge{108, 0, 532, 340};
-constexpr CRect kRollAreaSmall{169, 74, 471, 310};
+// The small area ends above the bottom wall's top row (y 309), which it must not erase.
+constexpr CRect kRollAreaSmall{169, 74, 471, 309};
 constexpr CPoint kActionFramePos[4] = {{237, 228}, {304, 128}, {237, 75}, {173, 128}};
 constexpr CPoint kRoundTitlePos{259, 123};    // 122x110
 constexpr CPoint kCentrePicturePos{233, 135}; // 173x85

@@ -2,6 +2,7 @@
 // round indicator and the countdown.
 #include "table/table_painter.h"
 
+#include "table/hand_ops.h"
 #include "table/table_host.h"
 #include "table/table_layout.h"
 #include "table/table_sounds.h"
@@ -42,9 +43,7 @@ void CTablePainter::AddFlower(std::uint16_t userId, TileCode tile) {
     const int seat = SeatOfUser(userId);
     if (seat < 0) return;
     CQinvarUser& user = m_seats[seat];
-    // Eight flower slots (1-8): a further flower from the server has no place.
-    if (user.m_byFlowerCount >= table_layout::kFlowerSlots) return;
-    user.m_byFlowers[++user.m_byFlowerCount] = tile;
+    if (!AddFlowerTile(user, tile)) return;
     if (seat == 1) {
         DrawFlowers(seat);
         return;

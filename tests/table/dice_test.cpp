@@ -224,3 +224,31 @@ TEST_F(Dice, SeatsOutsideTheTableRollNothing) {
 }
 
 } // namespace
+
+TEST_F(Dice, ASmallRollLeavesTheWallAroundItWhole) {
+    // The wall's four sides (bottom, right, top, left) lie around the small roll area.
+    const CRect wall[4] = {
+        {171, 309, 495, 339}, {471, 44, 495, 308}, {145, 44, 469, 74}, {145, 76, 169, 340}};
+    const auto before = TableCopy();
+    const int faces[3] = {6, 6, 6};
+    for (int seat = 0; seat < 4; ++seat)
+        ASSERT_TRUE(animator_->RollDice(seat, faces, 200, false, true));
+    int changed = 0;
+    for (const CRect& side : wall)
+        for (int y = side.top; y < side.bottom; ++y)
+            for (int x = side.left; x < side.right; ++x)
+                changed += painter_->Picture().GetPixel(x, y) != before->GetPixel(x, y);
+    EXPECT_EQ(changed, 0);
+}
+
+TEST_F(Dice, AServersVeryLongRollIsCutShort) {
+    const int faces[3] = {1, 2, 3};
+    // A byte of seconds from the server: 255 s would hold the table for minutes.
+    ASSERT_TRUE(animator_->RollDice(0, faces, 255 * 1000u, false, true));
+    ASSERT_FALSE(host_.pauses.empty());
+    std::uint32_t total = 0;
+    for (std::size_t i = 0; i + 1 < host_.pauses.size(); ++i)
+        total += host_.pauses[i];
+    EXPECT_LE(total, 5000u);
+    EXPECT_GE(total, 4000u);
+}

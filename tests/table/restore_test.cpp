@@ -136,10 +136,11 @@ Snapshot FourPlayers() {
                   "C3"};
     s.infos[3] = {3002, 302, -40, 4, 0, 1, 2, 1, 0, 0, "south\x01"};
     // The own hand: a pong, two flowers, 13 concealed with one flagged tile (101 + 11).
-    s.tiles[0] = {301, 1, 16, {}, {42}, std::vector<std::uint8_t>(16, 0)};
+    // Seat 301 lists a flower and a plain tile among its flowers: only the flower counts.
+    s.tiles[0] = {301, 1, 16, {}, {62, 12}, std::vector<std::uint8_t>(16, 0)};
     s.tiles[1] = {kOwnUser, 4,
                   16,       {2},
-                  {41, 45}, {15, 15, 15, 11, 112, 13, 14, 16, 17, 18, 21, 22, 23, 24, 26, 27}};
+                  {61, 65}, {15, 15, 15, 11, 112, 13, 14, 16, 17, 18, 21, 22, 23, 24, 26, 27}};
     s.tiles[2] = {kComputer, 1, 16, {}, {}, std::vector<std::uint8_t>(16, 0)};
     s.tiles[3] = {302, 1, 17, {}, {}, std::vector<std::uint8_t>(17, 0)};
     return s;
@@ -185,8 +186,8 @@ TEST_F(Restore, RebuildsSeatsByWindTilesWallAndPoolAndAnswers) {
     EXPECT_EQ(own.m_byLastConcealed, 16);
     EXPECT_EQ(own.m_byHand[5], 12); // the flagged tile
     EXPECT_EQ(own.m_byFlowerCount, 2);
-    EXPECT_EQ(own.m_byFlowers[1], 41);
-    EXPECT_EQ(own.m_byFlowers[2], 45);
+    EXPECT_EQ(own.m_byFlowers[1], 61);
+    EXPECT_EQ(own.m_byFlowers[2], 65);
     const CQinvarUser& computer = g_Users[1];
     EXPECT_EQ(computer.m_strName, kComputerPlayerName);
     EXPECT_EQ(computer.m_strAvatarCode, "");
@@ -342,12 +343,9 @@ Snapshot SnapshotOf(CQinvar16Wnd& table, const std::uint8_t dice[3]) {
 
 // The picture's drawn parts: where it differs from its own clean background, and with what.
 // The round indicator, the last discard, the turn mark and the countdown are not in a
-// snapshot and are left out; so is the roll area's bottom row, which reaches the top row of the
-// bottom wall side: a roll clears it on the replayed table and nothing draws it again there.
+// snapshot and are left out.
 int DrawnDifferences(const CTablePainter& a, const CTablePainter& b) {
-    const CRect& roll = table_layout::kRollAreaSmall;
-    std::vector<CRect> skipped = {table_layout::kRoundIndicator, table_layout::kCountdownBox,
-                                  CRect(roll.left, roll.bottom - 1, roll.right, roll.bottom)};
+    std::vector<CRect> skipped = {table_layout::kRoundIndicator, table_layout::kCountdownBox};
     for (int seat = 0; seat < 4; ++seat) {
         const CPoint at = table_layout::kLastDiscardPos[seat];
         skipped.emplace_back(at.x, at.y, at.x + table_layout::kLastDiscardWidth,
@@ -396,6 +394,7 @@ TEST_F(Restore, AReplayedHandAndItsSnapshotAgreeAndPlayGoesOn) {
         ASSERT_TRUE(ReplayToIdle(*table));
     }
     TableTestAccess::SetAutoPlayFlag(*table, false);
+    table->Painter().DrawSeatPanel(0); // as the button does: the auto-play badge goes
     const Snapshot snapshot = SnapshotOf(*table, dice);
     CQinvarUser replayed[4];
     std::copy(std::begin(g_Users), std::end(g_Users), replayed);
