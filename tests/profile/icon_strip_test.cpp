@@ -18,11 +18,21 @@ COLORREF CellColour(int cell) {
 
 // The colour a solid cell of that number has once shrunk to a thumbnail (the resampler's
 // rounding may darken it by a step).
-COLORREF ThumbColour(int cell) {
+COLORREF ShrunkColour(int cell) {
     CImage solid(100, 100);
     solid.Fill(CellColour(cell));
     const std::unique_ptr<CImage> thumb(solid.CreateResized(kThumbSize, kThumbSize));
     return thumb ? thumb->GetPixel(kThumbSize / 2, kThumbSize / 2) : CLR_NO_COLOR;
+}
+
+COLORREF ThumbColour(int cell) {
+    static const std::vector<COLORREF> colours = [] {
+        std::vector<COLORREF> all;
+        for (int k = 0; k < 40; ++k)
+            all.push_back(ShrunkColour(k));
+        return all;
+    }();
+    return colours.at(static_cast<std::size_t>(cell));
 }
 
 // `cells` solid 100 by 100 cells side by side.
