@@ -1,10 +1,10 @@
 // The seat panels (picture, name, points, winds and marks) and the seat winds' tiles.
 #include "table/table_painter.h"
 
-#include "lobby/seat_picture.h"
 #include "skin/format_big_number.h"
 #include "table/table_host.h"
 #include "table/table_layout.h"
+#include "table/table_seat_picture.h"
 #include "table/table_sounds.h"
 
 namespace {
@@ -105,7 +105,8 @@ void CTablePainter::DrawSeatPanel(int seat) {
                         rect.top + table_layout::kPanelPicture.top,
                         rect.left + table_layout::kPanelPicture.right,
                         rect.top + table_layout::kPanelPicture.bottom};
-    DrawSeatPicture(m_picture, picture.TopLeft(), user, m_host.SeatAnimation(seat), picture);
+    DrawTableSeatPicture(m_picture, picture.TopLeft(), user, m_host.SeatAnimation(seat), picture,
+                         stuff, seat == 0 ? AutoPlayBadge::Centre : AutoPlayBadge::Corner);
     // The master's mark lies in the picture's corner: drawn after it, so the picture keeps it.
     if (user.m_byMaster && stuff)
         Put(stuff, rect.left + kMasterAt.x, rect.top + kMasterAt.y, kMasterIcon);
