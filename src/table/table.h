@@ -19,6 +19,7 @@
 //   table_sheets.h    the skin's pictures the table draws from
 //   table_sounds.h    the skin's sounds the table plays
 //   table_painter.h   the table picture: background, hands, wall, pool, marks, panels
+//   table_seat_picture.h  a seat's picture at the table: computers' cells, the auto-play badge
 //   table_overlays.h  pictures over the table picture on the window only
 //   table_animator.h  dice, titles, action frames, hints, the prompt mark; computer voices
 //   voice_pack.h      the computer players' voice package
