@@ -446,6 +446,15 @@ void LobbyService::Start(std::uint16_t userId, Member& member) {
     const ServerLog& log = context_.log;
     room->StartGame(context_.loop, context_.random(), settings, std::move(seats), timings_,
                     &context_.stats, [&log](const std::string& line) { log.Line(line); });
+    // The first hand starts after the master's start at the earliest.
+    if (context_.config.tableWalls) {
+        const std::uint16_t number = table->number;
+        auto walls = context_.config.tableWalls;
+        room->Game()->SetSeatedWalls(
+            [number, walls](int hand, const std::array<std::uint16_t, 4>& usersFromDealer) {
+                return walls(number, hand, usersFromDealer);
+            });
+    }
 }
 
 void LobbyService::Chat(std::uint16_t userId, Member& member, const Packet& packet, bool lobby) {

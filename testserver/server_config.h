@@ -3,11 +3,15 @@
 // the timings too, so a ping cycle takes milliseconds instead of seconds.
 #pragma once
 
+#include "testserver/rules/tile.h"
 #include "testserver/table_timings.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 struct ServerConfig {
     std::uint16_t gamePort = 7801;
@@ -49,4 +53,11 @@ struct ServerConfig {
     // Tables: the countdowns told to the clients and how long the server waits for a reply
     // before it plays for the seat.
     TableTimings table;
+    // Tests: stacked walls for the tables' hands, asked on the server's thread as each hand
+    // starts, with the table's number, the hand's index in its game and the user ids in turn
+    // order from the dealer (TableGame::SeatedWalls); an empty wall is shuffled from the seed.
+    // Unset: every wall is shuffled.
+    std::function<std::vector<rules::Tile>(std::uint16_t table, int hand,
+                                           const std::array<std::uint16_t, 4>& usersFromDealer)>
+        tableWalls;
 };

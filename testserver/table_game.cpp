@@ -345,6 +345,10 @@ void TableGame::SetWalls(std::function<std::vector<rules::Tile>(int hand)> walls
     impl_->walls = std::move(walls);
 }
 
+void TableGame::SetSeatedWalls(SeatedWalls walls) {
+    impl_->seatedWalls = std::move(walls);
+}
+
 void TableGame::Start() {
     if (impl_->over || impl_->wait != Impl::Wait::kNone || impl_->hand) return;
     impl_->SendReset();

@@ -89,6 +89,12 @@ public:
     // Stacked walls for scripted hands (tests): the wall of the n-th hand, front first; an
     // empty one is shuffled from the seed as usual.
     void SetWalls(std::function<std::vector<rules::Tile>(int hand)> walls);
+    // The same for tests that drive a client whose seat they do not choose: told the user ids
+    // in turn order from the hand's dealer, the order the wall deals in. Set before the first
+    // hand; it takes the place of SetWalls.
+    using SeatedWalls = std::function<std::vector<rules::Tile>(
+        int hand, const std::array<std::uint16_t, 4>& usersFromDealer)>;
+    void SetSeatedWalls(SeatedWalls walls);
 
     const TableSeat& Seat(int seat) const;
     bool Over() const;

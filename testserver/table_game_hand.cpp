@@ -56,6 +56,12 @@ void TableGame::Impl::StartHand() {
     rules::HandSetup setup =
         progress.NextSetup(rules::Random::Derive(seed, std::uint64_t(hands)), stakes);
     if (walls) setup.wall = walls(hands);
+    if (seatedWalls) {
+        std::array<std::uint16_t, 4> usersFromDealer{};
+        for (int k = 0; k < 4; ++k)
+            usersFromDealer[std::size_t(k)] = UserAt((setup.dealer + k) % 4);
+        setup.wall = seatedWalls(hands, usersFromDealer);
+    }
     hand = std::make_unique<HandEngine>(setup);
     dealtOut = false;
     draw = PendingDraw();

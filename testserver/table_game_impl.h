@@ -109,6 +109,7 @@ struct TableGame::Impl {
     std::function<void(const std::string&)> log;
     ServerStats* stats = nullptr;
     std::function<std::vector<rules::Tile>(int hand)> walls;
+    TableGame::SeatedWalls seatedWalls;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     // A draw whose flowers are still being collected for 3013/3023.

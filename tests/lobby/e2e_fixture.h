@@ -149,6 +149,7 @@ struct EndToEnd : skintest::DefaultSkin {
         config.accountsFile = servertest::TestAccountsFile();
         // Scripted players read only when a test step does: pings seldom enough not to drop them.
         config.pingIntervalMs = 10000;
+        ConfigureServer(config);
         server = std::make_unique<servertest::ServerThread>(config);
         (*server)->SetLogging(std::getenv("E2E_LOG") != nullptr);
         gamePort = (*server)->GamePort();
@@ -163,6 +164,7 @@ struct EndToEnd : skintest::DefaultSkin {
         // at often.
         g_Registry.WriteInt("System", "MidiEnable", 0);
         g_ConfigStore.WriteInt("Timer", "ProcessNetwork", 20);
+        ConfigureProgram();
         g_pMainDlg = nullptr;
         dlg = std::make_unique<shelltest::TestDialog>();
         dlg->fullStart = true;
@@ -192,6 +194,10 @@ struct EndToEnd : skintest::DefaultSkin {
 
     // The screens after the lobby, registered by each test file.
     virtual void RegisterScreens() {}
+    // The server's settings a test file changes (its tables' timings, stacked walls).
+    virtual void ConfigureServer(ServerConfig&) {}
+    // The program's stored settings a test file changes, before the program starts.
+    virtual void ConfigureProgram() {}
 
     WelcomeScreen* Welcome() const { return dynamic_cast<WelcomeScreen*>(dlg->Screen()); }
     CLobbyWnd* Lobby() const { return dynamic_cast<CLobbyWnd*>(dlg->Screen()); }
