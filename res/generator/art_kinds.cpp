@@ -23,6 +23,7 @@ ArtRoutine FindArtRoutine(const QString& kind) {
         {QStringLiteral("tablecards"), DrawTableTilesArt},
         {QStringLiteral("tablestuff"), DrawTableStuffArt},
         {QStringLiteral("tabletext"), DrawTableTextArt},
+        {QStringLiteral("resultboard"), DrawResultBoardArt},
         {QStringLiteral("uploadpicture"), DrawUploadPictureArt},
         {QStringLiteral("arrowbutton"), DrawArrowButtonArt},
         {QStringLiteral("partswitch"), DrawPartSwitchArt},

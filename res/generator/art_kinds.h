@@ -54,6 +54,8 @@ bool DrawTableTilesArt(const ArtEntry& entry, Artwork& art, QString& error);
 bool DrawTableStuffArt(const ArtEntry& entry, Artwork& art, QString& error);
 // tabletext: the table's word sheet of glyphs, titles and the action frame (table_text_art.cpp).
 bool DrawTableTextArt(const ArtEntry& entry, Artwork& art, QString& error);
+// resultboard: the board a finished hand shows over the table (result_board_art.cpp).
+bool DrawResultBoardArt(const ArtEntry& entry, Artwork& art, QString& error);
 // uploadpicture: the picture upload dialog with its photo frame (upload_picture_art.cpp).
 bool DrawUploadPictureArt(const ArtEntry& entry, Artwork& art, QString& error);
 // arrowbutton: a button strip with an arrow for its caption; partswitch: a checkable button

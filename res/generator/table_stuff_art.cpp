@@ -46,8 +46,7 @@ QString Wind(int w) {
 
 // A rounded plate with a centred text.
 void Plaque(QPainter& painter, const QRectF& box, const QColor& fill, const QString& text,
-            const QColor& ink, int pixels, const QColor& edge = art::kWoodDark,
-            double radius = 3) {
+            const QColor& ink, int pixels, const QColor& edge = art::kWoodDark, double radius = 3) {
     painter.setPen(QPen(edge, 1));
     QLinearGradient shade(box.topLeft(), box.bottomLeft());
     shade.setColorAt(0, fill.lighter(125));
@@ -226,12 +225,22 @@ void NumberBox(QPainter& painter) {
     painter.drawRoundedRect(QRectF(173.5, 129.5, 35, 24), 2, 2);
 }
 
+// A paying seat's slot on the result board: the marks strip on top, the picture well
+// (1,19) 100x100, and three cream rows (y 120, 135, 150, 14 high) for the name and amount, the
+// name and the points, split by gold lines.
 void ResultSlot(QPainter& painter) {
     const QRectF box(216, 170, 102, 165);
-    WoodCard(painter, box, false);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(art::kCream);
-    painter.drawRoundedRect(box.adjusted(4, 20, -4, -4), 3, 3);
+    painter.setPen(QPen(art::kWoodDark, 1.5));
+    QLinearGradient wood(box.topLeft(), box.bottomLeft());
+    wood.setColorAt(0, art::kWoodLight);
+    wood.setColorAt(1, art::kWood);
+    painter.setBrush(wood);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.fillRect(QRectF(218, 172, 98, 16), art::kHeader);
+    painter.fillRect(QRectF(217, 189, 100, 100), art::kFeltDark);
+    painter.fillRect(QRectF(219, 290, 96, 44), art::kCream);
+    painter.fillRect(QRectF(219, 304, 96, 1), art::kGold);
+    painter.fillRect(QRectF(219, 319, 96, 1), art::kGold);
 }
 
 void PromptSign(QPainter& painter) {

@@ -1,12 +1,12 @@
 #include "table/result_board.h"
 
 #include "foundation/crypt_ini_file.h"
-#include "lobby/seat_picture.h"
 #include "lobby/seat_record.h"
 #include "media/draw_image.h"
 #include "net/packet_fields.h"
 #include "skin/format_big_number.h"
 #include "table/table_painter.h"
+#include "table/table_seat_picture.h"
 #include "table/tile_code.h"
 
 #include <algorithm>
@@ -48,6 +48,12 @@ constexpr int kMaxMelds = 5, kLastHandSlot = 23, kMaxFlowers = 8;
 
 CRect Offset(const CRect& r, CPoint by) {
     return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
+}
+
+// The winner's fields keep their text off the field's edges.
+constexpr int kFieldPadding = 5;
+CRect Padded(const CRect& r) {
+    return {r.left + kFieldPadding, r.top, r.right - kFieldPadding, r.bottom};
 }
 
 } // namespace
@@ -92,20 +98,40 @@ WinningHand ReadWinningHand(const PacketFields& fields) {
     return hand;
 }
 
+namespace {
+
+platform::Font BoldCut(const platform::Font& font) {
+    platform::FontSpec spec = font.Spec();
+    spec.weight = platform::FW_BOLD;
+    return platform::Font(spec);
+}
+
+} // namespace
+
+CResultBoard::CResultBoard(CDrawImage& picture, const CTablePainter& painter, const CImage* stuff,
+                           const platform::Font& font)
+    : m_picture(picture), m_painter(painter), m_stuff(stuff), m_font(BoldCut(font)) {}
+
 void CResultBoard::PutStuff(int x, int y, int sx, int sy, int cx, int cy) {
     if (m_stuff) m_picture.BltTransparent(m_stuff, x, y, sx, sy, cx, cy, CLR_SKIN_KEY);
 }
 
 void CResultBoard::Text(const CRect& box, const std::string& text, COLORREF colour,
                         unsigned align) {
-    m_picture.DrawTextRect(m_font, box, text, colour, align | platform::DT_SINGLELINE);
+    m_picture.DrawTextRect(m_font, box, text, colour,
+                           align | platform::DT_SINGLELINE | platform::DT_VCENTER |
+                               platform::DT_NOPREFIX | platform::DT_END_ELLIPSIS);
 }
 
 void CResultBoard::Picture(int slot, const CQinvarUser& seat, CGifEx* animation) {
     const CPoint origin = kSlotOrigin[slot];
     const CPoint place{origin.x + kSlotPicture.x, origin.y + kSlotPicture.y};
-    DrawSeatPicture(m_picture, place, seat, animation,
-                    CRect(place.x, place.y, place.x + 100, place.y + 100));
+    // The result board's pictures carry no auto-play badge; a computer shows its own cell and
+    // a picture that cannot be drawn the strip's placeholder, as on the seat panels.
+    DrawTableSeatPicture(
+        m_picture, place, seat, animation,
+        CRect(place.x, place.y, place.x + kSeatPictureSize, place.y + kSeatPictureSize), m_stuff,
+        AutoPlayBadge::None);
 }
 
 void CResultBoard::DrawBoard(const CImage* board) {
@@ -130,9 +156,9 @@ void CResultBoard::DrawPayer(int slot, const CQinvarUser& seat, std::uint32_t am
 }
 
 void CResultBoard::DrawWinner(const CQinvarUser& seat, CGifEx* animation) {
-    Text(kWinnerNameBox, seat.m_strName, kBlack, platform::DT_CENTER);
+    Text(Padded(kWinnerNameBox), seat.m_strName, kBlack, platform::DT_CENTER);
     std::uint8_t unit = 0;
-    Text(kWinnerPointsBox, FormatSignedBigNumber(seat.m_llPoints, unit), kBlack,
+    Text(Padded(kWinnerPointsBox), FormatSignedBigNumber(seat.m_llPoints, unit), kBlack,
          platform::DT_CENTER);
     DrawResultMarks(kWinnerSlot, seat);
     Picture(kWinnerSlot, seat, animation);
@@ -140,18 +166,22 @@ void CResultBoard::DrawWinner(const CQinvarUser& seat, CGifEx* animation) {
 
 void CResultBoard::DrawTotal(std::uint64_t total) {
     std::uint8_t unit = 0;
-    Text(kTotalBox, FormatBigNumber(total, unit), kBlack, platform::DT_RIGHT);
+    Text(Padded(kTotalBox), FormatBigNumber(total, unit), kBlack, platform::DT_RIGHT);
 }
 
 void CResultBoard::DrawTaiLines(const std::vector<TaiLine>& lines) {
     const int count = std::min<int>(static_cast<int>(lines.size()), kTaiLines);
     for (int i = 0; i < count; ++i) {
         const TaiLine& line = lines[static_cast<std::size_t>(i)];
-        Text(TaiBox(i), line.name, line.colour, platform::DT_LEFT);
+        const CRect box = TaiBox(i);
+        // A long name is cut short before the Tai count's column, never under it.
+        const int nameRight = line.tai < 0 ? box.right : box.right - kTaiCountWidth;
+        Text(CRect(box.left, box.top, nameRight, box.bottom), line.name, line.colour,
+             platform::DT_LEFT);
         if (line.tai < 0) continue;
         char tai[16];
         std::snprintf(tai, sizeof tai, kTaiFormat, line.tai);
-        Text(TaiBox(i), tai, line.colour, platform::DT_RIGHT);
+        Text(box, tai, line.colour, platform::DT_RIGHT);
     }
 }
 
@@ -205,10 +235,11 @@ void CResultBoard::DrawWinningHand(const WinningHand& hand) {
     int last = slot;
     while (last <= kLastHandSlot && hand.slots[last] != 0)
         ++last;
-    for (int s = slot; s < last; ++s, ++n) {
+    for (int s = slot; s < last && n < kHandPlaces; ++s, ++n) {
         const int gap = s == last - 1 ? kLastTileGap : 0;
         face(kConcealedX + kTileWidth * n + gap, kHandY, hand.slots[s]);
     }
     for (int k = 0; k < kMaxFlowers && hand.flowers[k] != 0; ++k)
-        face(kFlowerX + kTileWidth * k, kFlowerY, hand.flowers[k]);
+        face(kFlowerX + kTileWidth * (k % kFlowersPerRow),
+             kFlowerY + kFlowerRowHeight * (k / kFlowersPerRow), hand.flowers[k]);
 }

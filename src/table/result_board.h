@@ -28,30 +28,41 @@ constexpr int kTaiLines = 12;
 // The pattern named when the result lists none.
 constexpr int kUnknownPattern = 73;
 
+// The board is cut into a row of slots under its title band (the winner's slot on the left,
+// his name, points and the total beside it, the paying slots on the right, each slot as far
+// from its neighbour as from the board's edge), the winning hand's panel across the board,
+// and at the bottom the pattern lines beside the flowers.
 // The slot origins: paying slots 0-2, then the winner's slot.
-constexpr CPoint kSlotOrigin[4] = {{536, 145}, {433, 145}, {330, 145}, {13, 154}};
+constexpr CPoint kSlotOrigin[4] = {{526, 40}, {418, 40}, {310, 40}, {12, 40}};
 // Inside a paying slot (relative to its origin): the frame, the seat picture, the first box
 // (name left, amount right), the second name box and the points box.
 constexpr CSize kSlotFrame{102, 165};
 constexpr CPoint kSlotFrameSource{216, 170};
 constexpr CPoint kSlotPicture{1, 19};
-constexpr CRect kPayerFirstBox{3, 120, 99, 134};
-constexpr CRect kPayerNameBox{3, 135, 99, 149};
-constexpr CRect kPayerPointsBox{3, 150, 99, 164};
-// The winner's boxes and the total, in board coordinates.
-constexpr CRect kWinnerNameBox{124, 160, 320, 178};
-constexpr CRect kWinnerPointsBox{124, 180, 320, 198};
-constexpr CRect kTotalBox{124, 204, 320, 222};
-// The pattern boxes: two columns of six rows below the slots.
-constexpr int kTaiTop = 314, kTaiRowHeight = 15, kTaiRows = 6;
-constexpr int kTaiColumnLeft[2] = {24, 330};
-constexpr int kTaiColumnWidth = 290;
+constexpr CRect kPayerFirstBox{4, 120, 98, 134};
+constexpr CRect kPayerNameBox{4, 135, 98, 149};
+constexpr CRect kPayerPointsBox{4, 150, 98, 164};
+// The winner's boxes and the total, in board coordinates: three fields under their captions
+// between the winner's slot and the paying slots.
+constexpr CRect kWinnerNameBox{130, 68, 294, 90};
+constexpr CRect kWinnerPointsBox{130, 121, 294, 143};
+constexpr CRect kTotalBox{130, 174, 294, 196};
+// The pattern boxes: two columns of six rows under the hand; a name is cut short before the
+// column's Tai count, which stands at the box's right edge.
+constexpr int kTaiTop = 302, kTaiRowHeight = 16, kTaiRows = 6;
+constexpr int kTaiColumnLeft[2] = {22, 262};
+constexpr int kTaiColumnWidth = 226;
+constexpr int kTaiCountWidth = 44;
 CRect TaiBox(int line);
 
-// The winning hand: meld row, concealed row and flowers.
-constexpr int kMeldX = 22, kConcealedX = 30, kLastTileGap = 10, kHandY = 261, kKongTopY = 251;
-constexpr int kFlowerX = 329, kFlowerY = 208;
-constexpr int kTileWidth = 30;
+// The winning hand: melds, then the concealed tiles, in one row; the flowers in two rows of
+// four.
+constexpr int kMeldX = 62, kConcealedX = 70, kLastTileGap = 10, kHandY = 224, kKongTopY = 214;
+constexpr int kFlowerX = 505, kFlowerY = 304, kFlowerRowHeight = 48, kFlowersPerRow = 4;
+constexpr int kTileWidth = 30, kTileHeight = 44;
+// The hand panel holds eighteen places, one more than a winning hand fills; tiles a result
+// lists past them are not drawn.
+constexpr int kHandPlaces = 18;
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 // A value's colour: the amount and the payer's points; a name marked "@" (0xFF0000).
@@ -85,9 +96,9 @@ WinningHand ReadWinningHand(const PacketFields& fields);
 // The board's drawing into the table picture.
 class CResultBoard {
 public:
+    // The board writes in the bold cut of `font`: its strokes stay solid on the light fields.
     CResultBoard(CDrawImage& picture, const CTablePainter& painter, const CImage* stuff,
-                 const platform::Font& font)
-        : m_picture(picture), m_painter(painter), m_stuff(stuff), m_font(font) {}
+                 const platform::Font& font);
 
     // The board picture at (0,0); nothing when the skin names none.
     void DrawBoard(const CImage* board);
@@ -107,5 +118,5 @@ private:
     CDrawImage& m_picture;
     const CTablePainter& m_painter;
     const CImage* m_stuff;
-    const platform::Font& m_font;
+    platform::Font m_font;
 };

@@ -7,6 +7,8 @@
 #include "media/image_cache.h"
 #include "net/packet_fields.h"
 #include "skin/sound_effect.h"
+#include "lobby/seat_picture.h"
+#include "skin/stock_icons.h"
 #include "table/result_board.h"
 #include "table/tile_code.h"
 #include "table_fixture.h"
@@ -157,8 +159,12 @@ TEST_F(ResultBoardTest, BoardShowsTwelveLinesAndTheMarkedOneInItsColour) {
     EXPECT_GT(OfColour(TaiBox(1), kBlack), 10);
     for (int line = 0; line < kTaiLines; ++line)
         EXPECT_GT(Changed(TaiBox(line)), 10) << line;
-    // The board outside the slots, the lines and the hand stays the board.
-    EXPECT_EQ(Changed(CRect(330, 40, 630, 140)), 0);
+    // The board outside the slots in use, the lines and the hand stays the board: the title
+    // band and the two paying slots no one took.
+    EXPECT_EQ(Changed(CRect(0, 0, 640, kSlotOrigin[0].y)), 0);
+    EXPECT_EQ(Changed(CRect(kSlotOrigin[2].x, kSlotOrigin[2].y, kSlotOrigin[0].x,
+                            kSlotOrigin[2].y + kSlotFrame.cy)),
+              0);
 }
 
 TEST_F(ResultBoardTest, NoItemsNameTheUnknownPatternInTheFirstBoxOnly) {
@@ -213,7 +219,7 @@ TEST_F(ResultBoardTest, CountdownIsAThirdInAutoPlay) {
 }
 
 TEST_F(ResultBoardTest, WinningHandPutsKongsOnTopAndTheLastTileApart) {
-    // No seat entry: no picture in the winner's slot, which the hand row crosses.
+    // No seat entry: nothing but the hand and the flowers is drawn.
     Body body = ResultBody({{}, {{5, 1}}});
     // A kong of 1 dots, a pong of 2 dots, then four concealed tiles; one flower.
     const std::uint8_t hand[] = {11, 11, 11, 11, 12, 12, 12, 13, 14, 15, 16};
@@ -249,7 +255,149 @@ TEST_F(ResultBoardTest, HostileHandBytesLeaveTheirPlacesEmpty) {
     const auto tile = [](int x, int y) { return CRect(x + 4, y + 4, x + 26, y + 40); };
     EXPECT_GT(Changed(tile(kMeldX, kHandY)), 50);
     EXPECT_EQ(Changed(tile(kMeldX + kTileWidth, kHandY)), 0);
-    EXPECT_EQ(Changed(CRect(kFlowerX, kFlowerY, 639, kFlowerY + 44)), 0);
+    EXPECT_EQ(Changed(CRect(kFlowerX, kFlowerY, kFlowerX + kTileWidth * kFlowersPerRow,
+                            kFlowerY + kFlowerRowHeight + 44)),
+              0);
+}
+
+// Every place the board writes into, in board coordinates: the slots, the winner's fields,
+// the fullest hand row, the flowers' two rows and the pattern boxes.
+std::vector<std::pair<std::string, CRect>> BoardPlaces() {
+    std::vector<std::pair<std::string, CRect>> places;
+    for (int slot = 0; slot <= kWinnerSlot; ++slot) {
+        const CPoint o = kSlotOrigin[slot];
+        places.push_back({"slot " + std::to_string(slot),
+                          CRect(o.x, o.y, o.x + kSlotFrame.cx, o.y + kSlotFrame.cy)});
+    }
+    places.push_back({"winner name", kWinnerNameBox});
+    places.push_back({"winner points", kWinnerPointsBox});
+    places.push_back({"total", kTotalBox});
+    places.push_back(
+        {"hand", CRect(kMeldX, kKongTopY, kConcealedX + kTileWidth * kHandPlaces + kLastTileGap,
+                       kHandY + kTileHeight)});
+    places.push_back({"flowers", CRect(kFlowerX, kFlowerY, kFlowerX + kTileWidth * kFlowersPerRow,
+                                       kFlowerY + kFlowerRowHeight + kTileHeight)});
+    for (int line = 0; line < kTaiLines; ++line)
+        places.push_back({"tai " + std::to_string(line), TaiBox(line)});
+    return places;
+}
+
+TEST(ResultBoardLayout, EveryPlaceIsOnTheBoardAndNoneCoversAnother) {
+    const std::vector<std::pair<std::string, CRect>> places = BoardPlaces();
+    const CRect board(0, 0, 640, 416);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const CRect& a = places[i].second;
+        EXPECT_TRUE(a.left >= board.left && a.top >= board.top && a.right <= board.right &&
+                    a.bottom <= board.bottom)
+            << places[i].first;
+        for (std::size_t j = i + 1; j < places.size(); ++j) {
+            const CRect& b = places[j].second;
+            const bool apart =
+                a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+            EXPECT_TRUE(apart) << places[i].first << " covers " << places[j].first;
+        }
+    }
+    // The paying slots stand as far apart as the last one from the board's right edge, the
+    // winner's slot as far from the left one.
+    const int gap = kSlotOrigin[0].x - (kSlotOrigin[1].x + kSlotFrame.cx);
+    EXPECT_EQ(kSlotOrigin[1].x - (kSlotOrigin[2].x + kSlotFrame.cx), gap);
+    EXPECT_EQ(board.right - (kSlotOrigin[0].x + kSlotFrame.cx), kSlotOrigin[kWinnerSlot].x);
+    EXPECT_GT(gap, 0);
+}
+
+TEST_F(ResultBoardTest, EveryTextPlaceLiesOnALightField) {
+    // Black, red and blue text must read: no pixel under a text box is dark.
+    const auto light = [](COLORREF c) {
+        return GetRValue(c) >= 0xC0 && GetGValue(c) >= 0xC0 && GetBValue(c) >= 0xB0;
+    };
+    const auto darkPixels = [&](const CImage& picture, const CRect& r) {
+        int dark = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                dark += !light(picture.GetPixel(x, y));
+        return dark;
+    };
+    std::vector<std::pair<std::string, CRect>> fields = {
+        {"winner name", kWinnerNameBox}, {"winner points", kWinnerPointsBox}, {"total", kTotalBox}};
+    for (int line = 0; line < kTaiLines; ++line)
+        fields.push_back({"tai " + std::to_string(line), TaiBox(line)});
+    for (const auto& field : fields)
+        EXPECT_EQ(darkPixels(*board, field.second), 0) << field.first;
+    // A paying slot's boxes on its frame in the sprite sheet.
+    const CImage* stuff =
+        theImageReader.GetImage(g_SkinIni.GetString("GamesScreen", "ImageStuff", ""));
+    ASSERT_NE(stuff, nullptr);
+    for (const CRect& box : {kPayerFirstBox, kPayerNameBox, kPayerPointsBox}) {
+        const CRect onSheet(box.left + kSlotFrameSource.x, box.top + kSlotFrameSource.y,
+                            box.right + kSlotFrameSource.x, box.bottom + kSlotFrameSource.y);
+        EXPECT_EQ(darkPixels(*stuff, onSheet), 0) << box.top;
+    }
+}
+
+TEST_F(ResultBoardTest, SlotPicturesAreTheComputersOwnAndTheStripPlaceholder) {
+    const CImage* strip = StockIconStrip();
+    ASSERT_NE(strip, nullptr);
+    const int savedIcons = g_nIconCount;
+    g_nIconCount = strip->GetWidth() / kSeatPictureSize - 9;
+    g_Users[1].m_wUserID = 0xFFFD;           // a computer player: its own cell N + 6
+    g_Users[2].m_byIconType = 200;           // a type no picture has: the placeholder N + 4
+    g_Users[0].m_byIconType = kIconTypeJpeg; // picture bytes that never came: the same
+    ShowResult({{{0xFFFD, 3}, {12, 4}, {kOwnUser, 2}}, {{5, 1}}});
+    const auto shows = [&](int slot, int cell) {
+        const CPoint at{kSlotOrigin[slot].x + kSlotPicture.x, kSlotOrigin[slot].y + kSlotPicture.y};
+        for (CPoint p : {CPoint(0, 0), CPoint(50, 50), CPoint(10, 90), CPoint(99, 99)})
+            if (TableAt(at.x + p.x, at.y + p.y) !=
+                strip->GetPixel(cell * kSeatPictureSize + p.x, p.y))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(shows(0, g_nIconCount + 6));
+    EXPECT_TRUE(shows(1, g_nIconCount + kPlaceholderOther));
+    EXPECT_TRUE(shows(kWinnerSlot, g_nIconCount + kPlaceholderOther));
+    g_nIconCount = savedIcons;
+}
+
+TEST_F(ResultBoardTest, ALongNameStopsBeforeItsTaiAndEightFlowersTakeTwoRows) {
+    g_ConfigStore.WriteString("TaiName", "7", std::string(80, 'W'));
+    Body body = ResultBody({{}, {{7, 2}, {7, 12}}});
+    for (std::size_t k = 0; k < 8; ++k)
+        body.U8(53 + k, static_cast<std::uint8_t>(kFirstFlower + k));
+    ASSERT_TRUE(Deliver(3037, body));
+    Replay();
+    for (int line : {0, 1}) {
+        SCOPED_TRACE(line);
+        const CRect box = TaiBox(line);
+        // The name up to its column's end, the count at the box's right edge, nothing between.
+        EXPECT_GT(Changed(CRect(box.right - kTaiCountWidth - 20, box.top,
+                                box.right - kTaiCountWidth, box.bottom)),
+                  3);
+        EXPECT_EQ(Changed(CRect(box.right - kTaiCountWidth, box.top, box.right - kTaiCountWidth + 4,
+                                box.bottom)),
+                  0);
+        EXPECT_GT(Changed(CRect(box.right - 14, box.top, box.right, box.bottom)), 5);
+    }
+    const auto tile = [](int x, int y) { return CRect(x + 4, y + 4, x + 26, y + 40); };
+    for (int k = 0; k < 8; ++k)
+        EXPECT_GT(Changed(tile(kFlowerX + kTileWidth * (k % kFlowersPerRow),
+                               kFlowerY + kFlowerRowHeight * (k / kFlowersPerRow))),
+                  50)
+            << k;
+}
+
+TEST_F(ResultBoardTest, AHandListedPastThePanelStopsAtItsLastPlace) {
+    // Five chows take fifteen places; the eight concealed tiles after them would run three
+    // places past the panel.
+    Body body = ResultBody({{}, {{5, 1}}});
+    for (std::size_t i = 0; i < 23; ++i)
+        body.U8(25 + i, 15);
+    for (std::size_t i = 0; i < 5; ++i)
+        body.U8(48 + i, kMeldChow);
+    ASSERT_TRUE(Deliver(3037, body));
+    Replay();
+    const auto tile = [](int x, int y) { return CRect(x + 4, y + 4, x + 26, y + 40); };
+    EXPECT_GT(Changed(tile(kConcealedX + kTileWidth * (kHandPlaces - 1), kHandY)), 50);
+    EXPECT_EQ(Changed(CRect(kConcealedX + kTileWidth * kHandPlaces, kKongTopY, 640, kHandY + 44)),
+              0);
 }
 
 TEST_F(ResultBoardTest, AbortiveDrawShowsItsWordsPlaysItsSoundAndWaits) {
