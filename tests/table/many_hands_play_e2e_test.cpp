@@ -52,6 +52,8 @@ TEST_P(ManyHands, NothingTheProgramSendsIsRefused) {
         EXPECT_TRUE(log.barMasks.empty());
     } else {
         EXPECT_GT(log.discards, int(kHandsPerRun));
+        EXPECT_GT(log.draws, int(kHandsPerRun));
+        EXPECT_GT(log.continues, 0);
         EXPECT_FALSE(log.barMasks.empty());
     }
 }
