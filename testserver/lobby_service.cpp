@@ -428,6 +428,8 @@ void LobbyService::Start(std::uint16_t userId, Member& member) {
         to.points = player.points;
         to.computer = IsComputer(player.userId);
         to.master = player.master;
+        to.iconType = player.iconType;
+        to.avatarCode = player.avatarCode;
         if (!to.computer) {
             const std::uint16_t id = player.userId;
             to.send = [this, id](std::string_view framed) { send_(id, framed); };

@@ -9,9 +9,9 @@ namespace table_cmd {
 namespace {
 
 // The seat's text of the reset, join and restore commands: the name, 0x01, the avatar code
-// (none: the client draws its stock picture).
+// (none unless the seat shows an avatar).
 std::string NameText(const SeatInfo& seat) {
-    return seat.name + "\x01";
+    return seat.name + "\x01" + seat.avatarCode;
 }
 
 } // namespace
@@ -24,7 +24,8 @@ std::string Reset(std::uint8_t masterSeconds, std::uint32_t tableValue,
         const std::string text = NameText(s);
         const std::size_t length = std::min<std::size_t>(23 + text.size() + 1, 255);
         w.U8(std::uint8_t(length)).U8(0).U16(s.userId).U32(s.accountId);
-        w.U64(std::uint64_t(s.points)).U8(s.master ? 1 : 0).U8(0).Zeros(3).U8(0).U8(s.chair);
+        w.U64(std::uint64_t(s.points)).U8(s.master ? 1 : 0).U8(s.iconType).Zeros(3).U8(0);
+        w.U8(s.chair);
         w.Text(text.substr(0, length - 24));
     }
     return w.Body();

@@ -69,6 +69,8 @@ struct SeatInfo {
     std::string name;
     bool master = false;
     std::uint8_t chair = 0;
+    std::uint8_t iconType = 0; // the player's picture choice
+    std::string avatarCode;    // with icon type 252
 };
 
 // 3001: +12 master-start seconds, +16 table value, +20 four seat entries.

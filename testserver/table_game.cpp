@@ -110,6 +110,10 @@ table_cmd::SeatInfo TableGame::Impl::InfoOf(int player) const {
     info.name = s.computer && s.name.empty() ? kComputerName : s.name;
     info.master = s.master;
     info.chair = std::uint8_t(seatOf[player]);
+    if (!s.computer) {
+        info.iconType = s.iconType;
+        info.avatarCode = s.avatarCode;
+    }
     return info;
 }
 

@@ -40,6 +40,8 @@ struct TableSeat {
     std::int64_t points = 0;
     bool computer = false;
     bool master = false; // the table master (exactly one human, or seat 0 when none)
+    std::uint8_t iconType = 0; // the player's picture choice when the game began
+    std::string avatarCode;    // with icon type 252
     SeatSender send;     // empty for computer players
 };
 

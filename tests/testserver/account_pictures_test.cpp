@@ -109,6 +109,22 @@ TEST(AccountPictures, SeatEntriesCarryTheKeptChoiceAndChangesReachTheTableInPlay
     alice->Drain(100);
     ASSERT_TRUE(alice->Start().ok);
     ASSERT_TRUE(dave->WaitFor(2007).ok);
+    // The game's seat entries carry it too.
+    const LobbyPacket reset = dave->WaitFor(3001);
+    ASSERT_TRUE(reset.ok);
+    bool carolSeen = false;
+    for (std::size_t at = 12; at + 23 < reset.body.size();) {
+        const std::size_t length = static_cast<std::uint8_t>(reset.body[at]);
+        if (length == 0) break;
+        if (BodyU32(reset.body, at + 4) == carol->AccountId()) {
+            carolSeen = true;
+            EXPECT_EQ(static_cast<std::uint8_t>(reset.body[at + 17]), 252);
+            EXPECT_EQ(TextAt(reset.body, at + 23), "carol\x01"
+                                                   "CODE42");
+        }
+        at += length;
+    }
+    EXPECT_TRUE(carolSeen);
     carol->Send(1507, AvatarBody(7, 7, ""));
     for (ScriptedLobbyClient* player : {alice.get(), bob.get(), dave.get()}) {
         const LobbyPacket icon = player->WaitFor(2252);
