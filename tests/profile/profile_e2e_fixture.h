@@ -6,6 +6,8 @@
 
 #include "lobby/e2e_fixture.h"
 
+#include "chooser_answer.h"
+
 #include "lobby/seat_picture.h"
 #include "lobby/seat_record.h"
 #include "lobby/wait_wnd.h"
@@ -15,9 +17,6 @@
 #include "table/qinvar16_wnd.h"
 #include "table/table_layout.h"
 #include "table/table_painter.h"
-
-#include <QFileDialog>
-#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -80,22 +79,6 @@ struct ProfileEndToEnd : EndToEnd {
     }
     bool Closed(int templateId) {
         return PumpUntil([&] { return dlg->ChildDialog(templateId) == nullptr; });
-    }
-
-    // Once the file chooser shows, picks `path` in it.
-    static void AnswerChooser(const std::string& path, bool* asked) {
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, path, asked] {
-            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!chooser || !chooser->isVisible()) return;
-            timer->stop();
-            timer->deleteLater();
-            *asked = true;
-            chooser->selectFile(QString::fromStdString(path));
-            static_cast<QDialog&>(*chooser).accept();
-        });
-        timer->start();
     }
 
     // The seat record (1-3) holding the account, or -1.

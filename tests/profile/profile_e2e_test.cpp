@@ -17,6 +17,7 @@
 #include "profile/icon_strip.h"
 #include "profile/picture_upload.h"
 #include "skin/stock_icons.h"
+#include "testserver/avatar_set_body.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ namespace {
 using namespace profilee2e;
 using picturefiles::kBlue;
 using picturefiles::kRed;
+using picturewire::AvatarBody;
 
 const std::string kCode = "BFFE0B0C07850" + std::string("3TT5TT7TT2TT4TT0TTiTT");
 
@@ -35,16 +37,6 @@ std::uint32_t U32At(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
     if (bytes.size() >= at + 4) std::memcpy(&value, bytes.data() + at, 4);
     return value;
-}
-
-// A NET_AVATAR_SET body as the program sends it: type, a zero, the 16-bit field, the bytes,
-// four zeros.
-std::string AvatarBody(std::uint8_t type, std::uint16_t field, const std::string& bytes) {
-    std::string body(4, '\0');
-    body[0] = static_cast<char>(type);
-    body[2] = static_cast<char>(field & 0xFF);
-    body[3] = static_cast<char>(field >> 8);
-    return body + bytes + std::string(4, '\0');
 }
 
 struct PictureEndToEnd : ProfileEndToEnd {
@@ -87,7 +79,7 @@ TEST_F(PictureEndToEnd, TheProgramsThreeChoicesReachThePlayerAtItsTable) {
     CUploadPictureDlg* upload = Opened<CUploadPictureDlg>(CUploadPictureDlg::kTemplateId);
     ASSERT_NE(upload, nullptr);
     bool asked = false;
-    AnswerChooser(photo, &asked);
+    pictureinput::AnswerChooser(photo, &asked);
     ClickMiddle(upload->GetSelectButton());
     ASSERT_TRUE(PumpUntil([&] { return asked; }));
     testsupport::PumpFor(30);

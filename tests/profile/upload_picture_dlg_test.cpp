@@ -3,6 +3,7 @@
 // reports to the main dialog, which stored files it keeps when it opens, and its look.
 #include "profile/upload_picture_dlg.h"
 
+#include "chooser_answer.h"
 #include "foundation/app_globals.h"
 #include "media/picture_loader.h"
 #include "picture_files.h"
@@ -11,10 +12,6 @@
 #include "skin/shell_services.h"
 #include "support/temp_dir.h"
 #include "window/window_fixtures.h"
-
-#include <QApplication>
-#include <QFileDialog>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +26,7 @@ using namespace picturefiles;
 using namespace screenshot;
 using fixtures::PumpUntil;
 using fixtures::Settle;
+using pictureinput::AnswerChooser;
 using testsupport::FileExists;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -48,26 +46,6 @@ public:
 protected:
     void ShowError(const std::string& text) override { errors.push_back(text); }
 };
-
-// Once the chooser shows, picks `path` in it (empty: cancels it).
-void AnswerChooser(const std::string& path, bool* asked) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, path, asked] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        *asked = true;
-        if (path.empty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(QString::fromStdString(path));
-        static_cast<QDialog&>(*dialog).accept();
-    });
-    timer->start();
-}
 
 CPoint Middle(const CRect& r) {
     return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);

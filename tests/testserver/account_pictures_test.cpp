@@ -2,6 +2,7 @@
 // client sends an unchanged picture without its bytes), in the seat entries and picture
 // updates of the players who sit with it, during a game too, and requests whose lengths do
 // not hold what they claim.
+#include "avatar_set_body.h"
 #include "lobby_fixture.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,7 @@ using namespace lobbytest;
 
 namespace {
 
-// A NET_AVATAR_SET body: type, a zero, the 16-bit count, then the bytes and four zeros.
-std::string AvatarBody(std::uint8_t type, std::uint16_t count, const std::string& bytes) {
-    std::string body(4, '\0');
-    body[0] = static_cast<char>(type);
-    body[2] = static_cast<char>(count & 0xFF);
-    body[3] = static_cast<char>(count >> 8);
-    return body + bytes + std::string(4, '\0');
-}
-
-std::string PictureBody(std::uint8_t type, const std::string& bytes) {
-    return AvatarBody(type, static_cast<std::uint16_t>(bytes.size()), bytes);
-}
+using picturewire::AvatarBody;
 
 // The seat entry of an account in a 2001 body: its icon type and its text (name, 0x01, code).
 struct SeatShown {
@@ -56,7 +46,7 @@ TEST(AccountPictures, APictureSentOnceIsShownAfterANewLoginThatSaysUnchanged) {
     const std::string picture("GIF89a\x02\x00\x02\x00picture", 17);
     {
         auto bob = LogIn(port, "bob");
-        bob->Send(1507, PictureBody(254, picture));
+        bob->Send(1507, AvatarBody(254, picture));
         bob->Drain(100);
     } // the connection is lost
 
@@ -85,7 +75,7 @@ TEST(AccountPictures, SeatEntriesCarryTheKeptChoiceAndChangesReachTheTableInPlay
     const std::uint16_t port = server->GamePort();
     {
         auto carol = LogIn(port, "carol");
-        carol->Send(1507, PictureBody(252, "CODE42"));
+        carol->Send(1507, AvatarBody(252, "CODE42"));
         carol->Drain(100);
     }
     auto alice = Seated(port, "alice", 16, 0);
@@ -141,7 +131,7 @@ TEST(AccountPictures, LengthsThatTheRequestDoesNotHoldChangeNothing) {
     auto alice = Seated(port, "alice", 17, 0);
     auto bob = Seated(port, "bob", 17, 1);
     const std::string picture = "JPEGBYTES";
-    bob->Send(1507, PictureBody(253, picture));
+    bob->Send(1507, AvatarBody(253, picture));
     ASSERT_TRUE(alice->WaitFor(2252).ok);
 
     // A count beyond the bytes sent, and a body too short for its fields: both ignored.
@@ -154,13 +144,13 @@ TEST(AccountPictures, LengthsThatTheRequestDoesNotHoldChangeNothing) {
     LobbyPacket code = alice->WaitFor(2252);
     ASSERT_TRUE(code.ok);
     EXPECT_EQ(TextAt(code.body, 8), "ABC");
-    bob->Send(1507, PictureBody(252, std::string(400, 'Z')));
+    bob->Send(1507, AvatarBody(252, std::string(400, 'Z')));
     code = alice->WaitFor(2252);
     ASSERT_TRUE(code.ok);
     EXPECT_EQ(TextAt(code.body, 8), std::string(150, 'Z'));
 
     // The picture kept before the bad requests is still bob's after a new login.
-    bob->Send(1507, PictureBody(253, picture));
+    bob->Send(1507, AvatarBody(253, picture));
     ASSERT_TRUE(alice->WaitFor(2252).ok);
     bob.reset();
     auto again = LogIn(port, "bob");
