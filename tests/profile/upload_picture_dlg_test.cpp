@@ -5,6 +5,7 @@
 
 #include "chooser_answer.h"
 #include "foundation/app_globals.h"
+#include "foundation/crypt_ini_file.h"
 #include "media/picture_loader.h"
 #include "picture_files.h"
 #include "skin/default_skin.h"
@@ -58,6 +59,8 @@ struct UploadPictureDlgTest : skintest::DefaultSkin {
     void SetUp() override {
         skintest::DefaultSkin::SetUp();
         g_strAccount = "alice";
+        // A program-data store of the test's own: the settings' defaults unless a test writes.
+        ASSERT_EQ(g_ConfigStore.Load("sys", g_strProgramDir + "Qinvar16.sys"), 2);
     }
     void TearDown() override {
         dlg.reset();
@@ -231,6 +234,32 @@ TEST_F(UploadPictureDlgTest, StoredPictureIsShownOrDeletedOnOpening) {
         ASSERT_NO_FATAL_FAILURE(Report("OKPosition", kOk));
         EXPECT_FALSE(dlg->GetResult().pictureReplaced);
     }
+}
+
+TEST_F(UploadPictureDlgTest, ProgramDataSettingsBoundWhatIsKeptAndWritten) {
+    g_ConfigStore.WriteInt("System", "MaxPicture", 3000);
+    g_ConfigStore.WriteInt("System", "PictureQuality", 100);
+    CImage noise(300, 300);
+    FillNoise(noise);
+    const std::string noisy = files.File("noise.bmp");
+    ASSERT_GT(noise.SaveBmp(noisy), 0);
+    Open();
+    Choose(Put("small.gif", PadGif(Gif(2), 2999)));
+    EXPECT_TRUE(ShowsGif());
+    Choose(Put("large.gif", PadGif(Gif(2), 3000)));
+    EXPECT_TRUE(ShowsStill());
+    // At quality 100 the noise makes a JPEG far over the limit: it is written smaller, so that
+    // the next opening keeps it.
+    Choose(noisy);
+    ASSERT_NO_FATAL_FAILURE(Report("OKPosition", kOk));
+    const std::string written = ReadFile(PictureFile());
+    EXPECT_LE(written.size(), 3000u);
+    CImage decoded;
+    ASSERT_TRUE(LoadPictureFile(PictureFile(), decoded));
+    EXPECT_EQ(decoded.GetWidth(), kProfilePictureSide);
+    ASSERT_NO_FATAL_FAILURE(Open(kProfilePictureJpeg, PictureFile()));
+    EXPECT_TRUE(FileExists(PictureFile()));
+    EXPECT_TRUE(ShowsStill());
 }
 
 TEST_F(UploadPictureDlgTest, Screenshot) {
