@@ -2,53 +2,13 @@
 // beside scripted players. A friend added through the friend list comes on line and sits down
 // as the server tells it; private messages go both ways, emoticon codes included, and land in
 // the history that a restarted program reads back; a black-listed player's messages never
-// arrive. An expired account buys play time from the offer that follows its login, with
-// enough points and with too few. The server decides what each side sees; the program is
-// driven through its friend list, chat window and buy-time dialog.
-#include "e2e_fixture.h"
-
-#include "lobby/friend_list.h"
-#include "lobby/hot_chat_dlg.h"
+// arrive. The server decides what each side sees; the program is driven through its friend
+// list and chat window.
+#include "community_e2e_fixture.h"
 
 namespace {
 
 using namespace e2e;
-
-// The text of a packet body from offset 8, up to its zero.
-std::string TextAt(const std::string& body, std::size_t at) {
-    return at < body.size() ? std::string(body.c_str() + at) : std::string();
-}
-
-struct CommunityEndToEnd : EndToEnd {
-    // The program's entry for a name, once the server's answer has come.
-    FriendEntry* Entry(const std::string& name) { return g_FriendList.FindEntry(name); }
-    bool StateIs(const std::string& name, int state) {
-        return PumpUntil([&] { return Entry(name) && Entry(name)->state == state; }, 5000);
-    }
-    CHotChatDlg* Chat(const std::string& name) { return g_FriendList.FindChat(name); }
-    // The program ends and starts again, reading its stores from their files.
-    void Restart() {
-        std::unique_ptr<shelltest::BoxAnswerer> none;
-        shelltest::EndDialog(dlg, none);
-        testsupport::PumpFor(30);
-        RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<WelcomeScreen>(); });
-        RegisterScreenMaker(kScreenLobby, [] { return std::make_unique<CLobbyWnd>(); });
-        dlg = std::make_unique<shelltest::TestDialog>();
-        dlg->fullStart = true;
-        ASSERT_TRUE(dlg->Create());
-        dlg->Show(true);
-    }
-    // The scripted player's next packet of this kind, the program running meanwhile.
-    LobbyPacket Received(ScriptedLobbyClient& player, std::uint16_t command) {
-        LobbyPacket packet;
-        PumpUntil([&] { return (packet = player.WaitFor(command, 5)).ok; }, 5000);
-        return packet;
-    }
-    std::string LogOf(const std::string& name) {
-        CHotChatDlg* chat = Chat(name);
-        return chat ? ChatText(chat->ChatLog()) : std::string();
-    }
-};
 
 TEST_F(CommunityEndToEnd, AFriendComesOnLineSitsDownAndChatsBothWays) {
     LogIn("alice");
@@ -117,42 +77,6 @@ TEST_F(CommunityEndToEnd, ABlackListedPlayersMessagesNeverArrive) {
     ASSERT_TRUE(PumpUntil([&] { return Entry("carol") == nullptr; }, 5000));
     carol->Send(1255, std::string("alice\x01thanks") + std::string(3, '\0'));
     ASSERT_TRUE(PumpUntil([&] { return Chat("carol") != nullptr; }, 5000));
-}
-
-// An expired account logs in and answers the offer with twelve hours. The next login shows what
-// the server made of it.
-void BuyTwelveHours(CommunityEndToEnd& test, const std::string& account, std::int64_t pointsAfter,
-                    bool mustAgain) {
-    test.dlg->buyResult = platform::IDOK;
-    test.dlg->buyOption = 3;
-    test.LogIn(account);
-    EXPECT_EQ(test.dlg->buyTimeDialogs, 1) << "the offer came and was answered";
-    EXPECT_EQ(test.dlg->CurrentScreen(), kScreenLobby) << "a purchase asked for stays in play";
-    testsupport::PumpFor(200);
-
-    std::unique_ptr<shelltest::BoxAnswerer> none;
-    shelltest::EndDialog(test.dlg, none);
-    std::unique_ptr<ScriptedLobbyClient> again;
-    ASSERT_TRUE(test.PumpUntil([&] {
-        again = std::make_unique<ScriptedLobbyClient>(test.gamePort);
-        return again->LogIn(account, account);
-    })) << "the program's session has ended";
-    EXPECT_EQ(again->Collect(1527).size(), mustAgain ? 1u : 0u) << "the offer after the login";
-    again->Send(1528, std::string("\x64\0\0\0", 4));
-    const LobbyPacket offer = again->WaitFor(1527);
-    ASSERT_TRUE(offer.ok);
-    std::int64_t balance = 0;
-    std::memcpy(&balance, offer.body.data() + 16, sizeof balance);
-    EXPECT_EQ(balance, pointsAfter);
-    EXPECT_EQ(offer.body[24], mustAgain ? 1 : 0);
-}
-
-TEST_F(CommunityEndToEnd, PlayTimeBoughtWithEnoughPoints) {
-    BuyTwelveHours(*this, "heidi", 100000 - 300, false);
-}
-
-TEST_F(CommunityEndToEnd, PlayTimeRefusedForTooFewPointsStaysAMust) {
-    BuyTwelveHours(*this, "walt", 200, true);
 }
 
 } // namespace
