@@ -47,6 +47,11 @@ TEST_P(ManyHands, NothingTheProgramSendsIsRefused) {
     EXPECT_EQ(Faults(), "");
     const PlayLog& log = player->log;
     EXPECT_GT(log.results, 0);
+    // Every hand shown at its end had its board, or was drawn and had none (the last one's
+    // board may still be on its way).
+    EXPECT_LE(log.results + log.drawn, log.handsShown);
+    EXPECT_GE(log.results + log.drawn + 1, log.handsShown);
+    RecordProperty("drawn", log.drawn);
     if (run.autoPlay) {
         EXPECT_EQ(log.discards, 0) << "the server plays";
         EXPECT_TRUE(log.barMasks.empty());

@@ -51,6 +51,8 @@ struct PlayLog {
     std::vector<int> chowChoices, kongChoices; // the choosers' counts
     int discards = 0, draws = 0, continues = 0, dice = 0, boxes = 0;
     int results = 0; // result boards seen
+    // Hands shown at their end, and of them those no win was shown for (drawn hands).
+    int handsShown = 0, drawn = 0;
 };
 
 // The player: looks at what is shown every few milliseconds and answers it with a click.
@@ -94,6 +96,7 @@ private:
         // click of this player opened.
         CQinvar16Wnd* table = Table();
         if (depth_ > 1 || !table) return;
+        if (table->GetPrompt() != lastPrompt_) NotePrompt(table->GetPrompt());
         if (table->IsResultShowing() && !resultSeen_) ++log.results;
         resultSeen_ = table->IsResultShowing();
         switch (table->GetPrompt()) {
@@ -127,6 +130,15 @@ private:
         default:
             return;
         }
+    }
+
+    void NotePrompt(std::uint16_t prompt) {
+        lastPrompt_ = prompt;
+        if (prompt == kPromptWinShown) won_ = true;
+        if (prompt != kPromptHandsShown) return;
+        ++log.handsShown;
+        if (!won_) ++log.drawn;
+        won_ = false;
     }
 
     void Discard(CQinvar16Wnd& table) {
@@ -190,6 +202,8 @@ private:
     std::mt19937 random_;
     int depth_ = 0;
     bool resultSeen_ = false;
+    std::uint16_t lastPrompt_ = kPromptIdle;
+    bool won_ = false;
 };
 
 // The program's table with its fixed pauses (a drawn tile's 100 ms, the dice, the deal) cut
