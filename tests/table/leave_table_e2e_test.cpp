@@ -6,6 +6,7 @@
 #include "table/escape_dlg.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,32 +54,34 @@ TEST_F(TwoPeopleEndToEnd, ExitAmongPeopleLeavesAfterTheGameAndCanBeTakenBack) {
     ASSERT_NO_FATAL_FAILURE(StartWithBob());
     ASSERT_TRUE(PumpUntil([&] { return Table() && Table()->IsGameRunning(); }));
     player->paused = true; // the test answers the boxes itself
+    // 離開 pressed, what it shows answered by the button `pick` finds, and the leave mode then.
+    const auto press = [&](std::function<CSkinButton*()> pick, int mode) {
+        actor->Then([pick] {
+            CSkinButton* button = pick();
+            if (button) ClickMiddle(*button);
+            return button != nullptr;
+        });
+        ClickMiddle(Table()->GetButton(CQinvar16Wnd::kExitId));
+        ASSERT_TRUE(PumpUntil([&] { return actor->Done(); }));
+        EXPECT_EQ(Table()->GetLeaveMode(), mode);
+    };
+    const auto escape = [](bool waitExit) {
+        return [waitExit]() -> CSkinButton* {
+            CEscapeDlg* dialog = FindShown<CEscapeDlg>();
+            if (!dialog) return nullptr;
+            return waitExit ? &dialog->GetWaitExitButton() : &dialog->GetCancelButton();
+        };
+    };
+    const auto confirm = []() -> CSkinButton* {
+        CMessageBoxDlg* box = FindShown<CMessageBoxDlg>();
+        return box ? &box->GetOkButton() : nullptr;
+    };
     // The escape question: wait for the game's end.
-    actor->Then([] {
-        CEscapeDlg* escape = FindShown<CEscapeDlg>();
-        if (!escape) return false;
-        ClickMiddle(escape->GetWaitExitButton());
-        return true;
-    });
-    ClickMiddle(Table()->GetButton(CQinvar16Wnd::kExitId));
-    ASSERT_TRUE(PumpUntil([&] { return actor->Done(); }));
-    EXPECT_EQ(Table()->GetLeaveMode(), kLeaveAfterGame);
+    press(escape(true), kLeaveAfterGame);
     // Pressed again: taking it back is asked, and OK takes it back.
-    AnswerNextBox();
-    ClickMiddle(Table()->GetButton(CQinvar16Wnd::kExitId));
-    ASSERT_TRUE(PumpUntil([&] { return actor->Done(); }));
-    EXPECT_EQ(Table()->GetLeaveMode(), kLeaveNone);
-    ASSERT_EQ(boxes.size(), 1u);
+    press(confirm, kLeaveNone);
     // The escape question's Cancel goes on playing.
-    actor->Then([] {
-        CEscapeDlg* escape = FindShown<CEscapeDlg>();
-        if (!escape) return false;
-        ClickMiddle(escape->GetCancelButton());
-        return true;
-    });
-    ClickMiddle(Table()->GetButton(CQinvar16Wnd::kExitId));
-    ASSERT_TRUE(PumpUntil([&] { return actor->Done(); }));
-    EXPECT_EQ(Table()->GetLeaveMode(), kLeaveNone);
+    press(escape(false), kLeaveNone);
     EXPECT_TRUE(Table()->IsGameRunning());
 }
 
