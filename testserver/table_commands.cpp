@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "testserver/table_commands.h"
 
 #include "testserver/body_writer.h"
@@ -232,7 +231,6 @@ std::string Restore(const RestoreBody& r) {
         w.U8(r.pool[i]);
     for (const RestoreSeat& s : r.seats) {
         const std::string text = NameText(s.info).substr(0, 200);
-        fprintf(stderr, "H8DEBUG restore user %u icon %u\n", unsigned(s.info.userId), unsigned(s.info.iconType));
         w.U8(std::uint8_t(36 + text.size() + 1)).Zeros(3).U32(s.info.accountId);
         w.U16(s.info.userId).Zeros(6).U64(std::uint64_t(s.info.points)).U8(0);
         w.U8(s.info.iconType).U8(s.listening ? 1 : 0).U8(s.autoplay ? 1 : 0).Zeros(3).U8(0);
