@@ -75,21 +75,33 @@ protected:
         TableTestAccess::SetAutoPlayFlag(*table, false);
     }
 
-    // The screen where the main window is, once what the windows drew has reached it.
-    QImage Grab() {
+    // The screen where the main window is, once what the windows drew has reached it: two
+    // grabs a moment apart agree, the table's corner shows the table's picture and each of
+    // `shown` its own centre.
+    QImage Grab(const std::vector<const platform::Window*>& shown = {}) {
         table->UpdateWindow();
         fixtures::Settle();
-        QImage shot;
         const CRect area = OnScreen(main);
-        // The X server shows a paint a moment after it is made: grab until the table's own
-        // picture is what the screen shows at its corner.
+        const auto grabScreen = [&] {
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(0, area.left, area.top, area.Width(), area.Height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        QImage shot = grabScreen();
         fixtures::PumpUntil(
             [&] {
-                shot = QGuiApplication::primaryScreen()
-                           ->grabWindow(0, area.left, area.top, area.Width(), area.Height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-                return TableOnScreen(shot, CPoint(5, 5)) == TableAt(5, 5);
+                platform::PumpOne(20);
+                const QImage next = grabScreen();
+                const bool still = next == shot;
+                shot = next;
+                if (!still || TableOnScreen(shot, CPoint(5, 5)) != TableAt(5, 5)) return false;
+                for (const platform::Window* window : shown) {
+                    const platform::WindowPicture face = window->Grab();
+                    const CPoint centre{face.width / 2, face.height / 2};
+                    if (At(shot, *window, centre) != face.At(centre.x, centre.y)) return false;
+                }
+                return true;
             },
             3000);
         return shot;
@@ -155,7 +167,7 @@ TEST_F(TableScreenshotX11, AHandInPlayAClaimOfferAndTheChowChooser) {
         chooser.m_nSeconds = 10;
         ASSERT_TRUE(chooser.Create());
         chooser.Show(true);
-        shot = Grab();
+        shot = Grab({chooser.GetChoiceButton(1)});
         Save(shot, "chow_choice");
         EXPECT_EQ(chooser.GetFailureMask(), 0u);
         const CRect place = OnScreen(chooser), area = OnScreen(main);
@@ -172,7 +184,7 @@ TEST_F(TableScreenshotX11, AHandInPlayAClaimOfferAndTheChowChooser) {
                                                kClaimWinOnDiscard | kClaimPong | kClaimChow, 3018));
     CWaitActionDlg* bar = TableTestAccess::ActionBar(*table);
     ASSERT_NE(bar, nullptr);
-    shot = Grab();
+    shot = Grab({&bar->GetCancelButton()});
     Save(shot, "claim_offer");
     EXPECT_EQ(bar->GetFailureMask(), 0u);
     const CRect barPlace = OnScreen(*bar), area = OnScreen(main);
