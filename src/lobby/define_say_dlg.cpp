@@ -2,9 +2,9 @@
 
 #include "foundation/error_log.h"
 #include "foundation/ini_file.h"
-#include "lobby/anchored_button_skin.h"
 #include "lobby/chat_phrases.h"
 #include "lobby/phrase_store.h"
+#include "skin/anchored_control_skin.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_values.h"
@@ -80,12 +80,12 @@ std::uint32_t CDefineSayDlg::CreateControls() {
     const std::string skin = g_SkinIni.GetString(kSection, "DefineSayBmp", "");
     if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
     for (int i = 0; i < kButtonCount; ++i)
-        if (SkinAnchoredButton(*this, m_buttons[i], kSection, kButtons[i].keys) ==
+        if (SkinAnchoredButton(*this, m_buttons[i], g_SkinIni, kSection, kButtons[i].keys) ==
             DialogButtonSkin::Failed)
             mask |= kButtons[i].failure;
 
     std::vector<int> place;
-    if (ReadAnchoredPlace(kSection, "TextPosition", place)) {
+    if (ReadAnchoredPlace(g_SkinIni, kSection, "TextPosition", place)) {
         if (const platform::Font* font = DefaultFont()) m_edit.SetFont(*font);
         m_edit.SetHoverColors(true);
         AddAnchor(kEditId, place, 1);
@@ -95,7 +95,7 @@ std::uint32_t CDefineSayDlg::CreateControls() {
                             g_SkinIni.GetColor(kSection, "TextOverBackColor", kSkinNoColour));
         m_edit.Show(true);
     }
-    if (ReadAnchoredPlace(kSection, "ListTextPosition", place)) {
+    if (ReadAnchoredPlace(g_SkinIni, kSection, "ListTextPosition", place)) {
         AddAnchor(kListId, place, 1);
         if (const platform::Font* font = DefaultFont()) m_list.SetFont(*font);
         m_list.Show(true);

@@ -53,13 +53,15 @@ std::uint32_t CHistoryDlg::CreateControls() {
 
     SkinAnchoredLabel(*this, m_stcAccount, m_skinIni, "Account");
     m_stcAccount.SetText(m_strPartner);
-    if (SkinAnchoredButton(*this, m_btnClose, m_skinIni, "Close") == AnchoredControl::kFailed)
+    if (SkinAnchoredButton(*this, m_btnClose, m_skinIni, kFriendSkinControls, {"Close"}) ==
+        DialogButtonSkin::Failed)
         mask |= kFailClose;
-    if (SkinAnchoredButton(*this, m_btnClear, m_skinIni, "Clear") == AnchoredControl::kFailed)
+    if (SkinAnchoredButton(*this, m_btnClear, m_skinIni, kFriendSkinControls, {"Clear"}) ==
+        DialogButtonSkin::Failed)
         mask |= kFailClear;
     if (!m_html.CreateFromStatic(kMessageId, *this)) return mask | kFailHtml;
     m_html.SetNotify(Handle(), WM_APP_SYSMSG_NOTIFY);
-    PlaceAnchored(*this, m_html, m_skinIni, "Message");
+    PlaceAnchored(*this, m_html, m_skinIni, kFriendSkinControls, "Message");
     return mask;
 }
 

@@ -101,21 +101,20 @@ std::uint32_t CHotChatDlg::CreateControls() {
         {m_btnAddBad, "AddBad", kFailAddBad},    {m_btnSelectIcon, "SelectIcon", kFailSelectIcon},
     };
     for (const auto& item : buttons)
-        if (SkinAnchoredButton(*this, item.button, m_skinIni, item.name) ==
-            AnchoredControl::kFailed)
+        if (SkinAnchoredButton(*this, item.button, m_skinIni, kFriendSkinControls, {item.name}) ==
+            DialogButtonSkin::Failed)
             mask |= item.failure;
 
     if (const platform::Font* font = DefaultFont()) m_editInput.SetFont(*font);
     m_editInput.SetHoverColors(true);
     m_editInput.SetTextColor(
-        m_skinIni.GetColor("Control", "ChatInputNormalTextColor", kSkinNoColour),
-        m_skinIni.GetColor("Control", "ChatInputOverTextColor", kSkinNoColour));
+        m_skinIni.GetColor(kFriendSkinControls, "ChatInputNormalTextColor", kSkinNoColour),
+        m_skinIni.GetColor(kFriendSkinControls, "ChatInputOverTextColor", kSkinNoColour));
     m_editInput.SetBackColor(
-        m_skinIni.GetColor("Control", "ChatInputNormalBackColor", kSkinNoColour),
-        m_skinIni.GetColor("Control", "ChatInputOverBackColor", kSkinNoColour));
-    PlaceAnchored(*this, m_editInput, m_skinIni, "ChatInput");
-    if (PlaceAnchored(*this, m_chatLog, m_skinIni, "Chat") != AnchoredControl::kPlaced)
-        mask |= kFailChat;
+        m_skinIni.GetColor(kFriendSkinControls, "ChatInputNormalBackColor", kSkinNoColour),
+        m_skinIni.GetColor(kFriendSkinControls, "ChatInputOverBackColor", kSkinNoColour));
+    PlaceAnchored(*this, m_editInput, m_skinIni, kFriendSkinControls, "ChatInput");
+    if (!PlaceAnchored(*this, m_chatLog, m_skinIni, kFriendSkinControls, "Chat")) mask |= kFailChat;
     return mask;
 }
 

@@ -18,20 +18,22 @@
 //   wait_bodies.h     the waiting room's commands read, and its requests
 //   seat_picture.h    a seat's picture drawn by its icon type
 //   friend_services.h what the screens ask of the friend list (friend_entry.h its entries)
+//   player_menu.h     the players' menu of the waiting room and the table
 //
 // Dialogs: input_password_dlg.h (a table's password), wait_session_dlg.h (a join waiting for its
 // answer), progress_dlg.h (a table's game progress), session_setting_dlg.h (the table master's
 // settings), to_be_master_dlg.h (the new-master picture), option_dlg.h (the options, with
 // option_page.h, pass_note_page.h, kick_page.h and wave_option_page.h); select_say_dlg.h (the
 // chat phrase picker) and define_say_dlg.h (the own-phrase editor), with chat_phrases.h (the
-// phrases' text rules), phrase_store.h (where they are kept), anchored_button_skin.h and
-// phrase_dialog_makers.h (their makers for the main dialog).
+// phrases' text rules), phrase_store.h (where they are kept) and phrase_dialog_makers.h (their
+// makers for the main dialog); their buttons are placed by skin/anchored_control_skin.h.
 //
 // The friend list: friend_list.h (CFriendList, g_FriendList: the friends, the black list and
 // the private messages, their windows and requests), with friend_list_model.h (its entries
 // and decisions), friend_list_packets.h (its packets), chat_history.h (the stored
-// conversations) and friend_list_dialog_skin.h; its windows hot_chat_dlg.h (a private chat),
-// history_dlg.h (a conversation's history) and add_friend_dlg.h (a name to add).
+// conversations) and friend_list_dialog_skin.h (its windows' own skin files); its windows
+// hot_chat_dlg.h (a private chat), history_dlg.h (a conversation's history) and
+// add_friend_dlg.h (a name to add).
 //
 // The account dialogs the main dialog opens: statistics_dlg.h (a player's statistics, with
 // statistics_texts.h their texts) and buy_time_dlg.h (buying play time, with buy_time_choice.h

@@ -1,9 +1,9 @@
 #include "lobby/select_say_dlg.h"
 
 #include "foundation/ini_file.h"
-#include "lobby/anchored_button_skin.h"
 #include "lobby/chat_phrases.h"
 #include "lobby/phrase_store.h"
+#include "skin/anchored_control_skin.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_values.h"
@@ -86,7 +86,7 @@ std::uint32_t CSelectSayDlg::CreateControls() {
     if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
     for (int i = 0; i < kButtonCount; ++i) {
         const DialogButtonSkin skinned =
-            SkinAnchoredButton(*this, m_buttons[i], kSection, {kButtons[i].name});
+            SkinAnchoredButton(*this, m_buttons[i], g_SkinIni, kSection, {kButtons[i].name});
         if (skinned == DialogButtonSkin::Failed) mask |= kButtons[i].failure;
         const int player = kButtons[i].id - kPlayer1Id;
         if (skinned != DialogButtonSkin::Skinned || player < 0 || player > 2) continue;
@@ -95,7 +95,7 @@ std::uint32_t CSelectSayDlg::CreateControls() {
         m_buttons[i].Enable(!m_strPlayers[player].empty());
     }
     std::vector<int> place;
-    if (ReadAnchoredPlace(kSection, "MessageListPosition", place)) {
+    if (ReadAnchoredPlace(g_SkinIni, kSection, "MessageListPosition", place)) {
         AddAnchor(kListId, place, 1);
         if (const platform::Font* font = DefaultFont()) m_list.SetFont(*font);
         m_list.Show(true);

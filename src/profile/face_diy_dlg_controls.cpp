@@ -4,7 +4,7 @@
 
 #include "foundation/ini_file.h"
 #include "media/avatar_composer.h"
-#include "profile/profile_button_skin.h"
+#include "skin/anchored_control_skin.h"
 #include "skin/shell_services.h"
 
 #include <vector>
@@ -23,8 +23,8 @@ std::uint32_t CFaceDIYDlg::CreateControls() {
 
     for (std::size_t i = 0; i < kFaceDIYButtonCount; ++i) {
         const FaceDIYButton& button = kFaceDIYButtons[i];
-        if (SkinProfileButton(*this, m_buttons[i], kSection, button.skinName,
-                              button.defaultBitmap) == ProfileButtonSkin::Failed)
+        if (SkinAnchoredButton(*this, m_buttons[i], g_SkinIni, kSection,
+                               {button.skinName, button.defaultBitmap}) == DialogButtonSkin::Failed)
             mask |= button.failureBit;
     }
 

@@ -4,7 +4,7 @@
 
 #include "foundation/ini_file.h"
 #include "profile/icon_strip.h"
-#include "profile/profile_button_skin.h"
+#include "skin/anchored_control_skin.h"
 #include "skin/shell_services.h"
 #include "skin/stock_icons.h"
 
@@ -27,9 +27,10 @@ std::uint32_t CSelectIconDlg::CreateControls() {
 
     m_ok.Create(*this, CRect(), platform::IDOK);
     m_close.Create(*this, CRect(), platform::IDCANCEL);
-    if (SkinProfileButton(*this, m_ok, kSection, "OK") == ProfileButtonSkin::Failed)
+    if (SkinAnchoredButton(*this, m_ok, g_SkinIni, kSection, {"OK"}) == DialogButtonSkin::Failed)
         mask |= kFailOk;
-    if (SkinProfileButton(*this, m_close, kSection, "Close") == ProfileButtonSkin::Failed)
+    if (SkinAnchoredButton(*this, m_close, g_SkinIni, kSection, {"Close"}) ==
+        DialogButtonSkin::Failed)
         mask |= kFailClose;
 
     mask |= CreateSlider();

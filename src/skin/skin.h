@@ -10,6 +10,7 @@
 //   shell_services.h  the package, the main dialog and WM_APP_DIALOG_CLOSED, as the shell sets them
 //   program_resources.h  the pictures built into the program (splash, logos, hidden picture)
 //   dialog_button_skin.h  a dialog button placed and skinned from the skin description
+//   anchored_control_skin.h  controls placed by anchored positions, buttons skinned there
 //   dialog_placeholder.h  the template items that controls take the place of
 //   dialog_notify.h   where a modeless dialog reports its end, once
 //   html_message_format.h  the page an HTML message body is written into
