@@ -8,6 +8,7 @@
 #include "lobby/kick_page.h"
 #include "lobby/pass_note_page.h"
 #include "lobby/seat_record.h"
+#include "lobby/skin_default_font.h"
 #include "lobby/table_settings.h"
 #include "lobby/wave_option_page.h"
 #include "media/image_cache.h"
@@ -651,20 +652,16 @@ TEST_F(OptionDialog, WithoutAnOwnerOkAndCancelEndNothing) {
 
 struct OptionScreenshot : OptionDialog {
     std::vector<std::unique_ptr<CImage>> pictures;
-    std::optional<platform::Font> savedFont;
+    // The labels and edits in the skin's default font.
+    std::optional<fixtures::SkinDefaultFont> font;
 
-    // The labels and edits in the skin's default font, as start-up makes it.
     void SetUp() override {
         OptionDialog::SetUp();
-        savedFont = g_fontDefault;
-        platform::FontSpec spec;
-        spec.face = g_SkinIni.GetString("System", "DefaultFontNameNT", "");
-        spec.height = g_SkinIni.GetInt("System", "DefaultFontSize", 0);
-        g_fontDefault.emplace(spec);
+        font.emplace();
     }
     void TearDown() override {
         Close();
-        g_fontDefault = savedFont;
+        font.reset();
         OptionDialog::TearDown();
     }
 

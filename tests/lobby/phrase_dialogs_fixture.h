@@ -11,6 +11,7 @@
 #include "skin/list_box_ex.h"
 #include "skin/shell_services.h"
 #include "skin/skin_button.h"
+#include "skin_default_font.h"
 #include "support/temp_dir.h"
 #include "window/window_fixtures.h"
 
@@ -31,7 +32,7 @@ const std::string kHelloAll = "\xA4\x6A\xAE\x61\xA6\x6E";
 
 struct PhraseDialogFixture : skintest::DefaultSkin {
     testsupport::TempDir home;
-    std::optional<platform::Font> savedFont;
+    std::optional<fixtures::SkinDefaultFont> font;
 
     void SetUp() override {
         DefaultSkin::SetUp();
@@ -39,15 +40,10 @@ struct PhraseDialogFixture : skintest::DefaultSkin {
         platform::RegistryReload();
         g_Registry.SetRootKey(HKEY_CURRENT_USER, "Software\\Holmark\\TAVO2");
         ASSERT_NE(g_ConfigStore.Load("Brambly", home.File("Qinvar16.sys")), 0);
-        // The labels, lists and captions in the skin's default font, as start-up makes it.
-        savedFont = g_fontDefault;
-        platform::FontSpec spec;
-        spec.face = g_SkinIni.GetString("System", "DefaultFontNameNT", "");
-        spec.height = g_SkinIni.GetInt("System", "DefaultFontSize", 0);
-        g_fontDefault.emplace(spec);
+        font.emplace();
     }
     void TearDown() override {
-        g_fontDefault = savedFont;
+        font.reset();
         g_ConfigStore.Load("Brambly", "");
         unsetenv("XDG_CONFIG_HOME");
         platform::RegistryReload();

@@ -3,6 +3,7 @@
 // button addresses a player at the table by name and sends the line at once, as the other
 // player in the lobby receives it. The user only clicks.
 #include "e2e_fixture.h"
+#include "posted_so_far.h"
 
 #include "lobby/phrase_dialog_makers.h"
 #include "lobby/seat_record.h"
@@ -50,7 +51,7 @@ struct SelectSayEndToEnd : EndToEnd {
         CRect r;
         ASSERT_TRUE(picker.GetList().GetItemRect(index, r));
         Click(picker.GetList(), CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        testsupport::PumpFor(20);
+        ASSERT_TRUE(fixtures::PumpPostedSoFar());
     }
 };
 
@@ -71,7 +72,7 @@ TEST_F(SelectSayEndToEnd, APickedPhraseReachesTheChatInputOrGoesOutAddressedToAP
     EXPECT_EQ(picker->GetButton(CSelectSayDlg::kPlayer1Id)->GetText(), "bob");
     EXPECT_FALSE(picker->GetButton(CSelectSayDlg::kPlayer2Id)->IsEnabled());
     if (const char* dir = std::getenv("QINVAR_SCREENSHOT_DIR"); dir && *dir) {
-        testsupport::PumpFor(100);
+        fixtures::Settle();
         EXPECT_TRUE(fixtures::ScreenImage(*picker).save(
             QString::fromStdString(std::string(dir) + "/e2e_selectsay.png")));
     }

@@ -7,8 +7,10 @@
 #include "lobby/buy_time_dlg.h"
 
 #include "dialog_driving.h"
+#include "posted_so_far.h"
 #include "shell/main_dialog_fixture.h"
 #include "skin/default_skin.h"
+#include "skin_default_font.h"
 #include "support/test_login.h"
 
 #include <cstdlib>
@@ -53,18 +55,14 @@ public:
 
 // The default skin with the labels in its default font, as start-up makes it.
 struct SkinWithFont : skintest::DefaultSkin {
-    std::optional<platform::Font> savedFont;
+    std::optional<fixtures::SkinDefaultFont> font;
 
     void SetUp() override {
         DefaultSkin::SetUp();
-        savedFont = g_fontDefault;
-        platform::FontSpec spec;
-        spec.face = g_SkinIni.GetString("System", "DefaultFontNameNT", "");
-        spec.height = g_SkinIni.GetInt("System", "DefaultFontSize", 0);
-        g_fontDefault.emplace(spec);
+        font.emplace();
     }
     void TearDown() override {
-        g_fontDefault = savedFont;
+        font.reset();
         DefaultSkin::TearDown();
     }
 };
@@ -94,7 +92,7 @@ struct MainDialogWithSkin : SkinWithFont {
         theNetworkClient.SetNotifyWindow(platform::Hwnd(), 0);
         server.reset();
         ClearScreenMakers();
-        testsupport::PumpFor(20);
+        fixtures::Settle();
         g_strHtmlFormat.clear();
         SkinWithFont::TearDown();
     }
@@ -108,7 +106,7 @@ struct MainDialogWithSkin : SkinWithFont {
         g_nConnectCancel = 0;
         ASSERT_TRUE(theNetworkClient.Connect(record, 5000, &g_nConnectCancel));
         // The session's login status comes in now, not in the middle of a case.
-        testsupport::PumpFor(50);
+        ASSERT_TRUE(fixtures::PumpPostedSoFar());
     }
 
     // A received packet of `length` bytes, posted as the session does.
@@ -120,10 +118,10 @@ struct MainDialogWithSkin : SkinWithFont {
         fill(packet->Bytes());
         PostPacket(NotifyTarget{dlg->Handle(), WM_APP_NETWORK}, command, packet);
     }
+    // Every packet posted so far delivered and handled.
     bool Drain() {
-        const bool empty = testsupport::PumpUntil([&] { return dlg->QueuedPacketCount() == 0; });
-        testsupport::PumpFor(40);
-        return empty;
+        return fixtures::PumpPostedSoFar() &&
+               fixtures::PumpUntil([&] { return dlg->QueuedPacketCount() == 0; });
     }
 
     template <typename T>

@@ -131,8 +131,7 @@ TEST_F(Statistics, OkAndEscapeReportToTheMainDialogWhichClosesIt) {
             break;
         }
         ASSERT_TRUE(fixtures::PumpUntil([&] { return dlg->StatisticsDialog() == nullptr; }));
-        testsupport::PumpFor(20);
-        EXPECT_FALSE(IsWindow(window));
+        EXPECT_TRUE(fixtures::PumpUntil([&] { return !IsWindow(window); }));
     }
 }
 
@@ -152,7 +151,7 @@ TEST_F(Statistics, ASwitchToTheWelcomeScreenOrTheLobbyClosesIt) {
         ASSERT_NE(dlg->StatisticsDialog(), nullptr);
         const Hwnd window = dlg->StatisticsDialog()->Handle();
         ASSERT_TRUE(dlg->SwitchScreen(c.screen, 0));
-        testsupport::PumpFor(20);
+        ASSERT_TRUE(fixtures::PumpPostedSoFar());
         EXPECT_EQ(dlg->StatisticsDialog() != nullptr, c.open);
         EXPECT_EQ(IsWindow(window), c.open);
     }

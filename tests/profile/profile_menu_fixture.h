@@ -7,6 +7,7 @@
 #include "profile_dialog_fixture.h"
 
 #include "foundation/registry.h"
+#include "lobby/posted_so_far.h"
 #include "platform/core/registry.h"
 #include "profile/face_diy_dlg.h"
 #include "profile/select_icon_dlg.h"
@@ -50,13 +51,13 @@ struct ProfileMenu : ProfileDialogs {
         g_nConnectCancel = 0;
         ASSERT_TRUE(theNetworkClient.Connect(record, 5000, &g_nConnectCancel));
         // The session's login status comes in now, not in the middle of a case.
-        testsupport::PumpFor(50);
+        ASSERT_TRUE(fixtures::PumpPostedSoFar());
     }
     void TearDown() override {
         dlg.reset();
         theNetworkClient.Close();
         theNetworkClient.SetNotifyWindow(platform::Hwnd(), 0);
-        testsupport::PumpFor(20);
+        Settle();
         RegisterChildDialogMaker(CFaceDIYDlg::kTemplateId, nullptr);
         RegisterChildDialogMaker(CSelectIconDlg::kTemplateId, nullptr);
         unsetenv("XDG_CONFIG_HOME");

@@ -1,0 +1,30 @@
+// The skin's default font as start-up makes it, for the tests of dialogs whose labels, lists
+// and captions are drawn in it: installed while the object lives, the font before it back
+// afterwards. Make it once g_SkinIni names the skin.
+#pragma once
+
+#include "foundation/ini_file.h"
+#include "platform/gfx/gdi.h"
+#include "skin/shell_services.h"
+
+#include <optional>
+
+namespace fixtures {
+
+class SkinDefaultFont {
+public:
+    SkinDefaultFont() : saved_(g_fontDefault) {
+        platform::FontSpec spec;
+        spec.face = g_SkinIni.GetString("System", "DefaultFontNameNT", "");
+        spec.height = g_SkinIni.GetInt("System", "DefaultFontSize", 0);
+        g_fontDefault.emplace(spec);
+    }
+    ~SkinDefaultFont() { g_fontDefault = saved_; }
+    SkinDefaultFont(const SkinDefaultFont&) = delete;
+    SkinDefaultFont& operator=(const SkinDefaultFont&) = delete;
+
+private:
+    std::optional<platform::Font> saved_;
+};
+
+} // namespace fixtures
