@@ -43,7 +43,7 @@ TEST_P(ManyHands, NothingTheProgramSendsIsRefused) {
         ClickMiddle(Table()->GetButton(CQinvar16Wnd::kAutoId));
         ASSERT_TRUE(PumpUntil([&] { return g_Users[0].m_nAutoPlay != 0; }));
     }
-    ASSERT_TRUE(PlayHands(kHandsPerRun, 22000)) << "hands " << Hands() << "; " << Faults();
+    ASSERT_TRUE(PlayHands(kHandsPerRun, 60000)) << "hands " << Hands() << "; " << Faults();
     EXPECT_EQ(Faults(), "");
     const PlayLog& log = player->log;
     EXPECT_GT(log.results, 0);

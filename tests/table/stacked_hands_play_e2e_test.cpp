@@ -221,7 +221,7 @@ TEST_F(StackedEndToEnd, ChowKongReadyAndWinsAreAnsweredThroughTheBarAndChoosers)
                                       std::to_string(items[k].first));
     // Its board: the lines in the pattern boxes, in the names' colours, nothing below them.
     ASSERT_TRUE(
-        PumpUntil([&] { return Table() && Table()->GetPrompt() == kPromptContinue; }, 15000))
+        PumpUntil([&] { return Table() && Table()->GetPrompt() == kPromptContinue; }, 40000))
         << "hands " << Hands() << "; " << Faults();
     ASSERT_TRUE(Table()->IsResultShowing());
     testsupport::PumpFor(50); // painted
@@ -255,7 +255,7 @@ TEST_F(StackedEndToEnd, ChowKongReadyAndWinsAreAnsweredThroughTheBarAndChoosers)
                 melds[choices - 1] = tiles;
             return Hands() >= kStacked || !Table();
         },
-        20000))
+        60000))
         << "hands " << Hands() << "; " << Faults();
     EXPECT_EQ(Faults(), "");
     EXPECT_EQ(player->log.chowChoices, std::vector<int>{2});

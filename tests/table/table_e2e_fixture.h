@@ -287,8 +287,9 @@ struct TableEndToEnd : EndToEnd {
     }
 
     std::uint64_t Hands() const { return Stats().handsPlayed; }
-    // Plays until the server has settled `count` hands in all.
-    bool PlayHands(std::uint64_t count, std::uint32_t ms = 20000) {
+    // Plays until the server has settled `count` hands in all. The limit is for a build with
+    // sanitizers on a loaded machine; a hand takes under two seconds otherwise.
+    bool PlayHands(std::uint64_t count, std::uint32_t ms = 60000) {
         return PumpUntil([&] { return Hands() >= count || !Table(); }, ms) && Table();
     }
 
