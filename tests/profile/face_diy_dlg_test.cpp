@@ -35,13 +35,10 @@ struct FaceDIY : ProfileDialogs {
         ProfileDialogs::TearDown();
     }
     void Open(const std::string& code) {
-        dlg = std::make_unique<CFaceDIYDlg>(&main);
         ChildDialogStart start;
         start.avatarCode = code;
-        dlg->SetStart(start);
-        ASSERT_TRUE(dlg->Create());
-        dlg->Show(true);
-        Settle();
+        dlg = OpenOverMain<CFaceDIYDlg>(start);
+        ASSERT_TRUE(dlg->IsCreated());
     }
     void Press(int id) {
         CSkinButton* button = dlg->Button(id);

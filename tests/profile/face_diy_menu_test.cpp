@@ -13,13 +13,7 @@ namespace {
 const std::string kCode = "BFFE0B0C07850" + std::string("3TT5TT7TT2TT4TT0TTiTT");
 
 struct FaceDIYMenu : ProfileMenu {
-    CFaceDIYDlg* OpenEditor() {
-        ChooseFromMenu(kMenuFaceDIY);
-        CFaceDIYDlg* editor = Opened<CFaceDIYDlg>(CFaceDIYDlg::kTemplateId);
-        EXPECT_NE(editor, nullptr);
-        EXPECT_TRUE(editor && editor->IsVisible());
-        return editor;
-    }
+    CFaceDIYDlg* OpenEditor() { return OpenFromMenu<CFaceDIYDlg>(kMenuFaceDIY); }
     void Press(CFaceDIYDlg& editor, int id) {
         lobbytest::Click(*editor.Button(id));
         Settle();

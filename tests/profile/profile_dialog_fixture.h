@@ -7,6 +7,7 @@
 #include "media/avatar_composer.h"
 #include "media/image_cache.h"
 #include "media/picture_loader.h"
+#include "skin/child_dialog.h"
 #include "skin/default_skin.h"
 #include "skin/stock_icons.h"
 #include "window/window_fixtures.h"
@@ -42,6 +43,17 @@ struct ProfileDialogs : skintest::DefaultSkin {
         theImageReader.SetFileResolver([](const std::string& name) { return name; });
         theFaceDIY.SetCode("");
         skintest::DefaultSkin::TearDown();
+    }
+
+    // A dialog of the type made over the main dialog with the opener's start, and shown.
+    template <typename Dialog>
+    std::unique_ptr<Dialog> OpenOverMain(const ChildDialogStart& start) {
+        auto dialog = std::make_unique<Dialog>(&main);
+        dialog->SetStart(start);
+        EXPECT_TRUE(dialog->Create());
+        dialog->Show(true);
+        Settle();
+        return dialog;
     }
 
     // How often the dialog reported its end with that result.

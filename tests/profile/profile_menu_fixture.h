@@ -79,6 +79,15 @@ struct ProfileMenu : ProfileDialogs {
     Dialog* Opened(int templateId) const {
         return dynamic_cast<Dialog*>(dlg->ChildDialog(templateId));
     }
+    // Chooses the entry and returns the dialog it opened, shown; null (a failure) for none.
+    template <typename Dialog>
+    Dialog* OpenFromMenu(int entry) {
+        ChooseFromMenu(entry);
+        Dialog* opened = Opened<Dialog>(Dialog::kTemplateId);
+        EXPECT_NE(opened, nullptr);
+        EXPECT_TRUE(opened && opened->IsVisible());
+        return opened;
+    }
     // The NET_AVATAR_SET packets the server received since the last call: a marker request
     // goes out after them, and everything before it has arrived when it does.
     std::vector<std::string> AvatarSetsSent() {

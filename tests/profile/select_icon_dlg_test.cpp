@@ -29,13 +29,10 @@ struct SelectIcon : ProfileDialogs {
         ProfileDialogs::TearDown();
     }
     void Open(int iconType) {
-        dlg = std::make_unique<CSelectIconDlg>(&main);
         ChildDialogStart start;
         start.iconType = iconType;
-        dlg->SetStart(start);
-        ASSERT_TRUE(dlg->Create());
-        dlg->Show(true);
-        Settle();
+        dlg = OpenOverMain<CSelectIconDlg>(start);
+        ASSERT_TRUE(dlg->IsCreated());
     }
     // The strip as it must look now.
     std::unique_ptr<CImage> ExpectedStrip(int offset, int hover) const {

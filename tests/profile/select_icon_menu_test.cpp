@@ -13,13 +13,7 @@ namespace profiletest {
 namespace {
 
 struct SelectIconMenu : ProfileMenu {
-    CSelectIconDlg* OpenPicker() {
-        ChooseFromMenu(kMenuStockIcon);
-        CSelectIconDlg* picker = Opened<CSelectIconDlg>(CSelectIconDlg::kTemplateId);
-        EXPECT_NE(picker, nullptr);
-        EXPECT_TRUE(picker && picker->IsVisible());
-        return picker;
-    }
+    CSelectIconDlg* OpenPicker() { return OpenFromMenu<CSelectIconDlg>(kMenuStockIcon); }
     bool PickerGone() {
         return PumpUntil([&] { return dlg->ChildDialog(CSelectIconDlg::kTemplateId) == nullptr; });
     }
