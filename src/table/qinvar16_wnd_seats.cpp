@@ -166,7 +166,8 @@ void CQinvar16Wnd::OnSeatAutoPlay(const Packet& packet) {
     if (seat < 0) return;
     // The own seat's auto-play follows the user's own button, never the server.
     if (seat != 0) g_Users[seat].m_nAutoPlay = fields.Read<std::uint8_t>(12);
-    if (m_painter) m_painter->DrawSeatPanel(seat);
+    // The result board lies over the panels; they are drawn again when it goes.
+    if (m_painter && !m_bResultShowing) m_painter->DrawSeatPanel(seat);
 }
 
 void CQinvar16Wnd::OnTipsAnswer(const Packet& packet) {

@@ -7,6 +7,7 @@
 
 #include "lobby/friend_services_fake.h"
 #include "lobby/table_settings.h"
+#include "media/dib.h"
 #include "skin/sound_effect.h"
 #include "table/table_painter.h"
 
@@ -288,6 +289,21 @@ TEST_F(SeatsTest, PlayerLeavingWhileTheResultShowsIsNotAnnounced) {
     EXPECT_EQ(g_Users[1].m_wUserID, 0xFFFC);
     for (const auto& s : recorder->sounds)
         EXPECT_NE(s.second, table->Sounds().userExit);
+}
+
+TEST_F(SeatsTest, AutoPlayOfAnotherSeatWhileTheResultShowsLeavesTheBoardAlone) {
+    OpenRecording();
+    SeatThreeOthers();
+    TableTestAccess::SetResultShowing(*table, true);
+    const CImage before(&table->Painter().Picture());
+    Deliver(3031, Body().U16(10, 12).U8(12, 1));
+    Replay();
+    EXPECT_EQ(g_Users[2].m_nAutoPlay, 1);
+    int changed = 0;
+    for (int y = 0; y < before.GetHeight(); ++y)
+        for (int x = 0; x < before.GetWidth(); ++x)
+            changed += table->Painter().Picture().GetPixel(x, y) != before.GetPixel(x, y);
+    EXPECT_EQ(changed, 0);
 }
 
 TEST_F(SeatsTest, PlayerJoinsOnlyTheSeatOfThatComputer) {
