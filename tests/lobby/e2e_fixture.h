@@ -153,8 +153,10 @@ struct EndToEnd : skintest::DefaultSkin {
         server = std::make_unique<servertest::ServerThread>(config);
         (*server)->SetLogging(std::getenv("E2E_LOG") != nullptr);
         gamePort = (*server)->GamePort();
+        std::uint16_t listPort = (*server)->ListPort();
+        UseServerAt(listPort, gamePort);
         g_ConfigStore.WriteString("EnumCore", "ServerListHost", "127.0.0.1");
-        g_ConfigStore.WriteInt("EnumCore", "ServerListPort", (*server)->ListPort());
+        g_ConfigStore.WriteInt("EnumCore", "ServerListPort", listPort);
         g_ConfigStore.WriteInt("Timer", "ConnectServerTimeOut", 5000);
 
         RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<WelcomeScreen>(); });
@@ -198,6 +200,9 @@ struct EndToEnd : skintest::DefaultSkin {
     virtual void ConfigureServer(ServerConfig&) {}
     // The program's stored settings a test file changes, before the program starts.
     virtual void ConfigureProgram() {}
+    // Another server's ports instead of this process's own (a second program of ours started
+    // by a test plays against its parent's server).
+    virtual void UseServerAt(std::uint16_t& /*listPort*/, std::uint16_t& /*gamePort*/) {}
 
     WelcomeScreen* Welcome() const { return dynamic_cast<WelcomeScreen*>(dlg->Screen()); }
     CLobbyWnd* Lobby() const { return dynamic_cast<CLobbyWnd*>(dlg->Screen()); }
