@@ -60,6 +60,8 @@ public:
     ::testing::AssertionResult Finish(std::uint32_t limitMs = 8000);
     // What the child wrote to its standard output and error so far.
     std::string Output() const;
+    // The child's process id while it runs, else -1.
+    pid_t Pid() const { return pid_; }
 
 private:
     bool WaitExit(std::uint32_t limitMs);
