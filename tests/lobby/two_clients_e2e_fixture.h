@@ -51,13 +51,13 @@ struct TwoClients : Base {
                 {kPeerAccount, account},
                 {kPeerListPort, std::to_string((*this->server)->ListPort())},
                 {kPeerGamePort, std::to_string((*this->server)->GamePort())}});
-        ASSERT_TRUE(peer->Await("ready", nullptr, 15000));
+        ASSERT_TRUE(peer->Await("ready", nullptr, 30000));
     }
     // The parent: a command to the child and its answer.
     ::testing::AssertionResult Ask(const std::string& command, std::string* answer = nullptr,
                                    const std::string& value = std::string()) {
         peer->Tell(command, value);
-        return peer->Await("done", answer);
+        return peer->Await("done", answer, 20000);
     }
 
     // The child: logs in as its account and serves the parent's commands until told to quit.

@@ -200,6 +200,9 @@ PeerLink::PeerLink() {
     fcntl(fromParent, F_SETFL, fcntl(fromParent, F_GETFL) | O_NONBLOCK);
     reader_ = LineReader(fromParent);
     toParent_ = std::atoi(out.c_str());
+    // Nothing this process starts keeps the pipes open after it.
+    fcntl(fromParent, F_SETFD, FD_CLOEXEC);
+    fcntl(toParent_, F_SETFD, FD_CLOEXEC);
 }
 
 void PeerLink::Say(const std::string& word, const std::string& value) {

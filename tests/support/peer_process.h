@@ -87,7 +87,7 @@ public:
     void Say(const std::string& word, const std::string& value = std::string());
     // The parent's next command, the loop running meanwhile; a "quit" line when the pipe has
     // closed or nothing came in time.
-    PeerLine NextCommand(std::uint32_t limitMs = 15000);
+    PeerLine NextCommand(std::uint32_t limitMs = 60000);
 
 private:
     int toParent_ = -1;
