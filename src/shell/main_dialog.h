@@ -449,6 +449,9 @@ private:
     void OnServerMessageBox(const Packet& packet);
     void OnStats(const Packet& packet);
     void OnBuyTimeOffer(const Packet& packet);
+    void EndSessionForNewLogin();
+    static void DropWaitingOffers(std::deque<Packet*>& queue);
+    void ShowFreshWelcome();
     void OnMarqueeNotice(const Packet& packet);
     void OnNotice(const Packet& packet);
     void PrepareScreen(int screen, CScreenWnd& window, int parameter);

@@ -6,6 +6,7 @@
 #include "foundation/app_globals.h"
 #include "foundation/error_log.h"
 #include "foundation/registry.h"
+#include "net/network_client.h"
 #include "shell/account_state.h"
 #include "shell/friend_commands.h"
 #include "shell/friend_menu_state.h"
@@ -40,8 +41,14 @@ void CQinvar16Dlg::OnChildDialogClosed(std::uintptr_t code, std::intptr_t lParam
     bool changed = false;
     LocalPicture& own = m_localPicture;
     switch (code) {
-    case kScreenWelcome:
     case kScreenLobby:
+        // The welcome screen's fade-out ends after its session did: no lobby to go to.
+        if (m_nCurrentScreen == kScreenWelcome && !theNetworkClient.IsConnected()) {
+            ShowFreshWelcome();
+            return;
+        }
+        [[fallthrough]];
+    case kScreenWelcome:
         SwitchScreen(static_cast<int>(code), static_cast<int>(lParam));
         return;
     case kScreenWait:

@@ -115,7 +115,8 @@ std::intptr_t CQinvar16Dlg::OnNetworkMessage(std::uintptr_t wParam, std::intptr_
 
 void CQinvar16Dlg::OnLoginStatus(int status) {
     if (status == kLoginOk) {
-        if (m_nCurrentScreen != kScreenWelcome) return;
+        // A session ended before its status came (a refused must-buy offer) leads nowhere.
+        if (m_nCurrentScreen != kScreenWelcome || !theNetworkClient.IsConnected()) return;
         g_tmLogin = m_clock();
         WelcomeBeginFadeOut();
         // Seconds since 1970 as an unsigned 32-bit value, which lasts past 2038.
@@ -370,6 +371,8 @@ void CQinvar16Dlg::OnStats(const Packet& packet) {
 
 void CQinvar16Dlg::OnBuyTimeOffer(const Packet& packet) {
     if (!LongEnough(packet, kBuyTimeOfferLength)) return;
+    // Left over from a session that has ended (a must refused just before).
+    if (m_nCurrentScreen == kScreenWelcome && !theNetworkClient.IsConnected()) return;
     PacketFields fields(packet);
     BuyTimeOffer offer;
     for (int i = 0; i < 3; ++i)
@@ -391,6 +394,33 @@ void CQinvar16Dlg::OnBuyTimeOffer(const Packet& packet) {
         m_pScreen->LeaveTable(5);
         return;
     }
+    EndSessionForNewLogin();
+}
+
+// Play ends without a purchase: the session closes as the lobby's Exit closes it, offers still
+// waiting go with it, and the welcome screen's form takes a new login.
+void CQinvar16Dlg::EndSessionForNewLogin() {
+    theNetworkClient.Close();
+    DropWaitingOffers(m_listDeferred);
+    DropWaitingOffers(m_listPackets);
+    ShowFreshWelcome();
+}
+
+void CQinvar16Dlg::DropWaitingOffers(std::deque<Packet*>& queue) {
+    for (auto it = queue.begin(); it != queue.end();) {
+        if ((*it)->command != NET_BUY_TIME_OFFER) {
+            ++it;
+            continue;
+        }
+        FreePacket(*it);
+        it = queue.erase(it);
+    }
+}
+
+// A welcome screen already shown may be fading out towards the lobby, or about to: a new one
+// takes its place, its form ready.
+void CQinvar16Dlg::ShowFreshWelcome() {
+    if (m_nCurrentScreen == kScreenWelcome) m_nCurrentScreen = kScreenNone;
     SwitchScreen(kScreenWelcome, 0);
 }
 

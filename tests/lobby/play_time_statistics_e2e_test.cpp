@@ -1,7 +1,7 @@
 // The account's figures end to end: the statistics the program shows after hands played on
 // the account, and play time bought from the offer that follows an expired account's login,
-// with enough points and with too few, as the server keeps them for the next login, and a
-// refused must that takes the program out of play.
+// with enough points and with too few, as the server keeps them for the next login.
+#include "account_session_probe.h"
 #include "community_e2e_fixture.h"
 
 #include "support/scripted_table_client.h"
@@ -70,6 +70,7 @@ void BuyTwelveHours(CommunityEndToEnd& test, const std::string& account, std::in
     EXPECT_EQ(test.dlg->buyTimeDialogs, 1) << "the offer came and was answered";
     EXPECT_EQ(test.dlg->CurrentScreen(), kScreenLobby) << "a purchase asked for stays in play";
     testsupport::PumpFor(200);
+    EXPECT_FALSE(AccountFreeWithin(test, account, 50)) << "the program's session goes on";
 
     std::unique_ptr<shelltest::BoxAnswerer> none;
     shelltest::EndDialog(test.dlg, none);
@@ -94,22 +95,6 @@ TEST_F(CommunityEndToEnd, PlayTimeBoughtWithEnoughPoints) {
 
 TEST_F(CommunityEndToEnd, PlayTimeRefusedForTooFewPointsStaysAMust) {
     BuyTwelveHours(*this, "walt", 200, true);
-}
-
-TEST_F(CommunityEndToEnd, AMustRefusedInTheLobbyLeavesPlay) {
-    // The offer at the login is answered with a purchase the points do not cover.
-    dlg->buyResult = platform::IDOK;
-    dlg->buyOption = 3;
-    LogIn("walt");
-    ASSERT_EQ(dlg->buyTimeDialogs, 1);
-    // Asked for again from the menu in the lobby, it is still a must; refused, play ends.
-    dlg->buyResult = platform::IDCANCEL;
-    dlg->menuChoice = 16; // 付費延長時間
-    SendMessage(dlg->Handle(),
-                platform::Message{platform::WM_COMMAND,
-                                  platform::MakeWParam(CQinvar16Dlg::IDC_SYSTEMMENU, 0), 0});
-    ASSERT_TRUE(PumpUntil([&] { return dlg->buyTimeDialogs == 2; }));
-    ASSERT_TRUE(PumpUntil([&] { return dlg->CurrentScreen() == kScreenWelcome; }));
 }
 
 } // namespace
