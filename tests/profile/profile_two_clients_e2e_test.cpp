@@ -36,6 +36,14 @@ struct ProfileTwoClients : TwoClients<ProfileEndToEnd> {
             << what << ": " << differing << " pixels differ";
         EXPECT_GT(AtBobsSeat(before), 2000) << what << " replaced what was shown before";
     }
+    // A dialog opened from the character menu; null, and a failure, when none opened.
+    template <typename Dialog>
+    Dialog* OpenFromMenu(int entry, int templateId) {
+        ChooseFromMenu(entry);
+        Dialog* dialog = Opened<Dialog>(templateId);
+        EXPECT_NE(dialog, nullptr) << "the dialog of menu entry " << entry;
+        return dialog;
+    }
 
     std::uint32_t bobId = 0;
 };
@@ -56,9 +64,7 @@ TEST_F(ProfileTwoClients, DISABLED_Bob) {
          }},
         {"avatar",
          [&](const std::string&) {
-             ChooseFromMenu(kMenuFaceDIY);
-             CFaceDIYDlg* editor = Opened<CFaceDIYDlg>(CFaceDIYDlg::kTemplateId);
-             EXPECT_NE(editor, nullptr) << "the avatar editor";
+             auto* editor = OpenFromMenu<CFaceDIYDlg>(kMenuFaceDIY, CFaceDIYDlg::kTemplateId);
              if (!editor) return std::string();
              ClickMiddle(*editor->Button(1047)); // a random avatar
              testsupport::PumpFor(20);
@@ -69,9 +75,8 @@ TEST_F(ProfileTwoClients, DISABLED_Bob) {
          }},
         {"icon",
          [&](const std::string&) {
-             ChooseFromMenu(kMenuStockIcon);
-             CSelectIconDlg* picker = Opened<CSelectIconDlg>(CSelectIconDlg::kTemplateId);
-             EXPECT_NE(picker, nullptr) << "the stock icon picker";
+             auto* picker =
+                 OpenFromMenu<CSelectIconDlg>(kMenuStockIcon, CSelectIconDlg::kTemplateId);
              if (!picker) return std::string();
              const CPoint onFourth(3 * kThumbPitch + 20, 20);
              fixtures::Press(picker->GetStripView(), onFourth);
