@@ -373,10 +373,21 @@ TEST_F(BuyTimeOffer, SendsTheChoiceOnOkAndLeavesPlayOnlyWhenAMustIsRefused) {
                 Settle();
             }
         });
+        const int receivedBefore = server->Received();
         PostOffer(c.balance, c.mustBuy);
         ASSERT_TRUE(fixtures::PumpUntil([&] { return driver.steps == 1; }));
         ASSERT_TRUE(Drain());
         EXPECT_EQ(dlg->BuyTimeDialog(), nullptr);
+        if (c.screenAfter == kScreenWelcome) {
+            // A refused must ends the session with nothing sent; the next case logs in again.
+            testsupport::PumpFor(100);
+            EXPECT_FALSE(theNetworkClient.IsConnected());
+            EXPECT_EQ(server->Received(), receivedBefore);
+            EXPECT_EQ(dlg->CurrentScreen(), c.screenAfter);
+            EXPECT_EQ(log.events, c.events);
+            Connect();
+            continue;
+        }
         const std::vector<std::string> sent = SentBeforeMarker();
         if (c.sentChoice == 0) {
             EXPECT_TRUE(sent.empty()) << sent.size() << " packets sent";
