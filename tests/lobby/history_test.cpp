@@ -3,6 +3,7 @@
 // text, the history window and its Clear, and the waiting messages that a new list and the
 // shutdown write.
 #include "friend_windows_fixture.h"
+#include "window/engine_sanitizer.h"
 
 #include "foundation/crypt_ini_file.h"
 #include "lobby/chat_history.h"

@@ -3,6 +3,7 @@
 // emoticons, the input, the buttons), the history page, and the friend tree with its two
 // groups. The pictures go to $QINVAR_SCREENSHOT_DIR when that is set.
 #include "friend_windows_fixture.h"
+#include "window/engine_sanitizer.h"
 
 #include "foundation/ini_file.h"
 #include "skin/emoticon.h"

@@ -3,6 +3,7 @@
 // shown and stored, the length limit, the emoticon codes, the buttons' requests (also for a
 // window closed while its request is in flight), and floods.
 #include "friend_windows_fixture.h"
+#include "window/engine_sanitizer.h"
 
 #include "foundation/crypt_ini_file.h"
 
