@@ -6,9 +6,7 @@
 #include "lobby/welcome_wnd.h"
 #include "platform/core/files.h"
 #include "platform/ui/application.h"
-#include "profile/face_diy_dlg.h"
-#include "profile/select_icon_dlg.h"
-#include "profile/upload_picture_dlg.h"
+#include "profile/profile_dialog_makers.h"
 #include "program_art_table.h"
 #include "ready_probe.h"
 #include "shell/main_dialog.h"
@@ -37,15 +35,7 @@ int main(int argc, char** argv) {
     RegisterScreenMaker(kScreenLobby, [] { return std::make_unique<CLobbyWnd>(); });
     RegisterScreenMaker(kScreenWait, [] { return std::make_unique<CWaitWnd>(); });
     RegisterScreenMaker(kScreenTable, [] { return std::make_unique<CQinvar16Wnd>(); });
-    RegisterChildDialogMaker(CFaceDIYDlg::kTemplateId, [](platform::Window* owner) {
-        return std::unique_ptr<CChildDialog>(std::make_unique<CFaceDIYDlg>(owner));
-    });
-    RegisterChildDialogMaker(CSelectIconDlg::kTemplateId, [](platform::Window* owner) {
-        return std::unique_ptr<CChildDialog>(std::make_unique<CSelectIconDlg>(owner));
-    });
-    RegisterChildDialogMaker(CUploadPictureDlg::kTemplateId, [](platform::Window* owner) {
-        return std::unique_ptr<CChildDialog>(std::make_unique<CUploadPictureDlg>(owner));
-    });
+    RegisterProfileDialogMakers();
     RegisterPhraseDialogMakers();
 
     CQinvar16App* app = nullptr;

@@ -1,7 +1,8 @@
 // The player profile: the dialogs in which a player chooses the picture the others see beside
 // the name: the avatar editor, the personal picture upload and the stock icon picker. Each is a
 // child dialog of the main dialog (skin/child_dialog.h), made through the maker the program
-// registers for its template number; the main dialog reads the choice back and announces it.
+// registers for its template number (RegisterProfileDialogMakers, profile_dialog_makers.h);
+// the main dialog reads the choice back and announces it.
 //
 //   CFaceDIYDlg (130, face_diy_dlg.h)     the avatar editor: edits the avatar composer's code;
 //                      its buttons in face_diy_buttons.h, what they do to the code in

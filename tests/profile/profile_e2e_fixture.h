@@ -12,6 +12,7 @@
 #include "lobby/seat_record.h"
 #include "lobby/wait_wnd.h"
 #include "profile/face_diy_dlg.h"
+#include "profile/profile_dialog_makers.h"
 #include "profile/select_icon_dlg.h"
 #include "profile/upload_picture_dlg.h"
 #include "table/qinvar16_wnd.h"
@@ -35,15 +36,7 @@ struct ProfileEndToEnd : EndToEnd {
     void RegisterScreens() override {
         RegisterScreenMaker(kScreenWait, [] { return std::make_unique<CWaitWnd>(); });
         RegisterScreenMaker(kScreenTable, [] { return std::make_unique<CQinvar16Wnd>(); });
-        RegisterChildDialogMaker(CFaceDIYDlg::kTemplateId, [](platform::Window* owner) {
-            return std::unique_ptr<CChildDialog>(std::make_unique<CFaceDIYDlg>(owner));
-        });
-        RegisterChildDialogMaker(CSelectIconDlg::kTemplateId, [](platform::Window* owner) {
-            return std::unique_ptr<CChildDialog>(std::make_unique<CSelectIconDlg>(owner));
-        });
-        RegisterChildDialogMaker(CUploadPictureDlg::kTemplateId, [](platform::Window* owner) {
-            return std::unique_ptr<CChildDialog>(std::make_unique<CUploadPictureDlg>(owner));
-        });
+        RegisterProfileDialogMakers();
     }
     void TearDown() override {
         for (int id : {CFaceDIYDlg::kTemplateId, CSelectIconDlg::kTemplateId,
