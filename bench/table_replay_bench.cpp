@@ -21,6 +21,7 @@
 #include "table/table_painter.h"
 
 #include "offscreen_main.h"
+#include "table_window_stage.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -60,48 +61,13 @@ protected:
     int RunEscapeDialog(unsigned) override { return 0; }
 };
 
-class Host : public CScreenHost {
-public:
-    bool Login(const std::string&, const std::string&, const std::string&, const std::string&,
-               std::uint16_t) override {
-        return false;
-    }
-    void SetPendingScreen(int) override {}
-    int CurrentScreen() const override { return kScreenTable; }
-};
-
-class Parent : public platform::Window {
-protected:
-    void OnPaint(const platform::PixelView&, const CRect&) override {}
-};
-
-Packet* CopyPacket(const std::string& bytes) {
-    Packet* packet = AllocPacket(static_cast<std::uint32_t>(bytes.size()));
-    std::memcpy(packet->Bytes(), bytes.data(), bytes.size());
-    packet->header = static_cast<std::uint32_t>(bytes.size());
-    return packet;
-}
-
-struct Stage {
-    testsupport::TempDir store;
-    Parent parent;
-    Host host;
+struct Stage : tablebench::TableWindowStage {
     tabletest::HandRecording recording;
     bool ready = false;
 
     Stage() {
-        const std::string exe = platform::GetProgramFilePath();
-        const std::string folder = exe.substr(0, exe.rfind('/') + 1) + "../Qinvar16/";
-        if (!g_Pack.Open(folder + "Qinvar16.pkg", "")) return;
-        g_SkinIni.SetFileName(g_Pack.GetFile("Qinvar16.ini"));
-        RegisterProgramArt();
-        theImageReader.SetFileResolver(
-            [](const std::string& name) { return g_Pack.GetFile(name); });
-        g_ConfigStore.Load("table", store.File("Qinvar16.sys"));
+        if (!skinLoaded) return;
         g_ConfigStore.WriteString("System", "GameSpeed", "1.0");
-        g_pScreenHost = &host;
-        parent.CreateTopLevel(CRect(0, 0, 660, 500));
-        g_pMainDlg = &parent;
         recording = tabletest::RecordOneHand(kSeed);
         ready = recording.complete && !recording.packets.empty();
     }
@@ -139,7 +105,7 @@ Stage* ReadyStage(benchmark::State& state) {
 // Every packet of the hand handed to the table as they arrive; false when the table stalled.
 bool ReplayHand(InstantTable& table, const tabletest::HandRecording& recording) {
     for (const std::string& bytes : recording.packets) {
-        Packet* packet = CopyPacket(bytes);
+        Packet* packet = tablebench::CopyPacket(bytes);
         if (table.OnPacket(packet) != 0) FreePacket(packet);
         tabletest::ReplayToIdle(table);
     }
@@ -202,7 +168,7 @@ void BM_PacketsThroughAQueue(benchmark::State& state) {
     for (auto _ : state) {
         std::deque<PacketPtr> queue;
         for (const std::string& bytes : stage->recording.packets) {
-            queue.emplace_back(CopyPacket(bytes));
+            queue.emplace_back(tablebench::CopyPacket(bytes));
             PacketPtr taken = std::move(queue.front());
             queue.pop_front();
             benchmark::DoNotOptimize(taken->Bytes());

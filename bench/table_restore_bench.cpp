@@ -23,6 +23,7 @@
 #include "testserver/table_commands.h"
 
 #include "offscreen_main.h"
+#include "table_window_stage.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -43,21 +44,6 @@ public:
 
 protected:
     void SendRequest(Packet* packet) override { FreePacket(packet); }
-};
-
-class Host : public CScreenHost {
-public:
-    bool Login(const std::string&, const std::string&, const std::string&, const std::string&,
-               std::uint16_t) override {
-        return false;
-    }
-    void SetPendingScreen(int) override {}
-    int CurrentScreen() const override { return kScreenTable; }
-};
-
-class Parent : public platform::Window {
-protected:
-    void OnPaint(const platform::PixelView&, const CRect&) override {}
 };
 
 // Late in a hand: seat s (user 21 + s) sits at wind s, holds a pong and an exposed kong, two
@@ -90,32 +76,12 @@ std::string LateHandSnapshot() {
     return FramePacketBytes(3043, table_cmd::Restore(body));
 }
 
-Packet* CopyPacket(const std::string& bytes) {
-    Packet* packet = AllocPacket(static_cast<std::uint32_t>(bytes.size()));
-    std::memcpy(packet->Bytes(), bytes.data(), bytes.size());
-    packet->header = static_cast<std::uint32_t>(bytes.size());
-    return packet;
-}
-
-struct Stage {
-    testsupport::TempDir store;
-    Parent parent;
-    Host host;
+struct Stage : tablebench::TableWindowStage {
     std::string snapshot = LateHandSnapshot();
     std::unique_ptr<QuietTable> table;
 
     Stage() {
-        const std::string exe = platform::GetProgramFilePath();
-        const std::string folder = exe.substr(0, exe.rfind('/') + 1) + "../Qinvar16/";
-        if (!g_Pack.Open(folder + "Qinvar16.pkg", "")) return;
-        g_SkinIni.SetFileName(g_Pack.GetFile("Qinvar16.ini"));
-        RegisterProgramArt();
-        theImageReader.SetFileResolver(
-            [](const std::string& name) { return g_Pack.GetFile(name); });
-        g_ConfigStore.Load("table", store.File("Qinvar16.sys"));
-        g_pScreenHost = &host;
-        parent.CreateTopLevel(CRect(0, 0, 660, 500));
-        g_pMainDlg = &parent;
+        if (!skinLoaded) return;
         g_wUserID = kOwnUser;
         g_TableSettings.SetDefaults();
         g_Users[0].m_wUserID = kOwnUser;
@@ -126,7 +92,7 @@ struct Stage {
 
     // The snapshot handed to the table as the main dialog hands it; true when it was taken.
     bool Restore() {
-        Packet* packet = CopyPacket(snapshot);
+        Packet* packet = tablebench::CopyPacket(snapshot);
         const bool taken = table->OnPacket(packet) != 0;
         if (taken) FreePacket(packet);
         // The wait box each restore opens goes when the loop is idle.
