@@ -9,10 +9,21 @@ namespace {
 
 constexpr int kBoxWidth = 360;
 constexpr int kBoxHeight = 130;
+// Drawn in code in the skin's colours, since the skin's pictures may be what is missing: a
+// wooden frame, a dark title band with a gold rule, a cream body and a felt button.
+constexpr int kFrameWidth = 3;
+constexpr int kBandBottom = 26;
 constexpr CRect kOkButton(140, 92, 220, 118);
-constexpr COLORREF kFace = RGB(240, 240, 240);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kFrame = RGB(100, 100, 100);
+constexpr COLORREF kWoodDark = RGB(0x2E, 0x16, 0x06);
+constexpr COLORREF kWood = RGB(0x85, 0x4A, 0x22);
+constexpr COLORREF kHeader = RGB(0x4A, 0x2A, 0x12);
+constexpr COLORREF kGold = RGB(0xD8, 0xA9, 0x4A);
+constexpr COLORREF kGoldLight = RGB(0xFF, 0xE7, 0xA3);
+constexpr COLORREF kCream = RGB(0xFB, 0xF3, 0xDF);
+constexpr COLORREF kInk = RGB(0x3A, 0x24, 0x10);
+constexpr COLORREF kFelt = RGB(0x1E, 0x5A, 0x36);
+constexpr COLORREF kFeltLight = RGB(0x2F, 0x7A, 0x4B);
+constexpr COLORREF kFeltDark = RGB(0x12, 0x40, 0x26);
 constexpr std::uint32_t kUnattendedTimer = 1;
 constexpr unsigned kUnattendedMs = 500;
 
@@ -23,17 +34,19 @@ public:
 protected:
     void OnPaint(const platform::PixelView& surface, const CRect&) override {
         CDC dc(surface);
-        dc.FillSolidRect(CRect(0, 0, surface.width, surface.height), kFace);
-        Frame(dc, CRect(0, 0, surface.width, surface.height));
-        CRect textRect(16, 16, surface.width - 16, kOkButton.top - 8);
+        const CRect all(0, 0, surface.width, surface.height);
+        dc.FillSolidRect(all, kWood);
+        Frame(dc, all, kWoodDark);
+        const CRect inside(kFrameWidth, kFrameWidth, all.right - kFrameWidth,
+                           all.bottom - kFrameWidth);
+        dc.FillSolidRect(CRect(inside.left, inside.top, inside.right, kBandBottom), kHeader);
+        dc.FillSolidRect(CRect(inside.left, kBandBottom, inside.right, kBandBottom + 1), kGold);
+        dc.FillSolidRect(CRect(inside.left, kBandBottom + 1, inside.right, inside.bottom), kCream);
+        CRect textRect(16, kBandBottom + 8, surface.width - 16, kOkButton.top - 8);
         platform::DrawText(surface, font_, text_, textRect,
                            platform::DT_CENTER | platform::DT_WORDBREAK | platform::DT_NOPREFIX,
-                           kText);
-        Frame(dc, kOkButton);
-        CRect label = kOkButton;
-        platform::DrawText(surface, font_, "OK", label,
-                           platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE,
-                           kText);
+                           kInk);
+        DrawButton(surface, dc);
     }
 
     void OnTimer(std::uint32_t id) override {
@@ -41,19 +54,46 @@ protected:
     }
 
     void OnMouse(const platform::MouseEvent& event) override {
-        if (event.action == platform::MouseAction::Up && kOkButton.PtInRect(event.point)) OnOK();
+        const bool over =
+            event.action != platform::MouseAction::Leave && kOkButton.PtInRect(event.point);
+        bool pressed = pressed_;
+        if (event.action == platform::MouseAction::Down) pressed = over;
+        if (event.action == platform::MouseAction::Up) {
+            pressed = false;
+            if (over) OnOK();
+        }
+        if (event.action == platform::MouseAction::Leave) pressed = false;
+        if (over == hover_ && pressed == pressed_) return;
+        hover_ = over;
+        pressed_ = pressed;
+        Invalidate(kOkButton);
     }
 
 private:
-    static void Frame(CDC& dc, const CRect& r) {
-        dc.FillSolidRect(CRect(r.left, r.top, r.right, r.top + 1), kFrame);
-        dc.FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), kFrame);
-        dc.FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom), kFrame);
-        dc.FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), kFrame);
+    // Normal felt, lighter under the mouse, darker and the label one pixel lower while held.
+    void DrawButton(const platform::PixelView& surface, CDC& dc) const {
+        const bool down = pressed_ && hover_;
+        dc.FillSolidRect(kOkButton, down ? kFeltDark : hover_ ? kFeltLight : kFelt);
+        Frame(dc, kOkButton, kGold);
+        const int shift = down ? 1 : 0;
+        CRect label(kOkButton.left + shift, kOkButton.top + shift, kOkButton.right + shift,
+                    kOkButton.bottom + shift);
+        platform::DrawText(surface, font_, "OK", label,
+                           platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE,
+                           kGoldLight);
+    }
+
+    static void Frame(CDC& dc, const CRect& r, COLORREF colour) {
+        dc.FillSolidRect(CRect(r.left, r.top, r.right, r.top + 1), colour);
+        dc.FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), colour);
+        dc.FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom), colour);
+        dc.FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), colour);
     }
 
     std::string text_;
     platform::Font font_;
+    bool hover_ = false;
+    bool pressed_ = false;
 };
 
 } // namespace

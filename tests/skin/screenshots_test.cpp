@@ -263,30 +263,64 @@ TEST_F(Screenshots, SystemMessage) {
     g_strHtmlFormat.clear();
 }
 
+// The four one-pixel edges of a rectangle, each expected in one colour.
+std::vector<Part> EdgeParts(const std::string& name, const CRect& r, COLORREF colour) {
+    return {ColourPart(name, CRect(r.left, r.top, r.right, r.top + 1), colour),
+            ColourPart(name, CRect(r.left, r.bottom - 1, r.right, r.bottom), colour),
+            ColourPart(name, CRect(r.left, r.top, r.left + 1, r.bottom), colour),
+            ColourPart(name, CRect(r.right - 1, r.top, r.right, r.bottom), colour)};
+}
+
 TEST_F(Screenshots, PlainMessageBox) {
-    // The box runs its own loop: it is taken and closed from inside that loop.
-    WindowPicture picture;
+    // The box runs its own loop: it is taken at rest, under the mouse and held from inside that
+    // loop, and the release on OK closes it.
+    const CPoint onOk(180, 105);
+    WindowPicture pictures[3];
     QTimer::singleShot(50, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             Window* window = WindowAccess::FromWidget(widget);
             if (!widget->isVisible() || !window || window == &main) continue;
-            picture = window->Grab();
-            window->OnOK();
+            pictures[0] = window->Grab();
+            fixtures::MoveMouse(*window, onOk);
+            Settle();
+            pictures[1] = window->Grab();
+            fixtures::Press(*window, onOk);
+            Settle();
+            pictures[2] = window->Grab();
+            fixtures::Release(*window, onOk);
         }
     });
     ShowPlainMessageBox(FormatCreateFailure("About", 3));
-    Shoot("plain_message_box", picture, Region());
-    // Unskinned: a grey face in a one-pixel frame, the text above an OK button.
-    constexpr COLORREF kFace = RGB(240, 240, 240), kFrame = RGB(100, 100, 100);
-    const int width = picture.width;
-    ExpectLayout("plain_message_box", picture,
-                 {CSize(360, 130),
-                  nullptr,
-                  {ColourPart("frame", CRect(0, 0, width, 1), kFrame),
-                   ColourPart("frame", CRect(0, 129, width, 130), kFrame),
-                   LabelPart("text", CRect(16, 16, width - 16, 84), kFace, RGB(0, 0, 0)),
-                   ColourPart("OK frame", CRect(140, 92, 220, 93), kFrame),
-                   LabelPart("OK", CRect(141, 93, 219, 117), kFace, RGB(0, 0, 0))}});
+    // Drawn without the skin in its colours: a wooden frame, a dark title band over a gold
+    // rule, the text on cream above a felt OK button in a gold edge, lighter under the mouse
+    // and darker while held.
+    constexpr COLORREF kWoodDark = RGB(0x2E, 0x16, 0x06), kWood = RGB(0x85, 0x4A, 0x22),
+                       kHeader = RGB(0x4A, 0x2A, 0x12), kGold = RGB(0xD8, 0xA9, 0x4A),
+                       kGoldLight = RGB(0xFF, 0xE7, 0xA3), kCream = RGB(0xFB, 0xF3, 0xDF),
+                       kInk = RGB(0x3A, 0x24, 0x10);
+    constexpr COLORREF kButtonFace[3] = {RGB(0x1E, 0x5A, 0x36), RGB(0x2F, 0x7A, 0x4B),
+                                         RGB(0x12, 0x40, 0x26)};
+    const char* const kNames[3] = {"plain_message_box", "plain_message_box_hover",
+                                   "plain_message_box_pressed"};
+    const CRect ok(140, 92, 220, 118);
+    for (int state = 0; state < 3; ++state) {
+        Shoot(kNames[state], pictures[state], Region());
+        std::vector<Part> parts = EdgeParts("outer frame", CRect(0, 0, 360, 130), kWoodDark);
+        for (const Part& edge : EdgeParts("OK edge", ok, kGold))
+            parts.push_back(edge);
+        const std::vector<Part> rest{
+            ColourPart("wood", CRect(1, 1, 3, 129), kWood),
+            ColourPart("wood", CRect(357, 1, 359, 129), kWood),
+            ColourPart("wood", CRect(1, 1, 359, 3), kWood),
+            ColourPart("wood", CRect(1, 127, 359, 129), kWood),
+            ColourPart("title band", CRect(3, 3, 357, 26), kHeader),
+            ColourPart("gold rule", CRect(3, 26, 357, 27), kGold),
+            LabelPart("text", CRect(16, 34, 344, 84), kCream, kInk),
+            LabelPart("OK", CRect(141, 93, 219, 117), kButtonFace[state], kGoldLight),
+            ColourPart("body", CRect(3, 27, 357, 127), kCream)};
+        parts.insert(parts.end(), rest.begin(), rest.end());
+        ExpectLayout(kNames[state], pictures[state], {CSize(360, 130), nullptr, parts});
+    }
 }
 
 } // namespace
