@@ -43,6 +43,11 @@ constexpr char kPictureTitle[] = "[^_^]";
 // The canvas the hidden picture is stretched onto.
 constexpr int kCanvasWidth = 418;
 constexpr int kCanvasHeight = 200;
+// The roll in the skin's colours on its cream panel: the background, then the headings from
+// the largest (red, felt green, wood) and the body text (ink).
+constexpr COLORREF kCreditColours[5] = {RGB(0xFB, 0xF3, 0xDF), RGB(0xC0, 0x1E, 0x1E),
+                                        RGB(0x1E, 0x5A, 0x36), RGB(0x85, 0x4A, 0x22),
+                                        RGB(0x3A, 0x24, 0x10)};
 
 } // namespace
 
@@ -95,7 +100,8 @@ void CAboutDlg::CreateCredits(const CRect& place) {
         [](const std::string& name, CDib& bitmap) { return LoadProgramBitmap(name, bitmap); });
     m_credits.SetCredits(CreditsText(description, product, g_strEdition), kSeparator);
     m_credits.SetSpeed(kCreditsSpeedIndex, 0);
-    m_credits.SetColor(0, RGB(0, 0, 0));
+    for (unsigned i = 0; i < 5; ++i)
+        m_credits.SetColor(i, kCreditColours[i]);
     m_credits.SetTransparent(true);
     m_credits.StartScrolling();
     m_credits.Show(true);

@@ -16,7 +16,8 @@ using fixtures::PumpUntil;
 using fixtures::Settle;
 using namespace platform;
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+// The cream of the credits panel, behind the roll.
+constexpr COLORREF kPanel = RGB(0xFB, 0xF3, 0xDF);
 
 struct About : skintest::DefaultSkin {
     void SetUp() override {
@@ -49,7 +50,7 @@ struct About : skintest::DefaultSkin {
         return std::vector<unsigned>(std::begin(CAboutDlg::kHiddenSequence),
                                      std::end(CAboutDlg::kHiddenSequence));
     }
-    // The credits panel as shown, and whether a column of it holds anything but black.
+    // The credits panel as shown.
     WindowPicture Credits() const { return box->GetCredits().Grab(); }
 
     std::unique_ptr<CAboutDlg> box;
@@ -59,7 +60,7 @@ int InkRows(const WindowPicture& picture) {
     int rows = 0;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
-            if (picture.At(x, y) != kBlack) {
+            if (picture.At(x, y) != kPanel) {
                 ++rows;
                 break;
             }
@@ -157,7 +158,7 @@ TEST_F(About, HiddenSequenceShowsThePictureOnce) {
     EXPECT_FALSE(box->GetCredits().IsVisible());
     const CPoint at = box->ClientToScreen(CAboutDlg::kPictureRect.TopLeft());
     EXPECT_EQ(picture.GetWindowRect().TopLeft(), at);
-    // The picture fills the panel: many colours, and not the black of the credits.
+    // The picture fills the panel: many colours, and not the cream of the credits.
     const WindowPicture shown = picture.Grab();
     std::set<COLORREF> colours;
     for (int y = 0; y < shown.height; y += 9) {
@@ -165,7 +166,7 @@ TEST_F(About, HiddenSequenceShowsThePictureOnce) {
             colours.insert(shown.At(x, y));
     }
     EXPECT_GT(colours.size(), 40u);
-    EXPECT_EQ(colours.count(kBlack), 0u);
+    EXPECT_EQ(colours.count(kPanel), 0u);
 
     // Typed again: nothing more happens.
     const Hwnd handle = picture.Handle();

@@ -76,11 +76,18 @@ TEST_F(Screenshots, About) {
     box.Show(true);
     const auto skin = SkinPicture("About", "AboutBmp");
     const auto ok = SkinPicture("About", "OKBmp");
-    // The credits, and later the hidden picture in their place, draw over the black panel.
+    // The credits roll on the cream of its panel, in ink and heading colours; around it the
+    // panel's margin stays the skin's, so no line is drawn up to the panel's edge. The hidden
+    // picture later covers the whole panel.
     const Layout layout{SizeOf(*skin),
                         skin.get(),
                         {BitmapPart("OK", SkinPlace("About", "OKPosition"), *ok),
-                         DrawnPart("credits", SkinPlace("About", "CreditPosition"))}};
+                         LabelPart("credits", SkinPlace("About", "CreditPosition"),
+                                   RGB(0xFB, 0xF3, 0xDF), RGB(0x3A, 0x24, 0x10))}};
+    const Layout hidden{SizeOf(*skin),
+                        skin.get(),
+                        {BitmapPart("OK", SkinPlace("About", "OKPosition"), *ok),
+                         DrawnPart("hidden picture", CAboutDlg::kPictureRect)}};
     // The heading, the edition and the first logo in view, then the staff further on.
     Roll(box.GetCredits(), 230);
     WindowPicture picture = box.Grab();
@@ -100,7 +107,7 @@ TEST_F(Screenshots, About) {
     ASSERT_TRUE(box.IsHiddenMode());
     picture = box.Grab();
     Shoot("about_hidden", picture, box.GetWindowRegion());
-    ExpectLayout("about_hidden", picture, layout);
+    ExpectLayout("about_hidden", picture, hidden);
 }
 
 // "確定要離開遊戲嗎?"
