@@ -6,13 +6,21 @@
 #include "skin/skin_failure.h"
 #include "skin/skin_values.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 constexpr char kControl[] = "Control";
 // "訊息"
 constexpr char kDefaultTitle[] = "\xB0\x54\xAE\xA7";
 constexpr char kBlank[] = "about:blank";
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+// The text body: the colour of the other message panels, a readable size of the skin's face,
+// and where the text sits when the skin names no place of its own (12 pixels inside the panel).
+constexpr COLORREF kMessagePanelColour = RGB(0xFB, 0xF3, 0xDF);
+constexpr int kMessageFontPixels = 16;
+constexpr int kDefaultFontPixels = 12;
+constexpr int kMessageMargin = 12;
 
 } // namespace
 
@@ -83,19 +91,7 @@ std::uint32_t CSystemMessageDlg::CreateControls() {
 
     if (!ReadAnchor("MessagePosition", place)) return mask;
     if (m_nMode == kTextMode) {
-        CRect rect;
-        bool visible = false;
-        TakePlaceholder(*this, kBodyId, rect, visible);
-        m_stcMessage.Create(*this, rect, kBodyId);
-        m_stcMessage.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
-        m_stcMessage.SetTextFont(DefaultFont());
-        m_stcMessage.SetTextColor(m_skinIni.GetColor(kControl, "MessageNormalColor", kSkinNoColour),
-                                  m_skinIni.GetColor(kControl, "MessageOverColor", kSkinNoColour),
-                                  kSkinNoColour);
-        m_stcMessage.SetBackColor(kWhite, kSkinNoColour, kSkinNoColour);
-        m_stcMessage.SetText(m_strMessage);
-        AddAnchor(kBodyId, place, 1);
-        m_stcMessage.Show(true);
+        CreateTextBody(place);
         return mask;
     }
 
@@ -112,6 +108,48 @@ std::uint32_t CSystemMessageDlg::CreateControls() {
     AddAnchor(kBodyId, place, 2);
     m_htmlMessage.Show(true);
     return mask;
+}
+
+void CSystemMessageDlg::CreateTextBody(const std::vector<int>& panelPlace) {
+    CRect rect;
+    bool visible = false;
+    TakePlaceholder(*this, kBodyId, rect, visible);
+    const COLORREF back = m_skinIni.GetColor(kControl, "MessageBackColor", kMessagePanelColour);
+
+    m_stcMessagePanel.Create(*this, rect, kBodyPanelId);
+    m_stcMessagePanel.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
+    m_stcMessagePanel.SetBackColor(back, kSkinNoColour, kSkinNoColour);
+    AddAnchor(kBodyPanelId, panelPlace, 1);
+    m_stcMessagePanel.Show(true);
+
+    // The text's place: the skin's, else the panel's; a panel stretched with the window (anchor
+    // 5: left, top, right and bottom distances) keeps the margin on every side.
+    std::vector<int> textPlace;
+    if (!ReadAnchor("MessageTextPosition", textPlace)) {
+        textPlace = panelPlace;
+        if (textPlace[0] == 5) {
+            for (std::size_t i = 1; i < textPlace.size(); ++i)
+                textPlace[i] += kMessageMargin;
+        }
+    }
+    // The skin's face at the message size, or at the interface's own size when that is larger.
+    platform::FontSpec spec = DefaultFont() ? DefaultFont()->Spec() : platform::FontSpec();
+    const int interfacePixels = spec.height == 0 ? kDefaultFontPixels : std::abs(spec.height);
+    spec.height = -std::max(interfacePixels,
+                            m_skinIni.GetInt(kControl, "MessageFontSize", kMessageFontPixels));
+    m_messageFont = platform::Font(spec);
+
+    m_stcMessage.Create(*this, rect, kBodyId);
+    m_stcMessage.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
+    m_stcMessage.SetTextFont(&m_messageFont);
+    m_stcMessage.SetWordWrap(true);
+    m_stcMessage.SetTextColor(m_skinIni.GetColor(kControl, "MessageNormalColor", kSkinNoColour),
+                              m_skinIni.GetColor(kControl, "MessageOverColor", kSkinNoColour),
+                              kSkinNoColour);
+    m_stcMessage.SetBackColor(back, kSkinNoColour, kSkinNoColour);
+    m_stcMessage.SetText(m_strMessage);
+    AddAnchor(kBodyId, textPlace, 1);
+    m_stcMessage.Show(true);
 }
 
 void CSystemMessageDlg::OnOK() {}

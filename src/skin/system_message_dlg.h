@@ -27,6 +27,8 @@ public:
     static constexpr int kTemplateId = 137;
     static constexpr int kTitleId = 1027;
     static constexpr int kBodyId = 1028;
+    // The cream panel behind a text body; the text sits inside it with a margin.
+    static constexpr int kBodyPanelId = 1029;
     static constexpr std::uint32_t kAutoCloseTimer = 1009;
 
     // Body modes.
@@ -50,6 +52,7 @@ public:
     CSkinButton& GetCloseButton() { return m_btnClose; }
     CStaticEx& GetTitleLabel() { return m_stcTitle; }
     CStaticEx& GetTextBody() { return m_stcMessage; }
+    CStaticEx& GetTextPanel() { return m_stcMessagePanel; }
     CHtmlCtrl& GetHtmlBody() { return m_htmlMessage; }
 
     // Does nothing: Enter does not close the dialog.
@@ -65,6 +68,7 @@ private:
     std::uint32_t CreateControls();
     // The five numbers of an anchored position; false unless there are exactly five.
     bool ReadAnchor(const char* key, std::vector<int>& values) const;
+    void CreateTextBody(const std::vector<int>& panelPlace);
 
     // Members go in the reverse order of their declaration: the skin reader, the bodies, the
     // texts, the title label, the Close button.
@@ -81,7 +85,9 @@ public:
 private:
     std::uint16_t m_nMode;
     CHtmlCtrl m_htmlMessage;
+    CStaticEx m_stcMessagePanel;
     CStaticEx m_stcMessage;
+    platform::Font m_messageFont;
     platform::Window m_bodyPlaceholder;
     CIniFile m_skinIni;
     DialogNotify m_notify;

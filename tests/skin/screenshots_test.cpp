@@ -205,6 +205,32 @@ CRect Anchored(const CIniFile& ini, const char* key, CSize size) {
     }
 }
 
+// The runs of rows inside `area` that hold ink (pixels far from `field`), top to bottom, each
+// with the columns its ink spans: one run per line of text.
+std::vector<CRect> InkLines(const WindowPicture& picture, const CRect& area, COLORREF field) {
+    std::vector<CRect> lines;
+    bool open = false;
+    for (int y = area.top; y < area.bottom; ++y) {
+        int left = area.right, right = area.left;
+        for (int x = area.left; x < area.right; ++x) {
+            if (Distance(picture.At(x, y), field) < 150) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+        }
+        if (left >= right) {
+            open = false;
+            continue;
+        }
+        if (!open) lines.push_back(CRect(left, y, right, y + 1));
+        open = true;
+        CRect& line = lines.back();
+        line.left = std::min(line.left, left);
+        line.right = std::max(line.right, right);
+        line.bottom = y + 1;
+    }
+    return lines;
+}
+
 TEST_F(Screenshots, SystemMessage) {
     g_strHtmlFormat =
         testsupport::ReadFile(g_Pack.GetFile(g_SkinIni.GetString("System", "HtmlFormat", "")));
@@ -241,6 +267,9 @@ TEST_F(Screenshots, SystemMessage) {
     const COLORREF client = file.GetColor("Define", "ClientColor", 0);
     const CRect clientArea(margins[0], margins[1], size.cx - margins[2], size.cy - margins[3]);
     const CRect body = Anchored(file, "MessagePosition", size);
+    const CRect textRect = Anchored(file, "MessageTextPosition", size);
+    const COLORREF kPanel = file.GetColor("Control", "MessageBackColor", 0);
+    std::vector<CRect> lines[2];
 
     for (const auto& [name, mode] :
          {std::pair{"system_message_text", 0}, {"system_message_html", 1}}) {
@@ -258,15 +287,32 @@ TEST_F(Screenshots, SystemMessage) {
         Settle();
         const WindowPicture picture = box.Grab();
         Shoot(name, picture, box.GetWindowRegion());
-        // The text body is a label on white; the HTML body draws its page over the client.
+        // The text body: the text in a margin inside its cream panel; the HTML body draws its
+        // page over the client.
         Layout layout{size, nullptr, frame};
-        layout.parts.push_back(mode == 0
-                                   ? LabelPart("message", body, RGB(255, 255, 255),
-                                               file.GetColor("Control", "MessageNormalColor", 0))
-                                   : DrawnPart("HTML body", body, client));
+        if (mode == 0) {
+            layout.parts.push_back(LabelPart("message", textRect, kPanel,
+                                             file.GetColor("Control", "MessageNormalColor", 0)));
+            layout.parts.push_back(ColourPart("message panel", body, kPanel));
+        } else {
+            layout.parts.push_back(DrawnPart("HTML body", body, client));
+        }
         layout.parts.push_back(ColourPart("client", clientArea, client));
         ExpectLayout(name, picture, layout);
+        // Inside the body's edge, which the HTML control draws sunken.
+        lines[mode] = InkLines(
+            picture, CRect(body.left + 4, body.top + 4, body.right - 4, body.bottom - 4), kPanel);
     }
+    // The same sentence in both modes: one line of text in one face and size, so it spans the
+    // same width and height; the HTML heading above it visibly taller. The text reads at the
+    // size of a message, not of a caption.
+    ASSERT_EQ(lines[0].size(), 1u);
+    ASSERT_EQ(lines[1].size(), 2u);
+    const CRect text = lines[0][0], heading = lines[1][0], paragraph = lines[1][1];
+    EXPECT_GE(text.Height(), 13);
+    EXPECT_NEAR(paragraph.Width(), text.Width(), 3);
+    EXPECT_NEAR(paragraph.Height(), text.Height(), 2);
+    EXPECT_GT(heading.Height(), paragraph.Height());
     g_strHtmlFormat.clear();
 }
 

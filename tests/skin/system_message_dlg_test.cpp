@@ -23,6 +23,8 @@ using namespace fixtures;
 
 constexpr std::uint32_t kNotify = WM_APP + 201;
 constexpr std::intptr_t kCode = 77;
+// The cream panel a text body sits on.
+constexpr COLORREF kPanel = RGB(0xFB, 0xF3, 0xDF);
 // "伺服器公告"
 constexpr char kNotice[] = "\xA6\xF8\xAA\x41\xBE\xB9\xA4\xBD\xA7\x69";
 
@@ -88,9 +90,14 @@ TEST_F(SystemMessage, TextBodyInAComposedSkinThatFollowsTheSize) {
         const CRect close = Anchored(*dialog, "ClosePosition");
         const CRect title = Anchored(*dialog, "TitlePosition");
         const CRect body = Anchored(*dialog, "MessagePosition");
+        const CRect text = Anchored(*dialog, "MessageTextPosition");
         EXPECT_EQ(InClient(*dialog, dialog->GetCloseButton()), close);
         EXPECT_EQ(InClient(*dialog, dialog->GetTitleLabel()), title);
-        EXPECT_EQ(InClient(*dialog, dialog->GetTextBody()), body);
+        EXPECT_EQ(InClient(*dialog, dialog->GetTextPanel()), body);
+        // The text keeps a margin inside its panel on every side.
+        EXPECT_EQ(InClient(*dialog, dialog->GetTextBody()),
+                  CRect(body.left + 12, body.top + 10, body.right - 12, body.bottom - 10));
+        EXPECT_EQ(InClient(*dialog, dialog->GetTextBody()), text);
         EXPECT_EQ(cx - close.left, 30); // keeps its place from the right edge
 
         const WindowPicture shown = dialog->Grab();
@@ -99,7 +106,8 @@ TEST_F(SystemMessage, TextBodyInAComposedSkinThatFollowsTheSize) {
         EXPECT_EQ(shown.At(close.left + 3, close.top + 3), strip->GetPixel(3, 3));
         EXPECT_EQ(shown.At(title.left + 1, title.top + 1),
                   sysmsg->GetColor("Control", "TitleBackColor", 0));
-        EXPECT_EQ(shown.At(body.left + 1, body.bottom - 2), RGB(255, 255, 255));
+        EXPECT_EQ(shown.At(body.left + 1, body.bottom - 2), kPanel);
+        EXPECT_EQ(shown.At(text.left + 1, text.bottom - 2), kPanel);
         // The frame's pieces at the corners, the key colour outside the shape.
         const auto corner = Picture("sm_br.bmp");
         EXPECT_EQ(shown.At(cx - 8, cy - 4), corner->GetPixel(8, 4));
@@ -125,9 +133,8 @@ TEST_F(SystemMessage, LabelsTakeTheDefaultInterfaceFont) {
     const COLORREF titleBack = sysmsg->GetColor("Control", "TitleBackColor", 0);
     const auto inks = [&] {
         auto dialog = Modeless(CSystemMessageDlg::kTextMode, kNotice);
-        return std::make_pair(
-            skintest::InkBounds(dialog->GetTitleLabel().Grab(), titleBack),
-            skintest::InkBounds(dialog->GetTextBody().Grab(), RGB(255, 255, 255)));
+        return std::make_pair(skintest::InkBounds(dialog->GetTitleLabel().Grab(), titleBack),
+                              skintest::InkBounds(dialog->GetTextBody().Grab(), kPanel));
     };
     const auto normal = inks();
     g_fontDefault.emplace(platform::Font().Spec().face, -22);
