@@ -48,6 +48,8 @@ constexpr int kCanvasHeight = 200;
 constexpr COLORREF kCreditColours[5] = {RGB(0xFB, 0xF3, 0xDF), RGB(0xC0, 0x1E, 0x1E),
                                         RGB(0x1E, 0x5A, 0x36), RGB(0x85, 0x4A, 0x22),
                                         RGB(0x3A, 0x24, 0x10)};
+// Lines fade in and out over this many rows at the roll's top and bottom.
+constexpr int kCreditFadeRows = 18;
 
 } // namespace
 
@@ -103,6 +105,7 @@ void CAboutDlg::CreateCredits(const CRect& place) {
     for (unsigned i = 0; i < 5; ++i)
         m_credits.SetColor(i, kCreditColours[i]);
     m_credits.SetTransparent(true);
+    m_credits.SetFade(kCreditFadeRows, kCreditColours[0]);
     m_credits.StartScrolling();
     m_credits.Show(true);
 }

@@ -112,8 +112,10 @@ TEST_F(About, CreditsRiseFromTheBottomOfTheirPanel) {
     // The rows of the line still being revealed are drawn again on every tick; above them
     // the picture only moves.
     const int revealing = 21;
+    // The rows where lines fade in and out at the top and the bottom change as they move.
+    const int fade = 18;
     int compared = 0;
-    for (int y = 0; y + 5 < before.height - revealing; ++y) {
+    for (int y = fade; y + 5 < before.height - revealing - fade; ++y) {
         for (int x = left; x < left + column; ++x) {
             ASSERT_EQ(after.At(x, y), before.At(x, y + 5)) << x << "," << y;
             ++compared;

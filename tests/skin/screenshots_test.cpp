@@ -89,14 +89,26 @@ TEST_F(Screenshots, About) {
                         {BitmapPart("OK", SkinPlace("About", "OKPosition"), *ok),
                          DrawnPart("hidden picture", CAboutDlg::kPictureRect)}};
     // The heading, the edition and the first logo in view, then the staff further on.
+    // Lines fade out at the roll's top and bottom edges: no glyph is cut there in full ink.
+    const CRect roll = SkinPlace("About", "CreditPosition");
+    const auto expectFadedEdges = [&](const std::string& name, const WindowPicture& shown) {
+        int strong = 0;
+        for (const int y : {roll.top, roll.bottom - 1}) {
+            for (int x = roll.left; x < roll.right; ++x)
+                strong += Distance(shown.At(x, y), RGB(0xFB, 0xF3, 0xDF)) >= 40;
+        }
+        EXPECT_EQ(strong, 0) << name << ": ink at the edge of the credits";
+    };
     Roll(box.GetCredits(), 230);
     WindowPicture picture = box.Grab();
     Shoot("about", picture, box.GetWindowRegion());
     ExpectLayout("about", picture, layout);
+    expectFadedEdges("about", picture);
     Roll(box.GetCredits(), 480);
     picture = box.Grab();
     Shoot("about_staff", picture, box.GetWindowRegion());
     ExpectLayout("about_staff", picture, layout);
+    expectFadedEdges("about_staff", picture);
     for (unsigned vk : CAboutDlg::kHiddenSequence) {
         Message key;
         key.id = WM_KEYDOWN;
