@@ -107,7 +107,8 @@ struct Hall {
 };
 
 Hall& TheHall() {
-    static Hall hall;
+    // Never destroyed: its windows would be torn down after the application at exit.
+    static Hall& hall = *new Hall;
     return hall;
 }
 

@@ -90,7 +90,8 @@ struct Stage : tablebench::TableWindowStage {
 };
 
 Stage& TheStage() {
-    static Stage stage;
+    // Never destroyed: its windows would be torn down after the application at exit.
+    static Stage& stage = *new Stage;
     return stage;
 }
 

@@ -102,7 +102,8 @@ struct Stage : tablebench::TableWindowStage {
 };
 
 Stage* ReadyStage(benchmark::State& state) {
-    static Stage stage;
+    // Never destroyed: its windows would be torn down after the application at exit.
+    static Stage& stage = *new Stage;
     if (stage.table) return &stage;
     state.SkipWithError("the program folder's package is needed (build program_folder)");
     return nullptr;
