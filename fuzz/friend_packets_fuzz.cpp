@@ -8,6 +8,8 @@
 #include "net/packet.h"
 #include "platform/core/text.h"
 
+#include "text_checks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,19 +18,6 @@
 #include <string>
 
 namespace {
-
-#define Check(condition)                                                                           \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "broken: %s (line %d)\n", #condition, __LINE__);                  \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
-
-void CheckText(const std::string& text, std::size_t limit) {
-    Check(text.size() <= limit);
-    Check(platform::Big5Truncate(text, text.size()).size() == text.size());
-}
 
 constexpr std::uint16_t kCommands[] = {NET_FRIEND_LIST, NET_FRIEND_EDIT_RESULT, NET_FRIEND_STATE,
                                        NET_PRIVATE_MSG};

@@ -9,6 +9,8 @@
 #include "net/packet.h"
 #include "platform/core/text.h"
 
+#include "text_checks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,21 +18,6 @@
 #include <string>
 
 namespace {
-
-// A broken rule names itself before the run ends.
-#define Check(condition)                                                                           \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "broken: %s (line %d)\n", #condition, __LINE__);                  \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
-
-// Within its limit and never ending in half a character.
-void CheckText(const std::string& text, std::size_t limit) {
-    Check(text.size() <= limit);
-    Check(platform::Big5Truncate(text, text.size()).size() == text.size());
-}
 
 void CheckState(const LobbyState& state) {
     for (const auto& [n, table] : state.Tables()) {
