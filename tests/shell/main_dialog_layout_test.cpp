@@ -291,13 +291,14 @@ bool HasDarkText(const WindowPicture& picture, const CRect& entry) {
 
 // Opens a button's menu and reads, for each entry that has a place, whether its caption is
 // drawn in dark ink (offered) or only greyed; the menu then ends without a choice.
-std::vector<bool> OfferedEntries(LaidOutDialog& dialog, int button) {
+// The picture of each menu is written as main_dialog_menu_<name>.
+std::vector<bool> OfferedEntries(LaidOutDialog& dialog, int button, const std::string& name) {
     std::vector<bool> dark;
     dialog.onMenu = [&](CMenuXPPopup& popup) {
         const WindowPicture picture = popup.Grab();
         for (const CRect& r : popup.EntryRects())
             if (r.Height() > 10) dark.push_back(HasDarkText(picture, r));
-        Shoot("main_dialog_menu_" + std::to_string(button), picture, Region());
+        Shoot("main_dialog_menu_" + name, picture, Region());
         popup.EndPopup(0);
     };
     SendMessage(dialog.Handle(), Message{WM_COMMAND, MakeWParam(button, 0), 0});
@@ -309,18 +310,18 @@ TEST_F(MainDialogLayout, TheCharacterMenuWithoutAnAccountGreysAllButTheOwnPhrase
     auto dialog = Make();
     // The entries (the side bar has no place of its own): the stock icons, FaceDIY, the
     // upload, then the own phrases.
-    EXPECT_EQ(OfferedEntries(*dialog, CQinvar16Dlg::IDC_SELECTROLE),
+    EXPECT_EQ(OfferedEntries(*dialog, CQinvar16Dlg::IDC_SELECTROLE, "role"),
               (std::vector<bool>{false, false, false, true}));
     // With an account the FaceDIY and upload entries are offered (no stock icons are loaded).
     g_strAccount = "alice";
-    EXPECT_EQ(OfferedEntries(*dialog, CQinvar16Dlg::IDC_SELECTROLE),
+    EXPECT_EQ(OfferedEntries(*dialog, CQinvar16Dlg::IDC_SELECTROLE, "role"),
               (std::vector<bool>{false, true, true, true}));
 }
 
 TEST_F(MainDialogLayout, TheInformationMenuGreysWhatNeedsTheConnection) {
     auto dialog = Make();
     // Feedback, buy time; connection time, points, time, serial, statistics; ranking, centre.
-    EXPECT_EQ(OfferedEntries(*dialog, CQinvar16Dlg::IDC_SYSTEMMENU),
+    EXPECT_EQ(OfferedEntries(*dialog, CQinvar16Dlg::IDC_SYSTEMMENU, "system"),
               (std::vector<bool>{true, false, false, false, false, false, false, true, true}));
 }
 

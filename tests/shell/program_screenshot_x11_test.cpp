@@ -1,9 +1,10 @@
 // The program as a player first sees it, on a real X server: the client started from a copy of
 // the built program folder against the test server, the splash gone, the main window with the
-// welcome screen and the local server listed. The screen is saved as
-// <build>/screenshots/main_dialog_welcome.png for people to look at, and its layout is checked
-// by pixel reads: the welcome picture where the screen area must be, the form's edits, the
-// server list with one entry and empty below it, the clock's label, nothing of the splash left.
+// welcome screen and the local server listed. The window is saved as main_dialog_welcome.png in
+// $QINVAR_SCREENSHOT_DIR (else <build>/screenshots/) for people to look at, and its layout is
+// checked by pixel reads: the welcome picture where the screen area must be, the form's edits,
+// the server list with one entry and empty below it, the clock's label, nothing of the splash
+// left.
 // Runs under Xvfb (a CTest entry starts it with xvfb-run); elsewhere it skips.
 #include "foundation/ini_file.h"
 #include "foundation/pack.h"
@@ -134,8 +135,13 @@ TEST_F(ProgramScreenshot, MainWindowWithTheWelcomeScreenListingTheLocalServer) {
         if (onScreenArea(shot, list.left + 80, list.top + 12) != listBack) break;
         QTest::qWait(100);
     }
-    QDir().mkpath(QString::fromStdString(BinDir() + "/../screenshots"));
-    shot.save(QString::fromStdString(BinDir() + "/../screenshots/main_dialog_welcome.png"));
+    // The main window alone, where the screenshot run collects the pictures, else with the
+    // build's other pictures.
+    const char* dir = std::getenv("QINVAR_SCREENSHOT_DIR");
+    const std::string folder = dir && *dir ? dir : BinDir() + "/../screenshots";
+    QDir().mkpath(QString::fromStdString(folder));
+    shot.copy(left, top, kWindowWidth, kWindowHeight)
+        .save(QString::fromStdString(folder + "/main_dialog_welcome.png"));
 
     EXPECT_NE(onScreenArea(shot, list.left + 80, list.top + 12), listBack)
         << "no server in the list";

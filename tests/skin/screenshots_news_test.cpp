@@ -133,7 +133,7 @@ TEST_F(NewsScreenshots, FriendTree) {
     tree.Show(true);
     Settle();
     const WindowPicture picture = panel.Grab();
-    Shoot("friend_tree", picture, Region());
+    Shoot("tree_groups", picture, Region());
     // Six rows, each with its picture and its caption.
     std::vector<TreeNode> rows;
     for (TreeNode group : tree.Children(0)) {
@@ -151,7 +151,7 @@ TEST_F(NewsScreenshots, FriendTree) {
                                   RGB(0xFF, 0xFF, 0xFF)));
     }
     parts.push_back(ColourPart("panel", CRect(1, 1, 199, 6), kPanel));
-    ExpectLayout("friend_tree", picture, {CSize(200, 300), nullptr, parts});
+    ExpectLayout("tree_groups", picture, {CSize(200, 300), nullptr, parts});
     EXPECT_EQ(tree.GetGroupCount("friend"), 3);
 }
 
