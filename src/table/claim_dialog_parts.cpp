@@ -11,6 +11,10 @@ namespace claim_dialog {
 
 namespace {
 
+// The digits' character height in pixels (negative: without the line spacing): they fill most
+// of the 20-pixel field.
+constexpr int kCountdownFontHeight = -20;
+
 std::string SecondsText(int seconds) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", seconds);
@@ -36,12 +40,21 @@ bool SkinButton(CSkinButton& button, CSkinDialog& dialog, const CIniFile& skinIn
     return true;
 }
 
+platform::Font CountdownFont() {
+    platform::FontSpec spec;
+    if (const platform::Font* font = DefaultFont()) spec.face = font->Spec().face;
+    if (spec.face.empty()) spec.face = platform::Font().Spec().face;
+    spec.height = kCountdownFontHeight;
+    spec.weight = platform::FW_BOLD;
+    return platform::Font(spec);
+}
+
 void SetUpCountdownLabel(CStaticEx& label, CSkinDialog& dialog, const CIniFile& skinIni,
-                         int seconds) {
+                         int seconds, const platform::Font& font) {
     std::vector<int> place;
     skinIni.GetIntArray(kControlSection, "TimerPosition", place);
     if (place.size() != 5) return;
-    label.SetTextFont(DefaultFont());
+    label.SetTextFont(&font);
     label.SetTextColor(skinIni.GetColor(kControlSection, "TimerTextColor", kSkinNoColour),
                        kSkinNoColour, kSkinNoColour);
     label.SetBackColor(skinIni.GetColor(kControlSection, "TimerBackColor", kSkinNoColour),

@@ -27,9 +27,13 @@ bool LoadDialogSkin(CSkinDialog& dialog, const char* section, const char* key, C
 // notifications go to the dialog itself, which ignores them. False when it does not load.
 bool SkinButton(CSkinButton& button, CSkinDialog& dialog, const CIniFile& skinIni,
                 const std::string& name, const char* defaultBitmap = "");
-// The countdown label from "TimerPosition" (hidden unless it holds five values).
+// The countdown's face: the interface's own, bold and tall enough to be read at a glance
+// beside the buttons.
+platform::Font CountdownFont();
+// The countdown label from "TimerPosition" (hidden unless it holds five values), drawn in
+// `font` (kept by the dialog for as long as the label).
 void SetUpCountdownLabel(CStaticEx& label, CSkinDialog& dialog, const CIniFile& skinIni,
-                         int seconds);
+                         int seconds, const platform::Font& font);
 // Raises `seconds` to the minimum and starts the countdown timer, one tick a second.
 void StartCountdown(CSkinDialog& dialog, int& seconds);
 // One tick of a countdown: lowers `seconds`; true (the label showing "0") once it goes below

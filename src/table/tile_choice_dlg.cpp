@@ -62,7 +62,8 @@ std::uint32_t CTileChoiceDlg::CreateControls() {
             mask |= claim_dialog::kFailCancel;
         }
     }
-    claim_dialog::SetUpCountdownLabel(m_stcTimer, *this, m_skinIni, m_nSeconds);
+    m_countdownFont = claim_dialog::CountdownFont();
+    claim_dialog::SetUpCountdownLabel(m_stcTimer, *this, m_skinIni, m_nSeconds, m_countdownFont);
 
     if (!m_picture.Create(m_look.pictureWidth, m_look.pictureHeight)) return mask | kFailPicture;
     BuildPicture();

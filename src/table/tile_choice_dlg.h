@@ -69,6 +69,7 @@ private:
 
     Look m_look;
     std::uint32_t m_failures = 0;
+    platform::Font m_countdownFont; // before the label, which draws with it
     CStaticEx m_stcTimer;
     CSkinButton m_btnCancel;
     std::array<CTileChoiceButton, kMaxChoices> m_btnChoices;

@@ -62,7 +62,8 @@ std::uint32_t CWaitActionDlg::CreateControls() {
     for (int i = 0; i < kActionCount; ++i)
         if (!claim_dialog::SkinButton(m_btnActions[i], *this, m_skinIni, kActions[i].name))
             mask |= 0x4u << i;
-    claim_dialog::SetUpCountdownLabel(m_stcTimer, *this, m_skinIni, m_nSeconds);
+    m_countdownFont = claim_dialog::CountdownFont();
+    claim_dialog::SetUpCountdownLabel(m_stcTimer, *this, m_skinIni, m_nSeconds, m_countdownFont);
     return mask;
 }
 

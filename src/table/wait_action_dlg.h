@@ -64,6 +64,7 @@ private:
     platform::Window* m_pOwner = nullptr;
     bool m_bReported = false;
     std::uint32_t m_failures = 0;
+    platform::Font m_countdownFont; // before the label, which draws with it
     CStaticEx m_stcTimer;
     CSkinButton m_btnCancel;
     std::array<CSkinButton, kActionCount> m_btnActions;
