@@ -1,8 +1,10 @@
 // The friend list's windows as the default skin draws them, checked where each part must be:
 // the private chat (frame, partner and clock in the title band, the log with its lines and
-// emoticons, the input, the buttons), the history page, and the friend tree with its two
-// groups. The pictures go to $QINVAR_SCREENSHOT_DIR when that is set.
+// emoticons, the input, the buttons), the history page, the friend tree with its two groups
+// and the dialog that adds a name. The pictures go to $QINVAR_SCREENSHOT_DIR when that is set.
 #include "friend_windows_fixture.h"
+#include "lobby/add_friend_dlg.h"
+#include "skin_default_font.h"
 #include "window/engine_sanitizer.h"
 
 #include "foundation/ini_file.h"
@@ -13,6 +15,8 @@
 #include "skin/tree_ctrl_ex.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -26,15 +30,19 @@ constexpr COLORREF kClient = RGB(0xF4, 0xE9, 0xCC);
 struct FriendScreens : FriendWindows {
     CImageList pictures;
     CIniFile skinFile;
+    // The faces start-up sets, so that the pictures show what the player sees.
+    std::optional<fixtures::SkinDefaultFont> font;
 
     void SetUp() override {
         FriendWindows::SetUp();
         if (HasFatalFailure()) return;
+        font.emplace();
         ASSERT_TRUE(pictures.Load(g_Pack.GetFile("iconlist.bmp"), 16, CLR_SKIN_KEY));
         g_Emoticons.SetImageList(&pictures);
         g_Emoticons.LoadCodes(g_ConfigStore);
     }
     void TearDown() override {
+        font.reset();
         g_Emoticons.RemoveAll();
         g_Emoticons.SetImageList(nullptr);
         FriendWindows::TearDown();
@@ -127,6 +135,7 @@ TEST_F(FriendScreens, TheFriendTreeWithItsGroups) {
     // The tree as the main dialog fills it: the two groups, each player's picture its state.
     CTreeCtrlEx tree;
     ASSERT_TRUE(tree.Create(main, CRect(10, 10, 190, 260), 1111));
+    if (const platform::Font* face = DefaultFont()) tree.SetFont(*face);
     CImage strip;
     ASSERT_TRUE(LoadPictureFile(g_Pack.GetFile("friend_icon.bmp"), strip));
     tree.SetImageList(strip.View(), CLR_SKIN_KEY);
@@ -159,6 +168,28 @@ TEST_F(FriendScreens, TheFriendTreeWithItsGroups) {
     EXPECT_GT(drawnRows, 20);
     EXPECT_EQ(tree.GetGroupCount(friends), 3);
     EXPECT_EQ(tree.GetGroupCount(black), 1);
+}
+
+TEST_F(FriendScreens, TheAddFriendDialog) {
+    CAddFriendDlg dialog(true, &main);
+    ASSERT_TRUE(dialog.Create());
+    dialog.Show(true);
+    dialog.GetEdit().SetText("Amy");
+    Settle();
+    EXPECT_EQ(dialog.GetFailureMask(), 0u);
+    const WindowPicture picture = dialog.Grab();
+    Shoot("add_friend", picture, dialog.GetWindowRegion());
+    const auto skin = SkinPicture("AddFriend", "GoodFriendBmp");
+    const auto add = SkinPicture("AddFriend", "AddBmp");
+    const auto cancel = SkinPicture("AddFriend", "CancelBmp");
+    ASSERT_TRUE(skin && add && cancel);
+    Layout layout{screenshot::SizeOf(*skin), skin.get(), {}};
+    layout.parts.push_back(BitmapPart("Add", SkinPlace("AddFriend", "AddPosition"), *add));
+    layout.parts.push_back(BitmapPart("Cancel", SkinPlace("AddFriend", "CancelPosition"), *cancel));
+    layout.parts.push_back(LabelPart("Account", SkinPlace("AddFriend", "AccountPosition"),
+                                     RGB(0xFB, 0xF3, 0xDF), RGB(0x3A, 0x24, 0x10)));
+    ExpectLayout("add_friend", picture, layout);
+    EXPECT_TRUE(warnings.empty());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "net/network_client.h"
 #include "skin/default_skin.h"
 #include "skin/screenshot_layout.h"
+#include "skin_default_font.h"
 #include "support/net_frames.h"
 #include "window/window_fixtures.h"
 
@@ -35,7 +36,7 @@ using lobbytest::Type;
 
 // ---- The password prompt ----
 
-struct PasswordPrompt : skintest::DefaultSkin {};
+struct PasswordPrompt : fixtures::DefaultSkinWithFont {};
 
 TEST_F(PasswordPrompt, AnswersWithTheTypedTextOnOkAndNothingOnCancel) {
     // "Ab 中1" typed; 中 is A4 A4 in Big5.
@@ -109,7 +110,7 @@ TEST_F(PasswordPrompt, ShowsItsCardTheEditAndBothButtons) {
 
 // ---- The waiting box against a game server on 127.0.0.1 ----
 
-struct WaitingBox : skintest::DefaultSkin {
+struct WaitingBox : fixtures::DefaultSkinWithFont {
     testsupport::GameServerPeer server;
     skintest::MainDialog lobby;
     std::unique_ptr<CWaitSessionDlg> box;
@@ -286,7 +287,7 @@ TEST(ProgressText, TableRoundHandAndWinds) {
             << c.table << " " << c.round << " " << c.hand << " " << int(c.winds);
 }
 
-struct ProgressBox : skintest::DefaultSkin {
+struct ProgressBox : fixtures::DefaultSkinWithFont {
     std::unique_ptr<CProgressDlg> Open(std::uint8_t percent) {
         auto box = std::make_unique<CProgressDlg>(&main);
         box->m_wTable = 12;

@@ -5,6 +5,7 @@
 
 #include "foundation/ini_file.h"
 #include "platform/gfx/gdi.h"
+#include "skin/default_skin.h"
 #include "skin/shell_services.h"
 
 #include <optional>
@@ -25,6 +26,21 @@ public:
 
 private:
     std::optional<platform::Font> saved_;
+};
+
+// The default skin with its default font installed, as start-up leaves them: a window's
+// picture shows the faces the player sees.
+struct DefaultSkinWithFont : skintest::DefaultSkin {
+    std::optional<SkinDefaultFont> font;
+
+    void SetUp() override {
+        DefaultSkin::SetUp();
+        font.emplace();
+    }
+    void TearDown() override {
+        font.reset();
+        DefaultSkin::TearDown();
+    }
 };
 
 } // namespace fixtures

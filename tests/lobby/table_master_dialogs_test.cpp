@@ -7,6 +7,7 @@
 #include "platform/core/system.h"
 #include "skin/default_skin.h"
 #include "skin/screenshot_layout.h"
+#include "skin_default_font.h"
 #include "window/window_fixtures.h"
 
 #include <QTest>
@@ -30,7 +31,7 @@ using lobbytest::Click;
 using lobbytest::ModalDriver;
 using lobbytest::Type;
 
-struct SettingsDialog : skintest::DefaultSkin {
+struct SettingsDialog : fixtures::DefaultSkinWithFont {
     // The dialog as the waiting room fills it.
     static void Fill(Dlg& dlg) {
         dlg.m_nBase = 500;
@@ -208,7 +209,7 @@ TEST_F(SettingsDialog, ShowsTheSettingsInTheirFields) {
 
 // ---- The new-master picture ----
 
-struct NewMaster : skintest::DefaultSkin {};
+struct NewMaster : fixtures::DefaultSkinWithFont {};
 
 TEST_F(NewMaster, ClosesItselfAfterItsDurationCentredAboveTheOwner) {
     CToBeMasterDlg box(&main);
