@@ -5,6 +5,7 @@
 #include "wait_wnd_fixture.h"
 
 #include "media/jpeg_codec.h"
+#include "program_wallpaper.h"
 #include "seat_art_fixture.h"
 #include "skin/screenshot_layout.h"
 
@@ -760,6 +761,7 @@ TEST_F(WaitRoom, ScreenshotOfAFullTable) {
     g_TableSettings.mode = 0;
     g_Users[0].m_strName = "\xA7\xDA\xAA\xBA\xA6\x57\xA6\x72"; // 我的名字
     g_Users[0].m_llPoints = 1234567;
+    fixtures::ListProgramWallpaper();
     Open();
     // A face of every part's first style on a warm gradient.
     const std::string face = "B9AD8F0E8C8A0" + std::string("2UU2UU2UU2UU2UU2UU2UU");
@@ -810,6 +812,7 @@ TEST_F(WaitRoom, ScreenshotOfAFullTable) {
 TEST_F(WaitRoom, ScreenshotOfATableWaitingForPlayers) {
     g_Users[0].m_byMaster = 1;
     g_TableSettings.mode = 1;
+    fixtures::ListProgramWallpaper();
     Open();
     Seat({MakePlayer(0, 0xFFFC, 2, "\xB9\x71\xB8\xA3", 20)}); // 電腦
     fixtures::Settle();

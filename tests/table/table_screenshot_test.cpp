@@ -6,6 +6,7 @@
 #include "hand_recording.h"
 #include "table_fixture.h"
 
+#include "lobby/program_wallpaper.h"
 #include "skin/screenshot_layout.h"
 #include "table/table_layout.h"
 #include "table/table_painter.h"
@@ -41,6 +42,7 @@ TEST_F(TableScreenshot, EveryPartInItsPlaceInTheMiddleOfAHand) {
     g_wUserID = recording.ownUser;
     g_Users[0].m_wUserID = recording.ownUser;
     g_Users[0].m_dwAccountID = recording.ownAccount;
+    fixtures::ListProgramWallpaper();
     Open();
     TableTestAccess::SetAutoPlayFlag(*table, true);
     for (const std::string& packet : recording.packets) {
