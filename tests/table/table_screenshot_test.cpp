@@ -7,7 +7,9 @@
 #include "table_fixture.h"
 
 #include "lobby/program_wallpaper.h"
+#include "lobby/seat_picture.h"
 #include "skin/screenshot_layout.h"
+#include "skin/stock_icons.h"
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 
@@ -34,7 +36,23 @@ CRect SkinPlace(const char* key) {
     return screenshot::SkinPlace("GamesScreen", key);
 }
 
-class TableScreenshot : public TableWindow {};
+class TableScreenshot : public TableWindow {
+protected:
+    void TearDown() override {
+        if (savedIcons_ >= 0) g_nIconCount = savedIcons_;
+        TableWindow::TearDown();
+    }
+    // The seats' pictures from the program's stock-icon strip, as the program sets it up.
+    void UseStockIcons() {
+        const CImage* strip = StockIconStrip();
+        ASSERT_NE(strip, nullptr);
+        savedIcons_ = g_nIconCount;
+        g_nIconCount = strip->GetWidth() / kSeatPictureSize - 9;
+    }
+
+private:
+    int savedIcons_ = -1;
+};
 
 TEST_F(TableScreenshot, EveryPartInItsPlaceInTheMiddleOfAHand) {
     const HandRecording recording = RecordOneHand(3);
@@ -43,6 +61,7 @@ TEST_F(TableScreenshot, EveryPartInItsPlaceInTheMiddleOfAHand) {
     g_Users[0].m_wUserID = recording.ownUser;
     g_Users[0].m_dwAccountID = recording.ownAccount;
     fixtures::ListProgramWallpaper();
+    UseStockIcons();
     Open();
     TableTestAccess::SetAutoPlayFlag(*table, true);
     for (const std::string& packet : recording.packets) {
