@@ -11,6 +11,7 @@
 #include "table/game_log.h"
 #include "table/result_board.h"
 #include "testserver/rules/hand_notation.h"
+#include "testserver/rules/tai_table.h"
 
 #include <algorithm>
 #include <atomic>
@@ -210,15 +211,15 @@ TEST_F(StackedEndToEnd, ChowKongReadyAndWinsAreAnsweredThroughTheBarAndChoosers)
     ScriptChoices();
     player->holdContinue = true;
 
-    // The ready hand: each of its patterns gets a name, every second one marked red.
+    // The ready hand: each of its patterns gets its name, every second one marked red.
     ASSERT_TRUE(PumpUntil([&] { return (*places)[0] >= 0; }));
     const std::vector<std::pair<int, int>> items = ReadyHandPatterns((*places)[0]);
     ASSERT_FALSE(items.empty());
     ASSERT_LE(items.size(), std::size_t(result_board::kTaiLines));
     for (std::size_t k = 0; k < items.size(); ++k)
         g_ConfigStore.WriteString("TaiName", std::to_string(items[k].first),
-                                  std::string(k % 2 ? "@" : "") + "pattern " +
-                                      std::to_string(items[k].first));
+                                  std::string(k % 2 ? "@" : "") +
+                                      rules::TaiPatternOf(items[k].first).name);
     // Its board: the lines in the pattern boxes, in the names' colours, nothing below them.
     ASSERT_TRUE(
         PumpUntil([&] { return Table() && Table()->GetPrompt() == kPromptContinue; }, 40000))
