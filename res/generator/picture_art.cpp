@@ -34,29 +34,42 @@ bool DrawPictureArt(const ArtEntry& entry, Artwork& art, QString&) {
 }
 
 bool DrawLogoArt(const ArtEntry& entry, Artwork& art, QString&) {
-    QImage image = art::NewImage(entry.width, entry.height, QColor(0xC0, 0xC0, 0xC0));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    // Everything is drawn on black first, so no edge blends into the silver that is left out.
+    // A parchment badge in a wood rim with a gold inner line, the name in felt green and the
+    // line under it in wood: it sits on the cream of the credits panel like a printed seal.
+    // Drawn soft, then keyed hard, so no edge blends into the silver that is left out.
+    art::SoftSheet sheet(entry.width, entry.height);
+    QPainter& p = sheet.Painter();
     const QRectF badge(2, 2, entry.width - 4, entry.height - 4);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0));
+    p.setPen(QPen(art::kWood, 2));
+    p.setBrush(QColor(0xF1, 0xE2, 0xBE));
     p.drawRoundedRect(badge, 8, 8);
-    p.setPen(QPen(art::kGold, 2));
+    p.setPen(QPen(art::kGold, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(badge.adjusted(3, 3, -3, -3), 6, 6);
+    p.drawRoundedRect(badge.adjusted(4, 4, -4, -4), 5, 5);
     const double tile = entry.height * 0.6;
     art::DrawTile(p, QRectF(12, (entry.height - tile * 1.3) / 2, tile, tile * 1.3),
                   entry.Value(QStringLiteral("mark"), QStringLiteral("發")),
                   QColor(0x1A, 0x7A, 0x3A));
     const QRect textRect(int(20 + tile), 6, int(entry.width - tile - 28), entry.height / 2);
-    art::DrawShadowText(p, textRect, entry.Value(QStringLiteral("text")),
-                        art::KaiFont(entry.height / 3), art::kGoldLight);
-    art::DrawShadowText(p, textRect.translated(0, entry.height / 2 - 8),
-                        entry.Value(QStringLiteral("sub")), art::SansFont(entry.height / 6, true),
-                        art::kGold);
-    p.end();
+    p.setFont(art::KaiFont(entry.height / 3));
+    p.setPen(art::kFelt);
+    p.drawText(textRect, Qt::AlignCenter, entry.Value(QStringLiteral("text")));
+    p.setFont(art::SansFont(entry.height / 6, true));
+    p.setPen(art::kWood);
+    p.drawText(textRect.translated(0, entry.height / 2 - 8), Qt::AlignCenter,
+               entry.Value(QStringLiteral("sub")));
+    QImage image = sheet.Keyed();
+    // The key of the credits is silver, not magenta; silver drawn inside is nudged off it.
+    const QRgb silver = qRgb(0xC0, 0xC0, 0xC0);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (row[x] == silver)
+                row[x] = qRgb(0xC1, 0xC0, 0xC0);
+            else if (row[x] == art::kKey.rgb())
+                row[x] = silver;
+        }
+    }
     art.frames.push_back(image);
     return true;
 }

@@ -50,6 +50,12 @@ constexpr COLORREF kCreditColours[5] = {RGB(0xFB, 0xF3, 0xDF), RGB(0xC0, 0x1E, 0
                                         RGB(0x3A, 0x24, 0x10)};
 // Lines fade in and out over this many rows at the roll's top and bottom.
 constexpr int kCreditFadeRows = 18;
+// Room under each line: the Chinese glyphs fill the whole height of their font, so lines one
+// font height apart would touch.
+constexpr int kCreditLineSpacing = 6;
+// The headings in the brush face of the box's title (標楷體), at its own weight: a bold drawn
+// over the Chinese glyphs smudges their strokes.
+constexpr char kHeadingFace[] = "\xBC\xD0\xB7\xA2\xC5\xE9";
 
 } // namespace
 
@@ -102,6 +108,9 @@ void CAboutDlg::CreateCredits(const CRect& place) {
         [](const std::string& name, CDib& bitmap) { return LoadProgramBitmap(name, bitmap); });
     m_credits.SetCredits(CreditsText(description, product, g_strEdition), kSeparator);
     m_credits.SetSpeed(kCreditsSpeedIndex, 0);
+    m_credits.SetLineSpacing(kCreditLineSpacing);
+    for (unsigned i = 0; i < 3; ++i)
+        m_credits.SetFace(i, kHeadingFace, platform::FW_NORMAL);
     for (unsigned i = 0; i < 5; ++i)
         m_credits.SetColor(i, kCreditColours[i]);
     m_credits.SetTransparent(true);

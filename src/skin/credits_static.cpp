@@ -10,8 +10,6 @@ namespace {
 constexpr COLORREF kSilver = RGB(0xC0, 0xC0, 0xC0);
 constexpr unsigned kLineFormat =
     platform::DT_CENTER | platform::DT_SINGLELINE | platform::DT_NOPREFIX;
-constexpr int kWeightHeading = 700;
-constexpr int kWeightBody = 100;
 
 int HeightIndexOf(CCreditStatic::LineKind kind) {
     return kind == CCreditStatic::kBody ? 3 : static_cast<int>(kind);
@@ -96,6 +94,17 @@ void CCreditStatic::SetTextHeight(unsigned index, int height) {
     fonts_[index].reset();
 }
 
+void CCreditStatic::SetFace(unsigned index, const std::string& big5Face, int weight) {
+    if (index >= 4) return;
+    faces_[index] = big5Face;
+    weights_[index] = weight;
+    fonts_[index].reset();
+}
+
+void CCreditStatic::SetLineSpacing(int rows) {
+    lineSpacing_ = std::max(0, rows);
+}
+
 void CCreditStatic::SetEscape(unsigned index, char code) {
     if (index < 4) codes_[index] = code;
 }
@@ -142,9 +151,9 @@ const platform::Font& CCreditStatic::FontFor(int heightIndex) {
     std::optional<platform::Font>& font = fonts_[heightIndex];
     if (!font) {
         platform::FontSpec wanted;
-        wanted.face = "Arial";
+        wanted.face = faces_[heightIndex];
         wanted.height = textHeights_[heightIndex];
-        wanted.weight = heightIndex == 3 ? kWeightBody : kWeightHeading;
+        wanted.weight = weights_[heightIndex];
         font.emplace(wanted);
     }
     return *font;
@@ -208,6 +217,8 @@ void CCreditStatic::DrawTick() {
     const platform::Font* font = nullptr;
     COLORREF colour = 0;
     std::string drawn;
+    // A blank is as tall as the text before it, without the room under a line.
+    if (current_.empty()) lineHeight_ = textHeight_;
     if (!current_.empty()) {
         const LineKind kind = KindOf(current_);
         if (kind == kPicture) {
@@ -230,7 +241,8 @@ void CCreditStatic::DrawTick() {
             const int index = HeightIndexOf(kind);
             font = &FontFor(index);
             colour = colours_[kind == kBody ? 4 : index + 1];
-            lineHeight_ = textHeights_[index];
+            textHeight_ = textHeights_[index];
+            lineHeight_ = textHeight_ + lineSpacing_;
             drawn = kind == kBody ? current_ : current_.substr(0, current_.size() - 1);
         }
     }
@@ -329,7 +341,7 @@ void CCreditStatic::BuildStillPage() {
         CRect place(0, y, client.Width(), client.Height());
         platform::DrawText(work_.View(), font, drawn, place, kLineFormat,
                            colours_[kind == kBody ? 4 : index + 1]);
-        y += drawn.empty() ? font.Height() : font.MeasureText(drawn).cy;
+        y += (drawn.empty() ? font.Height() : font.MeasureText(drawn).cy) + lineSpacing_;
     }
 }
 

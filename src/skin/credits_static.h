@@ -2,7 +2,8 @@
 // column centred in the control; the last byte of a line makes it a heading of one of three
 // sizes (bytes 9, 10, 13 at first), a picture ("^": the text before it names one of the
 // program's bitmaps) or, for any other byte, a body line; an empty line is a blank as tall as
-// the line before it. A line stays for as many ticks as its font is tall; the list repeats.
+// the text line before it. A text line stays for as many ticks as its font is tall (plus the line
+// spacing); the list repeats.
 // Behind the lines: a solid colour, a horizontal gradient or a tiled background picture. While
 // stopped the control shows a still first page of the list.
 #pragma once
@@ -46,6 +47,12 @@ public:
     void SetColor(unsigned index, COLORREF colour);
     // Font heights in pixels: 0 to 2 the headings from the largest, 3 body text.
     void SetTextHeight(unsigned index, int height);
+    // Font faces (Big5) and weights: 0 to 2 the headings from the largest (bold "Arial" at
+    // first), 3 body text (light "Arial").
+    void SetFace(unsigned index, const std::string& big5Face, int weight);
+    // Rows of room under every text line, so that a face whose glyphs fill their height does
+    // not touch the next line (0, the default: a line is as tall as its font).
+    void SetLineSpacing(int rows);
     // The last bytes marking: 0 to 2 the headings from the largest, 3 a picture.
     void SetEscape(unsigned index, char code);
     // 0 solid; 1 background colour to black, 2 to white, 3 black to it, 4 white to it.
@@ -84,6 +91,9 @@ private:
 
     COLORREF colours_[5];
     int textHeights_[4] = {21, 19, 17, 15};
+    int lineSpacing_ = 0;
+    std::string faces_[4] = {"Arial", "Arial", "Arial", "Arial"};
+    int weights_[4] = {700, 700, 700, 100};
     char codes_[4] = {9, 10, 13, '^'};
     int speeds_[3] = {70, 40, 10};
     unsigned speedIndex_ = 1;
@@ -93,6 +103,7 @@ private:
     std::size_t next_ = 0;
     int revealed_ = 0;
     int lineHeight_ = 15;
+    int textHeight_ = 15; // of the last text line, without the spacing
     bool measure_ = false;
     CImage picture_;
     int pictureX_ = 0;

@@ -5,15 +5,24 @@
 #include "platform/ui/display.h"
 #include "platform/ui/window.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBoxWidth = 360;
 constexpr int kBoxHeight = 130;
 // Drawn in code in the skin's colours, since the skin's pictures may be what is missing: a
-// wooden frame, a dark title band with a gold rule, a cream body and a felt button.
+// wooden frame, a dark title band with the program's name over a gold rule, a cream body with
+// a red-dragon tile beside the text (as the skinned boxes show one), and a felt button.
 constexpr int kFrameWidth = 3;
 constexpr int kBandBottom = 26;
+constexpr CRect kTitle(12, kFrameWidth, kBoxWidth - 12, kBandBottom);
+constexpr CRect kTile(20, 40, 46, 74);
+constexpr CRect kText(60, kBandBottom + 8, kBoxWidth - 16, 84);
 constexpr CRect kOkButton(140, 92, 220, 118);
+constexpr char kTitleText[] = "Qinvar16";
+// "中", the red dragon.
+constexpr char kTileFace[] = "\xA4\xA4";
 constexpr COLORREF kWoodDark = RGB(0x2E, 0x16, 0x06);
 constexpr COLORREF kWood = RGB(0x85, 0x4A, 0x22);
 constexpr COLORREF kHeader = RGB(0x4A, 0x2A, 0x12);
@@ -24,6 +33,17 @@ constexpr COLORREF kInk = RGB(0x3A, 0x24, 0x10);
 constexpr COLORREF kFelt = RGB(0x1E, 0x5A, 0x36);
 constexpr COLORREF kFeltLight = RGB(0x2F, 0x7A, 0x4B);
 constexpr COLORREF kFeltDark = RGB(0x12, 0x40, 0x26);
+constexpr COLORREF kIvory = RGB(0xFA, 0xF6, 0xE8);
+constexpr COLORREF kTileEdge = RGB(0xB8, 0xA8, 0x88);
+constexpr COLORREF kTileBack = RGB(0x1F, 0x7A, 0x55);
+constexpr COLORREF kDragonRed = RGB(0xC0, 0x1E, 0x1E);
+// Latin in the interface's sans face, Chinese falling back to the Ming face.
+constexpr char kFace[] = "Arial";
+constexpr int kTextPixels = -14;
+constexpr int kCaptionPixels = -13;
+constexpr int kTilePixels = -20;
+// 標楷體: the tile's face in the brush face the table's tiles are drawn in.
+constexpr char kTileFontFace[] = "\xBC\xD0\xB7\xA2\xC5\xE9";
 constexpr std::uint32_t kUnattendedTimer = 1;
 constexpr unsigned kUnattendedMs = 500;
 
@@ -42,10 +62,13 @@ protected:
         dc.FillSolidRect(CRect(inside.left, inside.top, inside.right, kBandBottom), kHeader);
         dc.FillSolidRect(CRect(inside.left, kBandBottom, inside.right, kBandBottom + 1), kGold);
         dc.FillSolidRect(CRect(inside.left, kBandBottom + 1, inside.right, inside.bottom), kCream);
-        CRect textRect(16, kBandBottom + 8, surface.width - 16, kOkButton.top - 8);
-        platform::DrawText(surface, font_, text_, textRect,
-                           platform::DT_CENTER | platform::DT_WORDBREAK | platform::DT_NOPREFIX,
-                           kInk);
+        CRect title = kTitle;
+        platform::DrawText(surface, captionFont_, kTitleText, title,
+                           platform::DT_LEFT | platform::DT_VCENTER | platform::DT_SINGLELINE |
+                               platform::DT_NOPREFIX,
+                           kGoldLight);
+        DrawTile(surface, dc);
+        DrawMessage(surface);
         DrawButton(surface, dc);
     }
 
@@ -70,6 +93,32 @@ protected:
     }
 
 private:
+    // The text beside the tile, its lines centred on the tile's height while they fit.
+    void DrawMessage(const platform::PixelView& surface) const {
+        const unsigned format = platform::DT_LEFT | platform::DT_WORDBREAK | platform::DT_NOPREFIX;
+        CRect measure = kText;
+        const int height = platform::DrawText(surface, textFont_, text_, measure,
+                                              format | platform::DT_CALCRECT, kInk);
+        const int middle = (kTile.top + kTile.bottom) / 2;
+        const int top =
+            std::clamp(middle - height / 2, kText.top, std::max(kText.top, kText.bottom - height));
+        CRect place(kText.left, top, kText.right, kText.bottom);
+        platform::DrawText(surface, textFont_, text_, place, format, kInk);
+    }
+
+    // A standing tile: its green back showing below and right, the ivory face in a thin edge.
+    void DrawTile(const platform::PixelView& surface, CDC& dc) const {
+        dc.FillSolidRect(CRect(kTile.left + 2, kTile.top + 3, kTile.right + 2, kTile.bottom + 3),
+                         kTileBack);
+        dc.FillSolidRect(kTile, kTileEdge);
+        dc.FillSolidRect(CRect(kTile.left + 1, kTile.top + 1, kTile.right - 1, kTile.bottom - 1),
+                         kIvory);
+        CRect face = kTile;
+        platform::DrawText(surface, tileFont_, kTileFace, face,
+                           platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE,
+                           kDragonRed);
+    }
+
     // Normal felt, lighter under the mouse, darker and the label one pixel lower while held.
     void DrawButton(const platform::PixelView& surface, CDC& dc) const {
         const bool down = pressed_ && hover_;
@@ -78,7 +127,7 @@ private:
         const int shift = down ? 1 : 0;
         CRect label(kOkButton.left + shift, kOkButton.top + shift, kOkButton.right + shift,
                     kOkButton.bottom + shift);
-        platform::DrawText(surface, font_, "OK", label,
+        platform::DrawText(surface, captionFont_, "OK", label,
                            platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE,
                            kGoldLight);
     }
@@ -91,7 +140,9 @@ private:
     }
 
     std::string text_;
-    platform::Font font_;
+    platform::Font textFont_{kFace, kTextPixels};
+    platform::Font captionFont_{kFace, kCaptionPixels, platform::FW_BOLD};
+    platform::Font tileFont_{kTileFontFace, kTilePixels, platform::FW_BOLD};
     bool hover_ = false;
     bool pressed_ = false;
 };

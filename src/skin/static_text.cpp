@@ -143,7 +143,12 @@ void CStaticEx::OnPaint(const platform::PixelView& surface, const CRect&) {
     CRect measure = client;
     const int height = platform::DrawText(surface, font, text_, measure,
                                           format_ | wrap | platform::DT_CALCRECT, 0);
-    const int top = (client.Height() - height) / 2;
+    // The wrapped block stands centred, at the bottom or at the top, as the format asks.
+    int top = 0;
+    if (format_ & platform::DT_VCENTER)
+        top = (client.Height() - height) / 2;
+    else if (format_ & platform::DT_BOTTOM)
+        top = client.Height() - height;
     CRect place(client.left, top, client.right, top + height);
     platform::DrawText(surface, font, text_, place, format_ | wrap, Pick(textColors_));
 }

@@ -1,8 +1,9 @@
 // CStaticEx: a label that draws itself. Text and background colours for the normal, hover and
 // pressed states, an optional transparent background (the parent's picture shows through),
-// word wrap and vertical centring of the wrapped block, an optional font, and a message hook
-// through which a dialog sees the label's messages first (the dialogs use it to be dragged by
-// their labels: ForwardLeftButtonDown).
+// word wrap with the wrapped block centred (or at the top or the bottom, as the text format's
+// vertical flag says), an optional font, and a message hook through which a dialog sees the
+// label's messages first (the dialogs use it to be dragged by their labels:
+// ForwardLeftButtonDown).
 #pragma once
 
 #include "platform/gfx/gdi.h"

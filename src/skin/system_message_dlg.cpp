@@ -143,6 +143,9 @@ void CSystemMessageDlg::CreateTextBody(const std::vector<int>& panelPlace) {
     m_stcMessage.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
     m_stcMessage.SetTextFont(&m_messageFont);
     m_stcMessage.SetWordWrap(true);
+    // A notice reads as a page, as the HTML body shows one: from the top-left corner of its
+    // margin, and the server's "&" is a character, not a prefix.
+    m_stcMessage.SetTextFormat(platform::DT_LEFT | platform::DT_TOP | platform::DT_NOPREFIX);
     m_stcMessage.SetTextColor(m_skinIni.GetColor(kControl, "MessageNormalColor", kSkinNoColour),
                               m_skinIni.GetColor(kControl, "MessageOverColor", kSkinNoColour),
                               kSkinNoColour);

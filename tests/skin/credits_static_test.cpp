@@ -141,6 +141,29 @@ TEST_F(CreditStatic, TheListRepeatsWithoutAGap) {
     }
 }
 
+// Room under each text line, none under a blank: the second word starts 15 + 5 rows below the
+// first, the third 15 + 5 + 15 below the second.
+TEST_F(CreditStatic, LineSpacingLeavesRoomUnderTextLinesButNotUnderBlanks) {
+    credits.SetLineSpacing(5);
+    credits.SetCredits("HI|HI||HI", '|');
+    ASSERT_TRUE(credits.StartScrolling());
+    StopOwnTimer();
+    Ticks(15);
+    EXPECT_EQ(credits.GetLineHeight(), 20);
+    Ticks(20 + 20);
+    EXPECT_EQ(credits.GetLineHeight(), 15) << "the blank";
+    Ticks(15 + 10);
+    EXPECT_EQ(credits.GetLineHeight(), 20);
+    // The tops of the three words' ink.
+    const std::vector<int> rows = InkRows(Shown(), kBlack);
+    std::vector<int> tops;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (i == 0 || rows[i] != rows[i - 1] + 1) tops.push_back(rows[i]);
+    ASSERT_EQ(tops.size(), 3u);
+    EXPECT_EQ(tops[1] - tops[0], 20);
+    EXPECT_EQ(tops[2] - tops[1], 35);
+}
+
 TEST_F(CreditStatic, EmptyLargeHeadingSetsTheBlankHeight) {
     credits.SetCredits("\t||x", '|');
     ASSERT_TRUE(credits.StartScrolling());

@@ -15,6 +15,7 @@
 #include "skin/wait_dlg.h"
 
 #include "default_skin.h"
+#include "lobby/skin_default_font.h"
 #include "screenshot_layout.h"
 #include "window/window_fixtures.h"
 
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,18 @@ using fixtures::Settle;
 using namespace platform;
 using namespace screenshot;
 
-struct Screenshots : skintest::DefaultSkin {};
+// The windows draw their texts in the interface font that start-up makes from the skin.
+struct Screenshots : skintest::DefaultSkin {
+    void SetUp() override {
+        skintest::DefaultSkin::SetUp();
+        font.emplace();
+    }
+    void TearDown() override {
+        font.reset();
+        skintest::DefaultSkin::TearDown();
+    }
+    std::optional<fixtures::SkinDefaultFont> font;
+};
 
 // Buttons show the first frame of their strip (the normal state) at their place.
 
@@ -68,6 +81,32 @@ TEST_F(Screenshots, Splash) {
     ASSERT_TRUE(LoadProgramBitmap(CSplashDlg::kPictureName, skin));
     ExpectLayout("splash", picture,
                  {SizeOf(skin), &skin, {DrawnPart("animation", CSplashDlg::kAnimationRect)}});
+}
+
+// The runs of rows inside `area` that hold ink (pixels far from `field`), top to bottom, each
+// with the columns its ink spans: one run per line of text.
+std::vector<CRect> InkLines(const WindowPicture& picture, const CRect& area, COLORREF field) {
+    std::vector<CRect> lines;
+    bool open = false;
+    for (int y = area.top; y < area.bottom; ++y) {
+        int left = area.right, right = area.left;
+        for (int x = area.left; x < area.right; ++x) {
+            if (Distance(picture.At(x, y), field) < 150) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+        }
+        if (left >= right) {
+            open = false;
+            continue;
+        }
+        if (!open) lines.push_back(CRect(left, y, right, y + 1));
+        open = true;
+        CRect& line = lines.back();
+        line.left = std::min(line.left, left);
+        line.right = std::max(line.right, right);
+        line.bottom = y + 1;
+    }
+    return lines;
 }
 
 TEST_F(Screenshots, About) {
@@ -109,6 +148,15 @@ TEST_F(Screenshots, About) {
     Shoot("about_staff", picture, box.GetWindowRegion());
     ExpectLayout("about_staff", picture, layout);
     expectFadedEdges("about_staff", picture);
+    // The staff's headings and names stand apart: each run of inked rows is one line of text,
+    // and room is left between one line and the next.
+    const std::vector<CRect> lines = InkLines(picture, roll, RGB(0xFB, 0xF3, 0xDF));
+    ASSERT_GE(lines.size(), 4u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(lines[i].Height(), 22) << "line " << i << " runs into another";
+        if (i == 0) continue;
+        EXPECT_GE(lines[i].top - lines[i - 1].bottom, 4) << "line " << i;
+    }
     for (unsigned vk : CAboutDlg::kHiddenSequence) {
         Message key;
         key.id = WM_KEYDOWN;
@@ -217,32 +265,6 @@ CRect Anchored(const CIniFile& ini, const char* key, CSize size) {
     }
 }
 
-// The runs of rows inside `area` that hold ink (pixels far from `field`), top to bottom, each
-// with the columns its ink spans: one run per line of text.
-std::vector<CRect> InkLines(const WindowPicture& picture, const CRect& area, COLORREF field) {
-    std::vector<CRect> lines;
-    bool open = false;
-    for (int y = area.top; y < area.bottom; ++y) {
-        int left = area.right, right = area.left;
-        for (int x = area.left; x < area.right; ++x) {
-            if (Distance(picture.At(x, y), field) < 150) continue;
-            left = std::min(left, x);
-            right = std::max(right, x + 1);
-        }
-        if (left >= right) {
-            open = false;
-            continue;
-        }
-        if (!open) lines.push_back(CRect(left, y, right, y + 1));
-        open = true;
-        CRect& line = lines.back();
-        line.left = std::min(line.left, left);
-        line.right = std::max(line.right, right);
-        line.bottom = y + 1;
-    }
-    return lines;
-}
-
 TEST_F(Screenshots, SystemMessage) {
     g_strHtmlFormat =
         testsupport::ReadFile(g_Pack.GetFile(g_SkinIni.GetString("System", "HtmlFormat", "")));
@@ -316,15 +338,18 @@ TEST_F(Screenshots, SystemMessage) {
             picture, CRect(body.left + 4, body.top + 4, body.right - 4, body.bottom - 4), kPanel);
     }
     // The same sentence in both modes: one line of text in one face and size, so it spans the
-    // same width and height; the HTML heading above it visibly taller. The text reads at the
-    // size of a message, not of a caption.
+    // same width and height; the HTML heading above it a third taller at least. The text reads
+    // at the size of a message, not of a caption, from the top-left corner of its margin as the
+    // HTML page starts.
     ASSERT_EQ(lines[0].size(), 1u);
     ASSERT_EQ(lines[1].size(), 2u);
     const CRect text = lines[0][0], heading = lines[1][0], paragraph = lines[1][1];
     EXPECT_GE(text.Height(), 13);
     EXPECT_NEAR(paragraph.Width(), text.Width(), 3);
     EXPECT_NEAR(paragraph.Height(), text.Height(), 2);
-    EXPECT_GT(heading.Height(), paragraph.Height());
+    EXPECT_GE(heading.Height() * 3, paragraph.Height() * 4);
+    EXPECT_LE(text.left - textRect.left, 2);
+    EXPECT_LE(text.top - textRect.top, 4);
     g_strHtmlFormat.clear();
 }
 
@@ -356,13 +381,14 @@ TEST_F(Screenshots, PlainMessageBox) {
         }
     });
     ShowPlainMessageBox(FormatCreateFailure("About", 3));
-    // Drawn without the skin in its colours: a wooden frame, a dark title band over a gold
-    // rule, the text on cream above a felt OK button in a gold edge, lighter under the mouse
-    // and darker while held.
+    // Drawn without the skin in its colours: a wooden frame, a dark title band with the
+    // program's name over a gold rule, a tile and the text beside it on cream above a felt OK
+    // button in a gold edge, lighter under the mouse and darker while held.
     constexpr COLORREF kWoodDark = RGB(0x2E, 0x16, 0x06), kWood = RGB(0x85, 0x4A, 0x22),
                        kHeader = RGB(0x4A, 0x2A, 0x12), kGold = RGB(0xD8, 0xA9, 0x4A),
                        kGoldLight = RGB(0xFF, 0xE7, 0xA3), kCream = RGB(0xFB, 0xF3, 0xDF),
-                       kInk = RGB(0x3A, 0x24, 0x10);
+                       kInk = RGB(0x3A, 0x24, 0x10), kIvory = RGB(0xFA, 0xF6, 0xE8),
+                       kDragonRed = RGB(0xC0, 0x1E, 0x1E);
     constexpr COLORREF kButtonFace[3] = {RGB(0x1E, 0x5A, 0x36), RGB(0x2F, 0x7A, 0x4B),
                                          RGB(0x12, 0x40, 0x26)};
     const char* const kNames[3] = {"plain_message_box", "plain_message_box_hover",
@@ -378,9 +404,11 @@ TEST_F(Screenshots, PlainMessageBox) {
             ColourPart("wood", CRect(357, 1, 359, 129), kWood),
             ColourPart("wood", CRect(1, 1, 359, 3), kWood),
             ColourPart("wood", CRect(1, 127, 359, 129), kWood),
-            ColourPart("title band", CRect(3, 3, 357, 26), kHeader),
+            LabelPart("title band", CRect(3, 3, 357, 26), kHeader, kGoldLight),
             ColourPart("gold rule", CRect(3, 26, 357, 27), kGold),
-            LabelPart("text", CRect(16, 34, 344, 84), kCream, kInk),
+            LabelPart("tile", CRect(21, 41, 45, 73), kIvory, kDragonRed),
+            DrawnPart("tile's back", CRect(20, 40, 48, 77), kCream),
+            LabelPart("text", CRect(60, 34, 344, 84), kCream, kInk),
             LabelPart("OK", CRect(141, 93, 219, 117), kButtonFace[state], kGoldLight),
             ColourPart("body", CRect(3, 27, 357, 127), kCream)};
         parts.insert(parts.end(), rest.begin(), rest.end());

@@ -127,6 +127,35 @@ TEST_F(SystemMessage, TextBodyInAComposedSkinThatFollowsTheSize) {
     EXPECT_EQ(dialog->GetTitleLabel().GetText(), kNotice);
 }
 
+// A text body reads as a page: its lines start at the top-left corner of the text's place,
+// wrap inside it, and the server's "&" is shown as it is rather than taken for a prefix.
+TEST_F(SystemMessage, TextBodyStartsAtTheTopLeftAndShowsAmpersands) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int minHeight; // of the ink: a line of Chinese text, an "&", two lines
+    } cases[] = {
+        {"short", kNotice, 12},
+        {"ampersand alone", "&", 8},
+        {"wrapped",
+         std::string(kNotice) + " " + kNotice + " " + kNotice + " " + kNotice + " " + kNotice +
+             " " + kNotice,
+         24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = Modeless(CSystemMessageDlg::kTextMode, c.text);
+        const WindowPicture shown = dialog->GetTextBody().Grab();
+        const CRect ink = skintest::InkBounds(shown, kPanel);
+        ASSERT_GE(ink.right, 0) << "nothing drawn";
+        EXPECT_LE(ink.left, 2);
+        EXPECT_LE(ink.top, 6);
+        EXPECT_LE(ink.right, shown.width);
+        EXPECT_GE(ink.Height(), c.minHeight);
+        EXPECT_LT(ink.bottom, shown.height / 2);
+    }
+}
+
 // The title and the text body draw with the default interface font the shell made at start-up.
 TEST_F(SystemMessage, LabelsTakeTheDefaultInterfaceFont) {
     const std::optional<platform::Font> before = g_fontDefault;
