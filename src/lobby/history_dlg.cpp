@@ -52,6 +52,8 @@ std::uint32_t CHistoryDlg::CreateControls() {
     if (!LoadDialogSkinFile(*this, m_skinIni, kSkinSection, "HistoryIni")) mask |= kFailSkin;
 
     SkinAnchoredLabel(*this, m_stcAccount, m_skinIni, "Account");
+    m_titleFont = FriendTitleFont();
+    m_stcAccount.SetTextFont(&m_titleFont);
     m_stcAccount.SetText(m_strPartner);
     if (SkinAnchoredButton(*this, m_btnClose, m_skinIni, kFriendSkinControls, {"Close"}) ==
         DialogButtonSkin::Failed)

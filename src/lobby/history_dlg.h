@@ -63,6 +63,7 @@ private:
     std::intptr_t m_nSerial;
     std::string m_strPage;
     Confirmer m_confirm;
+    platform::Font m_titleFont; // before the label, which draws with it
     CStaticEx m_stcAccount;
     CSkinButton m_btnClose, m_btnClear;
     CHtmlCtrl m_html;

@@ -89,6 +89,8 @@ std::uint32_t CHotChatDlg::CreateControls() {
 
     SkinAnchoredLabel(*this, m_stcTime, m_skinIni, "Time");
     SkinAnchoredLabel(*this, m_stcAccount, m_skinIni, "Account");
+    m_titleFont = FriendTitleFont();
+    m_stcAccount.SetTextFont(&m_titleFont);
     m_stcAccount.SetText(m_strPartner);
 
     const struct {

@@ -82,6 +82,7 @@ private:
     std::uint8_t m_nState;
     std::intptr_t m_nSerial;
     int m_nMaxChatInput = kDefaultMaxChatInput;
+    platform::Font m_titleFont; // before the label, which draws with it
     CStaticEx m_stcTime, m_stcAccount;
     CSkinButton m_btnSend, m_btnClose, m_btnHistory, m_btnAddFriend, m_btnAddBad, m_btnSelectIcon;
     CEditEx m_editInput;

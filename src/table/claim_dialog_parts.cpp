@@ -41,9 +41,7 @@ bool SkinButton(CSkinButton& button, CSkinDialog& dialog, const CIniFile& skinIn
 }
 
 platform::Font CountdownFont() {
-    platform::FontSpec spec;
-    if (const platform::Font* font = DefaultFont()) spec.face = font->Spec().face;
-    if (spec.face.empty()) spec.face = platform::Font().Spec().face;
+    platform::FontSpec spec = DefaultFont() ? DefaultFont()->Spec() : platform::Font().Spec();
     spec.height = kCountdownFontHeight;
     spec.weight = platform::FW_BOLD;
     return platform::Font(spec);

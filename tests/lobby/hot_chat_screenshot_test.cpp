@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -26,6 +27,22 @@ using namespace screenshot;
 constexpr COLORREF kHeader = RGB(0x4A, 0x2A, 0x12);
 constexpr COLORREF kTitleInk = RGB(0xFF, 0xE7, 0xA3);
 constexpr COLORREF kClient = RGB(0xF4, 0xE9, 0xCC);
+
+// How many rows the title's text spans in `place`: from the first to the last row holding a
+// pixel nearer to the title's ink than to the band. The partner's name must stand about as
+// tall as the titles drawn on the other dialogs.
+int TitleTextHeight(const WindowPicture& picture, const CRect& place) {
+    int top = place.bottom, bottom = place.top;
+    for (int y = place.top; y < place.bottom; ++y)
+        for (int x = place.left; x < place.right; ++x) {
+            const COLORREF c = picture.At(x, y);
+            if (c == kHeader || Distance(c, kTitleInk) >= Distance(c, kHeader)) continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    return bottom - top;
+}
+constexpr int kTitleTextHeight = 10;
 
 struct FriendScreens : FriendWindows {
     CImageList pictures;
@@ -96,6 +113,8 @@ TEST_F(FriendScreens, ThePrivateChatWindow) {
     layout.parts.push_back(
         DrawnPart("ChatInput", Place("hotchat.ini", "ChatInputPosition", size), kClient));
     ExpectLayout("hot_chat", picture, layout);
+    EXPECT_GE(TitleTextHeight(picture, Place("hotchat.ini", "AccountPosition", size)),
+              kTitleTextHeight);
 
     // The log holds the two lines, the emoticon codes shown as pictures (no ":)" left).
     const WindowPicture log = chat->ChatLog().Grab();
@@ -128,6 +147,8 @@ TEST_F(FriendScreens, TheHistoryPage) {
                 LabelPart("Account", Place("history.ini", "AccountPosition", size), kHeader,
                           kTitleInk),
                 DrawnPart("Message", Place("history.ini", "MessagePosition", size), kClient)}});
+    EXPECT_GE(TitleTextHeight(picture, Place("history.ini", "AccountPosition", size)),
+              kTitleTextHeight);
     EXPECT_NE(history->Page().find("&lt;b&gt;not bold&lt;/b&gt; &amp; fine"), std::string::npos);
 }
 
