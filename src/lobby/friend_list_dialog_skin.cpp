@@ -4,13 +4,6 @@
 #include "skin/skin_messages.h"
 #include "skin/skin_values.h"
 
-namespace {
-
-// The title's character height in pixels (negative: without the line spacing).
-constexpr int kTitleFontHeight = -16;
-
-} // namespace
-
 bool LoadDialogSkinFile(CSkinDialog& dialog, CIniFile& ini, const std::string& section,
                         const std::string& key) {
     const std::string skinFile = g_Pack.GetFile(g_SkinIni.GetString(section, key, ""));
@@ -27,11 +20,4 @@ bool SkinAnchoredLabel(CSkinDialog& dialog, CStaticEx& label, const CIniFile& in
     label.SetBackColor(ini.GetColor(kFriendSkinControls, name + "BackColor", kSkinNoColour),
                        kSkinNoColour, kSkinNoColour);
     return PlaceAnchored(dialog, label, ini, kFriendSkinControls, name);
-}
-
-platform::Font FriendTitleFont() {
-    platform::FontSpec spec = DefaultFont() ? DefaultFont()->Spec() : platform::Font().Spec();
-    spec.height = kTitleFontHeight;
-    spec.weight = platform::FW_BOLD;
-    return platform::Font(spec);
 }

@@ -23,6 +23,6 @@ bool LoadDialogSkinFile(CSkinDialog& dialog, CIniFile& ini, const std::string& s
 // default font that drags the dialog. False when it is not placed.
 bool SkinAnchoredLabel(CSkinDialog& dialog, CStaticEx& label, const CIniFile& ini,
                        const std::string& name);
-// The face of the partner's name in a friend window's title band: the interface's own, bold
-// and as tall as the titles the other dialogs carry.
-platform::Font FriendTitleFont();
+// The character height in pixels of the partner's name in a friend window's title band (in
+// the bold interface face): as tall as the titles the other dialogs carry.
+inline constexpr int kFriendTitleHeight = 16;

@@ -4,6 +4,7 @@
 #include "foundation/text_utils.h"
 #include "lobby/friend_list.h"
 #include "lobby/friend_list_dialog_skin.h"
+#include "lobby/interface_font.h"
 #include "skin/dialog_placeholder.h"
 #include "skin/message_box_dlg.h"
 #include "skin/shell_services.h"
@@ -52,7 +53,7 @@ std::uint32_t CHistoryDlg::CreateControls() {
     if (!LoadDialogSkinFile(*this, m_skinIni, kSkinSection, "HistoryIni")) mask |= kFailSkin;
 
     SkinAnchoredLabel(*this, m_stcAccount, m_skinIni, "Account");
-    m_titleFont = FriendTitleFont();
+    m_titleFont = BoldInterfaceFont(kFriendTitleHeight);
     m_stcAccount.SetTextFont(&m_titleFont);
     m_stcAccount.SetText(m_strPartner);
     if (SkinAnchoredButton(*this, m_btnClose, m_skinIni, kFriendSkinControls, {"Close"}) ==

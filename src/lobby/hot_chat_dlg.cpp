@@ -4,6 +4,7 @@
 #include "foundation/crypt_ini_file.h"
 #include "lobby/friend_list.h"
 #include "lobby/friend_list_dialog_skin.h"
+#include "lobby/interface_font.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_menu.h"
@@ -89,7 +90,7 @@ std::uint32_t CHotChatDlg::CreateControls() {
 
     SkinAnchoredLabel(*this, m_stcTime, m_skinIni, "Time");
     SkinAnchoredLabel(*this, m_stcAccount, m_skinIni, "Account");
-    m_titleFont = FriendTitleFont();
+    m_titleFont = BoldInterfaceFont(kFriendTitleHeight);
     m_stcAccount.SetTextFont(&m_titleFont);
     m_stcAccount.SetText(m_strPartner);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/ini_file.h"
 #include "lobby/chat_phrases.h"
+#include "lobby/interface_font.h"
 #include "lobby/phrase_store.h"
 #include "skin/anchored_control_skin.h"
 #include "skin/shell_services.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr char kSection[] = "SelectSay";
 constexpr int kNoCategory = -1;
+// The players' names on their buttons: about as tall as the captions the other buttons carry.
+constexpr int kPlayerNameHeight = 14;
 
 struct ButtonEntry {
     int id;
@@ -90,7 +93,7 @@ std::uint32_t CSelectSayDlg::CreateControls() {
         if (skinned == DialogButtonSkin::Failed) mask |= kButtons[i].failure;
         const int player = kButtons[i].id - kPlayer1Id;
         if (skinned != DialogButtonSkin::Skinned || player < 0 || player > 2) continue;
-        if (const platform::Font* font = DefaultFont()) m_buttons[i].SetFont(*font);
+        m_buttons[i].SetFont(BoldInterfaceFont(kPlayerNameHeight));
         m_buttons[i].SetText(m_strPlayers[player]);
         m_buttons[i].Enable(!m_strPlayers[player].empty());
     }

@@ -1,5 +1,6 @@
 #include "table/claim_dialog_parts.h"
 
+#include "lobby/interface_font.h"
 #include "skin/shell_services.h"
 #include "skin/skin_messages.h"
 #include "skin/skin_values.h"
@@ -11,9 +12,8 @@ namespace claim_dialog {
 
 namespace {
 
-// The digits' character height in pixels (negative: without the line spacing): they fill most
-// of the 20-pixel field.
-constexpr int kCountdownFontHeight = -20;
+// The digits' character height in pixels: they fill most of the 20-pixel field.
+constexpr int kCountdownHeight = 20;
 
 std::string SecondsText(int seconds) {
     char text[16];
@@ -41,10 +41,7 @@ bool SkinButton(CSkinButton& button, CSkinDialog& dialog, const CIniFile& skinIn
 }
 
 platform::Font CountdownFont() {
-    platform::FontSpec spec = DefaultFont() ? DefaultFont()->Spec() : platform::Font().Spec();
-    spec.height = kCountdownFontHeight;
-    spec.weight = platform::FW_BOLD;
-    return platform::Font(spec);
+    return BoldInterfaceFont(kCountdownHeight);
 }
 
 void SetUpCountdownLabel(CStaticEx& label, CSkinDialog& dialog, const CIniFile& skinIni,

@@ -7,6 +7,7 @@
 #include "phrase_dialogs_fixture.h"
 #include "skin/screenshot_layout.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -191,14 +192,26 @@ TEST_F(SelectSay, ScreenshotShowsEachPartWhereTheSkinPutsIt) {
     const platform::WindowPicture picture = dialog->Grab();
     ExpectLayout("selectsay", picture, layout);
     // The names are drawn over the buttons' normal frame: their ink is what differs from it.
-    for (const char* name : {"Player1", "Player2"}) {
-        const CRect r = anchored(std::string(name) + "Position");
-        int ink = 0;
+    // They stand about as tall as the captions of the other buttons ("abc" from the top of its
+    // b to the foot of its letters).
+    struct Name {
+        const char* button;
+        int minimumHeight;
+    };
+    for (const Name& name : {Name{"Player1", 10}, Name{"Player2", 10}}) {
+        const CRect r = anchored(std::string(name.button) + "Position");
+        int ink = 0, top = r.Height(), bottom = 0;
         for (int y = 0; y < r.Height(); ++y)
-            for (int x = 0; x < r.Width(); ++x)
-                ink += picture.At(r.left + x, r.top + y) != player->GetPixel(x, y) &&
-                       player->GetPixel(x, y) != CLR_SKIN_KEY;
-        EXPECT_GE(ink, 30) << name << " shows no name";
+            for (int x = 0; x < r.Width(); ++x) {
+                if (picture.At(r.left + x, r.top + y) == player->GetPixel(x, y) ||
+                    player->GetPixel(x, y) == CLR_SKIN_KEY)
+                    continue;
+                ++ink;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        EXPECT_GE(ink, 30) << name.button << " shows no name";
+        EXPECT_GE(bottom - top, name.minimumHeight) << name.button << ": the name is small";
     }
     Shoot("selectsay", picture, dialog->GetWindowRegion());
 }
