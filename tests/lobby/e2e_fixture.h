@@ -8,6 +8,7 @@
 
 #include "lobby/lobby_wnd.h"
 #include "lobby/welcome_wnd.h"
+#include "program_wallpaper.h"
 #include "shell/main_dialog_fixture.h"
 #include "skin/default_skin.h"
 #include "support/pump.h"
@@ -166,6 +167,8 @@ struct EndToEnd : skintest::DefaultSkin {
         // at often.
         g_Registry.WriteInt("System", "MidiEnable", 0);
         g_ConfigStore.WriteInt("Timer", "ProcessNetwork", 20);
+        // The wallpaper start-up copies from the package into the program's Wallpaper folder.
+        fixtures::ListProgramWallpaper();
         ConfigureProgram();
         g_pMainDlg = nullptr;
         dlg = std::make_unique<shelltest::TestDialog>();
