@@ -9,6 +9,7 @@
 #include "hand_recording.h"
 #include "table_fixture.h"
 
+#include "lobby/program_wallpaper.h"
 #include "lobby/seat_picture.h"
 #include "skin/stock_icons.h"
 #include "table/eat_select_dlg.h"
@@ -65,6 +66,7 @@ protected:
         ASSERT_NE(strip, nullptr);
         savedIcons_ = g_nIconCount;
         g_nIconCount = strip->GetWidth() / kSeatPictureSize - 9;
+        ASSERT_NO_FATAL_FAILURE(fixtures::ListProgramWallpaper());
         ASSERT_NO_FATAL_FAILURE(Open());
         TableTestAccess::SetAutoPlayFlag(*table, true);
         for (const std::string& packet : recording.packets) {
