@@ -99,12 +99,12 @@ TEST(BuyTimeTexts, EachChoiceNamesItsPeriodPriceAndTheBalance) {
 
 struct BuyTimeDialog : accounttest::SkinWithFont {
     void SetUp() override {
-        SkinWithFont::SetUp();
+        DefaultSkinWithFont::SetUp();
         g_strHtmlFormat = testsupport::ReadFile(g_Pack.GetFile("format.htm"));
     }
     void TearDown() override {
         g_strHtmlFormat.clear();
-        SkinWithFont::TearDown();
+        DefaultSkinWithFont::TearDown();
     }
 };
 

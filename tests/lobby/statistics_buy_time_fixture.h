@@ -54,18 +54,7 @@ public:
 };
 
 // The default skin with the labels in its default font, as start-up makes it.
-struct SkinWithFont : skintest::DefaultSkin {
-    std::optional<fixtures::SkinDefaultFont> font;
-
-    void SetUp() override {
-        DefaultSkin::SetUp();
-        font.emplace();
-    }
-    void TearDown() override {
-        font.reset();
-        DefaultSkin::TearDown();
-    }
-};
+using SkinWithFont = fixtures::DefaultSkinWithFont;
 
 struct MainDialogWithSkin : SkinWithFont {
     testsupport::TempDir home;
@@ -74,7 +63,7 @@ struct MainDialogWithSkin : SkinWithFont {
     std::unique_ptr<shelltest::SessionPeer> server;
 
     void SetUp() override {
-        SkinWithFont::SetUp();
+        DefaultSkinWithFont::SetUp();
         setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
         g_strHtmlFormat = testsupport::ReadFile(g_Pack.GetFile("format.htm"));
         for (int screen = kScreenWelcome; screen <= kScreenTable; ++screen)
@@ -94,7 +83,7 @@ struct MainDialogWithSkin : SkinWithFont {
         ClearScreenMakers();
         fixtures::Settle();
         g_strHtmlFormat.clear();
-        SkinWithFont::TearDown();
+        DefaultSkinWithFont::TearDown();
     }
 
     // Logs in to a scripted game server that keeps what the client sends.

@@ -72,6 +72,19 @@ CSize SizeOf(const platform::WindowPicture& picture) {
     return CSize(picture.width, picture.height);
 }
 
+// Shows the dialog its test made and takes its picture, written as NAME.png when `name` is
+// given and pictures are asked for.
+template <class Dialog>
+platform::WindowPicture ShowAndGrab(Dialog& dialog, const char* name = nullptr) {
+    EXPECT_TRUE(dialog.Create());
+    dialog.Show(true);
+    Settle();
+    EXPECT_EQ(dialog.GetFailureMask(), 0u);
+    platform::WindowPicture picture = dialog.Grab();
+    if (name) Shoot(name, picture, dialog.GetWindowRegion());
+    return picture;
+}
+
 // The countdown: digits in its colour on its dark field, large enough to read at a glance (a
 // good part of the field's height).
 void ExpectCountdown(const platform::WindowPicture& picture, const CRect& field,
@@ -91,11 +104,7 @@ TEST_F(TableDialogs, TheActionBarWithEveryActionOffered) {
     CWaitActionDlg bar(&main);
     bar.m_dwActionMask = 0x3F;
     bar.m_nSeconds = 8;
-    ASSERT_TRUE(bar.Create());
-    bar.Show(true);
-    Settle();
-    EXPECT_EQ(bar.GetFailureMask(), 0u);
-    const platform::WindowPicture picture = bar.Grab();
+    const platform::WindowPicture picture = ShowAndGrab(bar);
 
     // Zhimo, Hu, Listen, Gang, Pon, Eat and Cancel in a row from the start, Interval apart.
     const CPoint start = dialogIni.GetPoint("Control", "ButtonStartPos", CPoint());
@@ -144,12 +153,7 @@ struct ChooserCase {
 void ExpectChooser(TableDialogs& fixture, CTileChoiceDlg& dialog, const ChooserCase& c) {
     fixture.ReadDialogIni(c.section, c.key);
     dialog.m_nSeconds = 7;
-    ASSERT_TRUE(dialog.Create());
-    dialog.Show(true);
-    Settle();
-    EXPECT_EQ(dialog.GetFailureMask(), 0u);
-    const platform::WindowPicture picture = dialog.Grab();
-    if (c.shoot) Shoot(c.name, picture, dialog.GetWindowRegion());
+    const platform::WindowPicture picture = ShowAndGrab(dialog, c.shoot ? c.name : nullptr);
 
     const std::string set = "Button" + std::to_string(c.choices);
     EXPECT_EQ(picture.width, fixture.dialogIni.GetInt("Control", (set + "Width").c_str(), 0));
@@ -198,12 +202,7 @@ TEST_F(TableDialogs, TheKongChooserWithThreeTiles) {
 
 TEST_F(TableDialogs, TheDicePicture) {
     CPleaseDiceDlg dialog(&main);
-    ASSERT_TRUE(dialog.Create());
-    dialog.Show(true);
-    Settle();
-    EXPECT_EQ(dialog.GetFailureMask(), 0u);
-    const platform::WindowPicture picture = dialog.Grab();
-    Shoot("dice", picture, dialog.GetWindowRegion());
+    const platform::WindowPicture picture = ShowAndGrab(dialog, "dice");
     const auto skin = SkinPicture("PleaseDice", "PleaseDiceBmp");
     ASSERT_NE(skin, nullptr);
     ExpectLayout("dice", picture, Layout{screenshot::SizeOf(*skin), skin.get(), {}});
@@ -213,12 +212,7 @@ TEST_F(TableDialogs, TheDicePicture) {
 TEST_F(TableDialogs, TheEscapeQuestion) {
     CEscapeDlg dialog;
     dialog.m_nSeconds = 0;
-    ASSERT_TRUE(dialog.Create());
-    dialog.Show(true);
-    Settle();
-    EXPECT_EQ(dialog.GetFailureMask(), 0u);
-    const platform::WindowPicture picture = dialog.Grab();
-    Shoot("escape", picture, dialog.GetWindowRegion());
+    const platform::WindowPicture picture = ShowAndGrab(dialog, "escape");
     const auto skin = SkinPicture("Escape", "EscapeBmp");
     const auto wait = SkinPicture("Escape", "WaitExitBmp");
     const auto cancel = SkinPicture("Escape", "CancelBmp");
