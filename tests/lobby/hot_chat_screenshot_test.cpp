@@ -14,6 +14,11 @@
 #include "skin/skin_values.h"
 #include "skin/tree_ctrl_ex.h"
 
+#include <QFontInfo>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +154,17 @@ TEST_F(FriendScreens, TheHistoryPage) {
                 DrawnPart("Message", Place("history.ini", "MessagePosition", size), kClient)}});
     EXPECT_GE(TitleTextHeight(picture, Place("history.ini", "AccountPosition", size)),
               kTitleTextHeight);
+    // One face for the whole page, Latin and Chinese alike: the interface's own.
+    const auto* page = fixtures::WidgetOf(*history)->findChild<QTextBrowser*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(DefaultFont(), nullptr);
+    const std::string face = DefaultFont()->Family();
+    int runs = 0;
+    for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next())
+        for (auto run = block.begin(); !run.atEnd(); ++run, ++runs)
+            EXPECT_EQ(QFontInfo(run.fragment().charFormat().font()).family().toStdString(), face)
+                << run.fragment().text().toStdString();
+    EXPECT_GT(runs, 4);
     EXPECT_NE(history->Page().find("&lt;b&gt;not bold&lt;/b&gt; &amp; fine"), std::string::npos);
 }
 
