@@ -60,5 +60,13 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     server.Run();
     g_server = nullptr;
+    // What the tables came to, for a test that drives the program against this server: hands
+    // settled, waits the server ended by playing for a seat, table requests it ignored.
+    const ServerStats& stats = server.Stats();
+    std::printf("tables hands %llu timeouts %llu ignored %llu\n",
+                static_cast<unsigned long long>(stats.handsPlayed.load()),
+                static_cast<unsigned long long>(stats.tableTimeouts.load()),
+                static_cast<unsigned long long>(stats.tableRequestsIgnored.load()));
+    std::fflush(stdout);
     return 0;
 }
