@@ -292,7 +292,7 @@ protected:
 
     struct PlayCount {
         int deals = 0, boards = 0, drawn = 0, discards = 0, draws = 0, dice = 0, bars = 0,
-            choosers = 0, starts = 0, unknownPopups = 0;
+            choosers = 0, continues = 0, starts = 0, unknownPopups = 0;
     };
     std::string Summary() const {
         const std::pair<const char*, int> counts[] = {{"deals", play_.deals},
@@ -303,6 +303,7 @@ protected:
                                                       {"dice", play_.dice},
                                                       {"bars", play_.bars},
                                                       {"choosers", play_.choosers},
+                                                      {"continues", play_.continues},
                                                       {"other prompts", play_.starts},
                                                       {"unknown windows", play_.unknownPopups}};
         std::string text;
@@ -336,11 +337,10 @@ protected:
     // The left edges of the own standing tiles, left to right.
     std::vector<int> OwnTiles() const {
         std::vector<int> lefts;
-        constexpr int kRowTop = 367; // the own concealed tiles' row
         for (int x = 0; x + table_layout::kTileWidth <= table_layout::kOwnHandArea.right;) {
             int matching = 0;
             for (const auto& [point, colour] : tileEdge_)
-                if (At({x + point.x, kRowTop + point.y}) == colour) ++matching;
+                if (At({x + point.x, kOwnRowTop + point.y}) == colour) ++matching;
             if (matching * 10 >= static_cast<int>(tileEdge_.size()) * 9) {
                 lefts.push_back(x);
                 x += table_layout::kTileWidth;
@@ -386,21 +386,33 @@ protected:
                          table_layout::kCountdownBox.Height()}) >= 60;
     }
 
+    // What this player answers. The program takes a moment to take an answered prompt down:
+    // the same answer is not given again within that moment, so that one prompt gets one click.
+    enum class Answer { kDice, kBar, kChooser, kContinue, kDraw, kDiscard, kOtherPrompt };
+    bool MayAnswer(Answer answer, int& count) {
+        if (answer == lastAnswer_ && sinceAnswer_.isValid() && sinceAnswer_.elapsed() < kRepeatMs)
+            return false;
+        lastAnswer_ = answer;
+        sinceAnswer_.start();
+        ++count;
+        return true;
+    }
+
     // Answers a window over the table by its first button; true when there was one.
     bool AnswerPopup() {
         for (const testsupport::XTopLevel& popup : popups_) {
             const CImage* dice = skin_.Picture("PleaseDice", "PleaseDiceBmp");
             if (dice && popup.width == dice->GetWidth() && popup.height == dice->GetHeight()) {
-                ++play_.dice;
-                x_.Click(popup.x + popup.width / 2, popup.y + popup.height / 2);
+                if (MayAnswer(Answer::kDice, play_.dice))
+                    x_.Click(popup.x + popup.width / 2, popup.y + popup.height / 2);
             } else if (popup.height == barHeight_) {
                 // The offered actions stand in a row, a win first; Cancel last.
-                ++play_.bars;
-                x_.Click(popup.x + barFirst_.x + actionButton_.cx / 2,
-                         popup.y + barFirst_.y + actionButton_.cy / 2);
+                if (MayAnswer(Answer::kBar, play_.bars))
+                    x_.Click(popup.x + barFirst_.x + actionButton_.cx / 2,
+                             popup.y + barFirst_.y + actionButton_.cy / 2);
             } else if (popup.height == chooserHeight_) {
-                ++play_.choosers;
-                x_.Click(popup.x + chooserFirst_.x + 50, popup.y + chooserFirst_.y + 25);
+                if (MayAnswer(Answer::kChooser, play_.choosers))
+                    x_.Click(popup.x + chooserFirst_.x + 50, popup.y + chooserFirst_.y + 25);
             } else {
                 continue;
             }
@@ -472,7 +484,7 @@ protected:
             }
             boardUp = board;
             if (board) {
-                Click({CPleaseDiceDlg::kClickX, CPleaseDiceDlg::kClickY});
+                if (MayAnswer(Answer::kContinue, play_.continues)) Click(kTableClick);
                 continue;
             }
             const std::vector<int> tiles = OwnTiles();
@@ -486,8 +498,7 @@ protected:
                 continue;
             }
             if (DrawPromptShown()) {
-                ++play_.draws;
-                Click({CPleaseDiceDlg::kClickX, CPleaseDiceDlg::kClickY});
+                if (MayAnswer(Answer::kDraw, play_.draws)) Click(kTableClick);
                 continue;
             }
             // The discard prompt lights the tips button; the newest tile stands apart.
@@ -495,16 +506,15 @@ protected:
                 tiles.size() >= 2 &&
                 tiles[tiles.size() - 1] - tiles[tiles.size() - 2] > table_layout::kTileWidth;
             if (holdsExtra && ButtonShown("GamesScreen", "Tips")) {
-                ++play_.discards;
-                Click({tiles.back() + table_layout::kTileWidth / 2, 367 + 22});
+                if (MayAnswer(Answer::kDiscard, play_.discards))
+                    Click({tiles.back() + table_layout::kTileWidth / 2,
+                           kOwnRowTop + table_layout::kTileHeight / 2});
                 continue;
             }
             // Any other prompt that counts down for this player (the master's start) is
             // answered by a click on the table.
-            if (CountdownShown() && !holdsExtra) {
-                ++play_.starts;
-                Click({CPleaseDiceDlg::kClickX, CPleaseDiceDlg::kClickY});
-            }
+            if (CountdownShown() && !holdsExtra && MayAnswer(Answer::kOtherPrompt, play_.starts))
+                Click(kTableClick);
         }
         SaveWholeScreen("table");
         std::printf("%s; %d looks, %lld ms looking\n", Summary().c_str(), looks_,
@@ -538,6 +548,10 @@ protected:
     static constexpr int kPromptIconSize = 47;
     static constexpr CPoint kCountdownBack{168, 122};
     static constexpr int kPlayRowsFrom = 260; // above the countdown box
+    static constexpr int kOwnRowTop = 367;    // the own concealed tiles' row
+    static constexpr qint64 kRepeatMs = 250;
+    // Off the own hand: the point the table takes a click on the dice picture as.
+    static constexpr CPoint kTableClick{CPleaseDiceDlg::kClickX, CPleaseDiceDlg::kClickY};
 
     std::vector<std::pair<CPoint, COLORREF>> tileEdge_;
     const CImage* stuff_ = nullptr;
@@ -546,6 +560,8 @@ protected:
     CPoint barFirst_, chooserFirst_;
     CSize actionButton_;
     PlayCount play_;
+    Answer lastAnswer_ = Answer::kDice;
+    QElapsedTimer sinceAnswer_;
     int looks_ = 0;
     qint64 lookMs_ = 0;
 
