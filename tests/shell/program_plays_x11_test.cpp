@@ -260,6 +260,14 @@ protected:
         return static_cast<int>(seen.size());
     }
 
+    // Two rectangles of the screen area of one size show the same pixels.
+    bool SameArea(const CRect& a, const CRect& b) const {
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
+                if (At({a.left + x, a.top + y}) != At({b.left + x, b.top + y})) return false;
+        return true;
+    }
+
     void Save(const std::string& stage) {
         std::printf("%6lld ms %s\n", static_cast<long long>(clock_.elapsed()), stage.c_str());
         shot_.save(QString::fromStdString(shots_ + "program_plays_" + stage + ".png"));
@@ -633,6 +641,10 @@ TEST_F(ProgramPlays, LogsInSitsDownAndPlaysThreeHandsByClicks) {
         return ButtonShown("WaitScreen", "Start") && Colours(CWaitWnd::PictureRect(0)) > 8 &&
                Colours(CWaitWnd::NameRect(0)) >= 2;
     })) << "the waiting room with the own seat";
+    // The other three seats wait empty: the same picture at each, not the own.
+    EXPECT_TRUE(SameArea(CWaitWnd::PictureRect(1), CWaitWnd::PictureRect(2)));
+    EXPECT_TRUE(SameArea(CWaitWnd::PictureRect(1), CWaitWnd::PictureRect(3)));
+    EXPECT_FALSE(SameArea(CWaitWnd::PictureRect(0), CWaitWnd::PictureRect(1)));
     Click(Middle(skin_.Rect("WaitScreen", "StartPosition")));
 
     ASSERT_TRUE(WaitFor("table", [&] { return ButtonShown("GamesScreen", "Exit"); }))
