@@ -1,6 +1,6 @@
 // The news strip (the marquee and the notice that takes its place), the friend tree and the
-// link ticker, drawn with the default skin's font and pictures on a panel like the main
-// dialog's, and checked for where their parts must be. With QINVAR_SCREENSHOT_DIR set each
+// link ticker, drawn with the default skin's font, pictures and colours on a panel of the main
+// dialog's wood, and checked for where their parts must be. With QINVAR_SCREENSHOT_DIR set each
 // picture is written there as NAME.png.
 #include "skin/banner_static.h"
 #include "skin/notice_ctrl.h"
@@ -22,11 +22,12 @@ using fixtures::Settle;
 using namespace platform;
 using namespace screenshot;
 
-constexpr COLORREF kPanel = RGB(0xE9, 0xEE, 0xF5);
-constexpr COLORREF kEdge = RGB(0x8A, 0x9B, 0xB5);
-constexpr COLORREF kMarqueeBack = RGB(0x1B, 0x2A, 0x47);
+constexpr COLORREF kPanel = RGB(0x85, 0x4A, 0x22);
+constexpr COLORREF kEdge = RGB(0x2E, 0x16, 0x06);
+// The ticker's links in the skin's felt, red and wood.
+constexpr COLORREF kFelt = RGB(0x1E, 0x5A, 0x36);
 
-// The dialog face the controls sit on: a light panel with a thin edge.
+// The dialog face the controls sit on: the main dialog's wood with a dark edge.
 class Panel : public Window {
 protected:
     void OnPaint(const PixelView& surface, const CRect&) override {
@@ -48,6 +49,8 @@ struct NewsScreenshots : skintest::DefaultSkin {
         panel.Show(true);
     }
     Font UiFont() const { return DefaultFont() ? *DefaultFont() : Font(); }
+    // The main dialog's marquee colour.
+    static COLORREF MarqueeBack() { return g_SkinIni.GetColor("Qinvar16", "MarqueeBackColor", 0); }
 
     Panel panel;
 };
@@ -64,7 +67,7 @@ TEST_F(NewsScreenshots, Marquee) {
     const CRect place(6, 6, 634, 34);
     ASSERT_TRUE(marquee.Create(panel, place, 1107));
     marquee.SetFont(UiFont());
-    marquee.SetBackColor(kMarqueeBack);
+    marquee.SetBackColor(MarqueeBack());
     marquee.SetFontScale(0.8f);
     marquee.SetFontName("\xbc\xd0\xb7\xa2\xc5\xe9"); // 標楷體
     marquee.AddSegment(
@@ -86,7 +89,7 @@ TEST_F(NewsScreenshots, Marquee) {
     ExpectLayout("marquee", picture,
                  {CSize(640, 40),
                   nullptr,
-                  {LabelPart("marquee", place, kMarqueeBack, RGB(0x00, 0xFF, 0x00)),
+                  {LabelPart("marquee", place, MarqueeBack(), RGB(0x00, 0xFF, 0x00)),
                    ColourPart("panel top", CRect(1, 1, 639, 6), kPanel),
                    ColourPart("panel bottom", CRect(1, 34, 639, 39), kPanel)}});
 }
@@ -162,11 +165,11 @@ TEST_F(NewsScreenshots, LinkTicker) {
     ASSERT_TRUE(ticker.Create(panel, place, 1300));
     const Font font = UiFont();
     ticker.CreateFonts(&font);
-    ticker.AddItem("\xb3\xcc\xb7\x73\xae\xf8\xae\xa7", "http://www.holmark.example/news",
-                   RGB(0x1B, 0x2A, 0x47), RGB(0xFF, 0xFF, 0xFF)); // 最新消息
+    ticker.AddItem("\xb3\xcc\xb7\x73\xae\xf8\xae\xa7", "http://www.holmark.example/news", kFelt,
+                   RGB(0xFF, 0xFF, 0xFF)); // 最新消息
     ticker.AddItem("\xac\xa1\xb0\xca\xbb\xa1\xa9\xfa", "http://www.holmark.example/event",
-                   RGB(0xB0, 0x3A, 0x10), RGB(0xFF, 0xFF, 0xFF)); // 活動說明
-    ticker.AddItem("\xa4\x55\xb8\xfc\xb1\x4d\xb0\xcf", "", RGB(0x2A, 0x6A, 0x2A),
+                   RGB(0xC0, 0x1E, 0x1E), RGB(0xFF, 0xFF, 0xFF)); // 活動說明
+    ticker.AddItem("\xa4\x55\xb8\xfc\xb1\x4d\xb0\xcf", "", RGB(0x85, 0x4A, 0x22),
                    RGB(0xFF, 0xFF, 0xFF)); // 下載專區
     ASSERT_TRUE(ticker.Start(true));
     ticker.KillTimer(CScrollLink::TIMER_SCROLL_LINK);
@@ -179,7 +182,7 @@ TEST_F(NewsScreenshots, LinkTicker) {
     ExpectLayout("link_ticker", picture,
                  {CSize(440, 36),
                   nullptr,
-                  {LabelPart("ticker", place, RGB(0xFF, 0xFF, 0xFF), RGB(0x1B, 0x2A, 0x47)),
+                  {LabelPart("ticker", place, RGB(0xFF, 0xFF, 0xFF), kFelt),
                    ColourPart("panel", CRect(1, 1, 439, 6), kPanel)}});
 }
 

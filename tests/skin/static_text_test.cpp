@@ -57,6 +57,41 @@ TEST_F(StaticText, WrappedBlockIsCentredBothWays) {
     EXPECT_NEAR((ink.left + ink.right) / 2.0, 35.0, 3.0);
 }
 
+// The wrapped block stands where the format's vertical flag puts it: centred, at the bottom, or
+// at the top when there is none.
+TEST_F(StaticText, WrappedBlockFollowsTheVerticalFlag) {
+    const std::string text = "one two three four five six";
+    CRect block(0, 0, 70, 160);
+    const int height =
+        DrawText(PixelView(), Font(), text, block, DT_LEFT | DT_WORDBREAK | DT_CALCRECT, 0);
+    const struct {
+        const char* name;
+        unsigned format;
+        int top;
+    } cases[] = {
+        {"top", DT_LEFT | DT_TOP, 0},
+        {"centred", DT_LEFT | DT_VCENTER, (160 - height) / 2},
+        {"bottom", DT_LEFT | DT_BOTTOM, 160 - height},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStaticEx label;
+        ASSERT_TRUE(label.Create(dialog, CRect(20, 20, 90, 180), 1027));
+        label.SetTextColor(kInk, CLR_NO_COLOR, CLR_NO_COLOR);
+        label.SetBackColor(kBack, CLR_NO_COLOR, CLR_NO_COLOR);
+        label.SetWordWrap(true);
+        label.SetTextFormat(c.format);
+        label.SetText(text);
+        label.Show(true);
+        Settle();
+        const CRect ink = InkBounds(label.Grab(), kBack);
+        EXPECT_GE(ink.top, c.top);
+        EXPECT_LE(ink.top - c.top, 4);
+        EXPECT_LE(ink.bottom, c.top + height);
+        EXPECT_LE(ink.left, 2);
+    }
+}
+
 TEST_F(StaticText, StateColoursFallBackToTheNormalOnes) {
     struct Case {
         COLORREF normal, hover, pressed;
