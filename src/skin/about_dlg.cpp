@@ -56,6 +56,9 @@ constexpr int kCreditLineSpacing = 6;
 // The headings in the brush face of the box's title (標楷體), at its own weight: a bold drawn
 // over the Chinese glyphs smudges their strokes.
 constexpr char kHeadingFace[] = "\xBC\xD0\xB7\xA2\xC5\xE9";
+// The headings' heights from the largest: the brush face needs a few rows more than the sans
+// face to keep its dense characters (營, 藝) open.
+constexpr int kHeadingHeights[3] = {24, 21, 19};
 
 } // namespace
 
@@ -109,8 +112,10 @@ void CAboutDlg::CreateCredits(const CRect& place) {
     m_credits.SetCredits(CreditsText(description, product, g_strEdition), kSeparator);
     m_credits.SetSpeed(kCreditsSpeedIndex, 0);
     m_credits.SetLineSpacing(kCreditLineSpacing);
-    for (unsigned i = 0; i < 3; ++i)
+    for (unsigned i = 0; i < 3; ++i) {
         m_credits.SetFace(i, kHeadingFace, platform::FW_NORMAL);
+        m_credits.SetTextHeight(i, kHeadingHeights[i]);
+    }
     for (unsigned i = 0; i < 5; ++i)
         m_credits.SetColor(i, kCreditColours[i]);
     m_credits.SetTransparent(true);
