@@ -107,6 +107,9 @@ public:
     bool fullStart = false;
     // What every popup menu answers instead of showing (0: nothing chosen).
     int menuChoice = 0;
+    // The main window's shake on a claim lasts this fraction of its time (tests that play
+    // many hands quicken the table's pauses alike).
+    unsigned shakeDivisor = 1;
 
     using CQinvar16Dlg::OnTimer;
     using CQinvar16Dlg::SetClock;
@@ -132,6 +135,9 @@ protected:
     void OpenUrl(const std::string& url) override { urls.push_back(url); }
     void QuitProgram() override { ++quits; }
     int TrackMenu(CMenuXP&, unsigned, CPoint) override { return menuChoice; }
+    void ShakeMainWindow(unsigned durationMs, unsigned amplitude) override {
+        CQinvar16Dlg::ShakeMainWindow(durationMs / shakeDivisor, amplitude);
+    }
 };
 
 // Answers the dialog's modal message boxes: each box shown is read (title, text) and closed

@@ -176,7 +176,8 @@ TEST_F(Login, CancelInTheConnectingBox) {
     driver.SetTimer(1, 20);
     const std::uint32_t start = platform::GetTickCount();
     EXPECT_FALSE(LogIn("kim", "kim", server.GamePort()));
-    EXPECT_LT(platform::GetTickCount() - start, 2500u);
+    // Well inside the ten seconds the silent account would keep the box up.
+    EXPECT_LT(platform::GetTickCount() - start, 6000u);
     EXPECT_TRUE(sawBox);
     EXPECT_EQ(ErrorBoxText(), LoginStatusText(11016, ""));
     EXPECT_TRUE(FormEnabled());

@@ -120,8 +120,10 @@ TEST_F(ProgramScreenshot, MainWindowWithTheWelcomeScreenListingTheLocalServer) {
         return at(shot, left + kScreenLeft + x, top + kScreenTop + y);
     };
 
-    // The list server's answer fills the list a moment after the screen shows: wait for the
-    // first entry's line, the row under it staying the list's empty background.
+    // The list server's answer fills the list a moment after the screen shows, and the screen
+    // fades in from black: wait for the first entry's line and for the welcome picture at full
+    // brightness (a point no control covers), the row under the entry staying the list's empty
+    // background.
     CIniFile skin;
     CPackEx pack;
     ASSERT_TRUE(pack.Open(dir_.File("Qinvar16.pkg"), dir_.File("Pack")));
@@ -130,9 +132,11 @@ TEST_F(ProgramScreenshot, MainWindowWithTheWelcomeScreenListingTheLocalServer) {
     const COLORREF listBack = skin.GetColor("WelcomeScreen", "ServerListBackColor", 0);
     ASSERT_FALSE(list.IsRectEmpty());
     QImage shot;
-    for (int tries = 0; tries < 100; ++tries) {
+    for (int tries = 0; tries < 150; ++tries) {
         shot = GrabScreen();
-        if (onScreenArea(shot, list.left + 80, list.top + 12) != listBack) break;
+        const bool listed = onScreenArea(shot, list.left + 80, list.top + 12) != listBack;
+        const bool faded = onScreenArea(shot, 300, 350) == welcome.GetPixel(300, 350);
+        if (listed && faded) break;
         QTest::qWait(100);
     }
     // The main window alone, where the screenshot run collects the pictures, else with the

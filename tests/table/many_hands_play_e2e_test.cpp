@@ -43,7 +43,8 @@ TEST_P(ManyHands, NothingTheProgramSendsIsRefused) {
         ClickMiddle(Table()->GetButton(CQinvar16Wnd::kAutoId));
         ASSERT_TRUE(PumpUntil([&] { return g_Users[0].m_nAutoPlay != 0; }));
     }
-    ASSERT_TRUE(PlayHands(kHandsPerRun, 60000)) << "hands " << Hands() << "; " << Faults();
+    // Eight hands take some 20 s; the limit is for a sanitizer build on a machine under load.
+    ASSERT_TRUE(PlayHands(kHandsPerRun, 180000)) << "hands " << Hands() << "; " << Faults();
     EXPECT_EQ(Faults(), "");
     const PlayLog& log = player->log;
     EXPECT_GT(log.results, 0);

@@ -274,6 +274,7 @@ struct TableEndToEnd : EndToEnd {
     // Logs in, sits down at the table as its master and starts the game with three computer
     // players; the player then answers the table with this seed's choices.
     void StartGame(const std::string& account, std::uint32_t seed) {
+        dlg->shakeDivisor = QuickTable::kPaceDivisor;
         ASSERT_NO_FATAL_FAILURE(LogIn(account));
         ClickSeat(kTable, 0);
         ASSERT_TRUE(PumpUntil([&] { return Wait() != nullptr; }));
