@@ -1,6 +1,9 @@
 #include "shell/machine_info.h"
 
+#include "foundation/crypt_ini_file.h"
 #include "foundation/system_info.h"
+
+#include <algorithm>
 
 const char kDefaultUserStoreKey[] = "7E7E7E7E7E7E";
 unsigned g_nInputCodePage = 0;
@@ -40,4 +43,21 @@ void FillMachineTexts(LoginRecord& record, const MachineFacts& facts) {
 
 std::string UserStoreKey(const std::vector<std::string>& adapterAddresses) {
     return adapterAddresses.empty() ? kDefaultUserStoreKey : adapterAddresses.front();
+}
+
+int LoadUserStore(CCryptIniFile& store, const std::vector<std::string>& adapterAddresses,
+                  const std::string& path) {
+    const std::string first = UserStoreKey(adapterAddresses);
+    const int loaded = store.Load(first, path);
+    if (loaded != 0) return loaded;
+    std::vector<std::string> others(adapterAddresses.begin(), adapterAddresses.end());
+    others.push_back(kDefaultUserStoreKey);
+    std::vector<std::string> tried{first};
+    for (const std::string& key : others) {
+        if (std::find(tried.begin(), tried.end(), key) != tried.end()) continue;
+        tried.push_back(key);
+        // A wrong key writes nothing, so each try leaves the file as it was.
+        if (store.Load(key, path) == 1) return 1;
+    }
+    return tried.size() > 1 ? store.Load(first, path) : 0;
 }

@@ -4,6 +4,8 @@
 
 #include "net/login_request.h"
 
+class CCryptIniFile;
+
 #include <string>
 #include <vector>
 
@@ -35,3 +37,11 @@ void FillMachineTexts(LoginRecord& record, const MachineFacts& facts);
 // zeros), else the fixed default.
 std::string UserStoreKey(const std::vector<std::string>& adapterAddresses);
 extern const char kDefaultUserStoreKey[];
+
+// Opens the user-data store at `path`. The adapters' order can change between runs (an adapter
+// added or gone), and with it the first address: the store is tried under the first key, then
+// under each other adapter's address and the fixed default, so that it is never started again
+// while a key that opens it is at hand. When none opens it, it is opened once more under the
+// first key, which it is then saved under. Returns what CCryptIniFile::Load returned last.
+int LoadUserStore(CCryptIniFile& store, const std::vector<std::string>& adapterAddresses,
+                  const std::string& path);

@@ -162,7 +162,7 @@ void CQinvar16Dlg::FillMachineInfo() {
     const MachineFacts facts = ReadMachineFacts(g_strOSVersion);
     FillMachineTexts(m_loginRecord, facts);
     g_nInputCodePage = facts.codePage;
-    m_strUserStoreKey = UserStoreKey(facts.adapterAddresses);
+    m_adapterAddresses = facts.adapterAddresses;
     m_nProcessorMhz = facts.processorMhz;
     if (facts.colorDepth > 0 && facts.colorDepth < 24)
         ShowMessageBox(CMessageBoxDlg::kOkOnly, kWarningTitle, kColourDepthText, 0);
@@ -205,7 +205,7 @@ void CQinvar16Dlg::ChoosePicture() {
 
 void CQinvar16Dlg::OpenUserStore() {
     const std::string path = g_strProgramDir + "Qinvar16.dat";
-    if (g_UserStore.Load(m_strUserStoreKey, path) != 2) return;
+    if (LoadUserStore(g_UserStore, m_adapterAddresses, path) != 2) return;
     char created[32];
     const std::time_t now = m_clock();
     std::tm local{};

@@ -476,7 +476,8 @@ private:
     std::vector<ChatNotice> m_chatNotices;
 
     LoginRecord m_loginRecord;
-    std::string m_strUserStoreKey;
+    // The adapters' addresses as listed: the user-data store's candidate keys.
+    std::vector<std::string> m_adapterAddresses;
     LocalPicture m_localPicture;
     // The MD5 text of the picture file last sent in this login.
     std::string m_strLastPictureMD5;
