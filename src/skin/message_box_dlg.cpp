@@ -4,6 +4,7 @@
 #include "foundation/text_utils.h"
 #include "skin/dialog_placeholder.h"
 #include "skin/html_message_format.h"
+#include "skin/message_font.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_values.h"
@@ -14,6 +15,8 @@ constexpr char kSection[] = "MessageBox";
 // "訊息"
 constexpr char kDefaultTitle[] = "\xB0\x54\xAE\xA7";
 constexpr char kBlank[] = "about:blank";
+// The text body's size when the skin names none: the interface's own.
+constexpr int kMessageFontPixels = 0;
 
 platform::Message Command(unsigned id) {
     return platform::Message{platform::WM_COMMAND, platform::MakeWParam(id, 0), 0};
@@ -109,7 +112,12 @@ std::uint32_t CMessageBoxDlg::CreateControls() {
             TakePlaceholder(*this, kBodyId, rect, visible);
             m_stcMessage.Create(*this, rect, kBodyId);
             m_stcMessage.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
-            m_stcMessage.SetTextFont(DefaultFont());
+            // A message wraps inside its place instead of running past it, in a size a
+            // question or a warning is read at.
+            m_messageFont =
+                MessageFont(g_SkinIni.GetInt(kSection, "MessageFontSize", kMessageFontPixels));
+            m_stcMessage.SetTextFont(&m_messageFont);
+            m_stcMessage.SetWordWrap(true);
             m_stcMessage.SetTextColor(
                 g_SkinIni.GetColor(kSection, "MessageTextColor", kSkinNoColour), kSkinNoColour,
                 kSkinNoColour);

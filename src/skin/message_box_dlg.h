@@ -8,6 +8,7 @@
 // without a notify target stays open until its owner destroys it.
 #pragma once
 
+#include "platform/gfx/gdi.h"
 #include "platform/ui/window.h"
 #include "skin/dialog_notify.h"
 #include "skin/html_ctrl.h"
@@ -83,6 +84,7 @@ private:
     CSkinButton m_btnOK;
     CSkinButton m_btnCancel;
     CHtmlCtrl m_htmlMessage;
+    platform::Font m_messageFont; // outlives the label that draws with it
     CStaticEx m_stcMessage;
     platform::Window m_bodyPlaceholder;
     unsigned m_nStyle;

@@ -2,12 +2,10 @@
 
 #include "skin/dialog_placeholder.h"
 #include "skin/html_message_format.h"
+#include "skin/message_font.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_values.h"
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -19,7 +17,6 @@ constexpr char kBlank[] = "about:blank";
 // and where the text sits when the skin names no place of its own (12 pixels inside the panel).
 constexpr COLORREF kMessagePanelColour = RGB(0xFB, 0xF3, 0xDF);
 constexpr int kMessageFontPixels = 16;
-constexpr int kDefaultFontPixels = 12;
 constexpr int kMessageMargin = 12;
 
 } // namespace
@@ -132,12 +129,7 @@ void CSystemMessageDlg::CreateTextBody(const std::vector<int>& panelPlace) {
                 textPlace[i] += kMessageMargin;
         }
     }
-    // The skin's face at the message size, or at the interface's own size when that is larger.
-    platform::FontSpec spec = DefaultFont() ? DefaultFont()->Spec() : platform::FontSpec();
-    const int interfacePixels = spec.height == 0 ? kDefaultFontPixels : std::abs(spec.height);
-    spec.height = -std::max(interfacePixels,
-                            m_skinIni.GetInt(kControl, "MessageFontSize", kMessageFontPixels));
-    m_messageFont = platform::Font(spec);
+    m_messageFont = MessageFont(m_skinIni.GetInt(kControl, "MessageFontSize", kMessageFontPixels));
 
     m_stcMessage.Create(*this, rect, kBodyId);
     m_stcMessage.SetMessageHook(CStaticEx::ForwardLeftButtonDown);

@@ -88,6 +88,28 @@ TEST_F(MessageBox, OneButtonTextBoxShowsEverythingWhereTheSkinPlacesIt) {
     EXPECT_FALSE(box->GetDoubleClickToggle());
 }
 
+// A message wider than the body wraps onto more lines inside it instead of running past its
+// edges; the text is drawn at the skin's message size, above the interface's 12 pixels.
+TEST_F(MessageBox, LongMessageWrapsInsideTheBodyAtTheMessageSize) {
+    const COLORREF bodyBack = g_SkinIni.GetColor("MessageBox", "MessageBackColor", 0);
+    const CRect body = SkinRect("MessagePosition");
+    auto one = Modeless(CMessageBoxDlg::kOkOnly);
+    const CRect line = skintest::InkBounds(one->GetTextBody().Grab(), bodyBack);
+    one.reset();
+    EXPECT_GE(line.Height(), 13);
+
+    std::string longer;
+    for (int i = 0; i < 4; ++i)
+        longer += std::string(kQuestion) + " ";
+    auto box = Modeless(CMessageBoxDlg::kOkOnly, longer);
+    const CRect ink = skintest::InkBounds(box->GetTextBody().Grab(), bodyBack);
+    EXPECT_GT(ink.left, 0);
+    EXPECT_LT(ink.right, body.Width());
+    EXPECT_GT(ink.top, 0);
+    EXPECT_LT(ink.bottom, body.Height());
+    EXPECT_GE(ink.Height(), 2 * line.Height()) << "one line cut at the edges";
+}
+
 // The title and the text body draw with the default interface font the shell made at start-up.
 TEST_F(MessageBox, LabelsTakeTheDefaultInterfaceFont) {
     const std::optional<platform::Font> before = g_fontDefault;
