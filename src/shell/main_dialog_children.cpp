@@ -47,8 +47,16 @@ void CQinvar16Dlg::OnChildDialogClosed(std::uintptr_t code, std::intptr_t lParam
             ShowFreshWelcome();
             return;
         }
-        [[fallthrough]];
+        SwitchScreen(static_cast<int>(code), static_cast<int>(lParam));
+        return;
     case kScreenWelcome:
+        // The table leaves for the welcome screen when play ends for good (the server closed,
+        // no play time bought): a session still open ends with it, as it ends when the same
+        // refusal comes in the lobby, and the form it shows logs in anew.
+        if (m_nCurrentScreen == kScreenTable && theNetworkClient.IsConnected()) {
+            EndSessionForNewLogin();
+            return;
+        }
         SwitchScreen(static_cast<int>(code), static_cast<int>(lParam));
         return;
     case kScreenWait:
