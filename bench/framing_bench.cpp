@@ -88,24 +88,31 @@ void BM_Send(benchmark::State& state) {
 }
 
 // What a receiver must do without any framing: the stream copied in as it is read, in 16 KB
-// pieces, and each packet's bytes copied out of it into one block used again and again. The
-// floor of BM_Receive.
+// pieces, and each packet's bytes copied out of them into one block used again and again (a
+// packet longer than a piece is put together from several). The floor of BM_Receive.
 void BM_CopyPacketsOut(benchmark::State& state) {
     const Workload w = MakeWorkload(static_cast<std::uint32_t>(state.range(0)));
     std::vector<unsigned char> buffer(kReadSize);
     std::vector<unsigned char> block(w.length);
-    std::size_t held = 0;
+    std::size_t packets = 0;
     for (auto _ : state) {
+        std::size_t filled = 0; // of the packet being put together
         for (std::size_t at = 0; at < w.bodies.size(); at += kReadSize) {
             const std::size_t n = std::min(kReadSize, w.bodies.size() - at);
             std::memcpy(buffer.data(), &w.bodies[at], n);
-            for (held = 0; held + w.length <= n; held += w.length) {
-                std::memcpy(block.data(), &buffer[held], w.length);
+            for (std::size_t used = 0; used < n;) {
+                const std::size_t take = std::min(n - used, w.length - filled);
+                std::memcpy(block.data() + filled, &buffer[used], take);
+                used += take;
+                filled += take;
+                if (filled < w.length) continue;
                 benchmark::DoNotOptimize(block.data());
+                filled = 0;
+                ++packets;
             }
         }
     }
-    if (held == 0) state.SkipWithError("no packets");
+    if (packets == 0) state.SkipWithError("no packets");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bodies.size()));
 }
 
