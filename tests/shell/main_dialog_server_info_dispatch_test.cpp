@@ -172,7 +172,13 @@ TEST_F(ServerInfoDispatch, TheDefaultPackagesUpdaterRunsWithTheAddressAndSize) {
     PostText(CQinvar16Dlg::NET_SERVER_INFO, 8,
              InfoElement("fileupd", {InfoRecord({std::to_string(installed + 1), "1048576",
                                                  "http://127.0.0.1:7880/update.bin"})}));
-    ASSERT_TRUE(PumpUntil([&] { return testsupport::FileExists(program.File("Updater.log")); }));
+    // The updater is a process of its own: its log exists a moment before its line is in it.
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::string log = testsupport::FileExists(program.File("Updater.log"))
+                                    ? testsupport::ReadFile(program.File("Updater.log"))
+                                    : std::string();
+        return !log.empty() && log.back() == '\n';
+    }));
     EXPECT_EQ(testsupport::ReadFile(program.File("Updater.log")),
               "/url:http://127.0.0.1:7880/update.bin /size:1048576\n");
     // The client ends: the dialog closed as by its base Cancel, without a question.
