@@ -74,7 +74,7 @@ public:
 
     const TempDir& Dir() const { return dir_; }
 
-    // Every recorded call, in the order the calls were started (process ids rise).
+    // Every recorded call, in the order the calls were started.
     std::vector<Call> Calls() const {
         std::vector<Call> calls;
         DIR* folder = opendir(dir_.Path().c_str());
@@ -89,8 +89,15 @@ public:
             calls.push_back(call);
         }
         closedir(folder);
-        std::sort(calls.begin(), calls.end(),
-                  [](const Call& a, const Call& b) { return a.pid < b.pid; });
+        // By the start each call wrote before its record: process ids wrap around on a busy
+        // machine, so a later call can have the smaller one.
+        const auto started = [this](const Call& call) {
+            return std::atoll(ReadFile(dir_.File("time." + std::to_string(call.pid))).c_str());
+        };
+        std::sort(calls.begin(), calls.end(), [&](const Call& a, const Call& b) {
+            const long long ta = started(a), tb = started(b);
+            return ta != tb ? ta < tb : a.pid < b.pid;
+        });
         return calls;
     }
 
