@@ -7,14 +7,14 @@
 
 namespace {
 
-// The height of a font spec of height 0.
+// The pixel height a font of height 0 is drawn at.
 constexpr int kDefaultFontPixels = 12;
 
 } // namespace
 
 platform::Font MessageFont(int skinPixels) {
-    platform::FontSpec spec = DefaultFont() ? DefaultFont()->Spec() : platform::FontSpec();
-    const int interfacePixels = spec.height == 0 ? kDefaultFontPixels : std::abs(spec.height);
-    spec.height = -std::max(interfacePixels, skinPixels);
-    return platform::Font(spec);
+    platform::FontSpec font = DefaultFont() ? DefaultFont()->Spec() : platform::FontSpec();
+    const int interfacePixels = font.height == 0 ? kDefaultFontPixels : std::abs(font.height);
+    font.height = -std::max(interfacePixels, skinPixels);
+    return platform::Font(font);
 }

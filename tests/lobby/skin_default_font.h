@@ -15,10 +15,10 @@ namespace fixtures {
 class SkinDefaultFont {
 public:
     SkinDefaultFont() : saved_(g_fontDefault) {
-        platform::FontSpec spec;
-        spec.face = g_SkinIni.GetString("System", "DefaultFontNameNT", "");
-        spec.height = g_SkinIni.GetInt("System", "DefaultFontSize", 0);
-        g_fontDefault.emplace(spec);
+        platform::FontSpec font;
+        font.face = g_SkinIni.GetString("System", "DefaultFontNameNT", "");
+        font.height = g_SkinIni.GetInt("System", "DefaultFontSize", 0);
+        g_fontDefault.emplace(font);
     }
     ~SkinDefaultFont() { g_fontDefault = saved_; }
     SkinDefaultFont(const SkinDefaultFont&) = delete;
