@@ -3,14 +3,40 @@
 #include "foundation/app_globals.h"
 #include "foundation/ini_file.h"
 
+#include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr char kSection[] = "Error";
 // No value read from the file can hold a line break, so this default means "no such key".
 constexpr char kMissing[] = "\n";
+
+// Each entry rewrites the whole file, so a flood of entries (a server sending thousands of
+// malformed packets a second) would cost time in proportion to the entries times the file's
+// size. An honest run writes a handful of entries a second; a second's entries past this many
+// are dropped, and a log grown past kMaxLogBytes is moved aside to "Error.old.log" (replacing
+// the one moved aside before) so that the newest entries are always kept.
+constexpr int kMaxEntriesPerSecond = 100;
+constexpr off_t kMaxLogBytes = 1024 * 1024;
+
+// Where the last entry went: the next number to try for an entry of the same second, so a
+// burst does not search the file again from " #2" for every entry.
+struct LastEntry {
+    std::string path;
+    std::string stamp;
+    int next = 1; // 1: the bare time stamp, n: " #n"
+    int count = 0;
+};
+
+void MoveAsideWhenFull(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || info.st_size <= kMaxLogBytes) return;
+    const std::string old = g_strProgramDir + "Error.old.log";
+    std::rename(path.c_str(), old.c_str());
+}
 
 } // namespace
 
@@ -31,14 +57,25 @@ void WriteErrorLog(const std::string& message) {
     // One writer at a time, so that the search for a free key and the write that takes it
     // are not split by another thread's entry.
     static std::mutex lock;
+    static LastEntry last;
     std::lock_guard<std::mutex> guard(lock);
-    CIniFile log(g_strProgramDir + "Error.log");
+    const std::string path = g_strProgramDir + "Error.log";
     const std::string stamp = LocalTimeText();
-    std::string key = stamp;
-    // The file is asked, not a counter: entries of an earlier run in the same second, or of
-    // an hour that repeats when the clock goes back, are kept too.
-    for (int n = 2; log.GetString(kSection, key, kMissing) != kMissing; ++n) {
-        key = stamp + " #" + std::to_string(n);
+    const bool sameSecond = last.path == path && last.stamp == stamp;
+    if (sameSecond && last.count >= kMaxEntriesPerSecond) return;
+    if (!sameSecond) {
+        MoveAsideWhenFull(path);
+        last = LastEntry{path, stamp};
     }
+    CIniFile log(path);
+    // The file is asked, not only the counter: entries of an earlier run in the same second,
+    // or of an hour that repeats when the clock goes back, are kept too.
+    auto keyOf = [&stamp](int n) { return n == 1 ? stamp : stamp + " #" + std::to_string(n); };
+    int n = sameSecond ? last.next : 1;
+    std::string key = keyOf(n);
+    while (log.GetString(kSection, key, kMissing) != kMissing)
+        key = keyOf(++n);
+    last.next = n + 1;
+    ++last.count;
     log.WriteString(kSection, key, value);
 }

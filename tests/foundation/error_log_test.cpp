@@ -134,3 +134,27 @@ TEST_F(ErrorLogTest, AFolderThatCannotBeWrittenIsNoError) {
     WriteErrorLog("lost quietly");
     EXPECT_FALSE(testsupport::FileExists(dir_.File("missing/Error.log")));
 }
+
+// A server that sends thousands of malformed packets a second makes as many entries: the log
+// must neither hold the program up (each entry rewrites the file) nor grow without end.
+TEST_F(ErrorLogTest, AFloodOfEntriesIsCutPerSecondAndQuick) {
+    constexpr int kFlood = 5000;
+    const std::time_t start = std::time(nullptr);
+    for (int i = 0; i < kFlood; ++i)
+        WriteErrorLog("Short packet 1512 [9]");
+    const std::time_t end = std::time(nullptr);
+    EXPECT_LE(end - start, 10) << "a flood of entries holds the writer up";
+    const auto log = Entries();
+    EXPECT_GE(log.size(), 100u);
+    EXPECT_LE(log.size(), 100u * static_cast<std::size_t>(end - start + 1));
+}
+
+TEST_F(ErrorLogTest, AFullLogIsMovedAsideAndTheNewestEntriesKept) {
+    std::string full = "[Error]\r\n";
+    while (full.size() <= 1024 * 1024)
+        full += "2001-01-01 00:00:00 #" + std::to_string(full.size()) + "=old entry\r\n";
+    WriteFile(LogPath(), full);
+    WriteErrorLog("newest");
+    EXPECT_EQ(Messages(Entries()), (std::multiset<std::string>{"newest"}));
+    EXPECT_EQ(ReadFile(dir_.File("Error.old.log")), full);
+}
