@@ -1,7 +1,7 @@
 #include "shell/server_info_store.h"
 
 #include "platform/core/text.h"
-#include "skin/skin_values.h"
+#include "shell/stored_value_limits.h"
 
 #include <string>
 
@@ -72,12 +72,12 @@ int StoreServerValues(CCryptIniFile& userStore, CCryptIniFile& configStore,
         if (platform::Big5EqualsIgnoreCase(record.section, "System") &&
             platform::Big5EqualsIgnoreCase(record.key, "Updater"))
             continue;
-        std::string value = record.value;
-        if (platform::Big5EqualsIgnoreCase(record.section, "Timer")) {
-            int ms = SkinTextToInt(value);
-            if (ms < kMinStoredTimerMs) value = std::to_string(kMinStoredTimerMs);
-        }
-        configStore.WriteString(record.section, record.key, value);
+        // A value the program never reads is not kept: the file must not grow at the
+        // server's will.
+        const StoredValueLimit* limit = FindStoredValueLimit(record.section, record.key);
+        if (!limit) continue;
+        configStore.WriteString(record.section, record.key, record.value);
+        BoundStoredValue(configStore, *limit, record.section, record.key);
         ++written;
     }
     configStore.SetAutoSave(true);
