@@ -56,6 +56,7 @@ const Limit kLimits[] = {
 
     Int("Lobby", "AutoScroll", 0, 1),
 
+    // No more than a friend list packet carries.
     Int("Friend", "MaxFriend", 0, 500),
     Text("Friend", "Friend", 64),
     Text("Friend", "BadList", 64),
