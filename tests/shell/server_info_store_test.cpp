@@ -77,6 +77,18 @@ TEST_F(ServerInfoStores, StoredMarqueeReadsTheDefaultColourAndSkipsEmptyLines) {
     EXPECT_EQ(lines[1].textColor, 7u);
 }
 
+TEST_F(ServerInfoStores, AHugeCountLeftInTheFileIsNoReasonToLookForStaleLines) {
+    // Read as the number of lines an earlier set left: each would be looked for in turn.
+    user.WriteInt("Marquee", "Count", 2147483647);
+    user.WriteInt("Banner", "Count", 2147483647);
+    user.WriteString("Marquee", "Message2", "stale");
+    StoreMarqueeRecords(user, {{"One", "", 255, 1}});
+    StoreBannerSet(user, BannerSet{"3", {}});
+    EXPECT_TRUE(HoldsElement(UserText(), "marquee:count", "1"));
+    EXPECT_EQ(UserText().find("marquee:message2"), std::string::npos);
+    EXPECT_TRUE(HoldsElement(UserText(), "banner:count", "0"));
+}
+
 TEST_F(ServerInfoStores, BannerSetKeepsVersionLinksAndTexts) {
     BannerSet set;
     set.version = "7";
