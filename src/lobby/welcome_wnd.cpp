@@ -374,6 +374,7 @@ void CWelcomeWnd::BeginFadeIn() {
 
 void CWelcomeWnd::BeginFadeOut() {
     if (IsFading() && !m_fade.IsFadeIn()) return;
+    m_bLeaving = true;
     KillTimer(kTimerRefresh);
     m_bRefreshRunning = false;
     CScreenHost* host = ScreenHost();

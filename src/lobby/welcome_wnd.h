@@ -82,6 +82,9 @@ public:
     const std::vector<ServerListEntry>& GetEntries() const { return m_entries; }
     std::uint32_t GetFailureMask() const { return m_failures; }
     bool IsFading() const { return m_fade.IsRunning(); }
+    // True from the start of the fade-out towards the lobby (its pause included): the form is
+    // no longer the user's.
+    bool IsLeaving() const { return m_bLeaving; }
     // Queries of the list server begun so far, and whether one is waiting now.
     int GetQueryCount() const { return m_nQueries; }
     bool IsQuerying() const { return m_bQuerying; }
@@ -134,6 +137,7 @@ private:
     CScreenFade m_fade{*this, m_canvas, kTimerFade, kFadeIntervalMs, kWidth, kHeight};
     CImage m_background;
     bool m_bControlsVisible = false;
+    bool m_bLeaving = false;
     platform::Font m_listFont;
     std::uint32_t m_failures = 0;
     bool m_bQuerying = false;

@@ -166,6 +166,9 @@ void CNetworkClient::HandleSessionPacket(Packet* raw, std::uint32_t length) {
 }
 
 void CNetworkClient::OnHello(PacketPtr hello, std::uint32_t length) {
+    // The session is keyed once: a later hello would change the own user id and send the
+    // login again behind the user's back.
+    if (loggedIn_) return;
     if (length < kHelloLength) {
         hello.reset();
         OnError(kNetReceiving, kNetErrBadHeader);
@@ -192,8 +195,15 @@ void CNetworkClient::OnLoginReply(PacketPtr reply, std::uint32_t length) {
         OnError(kNetReceiving, kNetErrBadHeader);
         return;
     }
-    waiting_ = false;
     const std::uint16_t result = LoadU16(reply->Bytes() + kResultOffset);
+    if (!(waiting_ && waitKind_ == kLoginWait)) {
+        reply.reset();
+        // A reply nobody waits for: one that refuses a session already under way ends it as a
+        // lost connection does; a second welcome changes nothing.
+        if (loggedIn_ && result != kLoginOk) EndSession();
+        return;
+    }
+    waiting_ = false;
     serverText_.clear();
     if (result == kLoginRefusedWithText)
         serverText_ = TextAt(reply.get(), kServerTextOffset, length);
@@ -205,6 +215,12 @@ void CNetworkClient::OnLoginReply(PacketPtr reply, std::uint32_t length) {
         Close();
     }
     PostStatus(kNotifyLoginStatus, result);
+}
+
+void CNetworkClient::EndSession() {
+    Close();
+    waiting_ = false;
+    PostStatus(kNotifyClosed, 0);
 }
 
 void CNetworkClient::OnSent(Packet* packet, std::uint32_t) {

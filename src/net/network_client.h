@@ -4,7 +4,8 @@
 // login request, the login reply), answers every ping at once, and posts its status and every
 // other received packet to one notify window (the main dialog, with WM_APP_NETWORK):
 //   (kNotifyLoginStatus, LoginStatus or where << 16 | code)  the end of a login attempt
-//   (kNotifyClosed, 0)       the server closed the connection while logged in
+//   (kNotifyClosed, 0)       the server closed the connection while logged in, or refused
+//                            the session by a login reply after the login
 //   (kNotifyNetError, where << 16 | code)  a network error outside the login wait
 //   (command, Packet*)       a received packet; the window owns and frees it
 // Its two waits (the login in Connect, the lobby in RequestLobbyAndWait) pump the message
@@ -74,6 +75,8 @@ private:
     void OnHello(PacketPtr hello, std::uint32_t length);
     void SendLogin();
     void OnLoginReply(PacketPtr reply, std::uint32_t length);
+    // Closes a session the server has ended by a packet and reports it as the server's close.
+    void EndSession();
     void PostStatus(std::uintptr_t kind, std::intptr_t value);
 
     NotifyTarget notify_;

@@ -438,6 +438,9 @@ private:
     void OnLoginStatus(int status);
     void OnServerClosed();
     void OnNetworkError(std::intptr_t where);
+    // main_dialog_login.cpp: the one way every session ends outside the login wait.
+    void EndLostSession(const char* text);
+    bool WelcomeFormShown() const;
     bool DeferWhileBusy(Packet* packet);
     void RequeueDeferred();
     void Route(Packet* packet);

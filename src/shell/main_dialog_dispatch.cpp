@@ -124,6 +124,12 @@ void CQinvar16Dlg::OnLoginStatus(int status) {
                             static_cast<int>(static_cast<std::uint32_t>(g_tmLogin)));
         return;
     }
+    // A refusal of a session already under way (past the welcome screen's form) ends it as a
+    // lost connection does, not as a failed login.
+    if (!WelcomeFormShown()) {
+        EndLostSession(kServerClosedText);
+        return;
+    }
     const LoginStatusBox box = MakeLoginStatusBox(status, theNetworkClient.GetServerMessage());
     WelcomeEnableForm(true);
     WaitWithMessages(500);
@@ -135,28 +141,16 @@ void CQinvar16Dlg::OnLoginStatus(int status) {
 }
 
 void CQinvar16Dlg::OnServerClosed() {
-    ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, kServerClosedText, 0);
-    if (m_nCurrentScreen == kScreenTable && m_pScreen) {
-        m_pScreen->LeaveTable(5);
-        return;
-    }
-    SwitchScreen(kScreenWelcome, 0);
+    EndLostSession(kServerClosedText);
 }
 
 void CQinvar16Dlg::OnNetworkError(std::intptr_t where) {
-    g_nConnectCancel |= kConnectAttemptEnded;
-    ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, kNetworkErrorText, 0);
     char line[128];
     std::snprintf(line, sizeof line, kNetworkErrorLog,
                   static_cast<unsigned>((static_cast<std::uintptr_t>(where) >> 16) & 0xFFFF),
                   static_cast<unsigned>(where & 0xFFFF));
     WriteErrorLog(line);
-    if (m_nCurrentScreen == kScreenWelcome) {
-        WelcomeEnableForm(true);
-        return;
-    }
-    theNetworkClient.Close();
-    SwitchScreen(kScreenWelcome, 0);
+    EndLostSession(kNetworkErrorText);
 }
 
 // ---- Dispatch ----

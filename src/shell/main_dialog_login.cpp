@@ -6,8 +6,12 @@
 #include "foundation/md5_checksum.h"
 #include "foundation/registry.h"
 #include "foundation/wait_with_messages.h"
+#include "lobby/welcome_wnd.h"
 #include "net/network_client.h"
+#include "shell/login_status.h"
 #include "shell/picture_choice.h"
+#include "shell/screen_registry.h"
+#include "skin/message_box_dlg.h"
 #include "skin/wait_dlg.h"
 
 #include <cstdio>
@@ -112,4 +116,32 @@ void CQinvar16Dlg::SendOwnAvatar() {
     }
     std::memcpy(body + 10, &field, sizeof field);
     theNetworkClient.SendPacket(packet, length, false);
+}
+
+// A session ends outside the login wait: the server closed it, the connection failed, or a
+// packet ended it. Each takes this one way: the connection is closed, the text shown, then the
+// table leaves its own way and any other screen gives way to the welcome screen's form, so
+// nothing is left standing on a dead session.
+void CQinvar16Dlg::EndLostSession(const char* text) {
+    // Also what closes a wait box still open for the session (the lobby's).
+    g_nConnectCancel |= kConnectAttemptEnded;
+    theNetworkClient.Close();
+    ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, text, 0);
+    if (m_nCurrentScreen == kScreenTable && m_pScreen) {
+        m_pScreen->LeaveTable(5);
+        return;
+    }
+    if (WelcomeFormShown()) {
+        WelcomeEnableForm(true);
+        return;
+    }
+    // The lobby, the waiting room, or a welcome screen already leaving for the lobby.
+    ShowFreshWelcome();
+}
+
+// The welcome screen with its form for a login, not one on its way to the lobby.
+bool CQinvar16Dlg::WelcomeFormShown() const {
+    if (m_nCurrentScreen != kScreenWelcome) return false;
+    const auto* welcome = dynamic_cast<const CWelcomeWnd*>(m_pScreen.get());
+    return !welcome || !welcome->IsLeaving();
 }

@@ -41,6 +41,8 @@ constexpr unsigned kNoticeBlinkMs = 300;
 // A marquee notice of no time would vanish before it is seen.
 constexpr std::uint32_t kMinMarqueeNoticeMs = 1000;
 constexpr int kDefaultBannerMs = 30000;
+// The rotation turns at most once a second, whatever the store says.
+constexpr int kMinBannerMs = 1000;
 // Notice windows keep to a size a screen can show.
 constexpr int kMinNoticeWidth = 160, kMaxNoticeWidth = 1280;
 constexpr int kMinNoticeHeight = 120, kMaxNoticeHeight = 960;
@@ -124,9 +126,9 @@ bool CQinvar16Dlg::ApplyServerInfo(const ServerInfoBlock& block) {
     }
 
     if (!state.downloads.StartNext()) {
-        SetTimer(TIMER_BANNER, static_cast<unsigned>(std::max(
-                                   g_ConfigStore.GetInt("Timer", "ShowBanner", kDefaultBannerMs),
-                                   kMinStoredTimerMs)));
+        SetTimer(TIMER_BANNER,
+                 static_cast<unsigned>(std::max(
+                     g_ConfigStore.GetInt("Timer", "ShowBanner", kDefaultBannerMs), kMinBannerMs)));
         RotateBanner();
     }
     g_UserStore.SetAutoSave(true);

@@ -14,6 +14,7 @@
 #include "shell/app_values.h"
 #include "shell/command_line.h"
 #include "shell/startup_texts.h"
+#include "shell/stored_value_limits.h"
 #include "skin/shell_services.h"
 #include "skin/skin_plain_message_box.h"
 #include "skin/splash_dlg_thread.h"
@@ -104,6 +105,8 @@ bool CQinvar16App::StartUp(const std::vector<std::string>& arguments) {
     MakeDefaultFont();
     g_hHandCursor = platform::Cursor::Hand;
     g_ConfigStore.Load(kConfigStoreKey, g_strProgramDir + "Qinvar16.sys");
+    // A value a server stored in an earlier session must not outlive it.
+    BoundStoredValues(g_ConfigStore);
     g_strEdition = g_ConfigStore.GetString("System", "Edition", "");
     ReadSavedAccount();
     PumpSplash();

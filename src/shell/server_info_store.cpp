@@ -1,8 +1,9 @@
 #include "shell/server_info_store.h"
 
 #include "platform/core/text.h"
-#include "skin/skin_values.h"
+#include "shell/stored_value_limits.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -11,10 +12,11 @@ std::string Numbered(const char* key, int number) {
     return key + std::to_string(number);
 }
 
-// Removes the numbered keys above the new count that an earlier set left behind.
+// Removes the numbered keys above the new count that an earlier set left behind. No set held
+// more than maxCount: a larger count read from the file is no reason to look further.
 void RemoveStale(CCryptIniFile& store, const char* section, std::initializer_list<const char*> keys,
-                 int newCount) {
-    int oldCount = store.GetInt(section, "Count", 0);
+                 int newCount, std::size_t maxCount) {
+    const int oldCount = std::min(store.GetInt(section, "Count", 0), static_cast<int>(maxCount));
     for (int i = newCount + 1; i <= oldCount; ++i)
         for (const char* key : keys)
             store.DeleteKey(section, Numbered(key, i));
@@ -24,7 +26,8 @@ void RemoveStale(CCryptIniFile& store, const char* section, std::initializer_lis
 
 void StoreMarqueeRecords(CCryptIniFile& userStore, const std::vector<MarqueeRecord>& items) {
     const int count = static_cast<int>(items.size());
-    RemoveStale(userStore, "Marquee", {"Message", "Url", "TextColor", "Type"}, count);
+    RemoveStale(userStore, "Marquee", {"Message", "Url", "TextColor", "Type"}, count,
+                kMaxMarqueeRecords);
     for (int i = 1; i <= count; ++i) {
         const MarqueeRecord& item = items[i - 1];
         userStore.WriteString("Marquee", Numbered("Message", i), item.message);
@@ -54,7 +57,7 @@ std::vector<MarqueeRecord> ReadStoredMarquee(const CCryptIniFile& userStore) {
 
 void StoreBannerSet(CCryptIniFile& userStore, const BannerSet& set) {
     const int count = static_cast<int>(set.banners.size());
-    RemoveStale(userStore, "Banner", {"Link", "Text"}, count);
+    RemoveStale(userStore, "Banner", {"Link", "Text"}, count, kMaxBannerRecords);
     userStore.WriteString("Banner", "Version", set.version);
     for (int i = 1; i <= count; ++i) {
         userStore.WriteString("Banner", Numbered("Link", i), set.banners[i - 1].link);
@@ -72,12 +75,12 @@ int StoreServerValues(CCryptIniFile& userStore, CCryptIniFile& configStore,
         if (platform::Big5EqualsIgnoreCase(record.section, "System") &&
             platform::Big5EqualsIgnoreCase(record.key, "Updater"))
             continue;
-        std::string value = record.value;
-        if (platform::Big5EqualsIgnoreCase(record.section, "Timer")) {
-            int ms = SkinTextToInt(value);
-            if (ms < kMinStoredTimerMs) value = std::to_string(kMinStoredTimerMs);
-        }
-        configStore.WriteString(record.section, record.key, value);
+        // A value the program never reads is not kept: the file must not grow at the
+        // server's will.
+        const StoredValueLimit* limit = FindStoredValueLimit(record.section, record.key);
+        if (!limit) continue;
+        configStore.WriteString(record.section, record.key, record.value);
+        BoundStoredValue(configStore, *limit, record.section, record.key);
         ++written;
     }
     configStore.SetAutoSave(true);

@@ -21,9 +21,8 @@ void StoreBannerSet(CCryptIniFile& userStore, const BannerSet& set);
 
 // [UpdateValue] Version in the user-data store; each value under its section and key in the
 // program-data store, written once at the end. Refused: the name of the package member that
-// runs as the updater (a server must not choose what the program executes). Timer values
-// below kMinStoredTimerMs are raised to it (a timer of 0 would spin). Returns the number of
-// values written.
-constexpr int kMinStoredTimerMs = 10;
+// runs as the updater (a server must not choose what the program executes) and every value
+// the program does not read; the others are held within their limits (stored_value_limits.h).
+// Returns the number of values written.
 int StoreServerValues(CCryptIniFile& userStore, CCryptIniFile& configStore,
                       const StoredValueSet& set);

@@ -72,6 +72,7 @@ bool CWebGrab::GetFile(const std::string& url, std::string& data, std::uint32_t&
     platform::HttpGetRequest request = session->settings;
     request.url = url;
     request.maxBytes = maxBytes_;
+    request.timeLimitMs = timeLimitMs_;
     const Clock::time_point start = Clock::now();
     std::size_t total = 0;
     const platform::HttpGetResult result =

@@ -1,8 +1,8 @@
 // CWebGrab: reads one web address into memory on a worker thread and posts its progress and
 // its end to a window. After each block read it posts (-4, rate in KB/s) and (bytes so far,
 // lParam); the fetch ends with exactly one of (-3, lParam) failed, (-2, lParam) cancelled or
-// (-1, lParam) done. A fetch that goes past the byte limit fails, so a banner that never ends
-// cannot eat the memory.
+// (-1, lParam) done. A fetch that goes past the byte limit or the time limit fails, so a
+// banner that never ends cannot eat the memory nor hold its worker.
 #pragma once
 
 #include "net/notify_post.h"
@@ -27,6 +27,9 @@ class CWebGrab {
 public:
     // A fetch stops with a failure after this many bytes unless the caller sets another limit.
     static constexpr std::size_t kDefaultMaxBytes = 4 * 1024 * 1024;
+    // A fetch fails after this long, however its bytes come: a banner or an update note that
+    // has not arrived in two minutes is not worth a worker.
+    static constexpr unsigned kDefaultTimeLimitMs = 2 * 60 * 1000;
 
     CWebGrab();
     ~CWebGrab();
@@ -41,6 +44,8 @@ public:
 
     // The most bytes a fetch may read; 0: no limit.
     void SetByteLimit(std::size_t maxBytes) { maxBytes_ = maxBytes; }
+    // The longest a fetch may take, in ms; 0: no limit.
+    void SetTimeLimit(unsigned timeLimitMs) { timeLimitMs_ = timeLimitMs; }
 
     // Fetches the address into data and length, posting as described above. `cancel`, when
     // given, is read after each block; `dataLock`, when given, is held while data and length
@@ -68,4 +73,5 @@ private:
     NotifyTarget notify_;
     std::intptr_t lParam_ = 0;
     std::size_t maxBytes_ = kDefaultMaxBytes;
+    unsigned timeLimitMs_ = kDefaultTimeLimitMs;
 };

@@ -18,7 +18,7 @@ CWebGrabThread::~CWebGrabThread() {
 bool CWebGrabThread::StartJob(std::uint32_t key, const std::string& url, platform::Hwnd notify,
                               std::uint32_t message, const std::string& proxyHost, int proxyPort,
                               const std::string& agent, int priority, unsigned timeoutMs,
-                              std::size_t maxBytes) {
+                              std::size_t maxBytes, unsigned timeLimitMs) {
     FreeEndedRemovedJobs();
     // A cut address would fetch something else; a cut agent or proxy name would be wrong too.
     if (url.size() > kMaxUrlLength || agent.size() > kMaxAgentLength ||
@@ -37,6 +37,7 @@ bool CWebGrabThread::StartJob(std::uint32_t key, const std::string& url, platfor
     job->szProxyHost = proxyHost;
     job->nProxyPort = proxyPort;
     job->nMaxBytes = maxBytes;
+    job->nTimeLimit = timeLimitMs;
     job->hNotify = notify;
     job->uMessage = message;
     job->wId = id;
@@ -63,6 +64,7 @@ void CWebGrabThread::Run(DownloadJob* job) {
     grab.Open(job->szAgent, job->nTimeout, job->szProxyHost, job->nProxyPort, job->hNotify,
               job->uMessage, static_cast<std::intptr_t>(job->nKey));
     grab.SetByteLimit(job->nMaxBytes);
+    grab.SetTimeLimit(job->nTimeLimit);
     grab.GetFile(job->szUrl, job->strData, job->dwLength, &job->bCancel, &job->lock);
     {
         std::lock_guard<std::mutex> guard(job->lock);

@@ -43,8 +43,9 @@ struct DownloadJob {
     std::string szProxyHost;
     int nProxyPort = 0;
     std::size_t nMaxBytes = CWebGrab::kDefaultMaxBytes;
-    std::string strData;        // under `lock` while the worker runs
-    std::uint32_t dwLength = 0; // under `lock` while the worker runs
+    unsigned nTimeLimit = CWebGrab::kDefaultTimeLimitMs; // ms, 0: none
+    std::string strData;                                 // under `lock` while the worker runs
+    std::uint32_t dwLength = 0;                          // under `lock` while the worker runs
     platform::Hwnd hNotify;
     std::uint32_t uMessage = 0;
     std::atomic<bool> bCancel{false};
@@ -72,12 +73,14 @@ public:
     // Starts fetching `url` for `notify` (posts of `message`, lParam the key). An empty proxy
     // host or port 0: the environment's proxy. The priority is accepted for the callers' sake:
     // workers run at normal priority, since they spend their time waiting for the network.
-    // maxBytes: the fetch fails past it (0: no limit). True when the worker started; false,
-    // and no job kept, when it could not, or when the address, agent or proxy host is too long.
+    // maxBytes: the fetch fails past it (0: no limit); timeLimitMs: the fetch fails when it
+    // has lasted that long (0: no limit). True when the worker started; false, and no job
+    // kept, when it could not, or when the address, agent or proxy host is too long.
     bool StartJob(std::uint32_t key, const std::string& url, platform::Hwnd notify,
                   std::uint32_t message, const std::string& proxyHost, int proxyPort,
                   const std::string& agent, int priority, unsigned timeoutMs,
-                  std::size_t maxBytes = CWebGrab::kDefaultMaxBytes);
+                  std::size_t maxBytes = CWebGrab::kDefaultMaxBytes,
+                  unsigned timeLimitMs = CWebGrab::kDefaultTimeLimitMs);
 
     // The data of the first job with the key, and their length; empty and 0 when none has it.
     std::string GetJobResult(std::uint32_t key, std::uint32_t* outLength);

@@ -494,13 +494,36 @@ TEST_F(SessionTest, WhatEndsAWaitAndWhatDoesNot) {
          true,
          {Status(10, kLoginOk), PacketNote(NET_LOBBY_INFO, "lobby")},
          true},
+        // A refusal after the login ends the session as the server's close does.
         {"a login reply ends the lobby wait",
          0,
          true,
          Reply(11004),
          false,
-         {Status(10, kLoginOk), Status(10, 11004)},
+         {Status(10, kLoginOk), Status(kNotifyClosed, 0)},
          false},
+        {"a login reply refusing the session while not waiting",
+         0,
+         false,
+         Reply(11004),
+         false,
+         {Status(10, kLoginOk), Status(kNotifyClosed, 0)},
+         false},
+        {"a second welcome after the login",
+         0,
+         false,
+         Reply(kLoginOk),
+         false,
+         {Status(10, kLoginOk)},
+         true},
+        // A second hello would key the session again and send the login once more.
+        {"a hello after the login",
+         0,
+         false,
+         std::string("\x12\x00\x00\x09\xA8\x00\x00\x00\x78\x56", 10) + kHello.substr(10),
+         false,
+         {Status(10, kLoginOk)},
+         true},
         {"an error while logged in and not waiting",
          0,
          false,
@@ -535,6 +558,7 @@ TEST_F(SessionTest, WhatEndsAWaitAndWhatDoesNot) {
         Settle();
         EXPECT_EQ(recorder.notes, row.notes);
         EXPECT_EQ(client.IsConnected(), row.connected);
+        EXPECT_EQ(g_wUserID, row.connected ? 0x1234 : 0);
         client.Close();
         ASSERT_TRUE(PumpUntil([&] { return peer.Done(); }));
     }

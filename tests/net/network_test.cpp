@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -439,4 +441,66 @@ TEST(Network, ANewConnectionStartsWithoutThePacketsOfTheOldOne) {
     ASSERT_TRUE(net.Send(1501, "new"));
     ASSERT_TRUE(PumpUntil([&] { return fresh.Done(); }));
     EXPECT_EQ(secondGot, Frame(1501, "new"));
+}
+
+namespace {
+
+using Ms = std::chrono::milliseconds;
+
+// Ticks every 20 ms and at each tick posts itself a message: the longest gap between two ticks
+// and the longest wait of a posted message show whether the main thread is held.
+class LoopWatch : public platform::MessageTarget {
+public:
+    static constexpr std::uint32_t kProbe = platform::WM_APP + 0x77;
+    Ms longestTickGap{0};
+    Ms longestPostWait{0};
+    int ticks = 0;
+
+    LoopWatch() { SetTimer(1, 20); }
+    void OnTimer(std::uint32_t) override {
+        const auto now = std::chrono::steady_clock::now();
+        if (ticks++ > 0)
+            longestTickGap =
+                std::max(longestTickGap, std::chrono::duration_cast<Ms>(now - lastTick_));
+        lastTick_ = posted_ = now;
+        platform::PostMessage(Handle(), {kProbe, 0, 0});
+    }
+    std::intptr_t OnMessage(const platform::Message& m) override {
+        if (m.id == kProbe)
+            longestPostWait = std::max(
+                longestPostWait,
+                std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - posted_));
+        return 0;
+    }
+
+private:
+    std::chrono::steady_clock::time_point lastTick_, posted_;
+};
+
+} // namespace
+
+// A server that sends a chat packet one byte at a time: every byte is one short read, and the
+// loop (run as the program's modal loop runs it, waiting for whatever comes) keeps its timers
+// and posted messages on time until the packet is whole.
+TEST(Network, APacketTricklingInByteByByteLeavesTheLoopLive) {
+    const std::string chat = Frame(1751, std::string(392, 'c')); // 400 bytes
+    ScriptedPeer peer([&](ScriptedPeer& p) {
+        auto conn = p.Accept();
+        if (!conn) return;
+        conn->WriteInPieces(chat, 1, 4);
+        conn->WaitForClose(20000);
+    });
+    RecordingNetwork net;
+    ASSERT_TRUE(net.ConnectTo(peer.Port(), "127.0.0.1"));
+    LoopWatch watch;
+    const std::uint32_t start = platform::GetTickCount();
+    while (net.packetCounts.empty() && net.errors.empty() &&
+           platform::GetTickCount() - start < 20000)
+        platform::PumpOne(-1);
+    EXPECT_EQ(net.packetCounts, (std::vector<int>{1}));
+    EXPECT_TRUE(net.errors.empty());
+    EXPECT_GT(watch.ticks, 20);
+    EXPECT_LT(watch.longestTickGap, Ms(250));
+    EXPECT_LT(watch.longestPostWait, Ms(150));
+    net.Close();
 }

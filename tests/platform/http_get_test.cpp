@@ -209,3 +209,18 @@ TEST(HttpGet, SilentServerFailsAfterTheStallTime) {
     EXPECT_EQ(fetched.result.outcome, HttpGetOutcome::kFailed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
+
+TEST(HttpGet, ATrickleThatNeverStallsFailsAtTheTimeLimit) {
+    // A byte every 50 ms keeps clear of the stall rule for as long as the server likes.
+    HttpPeer peer({testsupport::ReplyTrickle(100000, 50)});
+    HttpGet get;
+    HttpGetRequest request;
+    request.url = peer.Url("/trickle");
+    request.stallTimeoutSeconds = 1;
+    request.timeLimitMs = 800;
+    const auto start = std::chrono::steady_clock::now();
+    const Fetched fetched = Fetch(get, request);
+    EXPECT_EQ(fetched.result.outcome, HttpGetOutcome::kFailed);
+    EXPECT_FALSE(fetched.body.empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}

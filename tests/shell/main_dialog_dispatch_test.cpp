@@ -263,6 +263,29 @@ TEST_F(Dispatch, ServerMessageBoxSplitsItsTitleAndASecondReplacesTheFirst) {
 
 namespace {
 
+TEST_F(Dispatch, ARefusalAfterTheLoginEndsTheSessionAsALostConnection) {
+    // "網路中斷，請稍後再度嘗試連線", not the refusal's own text
+    const std::string closedText("\xBA\xF4\xB8\xF4\xA4\xA4\xC2\x5F\xA1\x41\xBD\xD0\xB5\x79"
+                                 "\xAB\xE1\xA6\x41\xAB\xD7\xB9\xC1\xB8\xD5\xB3\x73\xBD\x75");
+    for (const int screen : {kScreenLobby, kScreenWait, kScreenTable}) {
+        SCOPED_TRACE(screen);
+        answerer->seen.clear();
+        log.events.clear();
+        Show(kScreenWelcome);
+        Show(screen);
+        PostStatus(kNotifyLoginStatus, 11004);
+        PumpUntil([&] { return !answerer->seen.empty(); });
+        PumpFor(60);
+        ASSERT_EQ(answerer->seen.size(), 1u);
+        EXPECT_EQ(answerer->seen[0].text, closedText);
+        if (screen == kScreenTable) {
+            EXPECT_EQ(log.events, (std::vector<std::string>{"leave 5"}));
+        } else {
+            EXPECT_EQ(dlg->CurrentScreen(), kScreenWelcome);
+        }
+    }
+}
+
 TEST_F(Dispatch, LoggedInStatusOutsideTheWelcomeScreenChangesNothing) {
     Show(kScreenWelcome);
     Show(kScreenLobby);

@@ -184,6 +184,64 @@ TEST_F(Login, CancelInTheConnectingBox) {
     EXPECT_EQ(dlg->ActiveWaitBox(), nullptr);
 }
 
+// ---- The end of a session ----
+
+TEST_F(Login, ASessionEndedByAPacketEndsAsALostConnectionDoes) {
+    // "網路中斷，請稍後再度嘗試連線" and, for a failed connection, "...請檢查您的網路狀態..."
+    const std::string closedText("\xBA\xF4\xB8\xF4\xA4\xA4\xC2\x5F\xA1\x41\xBD\xD0\xB5\x79"
+                                 "\xAB\xE1\xA6\x41\xAB\xD7\xB9\xC1\xB8\xD5\xB3\x73\xBD\x75");
+    const std::string checkWord("\xC0\xCB\xAC\x64");
+    const std::string refusal = testsupport::Frame(1502, std::string("\xFC\x2A\x01", 3)); // 11004
+    const std::uint32_t badCheck = 0x1700012C;
+    const std::string badHeader =
+        std::string(reinterpret_cast<const char*>(&badCheck), 4) + std::string(296, 'x');
+    const struct {
+        const char* name;
+        bool inLobby; // sent once the lobby shows; otherwise while the welcome screen leaves
+        std::string bytes;
+        bool lostText; // the lost connection's text, or the failed connection's
+    } rows[] = {
+        {"a login reply refusing the session in the lobby", true, refusal, true},
+        {"a bad header while the welcome screen leaves for the lobby", false, badHeader, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        answerer->seen.clear();
+        std::atomic<bool> send{false};
+        testsupport::ScriptedPeer peer([&](testsupport::ScriptedPeer& p) {
+            auto c = p.Accept();
+            if (!c) return;
+            c->Write(kHello);
+            testsupport::ReadPeerPacket(*c);
+            c->Write(testsupport::Frame(1502, std::string("\xF8\x2A\x01", 3))); // 11000
+            while (!send && !p.Stopping())
+                c->Pause(5);
+            c->Write(row.bytes);
+            c->WaitForClose();
+        });
+        ASSERT_TRUE(LogIn("alice", "alice", peer.Port()));
+        if (row.inLobby)
+            ASSERT_TRUE(
+                testsupport::PumpUntil([&] { return dlg->CurrentScreen() == kScreenLobby; }));
+        else
+            ASSERT_TRUE(Welcome() && Welcome()->IsLeaving());
+        send = true;
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !answerer->seen.empty(); }));
+        // Long enough for a welcome screen that went on leaving to have reached the lobby.
+        PumpFor(row.inLobby ? 100 : 800);
+        ASSERT_EQ(answerer->seen.size(), 1u);
+        if (row.lostText)
+            EXPECT_EQ(answerer->seen[0].text, closedText);
+        else
+            EXPECT_NE(answerer->seen[0].text.find(checkWord), std::string::npos);
+        EXPECT_FALSE(theNetworkClient.IsConnected());
+        ASSERT_EQ(dlg->CurrentScreen(), kScreenWelcome);
+        ASSERT_NE(Welcome(), nullptr);
+        EXPECT_FALSE(Welcome()->IsLeaving());
+        EXPECT_TRUE(FormEnabled());
+    }
+}
+
 // ---- The own picture ----
 
 struct OwnPicture : Login {

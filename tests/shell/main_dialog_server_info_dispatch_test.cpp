@@ -130,7 +130,7 @@ TEST_F(ServerInfoDispatch, TheTestServersHostileBlockLeavesTheSessionWorking) {
 
     EXPECT_TRUE(answerer->seen.empty());
     // The program data keeps a timer that turns and never learns another updater.
-    EXPECT_EQ(g_ConfigStore.GetInt("Timer", "ProcessNetwork", 0), kMinStoredTimerMs);
+    EXPECT_EQ(g_ConfigStore.GetInt("Timer", "ProcessNetwork", 0), 50);
     EXPECT_EQ(g_ConfigStore.GetString("System", "Updater", ""), "");
     // Two hundred marquee lines are cut to the limit.
     EXPECT_TRUE(HoldsElement(UserText(), "marquee:count", std::to_string(kMaxMarqueeRecords)));

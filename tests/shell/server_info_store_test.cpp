@@ -1,6 +1,7 @@
 // What the server information block leaves in the user-data and program-data stores, read back
 // from the enciphered files themselves.
 #include "shell/server_info_store.h"
+#include "shell/stored_value_limits.h"
 
 #include "shell/server_info_fixture.h"
 #include "support/temp_dir.h"
@@ -76,6 +77,18 @@ TEST_F(ServerInfoStores, StoredMarqueeReadsTheDefaultColourAndSkipsEmptyLines) {
     EXPECT_EQ(lines[1].textColor, 7u);
 }
 
+TEST_F(ServerInfoStores, AHugeCountLeftInTheFileIsNoReasonToLookForStaleLines) {
+    // Read as the number of lines an earlier set left: each would be looked for in turn.
+    user.WriteInt("Marquee", "Count", 2147483647);
+    user.WriteInt("Banner", "Count", 2147483647);
+    user.WriteString("Marquee", "Message2", "stale");
+    StoreMarqueeRecords(user, {{"One", "", 255, 1}});
+    StoreBannerSet(user, BannerSet{"3", {}});
+    EXPECT_TRUE(HoldsElement(UserText(), "marquee:count", "1"));
+    EXPECT_EQ(UserText().find("marquee:message2"), std::string::npos);
+    EXPECT_TRUE(HoldsElement(UserText(), "banner:count", "0"));
+}
+
 TEST_F(ServerInfoStores, BannerSetKeepsVersionLinksAndTexts) {
     BannerSet set;
     set.version = "7";
@@ -109,8 +122,80 @@ TEST_F(ServerInfoStores, ServerValuesGoToProgramDataButNeverNameTheUpdater) {
     EXPECT_EQ(again.GetInt("Timer", "ShowBanner", 0), 10000);
     EXPECT_EQ(again.GetString("Friend", "Friend", ""), "\xA6\x6E\xA4\xCD");
     EXPECT_EQ(again.GetString("System", "Updater", ""), "Updater");
-    EXPECT_EQ(again.GetInt("Timer", "ProcessNetwork", 0), kMinStoredTimerMs);
-    EXPECT_EQ(again.GetInt("Timer", "PopUpMenu", 0), kMinStoredTimerMs);
+    // A tick that would spin and a time-out below a second are raised to their floors.
+    EXPECT_EQ(again.GetInt("Timer", "ProcessNetwork", 0), 50);
+    EXPECT_EQ(again.GetInt("Timer", "PopUpMenu", 0), 1000);
+}
+
+// Hostile values, each with what a later start reads: time-outs too short, too long or
+// negative, sizes and counts past what the screens hold, a speed that is no number, a caption
+// past its field (cut before a double-byte character), and values the program never reads.
+struct HostileValue {
+    const char* section;
+    const char* key;
+    std::string stored;
+    std::string read; // empty: not in the store at all
+};
+
+const std::string kLongCaption = std::string(63, 'a') + "\xA6\x6E";
+
+const HostileValue kHostileValues[] = {
+    {"Timer", "ConnectServerTimeOut", "10", "1000"},
+    {"timer", "enumlobbytimeout", "10", "1000"},
+    {"Timer", "EnumServer", "-7", "1000"},
+    {"Timer", "ProcessNetwork", "0", "50"},
+    {"Timer", "ShowBanner", "99999999999", "3600000"},
+    {"Timer", "MasterWait", "2147483647", "60000"},
+    {"Timer", "ReJoin", "-30", "0"},
+    {"System", "MaxChatInput", "1000000", "255"},
+    {"System", "MaxPicture", "99999999", "65535"},
+    {"System", "PictureQuality", "-1", "0"},
+    {"System", "CoreSpeed", "0", "10"},
+    {"System", "GameSpeed", "nan", ""},
+    {"DefaultAnim", "Count", "100000", "151"},
+    {"Friend", "MaxFriend", "-1", "0"},
+    {"Emoticons", "Count", "2000000000", "1000"},
+    {"SelectText", "3Count", "99999", "500"},
+    {"Friend", "Friend", kLongCaption, std::string(63, 'a')},
+    {"Nonsense", "Key", "x", ""},
+    {"Timer", "NoSuchTimer", "5", ""},
+};
+
+void ExpectSaneValues(const CCryptIniFile& store) {
+    for (const HostileValue& v : kHostileValues) {
+        SCOPED_TRACE(std::string(v.section) + "." + v.key);
+        EXPECT_EQ(store.GetString(v.section, v.key, ""), v.read);
+    }
+}
+
+TEST_F(ServerInfoStores, HostileServerValuesAreHeldWithinTheirLimitsForEveryLaterStart) {
+    StoredValueSet set;
+    for (const HostileValue& v : kHostileValues)
+        set.values.push_back({v.section, v.key, v.stored});
+    StoreServerValues(user, config, set);
+    CCryptIniFile again;
+    ASSERT_EQ(again.Load(kConfigKey, dir.File("Qinvar16.sys")), 1);
+    ExpectSaneValues(again);
+    EXPECT_EQ(BoundStoredValues(again), 0);
+}
+
+TEST_F(ServerInfoStores, ABadFileAlreadyOnDiskIsBoundedWhenItIsRead) {
+    for (const HostileValue& v : kHostileValues)
+        config.WriteString(v.section, v.key, v.stored);
+    CCryptIniFile again;
+    ASSERT_EQ(again.Load(kConfigKey, dir.File("Qinvar16.sys")), 1);
+    BoundStoredValues(again);
+    for (const HostileValue& v : kHostileValues) {
+        // What the program never reads stays where it is, harmless.
+        if (!FindStoredValueLimit(v.section, v.key)) continue;
+        SCOPED_TRACE(std::string(v.section) + "." + v.key);
+        EXPECT_EQ(again.GetString(v.section, v.key, ""), v.read);
+    }
+    // The bounds were written back: the start after this one reads them too.
+    CCryptIniFile third;
+    ASSERT_EQ(third.Load(kConfigKey, dir.File("Qinvar16.sys")), 1);
+    EXPECT_EQ(third.GetInt("Timer", "ConnectServerTimeOut", 0), 1000);
+    EXPECT_EQ(BoundStoredValues(third), 0);
 }
 
 } // namespace

@@ -109,6 +109,20 @@ TEST_F(StartupTest, AStandardFolderStartsAndFillsTheProcessValues) {
     EXPECT_TRUE(folder_.ErrorLog().empty());
 }
 
+TEST_F(StartupTest, TimeOutsAServerLeftInTheStoreAreHeldToASecondAtTheNextStart) {
+    folder_.WriteStandard();
+    {
+        CCryptIniFile store;
+        store.Load("Brambly", folder_.File("Qinvar16.sys"));
+        store.WriteString("Timer", "ConnectServerTimeOut", "10");
+        store.WriteString("Timer", "EnumLobbyTimeOut", "-10");
+    }
+    ASSERT_TRUE(StartUp());
+    EXPECT_EQ(g_ConfigStore.GetInt("Timer", "ConnectServerTimeOut", 0), 1000);
+    EXPECT_EQ(g_ConfigStore.GetInt("Timer", "EnumLobbyTimeOut", 0), 1000);
+    EXPECT_EQ(g_strEdition, "Edition X");
+}
+
 TEST_F(StartupTest, AFailureEndsTheSplashBeforeItsMessageAndAWholeStartLeavesItUp) {
     RegisterProgramArt();
     folder_.WriteStandard();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -247,4 +248,44 @@ TEST(WebGrabThread, UnknownKeysAreHarmless) {
     jobs.CancelJob(7, 10);
     EXPECT_EQ(jobs.FindJob(7), nullptr);
     EXPECT_TRUE(jobs.IsIdle());
+}
+
+namespace {
+
+// Ticks on the main thread and keeps the longest gap between two ticks.
+class Clock : public platform::MessageTarget {
+public:
+    explicit Clock(unsigned intervalMs) { SetTimer(1, intervalMs); }
+    void OnTimer(std::uint32_t) override {
+        const auto now = std::chrono::steady_clock::now();
+        if (ticks_++ > 0) longest = std::max(longest, now - last_);
+        last_ = now;
+    }
+    std::chrono::steady_clock::duration longest{};
+
+private:
+    int ticks_ = 0;
+    std::chrono::steady_clock::time_point last_;
+};
+
+} // namespace
+
+TEST(WebGrabThread, ABannerThatTricklesEndsAtItsTimeLimitWhileTheClockGoesOn) {
+    HttpPeer peer({testsupport::ReplyTrickle(4 * 1024 * 1024, 40)});
+    Window window;
+    Clock clock(20);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        CWebGrabThread jobs;
+        ASSERT_TRUE(jobs.StartJob(kKey, peer.Url("/banner.gif"), window.Handle(),
+                                  WM_APP_DOWNLOAD_DONE, "", 0, kAgent, 0, 5000,
+                                  CWebGrab::kDefaultMaxBytes, 700));
+        ASSERT_TRUE(PumpUntil([&] { return window.Ended(); }, 10000));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+        const std::vector<std::intptr_t> counts = window.CheckShape(kKey, -3);
+        EXPECT_FALSE(counts.empty()) << "bytes came before the limit";
+        PumpFor(100);
+    }
+    // The main thread was never held by the download: not while it ran, not when it ended.
+    EXPECT_LT(clock.longest, std::chrono::milliseconds(500));
 }

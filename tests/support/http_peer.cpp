@@ -60,6 +60,18 @@ HttpPeer::Answer ReplyForever(char byte) {
     };
 }
 
+HttpPeer::Answer ReplyTrickle(std::size_t announced, int pauseMs) {
+    return [=](PeerConnection& connection) {
+        if (!connection.Write(StatusLine(200) + "Content-Length: " + std::to_string(announced) +
+                              "\r\nConnection: close\r\n\r\n"))
+            return;
+        for (std::size_t sent = 0; sent < announced; ++sent) {
+            connection.Pause(pauseMs);
+            if (!connection.Write("t")) return;
+        }
+    };
+}
+
 HttpPeer::Answer ReplyThenHang(const std::string& first, std::size_t announced) {
     return [=](PeerConnection& connection) {
         connection.Write(StatusLine(200) + "Content-Length: " + std::to_string(announced) +

@@ -43,6 +43,10 @@ HttpPeer::Answer ReplyForever(char byte);
 // the client goes or the peer ends.
 HttpPeer::Answer ReplyThenHang(const std::string& first, std::size_t announced);
 
+// A 200 answer that announces `announced` bytes and sends them one at a time with a pause of
+// `pauseMs` before each, fast enough never to count as stalled, until the client goes.
+HttpPeer::Answer ReplyTrickle(std::size_t announced, int pauseMs);
+
 // `size` bytes of every value in a pattern that does not repeat every 256 bytes, so a block
 // lost, doubled or moved shows.
 std::string PatternBytes(std::size_t size);

@@ -389,6 +389,48 @@ TEST_F(WindowInput, HoverAndLeaveAreReportedOnceAsked) {
     ASSERT_TRUE(PumpUntil([&] { return child.Count(WM_MOUSELEAVE) == 2; }));
 }
 
+// The pointer leaves the program's window and comes back straight onto a child, at the very
+// point where it last moved inside: the window system reports the crossing (leave, then enter
+// at that point) but no move, since the pointer's position is unchanged as far as the window
+// knows. The child hears of the entry as a move all the same, as it would from the system the
+// program was written for, so its hover look (a button's) comes back every time.
+TEST_F(WindowInput, ComingBackFromOutsideOntoAChildIsAMoveEveryTime) {
+    Recorder parent, child;
+    ASSERT_TRUE(parent.CreateTopLevel(CRect(0, 0, 200, 100)));
+    ASSERT_TRUE(child.CreateChild(parent, CRect(150, 10, 190, 40), 1));
+    child.Show(true);
+    ShowAndExpose(parent);
+    bool hover = false;
+    child.onMessage = [&](const Message& m, bool&) {
+        if (m.id == WM_MOUSEMOVE && !hover) {
+            hover = true;
+            child.TrackMouseEvent(TME_LEAVE);
+        }
+        if (m.id == WM_MOUSELEAVE) hover = false;
+        return std::intptr_t(0);
+    };
+    QWindow* native = NativeOf(parent);
+    const QPoint onChild = InTopLevel(child, CPoint(20, 15));
+    MoveMouse(parent, CPoint(50, 50));
+    MoveMouse(child, CPoint(20, 15));
+    Settle();
+    ASSERT_TRUE(hover);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(native, &leave);
+        Settle();
+        EXPECT_FALSE(hover);
+        QEnterEvent enter(onChild, onChild, native->mapToGlobal(onChild));
+        QCoreApplication::sendEvent(native, &enter);
+        MoveMouse(child, CPoint(20, 15));
+        Settle();
+        EXPECT_TRUE(hover);
+        ASSERT_FALSE(child.mice.empty());
+        EXPECT_EQ(child.mice.back().point, CPoint(20, 15));
+    }
+}
+
 TEST_F(WindowInput, WheelComesWithItsDeltaAndClientPoint) {
     Recorder window;
     ASSERT_TRUE(window.CreateTopLevel(CRect(300, 200, 400, 300)));

@@ -73,6 +73,8 @@ void Configure(CURL* easy, const HttpGetRequest& request, Transfer& transfer, cu
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(request.stallTimeoutSeconds));
     }
+    if (request.timeLimitMs != 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(request.timeLimitMs));
     if (!request.proxyHost.empty() && request.proxyPort != 0) {
         const std::string proxy = request.proxyHost + ":" + std::to_string(request.proxyPort);
         curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str()); // libcurl keeps its own copy

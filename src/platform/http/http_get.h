@@ -1,6 +1,7 @@
 // A blocking HTTP GET for worker threads, over libcurl. The body is handed to the caller block
 // by block as it arrives; the transfer ends by completion, by failure (no connection, an error
-// status, a broken or stalled stream, more bytes than the caller allows) or by a cancel, which
+// status, a broken or stalled stream, one past its time limit, more bytes than the caller
+// allows) or by a cancel, which
 // any thread may ask for at any time and which takes effect at once, also while the worker
 // waits for the network.
 //
@@ -29,6 +30,10 @@ struct HttpGetRequest {
     // Once connected, this many seconds without a byte of the answer fail the transfer, so a
     // server that never answers cannot hold the worker for ever; 0: no limit.
     unsigned stallTimeoutSeconds = 30;
+    // The whole transfer, connect included, fails after this many milliseconds, so a server
+    // that trickles just fast enough never to stall still cannot hold the worker for ever;
+    // 0: no limit.
+    unsigned timeLimitMs = 0;
     // The most body bytes the caller takes; one more fails the transfer; 0: no limit.
     std::size_t maxBytes = 0;
 };

@@ -45,6 +45,12 @@ void SendTypedText(Hwnd handle, const QString& text) {
     }
 }
 
+// A move at a point of the window: the cursor's say first, then the move itself.
+void SendMouseMove(Hwnd handle, std::uintptr_t keys, const QPoint& local) {
+    SendTo(handle, WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
+    SendTo(handle, WM_MOUSEMOVE, keys, MakeLParam(local.x(), local.y()));
+}
+
 } // namespace
 
 void ArmHoverTimer(Window& window) {
@@ -71,9 +77,21 @@ void WindowAccess::WidgetEvent(QWidget* widget, QEvent* event) {
     Window::Impl* impl = ImplOfWidget(widget);
     if (!impl) return;
     switch (event->type()) {
-    case QEvent::Enter:
+    case QEvent::Enter: {
         impl->inside = true;
+        // The pointer coming in is a move, as the system the program was written for reports
+        // it: Qt sends no move when the pointer comes back from outside the program's window
+        // to the point where it last moved inside, and a button would never show its hover
+        // look again. Only the window right under the pointer hears it, and none while
+        // another window holds the mouse.
+        const QPoint local = static_cast<QEnterEvent*>(event)->position().toPoint();
+        if (widget->childAt(local) || Mouse().capture || impl->trackHit != HTNOWHERE) break;
+        impl->lastMouse = local;
+        SendMouseMove(
+            impl->target->Handle(),
+            KeyState(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()), local);
         break;
+    }
     case QEvent::Leave:
         impl->inside = false;
         if (impl->trackFlags & TME_LEAVE) PostTo(impl->target->Handle(), WM_MOUSELEAVE, 0, 0);
@@ -135,8 +153,7 @@ bool WindowAccess::MouseMessage(QWidget* widget, QMouseEvent* event) {
             return true;
         }
         ArmHoverTimer(*link->owner);
-        SendTo(handle, WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
-        SendTo(handle, WM_MOUSEMOVE, keys, point);
+        SendMouseMove(handle, keys, local);
         return false;
     default:
         break;
