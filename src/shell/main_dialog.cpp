@@ -361,10 +361,9 @@ void CQinvar16Dlg::OnDestroyDialog() {
 }
 
 void CQinvar16Dlg::FreeQueuedPackets() {
-    for (std::deque<Packet*>* list : {&m_listPackets, &m_listDeferred}) {
-        for (Packet* packet : *list)
+    for (PacketQueue<Packet*>* list : {&m_listPackets, &m_listDeferred}) {
+        for (Packet* packet : list->TakeAll())
             FreePacket(packet);
-        list->clear();
     }
 }
 

@@ -23,6 +23,7 @@
 #include "lobby/statistics_dlg.h"
 #include "media/gif_ex.h"
 #include "net/login_request.h"
+#include "net/packet_queue.h"
 #include "platform/core/wintypes.h"
 #include "shell/background_music.h"
 #include "shell/button_sounds.h"
@@ -150,7 +151,9 @@ public:
     int PendingScreen() const { return m_nPendingScreen; }
     // The current screen's window, null before the first switch.
     CScreenWnd* Screen() const { return m_pScreen.get(); }
-    std::size_t QueuedPacketCount() const { return m_listPackets.size(); }
+    std::size_t QueuedPacketCount() const { return m_listPackets.Size(); }
+    // The bytes the received-packet queue and the deferred packets hold between them.
+    std::size_t QueuedPacketBytes() const { return m_listPackets.Bytes() + m_listDeferred.Bytes(); }
     int DispatchDepth() const { return m_nDispatchDepth; }
     // The lobby sets the account-expiry reminder threshold in hours (-1 off).
     void SetExpiryReminder(int hours) override { m_nExpiryReminder = hours; }
@@ -450,7 +453,7 @@ private:
     void OnStats(const Packet& packet);
     void OnBuyTimeOffer(const Packet& packet);
     void EndSessionForNewLogin();
-    static void DropWaitingOffers(std::deque<Packet*>& queue);
+    static void DropWaitingOffers(PacketQueue<Packet*>& queue);
     void ShowFreshWelcome();
     void OnMarqueeNotice(const Packet& packet);
     void OnNotice(const Packet& packet);
@@ -466,11 +469,12 @@ private:
     int m_nPendingScreen = kScreenNone;
     int m_nDispatchDepth = 0;
 
-    // The received-packet queue; the head is dispatched next. Owned.
-    std::deque<Packet*> m_listPackets;
+    // The received-packet queue; the head is dispatched next. Owned. With the deferred packets
+    // it holds at most kMaxQueuedPacketBytes.
+    PacketQueue<Packet*> m_listPackets;
     // Buy-time offers and server information blocks that came while the previous one was still
     // being handled; they go back to the head of the queue once it is done. Owned.
-    std::deque<Packet*> m_listDeferred;
+    PacketQueue<Packet*> m_listDeferred;
     bool m_bServerInfoBusy = false;
     // Repeating chat-area notices, filled by the server information block.
     std::vector<ChatNotice> m_chatNotices;

@@ -108,7 +108,16 @@ std::intptr_t CQinvar16Dlg::OnNetworkMessage(std::uintptr_t wParam, std::intptr_
     }
     auto* packet = reinterpret_cast<Packet*>(lParam);
     if (!packet) return 0;
-    m_listPackets.push_back(packet);
+    // Packets wait here while a handler runs a modal box. A server that goes on sending
+    // meanwhile must not fill memory: past the bound the session ends as a lost connection
+    // does, and what it left waiting goes with it.
+    if (!FitsQueueBound(QueuedPacketBytes(), packet->Length())) {
+        FreePacket(packet);
+        FreeQueuedPackets();
+        theNetworkClient.FailOnOverflow();
+        return 0;
+    }
+    m_listPackets.PushBack(packet);
     ProcessNetwork();
     return 0;
 }
@@ -162,9 +171,8 @@ void CQinvar16Dlg::OnNetworkError(std::intptr_t where) {
 // ---- Dispatch ----
 
 void CQinvar16Dlg::ProcessNetwork() {
-    if (m_listPackets.empty() || m_nDispatchDepth != 0) return;
-    Packet* packet = m_listPackets.front();
-    m_listPackets.pop_front();
+    if (m_listPackets.Empty() || m_nDispatchDepth != 0) return;
+    Packet* packet = m_listPackets.TakeFront();
     if (IsHandledOutsideDispatch(packet->command)) {
         if (DeferWhileBusy(packet)) return;
         PacketFields fields(*packet);
@@ -195,15 +203,13 @@ void CQinvar16Dlg::ProcessNetwork() {
 bool CQinvar16Dlg::DeferWhileBusy(Packet* packet) {
     const bool busy = (packet->command == NET_BUY_TIME_OFFER && m_bBuyTimeOpen) ||
                       (packet->command == NET_SERVER_INFO && m_bServerInfoBusy);
-    if (busy) m_listDeferred.push_back(packet);
+    if (busy) m_listDeferred.PushBack(packet);
     return busy;
 }
 
 void CQinvar16Dlg::RequeueDeferred() {
-    while (!m_listDeferred.empty()) {
-        m_listPackets.push_front(m_listDeferred.back());
-        m_listDeferred.pop_back();
-    }
+    while (!m_listDeferred.Empty())
+        m_listPackets.PushFront(m_listDeferred.TakeBack());
 }
 
 // Routes the packet with the depth raised; lowers it again on every way out.
@@ -213,7 +219,7 @@ void CQinvar16Dlg::Route(Packet* packet) {
     int result = 1;
     switch (receiver) {
     case PacketReceiver::kHold:
-        m_listPackets.push_front(packet);
+        m_listPackets.PushFront(packet);
         --m_nDispatchDepth;
         return;
     case PacketReceiver::kRestoreTable:
@@ -286,7 +292,7 @@ void CQinvar16Dlg::OnAccountInfo(const Packet& packet) {
 bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
     if (m_nCurrentScreen == kScreenWelcome || m_nPendingScreen == kScreenWelcome) return true;
     if (m_nCurrentScreen == kScreenLobby && m_pScreen && !m_pScreen->HasLobbyContents()) {
-        m_listPackets.push_back(packet);
+        m_listPackets.PushBack(packet);
         return false;
     }
     if (!LongEnough(*packet, kAccountReplyLength)) return true;
@@ -406,14 +412,14 @@ void CQinvar16Dlg::EndSessionForNewLogin() {
     ShowFreshWelcome();
 }
 
-void CQinvar16Dlg::DropWaitingOffers(std::deque<Packet*>& queue) {
+void CQinvar16Dlg::DropWaitingOffers(PacketQueue<Packet*>& queue) {
     for (auto it = queue.begin(); it != queue.end();) {
         if ((*it)->command != NET_BUY_TIME_OFFER) {
             ++it;
             continue;
         }
         FreePacket(*it);
-        it = queue.erase(it);
+        it = queue.Erase(it);
     }
 }
 
