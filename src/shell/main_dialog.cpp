@@ -262,6 +262,9 @@ void CQinvar16Dlg::OnTimer(std::uint32_t id) {
     case TIMER_POPUP_MENU:
         OnPopupMenuTimer();
         break;
+    case TIMER_SERVER_BOX:
+        ShowServerMessageBox();
+        break;
     default:
         break;
     }
@@ -346,6 +349,7 @@ void CQinvar16Dlg::OnDestroyDialog() {
     KillTimer(TIMER_PROCESS_NETWORK);
     KillTimer(TIMER_CLOCK);
     KillTimer(TIMER_BANNER);
+    KillTimer(TIMER_SERVER_BOX);
     ++m_nDispatchDepth;
     g_nConnectCancel |= kConnectAttemptEnded;
     RemoveAllFriends();

@@ -53,6 +53,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,7 @@ public:
     static constexpr std::uint32_t TIMER_PROCESS_NETWORK = 1021;
     static constexpr std::uint32_t TIMER_MARQUEE_NOTICE = 1022;
     static constexpr std::uint32_t TIMER_POPUP_MENU = 1024;
+    static constexpr std::uint32_t TIMER_SERVER_BOX = 1026;
 
     // Packets the main dialog sends or handles itself.
     static constexpr std::uint16_t NET_ACCOUNT_INFO = 1506;
@@ -160,7 +162,8 @@ public:
     int ExpiryReminder() const { return m_nExpiryReminder; }
     // The modal message box this dialog shows now, or null.
     CMessageBoxDlg* ActiveMessageBox() const { return m_pModalBox; }
-    // The server's message box (NET_MESSAGE_BOX) while open; closing destroys it.
+    // The server's message box (NET_MESSAGE_BOX) while open; closing destroys it, or drops
+    // the box asked for and not made yet.
     CMessageBoxDlg* ServerMessageBox() const { return m_pServerMessageBox.get(); }
     void CloseServerMessageBox();
     // The statistics dialog while open, and the buy-time dialog while it runs; else null.
@@ -450,6 +453,8 @@ private:
     // False when the packet went back to the queue instead.
     bool OnAccountReply(Packet* packet);
     void OnServerMessageBox(const Packet& packet);
+    // TIMER_SERVER_BOX: makes the last server message box asked for.
+    void ShowServerMessageBox();
     void OnStats(const Packet& packet);
     void OnBuyTimeOffer(const Packet& packet);
     void EndSessionForNewLogin();
@@ -495,6 +500,15 @@ private:
     CMessageBoxDlg* m_pModalBox = nullptr;
     CWaitDlg* m_pWaitBox = nullptr;
     std::unique_ptr<CMessageBoxDlg> m_pServerMessageBox;
+    // The server message box asked for and not made yet (TIMER_SERVER_BOX runs).
+    struct ServerBoxRequest {
+        std::string title;
+        std::string message;
+        int autoClose = 0;
+        int width = 0;
+        int height = 0;
+    };
+    std::optional<ServerBoxRequest> m_serverBoxRequest;
     std::unique_ptr<CStatisticsDlg> m_pStatisticsDlg;
     CBuyTimeDlg* m_pBuyTimeDlg = nullptr;
     CWebPageThread m_webPageThread;

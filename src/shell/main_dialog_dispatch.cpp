@@ -326,24 +326,37 @@ bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
     return true;
 }
 
+// Each box replaces the one before. The box is made by a timer that each new box starts again
+// and that the loop runs only once no posted packet waits: a flood of boxes makes one window,
+// not one for each box that the next would close at once.
 void CQinvar16Dlg::OnServerMessageBox(const Packet& packet) {
     if (!LongEnough(packet, kMessageBoxLength)) return;
     PacketFields fields(packet);
     CloseServerMessageBox();
     auto [title, message] = SplitAtMark(fields.Text(14));
+    m_serverBoxRequest =
+        ServerBoxRequest{title, message, fields.Read<std::uint8_t>(9),
+                         fields.Read<std::uint16_t>(10), fields.Read<std::uint16_t>(12)};
+    SetTimer(TIMER_SERVER_BOX, 0);
+}
+
+void CQinvar16Dlg::ShowServerMessageBox() {
+    KillTimer(TIMER_SERVER_BOX);
+    if (!m_serverBoxRequest) return;
+    const ServerBoxRequest request = std::move(*m_serverBoxRequest);
+    m_serverBoxRequest.reset();
     auto box =
         std::make_unique<CMessageBoxDlg>(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kHtmlBody, this);
-    box->m_strTitle = title;
-    box->m_strMessage = message;
-    box->m_nAutoClose = fields.Read<std::uint8_t>(9);
+    box->m_strTitle = request.title;
+    box->m_strMessage = request.message;
+    box->m_nAutoClose = request.autoClose;
     box->SetNotify(Handle(), WM_APP_DIALOG_CLOSED);
     if (!box->Create()) return;
-    const int width = fields.Read<std::uint16_t>(10);
-    const int height = fields.Read<std::uint16_t>(12);
-    if (width > 0 && height > 0) {
+    if (request.width > 0 && request.height > 0) {
         const CRect place = box->GetWindowRect();
-        box->Move(CRect(place.left, place.top, place.left + std::min(width, kMaxServerBoxWidth),
-                        place.top + std::min(height, kMaxServerBoxHeight)));
+        box->Move(CRect(place.left, place.top,
+                        place.left + std::min(request.width, kMaxServerBoxWidth),
+                        place.top + std::min(request.height, kMaxServerBoxHeight)));
         box->CenterWindow(this);
     }
     box->Show(true);
@@ -351,6 +364,7 @@ void CQinvar16Dlg::OnServerMessageBox(const Packet& packet) {
 }
 
 void CQinvar16Dlg::CloseServerMessageBox() {
+    m_serverBoxRequest.reset();
     if (!m_pServerMessageBox) return;
     platform::DeleteWindowWhenIdle(m_pServerMessageBox.release());
 }

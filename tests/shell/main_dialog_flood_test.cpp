@@ -1,5 +1,6 @@
 // The main dialog against a hostile game server on 127.0.0.1: packets that pile up while a
-// handler's modal box is up end the session at the queue's bound.
+// handler's modal box is up end the session at the queue's bound, and a flood of server
+// message boxes is over in a fraction of a second of processor time.
 #include "main_dialog_fixture.h"
 
 #include "foundation/app_globals.h"
@@ -7,6 +8,7 @@
 #include "support/net_frames.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -18,8 +20,34 @@ const std::string kNetworkErrorText =
     "\xB8\xF4\xAA\xAC\xBA\x41\xA1\x41\xB5\x79\xAB\xE1\xA6\x41\xAB\xD7\xB9\xC1\xB8\xD5\xB3\x73"
     "\xBD\x75";
 
+// The address checker makes every step several times dearer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressChecker = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressChecker = true;
+#else
+constexpr bool kUnderAddressChecker = false;
+#endif
+#else
+constexpr bool kUnderAddressChecker = false;
+#endif
+
 constexpr std::uint16_t kJoinRefusal = 1761;
 constexpr std::uint16_t kLobbyChat = 1770;
+constexpr std::uint16_t kMessageBox = 1512;
+
+// The processor time the calling thread has used, in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// A 1512's body: no auto-close, no size, the title and text.
+std::string MessageBoxBody(const std::string& text) {
+    return std::string(6, '\0') + text + '\0';
+}
 
 struct HostileServer : DialogFixture {
     testsupport::GameServerPeer server;
@@ -68,6 +96,26 @@ TEST_F(HostileServer, PacketsPilingUpBehindAModalBoxEndTheSessionAtTheQueuesBoun
     EXPECT_FALSE(theNetworkClient.IsConnected());
     EXPECT_EQ(dlg->QueuedPacketBytes(), 0u);
     EXPECT_EQ(g_nConnectCancel & kConnectAttemptEnded, kConnectAttemptEnded);
+}
+
+TEST_F(HostileServer, AFloodOfServerMessageBoxesIsOverInAFractionOfASecond) {
+    constexpr int kBoxes = 20000;
+    constexpr double kMostSeconds = kUnderAddressChecker ? 2.5 : 0.8;
+    for (int i = 0; i < kBoxes; ++i)
+        server.Send(kMessageBox, MessageBoxBody("box " + std::to_string(i) + "\x01text"));
+    server.Send(kMessageBox, MessageBoxBody("last\x01the text"));
+    const double start = ThreadSeconds();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const CMessageBoxDlg* box = dlg->ServerMessageBox();
+            return box && box->m_strTitle == "last";
+        },
+        25000));
+    const double used = ThreadSeconds() - start;
+    EXPECT_LT(used, kMostSeconds);
+    EXPECT_TRUE(dlg->ServerMessageBox()->IsCreated());
+    EXPECT_EQ(dlg->ServerMessageBox()->m_strMessage, "the text");
+    EXPECT_TRUE(theNetworkClient.IsConnected());
 }
 
 } // namespace
