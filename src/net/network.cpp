@@ -15,7 +15,7 @@ bool CNetwork::ConnectTo(std::uint16_t port, const std::string& host) {
     platform::AsyncSocket::Close();
     ++connection_;
     reassembler_.Clear();
-    sendQueue_.clear();
+    sendQueue_.Clear();
     receiveQueue_.clear();
     sendOffset_ = 0;
     return platform::AsyncSocket::Connect(host, port);
@@ -26,10 +26,21 @@ int CNetwork::SendPacket(Packet* packet, std::uint32_t length, bool encipher) {
         OnError(kNetSending, kNetErrPacketTooLong);
         return 0;
     }
+    // A peer that stops reading while the session goes on sending (a pong for each ping of a
+    // flood) would otherwise hold every packet here.
+    if (!FitsQueueBound(sendQueue_.Bytes(), length)) {
+        FailSending(kNetErrQueueFull);
+        return 0;
+    }
     FramePacket(packet, length, encipher, cipher_);
-    sendQueue_.emplace_back(packet);
-    if (sendQueue_.size() == 1) WriteQueued();
+    sendQueue_.PushBack(PacketPtr(packet));
+    if (sendQueue_.Size() == 1) WriteQueued();
     return 1;
+}
+
+void CNetwork::FailOnOverflow() {
+    if (!IsOpen()) return;
+    OnError(kNetReceiving, kNetErrQueueFull);
 }
 
 bool CNetwork::GetPacket(Packet*& packet, std::uint32_t& length, std::uint16_t& command) {
@@ -75,35 +86,37 @@ void CNetwork::WriteQueued() {
     if (writing_) return;
     writing_ = true;
     const std::uint32_t connection = connection_;
-    while (!sendQueue_.empty() && connection == connection_) {
-        Packet* head = sendQueue_.front().get();
+    while (!sendQueue_.Empty() && connection == connection_) {
+        Packet* head = sendQueue_.Front().get();
         const std::uint32_t length = head->Length();
         long written = Send(head->Bytes() + sendOffset_, length - sendOffset_);
         if (written >= 0) {
             sendOffset_ += static_cast<std::uint32_t>(written);
             if (sendOffset_ < length) continue;
             sendOffset_ = 0;
-            Packet* sent = sendQueue_.front().release();
-            sendQueue_.pop_front();
+            Packet* sent = sendQueue_.TakeFront().release();
             OnSent(sent, length);
             continue;
         }
         const int code = LastError();
         if (code == platform::WSAEWOULDBLOCK) break;
-        // The connection cannot carry anything more: every queued packet is dropped and the
-        // failure reported once, not once per packet.
-        std::deque<PacketPtr> dropped;
-        dropped.swap(sendQueue_);
-        sendOffset_ = 0;
         writing_ = false;
-        for (PacketPtr& packet : dropped) {
-            const std::uint32_t droppedLength = packet->Length();
-            OnSent(packet.release(), droppedLength);
-        }
-        OnError(kNetSending, code);
+        FailSending(code);
         return;
     }
     writing_ = false;
+}
+
+// The connection cannot carry anything more: every queued packet is dropped and the failure
+// reported once, not once per packet.
+void CNetwork::FailSending(int code) {
+    std::deque<PacketPtr> dropped = sendQueue_.TakeAll();
+    sendOffset_ = 0;
+    for (PacketPtr& packet : dropped) {
+        const std::uint32_t droppedLength = packet->Length();
+        OnSent(packet.release(), droppedLength);
+    }
+    OnError(kNetSending, code);
 }
 
 void CNetwork::OnReceive(int error) {

@@ -9,6 +9,7 @@
 
 #include "foundation/ara_crypt.h"
 #include "net/packet.h"
+#include "net/packet_queue.h"
 #include "net/packet_reassembler.h"
 #include "platform/core/socket.h"
 
@@ -28,6 +29,7 @@ enum NetErrorWhere : int {
 // Error codes of the framing layer itself, beside the Windows Sockets numbers.
 constexpr int kNetErrPacketTooLong = 9996; // a send outside 8..0xFFFFFF bytes
 constexpr int kNetErrBadHeader = 9997;     // a received header failed its check or is too short
+constexpr int kNetErrQueueFull = 9995;     // a queue of the session's packets outgrew its bound
 
 // The connecting side only: nothing in the program listens, so there is no listen or accept
 // (and no OnAccepted hook); kNetAccepting stays in the list of places for the numbering.
@@ -45,8 +47,16 @@ public:
     // Frames and queues a packet, writing at once when nothing else is waiting. 1 when
     // queued: the packet belongs to the queue until OnSent hands it back. 0 when the length
     // is outside 8..0xFFFFFF: OnError(kNetSending, kNetErrPacketTooLong) is called and the
-    // caller keeps the packet.
+    // caller keeps the packet. 0 too when the packet would take the queue past
+    // kMaxQueuedPacketBytes (a peer that does not read): every queued packet is handed back
+    // through OnSent, OnError(kNetSending, kNetErrQueueFull) is called and the caller keeps
+    // the packet.
     int SendPacket(Packet* packet, std::uint32_t length, bool encipher);
+
+    // A queue of this session's received packets (the main dialog's, a screen's) outgrew its
+    // bound: the connection ends as a failed one does, through
+    // OnError(kNetReceiving, kNetErrQueueFull). Nothing when no connection is open.
+    void FailOnOverflow();
 
     // Takes the oldest received packet; false (and all three zero) when none is waiting.
     // The caller owns the packet.
@@ -79,10 +89,12 @@ private:
     void OnClose(int error) override;
 
     void WriteQueued();
+    // Hands every queued packet back through OnSent, then reports the failure once.
+    void FailSending(int code);
     void CutPackets();
     void DropConnection();
 
-    std::deque<PacketPtr> sendQueue_;
+    PacketQueue<PacketPtr> sendQueue_;
     std::deque<PacketPtr> receiveQueue_;
     PacketReassembler reassembler_;
     std::uint32_t sendOffset_ = 0; // bytes of the head packet already written

@@ -121,7 +121,11 @@ int CNetworkClient::SendPacket(Packet* packet, std::uint32_t length, bool enciph
         FreePacket(packet);
         return 0;
     }
-    CNetwork::SendPacket(packet, length, encipher);
+    // A send queue that outgrew its bound ended the session; the packet stayed here.
+    if (CNetwork::SendPacket(packet, length, encipher) == 0) {
+        FreePacket(packet);
+        return 0;
+    }
     return 1;
 }
 

@@ -45,7 +45,8 @@ public:
 
     // The send operation of every window; takes ownership of the packet in every case. 1 when
     // queued; 0 (the packet freed, the connection kept) when not connected, when there is no
-    // packet, or when the length is outside 8..0xFFFFFF.
+    // packet, or when the length is outside 8..0xFFFFFF; 0 (the packet freed, the session
+    // ended with kNotifyNetError) when the send queue would outgrow kMaxQueuedPacketBytes.
     int SendPacket(Packet* packet, std::uint32_t length, bool encipher);
 
     // Clears the logged-in and connected state and the user id, then closes. Posts nothing.

@@ -262,6 +262,9 @@ void CQinvar16Dlg::OnTimer(std::uint32_t id) {
     case TIMER_POPUP_MENU:
         OnPopupMenuTimer();
         break;
+    case TIMER_SERVER_BOX:
+        ShowServerMessageBox();
+        break;
     default:
         break;
     }
@@ -346,6 +349,7 @@ void CQinvar16Dlg::OnDestroyDialog() {
     KillTimer(TIMER_PROCESS_NETWORK);
     KillTimer(TIMER_CLOCK);
     KillTimer(TIMER_BANNER);
+    KillTimer(TIMER_SERVER_BOX);
     ++m_nDispatchDepth;
     g_nConnectCancel |= kConnectAttemptEnded;
     RemoveAllFriends();
@@ -361,10 +365,9 @@ void CQinvar16Dlg::OnDestroyDialog() {
 }
 
 void CQinvar16Dlg::FreeQueuedPackets() {
-    for (std::deque<Packet*>* list : {&m_listPackets, &m_listDeferred}) {
-        for (Packet* packet : *list)
+    for (PacketQueue<Packet*>* list : {&m_listPackets, &m_listDeferred}) {
+        for (Packet* packet : list->TakeAll())
             FreePacket(packet);
-        list->clear();
     }
 }
 

@@ -23,6 +23,7 @@
 #include "lobby/statistics_dlg.h"
 #include "media/gif_ex.h"
 #include "net/login_request.h"
+#include "net/packet_queue.h"
 #include "platform/core/wintypes.h"
 #include "shell/background_music.h"
 #include "shell/button_sounds.h"
@@ -52,6 +53,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,7 @@ public:
     static constexpr std::uint32_t TIMER_PROCESS_NETWORK = 1021;
     static constexpr std::uint32_t TIMER_MARQUEE_NOTICE = 1022;
     static constexpr std::uint32_t TIMER_POPUP_MENU = 1024;
+    static constexpr std::uint32_t TIMER_SERVER_BOX = 1026;
 
     // Packets the main dialog sends or handles itself.
     static constexpr std::uint16_t NET_ACCOUNT_INFO = 1506;
@@ -150,14 +153,17 @@ public:
     int PendingScreen() const { return m_nPendingScreen; }
     // The current screen's window, null before the first switch.
     CScreenWnd* Screen() const { return m_pScreen.get(); }
-    std::size_t QueuedPacketCount() const { return m_listPackets.size(); }
+    std::size_t QueuedPacketCount() const { return m_listPackets.Size(); }
+    // The bytes the received-packet queue and the deferred packets hold between them.
+    std::size_t QueuedPacketBytes() const { return m_listPackets.Bytes() + m_listDeferred.Bytes(); }
     int DispatchDepth() const { return m_nDispatchDepth; }
     // The lobby sets the account-expiry reminder threshold in hours (-1 off).
     void SetExpiryReminder(int hours) override { m_nExpiryReminder = hours; }
     int ExpiryReminder() const { return m_nExpiryReminder; }
     // The modal message box this dialog shows now, or null.
     CMessageBoxDlg* ActiveMessageBox() const { return m_pModalBox; }
-    // The server's message box (NET_MESSAGE_BOX) while open; closing destroys it.
+    // The server's message box (NET_MESSAGE_BOX) while open; closing destroys it, or drops
+    // the box asked for and not made yet.
     CMessageBoxDlg* ServerMessageBox() const { return m_pServerMessageBox.get(); }
     void CloseServerMessageBox();
     // The statistics dialog while open, and the buy-time dialog while it runs; else null.
@@ -450,10 +456,12 @@ private:
     // False when the packet went back to the queue instead.
     bool OnAccountReply(Packet* packet);
     void OnServerMessageBox(const Packet& packet);
+    // TIMER_SERVER_BOX: makes the last server message box asked for.
+    void ShowServerMessageBox();
     void OnStats(const Packet& packet);
     void OnBuyTimeOffer(const Packet& packet);
     void EndSessionForNewLogin();
-    static void DropWaitingOffers(std::deque<Packet*>& queue);
+    static void DropWaitingOffers(PacketQueue<Packet*>& queue);
     void ShowFreshWelcome();
     void OnMarqueeNotice(const Packet& packet);
     void OnNotice(const Packet& packet);
@@ -469,11 +477,12 @@ private:
     int m_nPendingScreen = kScreenNone;
     int m_nDispatchDepth = 0;
 
-    // The received-packet queue; the head is dispatched next. Owned.
-    std::deque<Packet*> m_listPackets;
+    // The received-packet queue; the head is dispatched next. Owned. With the deferred packets
+    // it holds at most kMaxQueuedPacketBytes.
+    PacketQueue<Packet*> m_listPackets;
     // Buy-time offers and server information blocks that came while the previous one was still
     // being handled; they go back to the head of the queue once it is done. Owned.
-    std::deque<Packet*> m_listDeferred;
+    PacketQueue<Packet*> m_listDeferred;
     bool m_bServerInfoBusy = false;
     // Repeating chat-area notices, filled by the server information block.
     std::vector<ChatNotice> m_chatNotices;
@@ -494,6 +503,15 @@ private:
     CMessageBoxDlg* m_pModalBox = nullptr;
     CWaitDlg* m_pWaitBox = nullptr;
     std::unique_ptr<CMessageBoxDlg> m_pServerMessageBox;
+    // The server message box asked for and not made yet (TIMER_SERVER_BOX runs).
+    struct ServerBoxRequest {
+        std::string title;
+        std::string message;
+        int autoClose = 0;
+        int width = 0;
+        int height = 0;
+    };
+    std::optional<ServerBoxRequest> m_serverBoxRequest;
     std::unique_ptr<CStatisticsDlg> m_pStatisticsDlg;
     CBuyTimeDlg* m_pBuyTimeDlg = nullptr;
     CWebPageThread m_webPageThread;

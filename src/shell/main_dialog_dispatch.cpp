@@ -108,7 +108,16 @@ std::intptr_t CQinvar16Dlg::OnNetworkMessage(std::uintptr_t wParam, std::intptr_
     }
     auto* packet = reinterpret_cast<Packet*>(lParam);
     if (!packet) return 0;
-    m_listPackets.push_back(packet);
+    // Packets wait here while a handler runs a modal box. A server that goes on sending
+    // meanwhile must not fill memory: past the bound the session ends as a lost connection
+    // does, and what it left waiting goes with it.
+    if (!FitsQueueBound(QueuedPacketBytes(), packet->Length())) {
+        FreePacket(packet);
+        FreeQueuedPackets();
+        theNetworkClient.FailOnOverflow();
+        return 0;
+    }
+    m_listPackets.PushBack(packet);
     ProcessNetwork();
     return 0;
 }
@@ -156,9 +165,8 @@ void CQinvar16Dlg::OnNetworkError(std::intptr_t where) {
 // ---- Dispatch ----
 
 void CQinvar16Dlg::ProcessNetwork() {
-    if (m_listPackets.empty() || m_nDispatchDepth != 0) return;
-    Packet* packet = m_listPackets.front();
-    m_listPackets.pop_front();
+    if (m_listPackets.Empty() || m_nDispatchDepth != 0) return;
+    Packet* packet = m_listPackets.TakeFront();
     if (IsHandledOutsideDispatch(packet->command)) {
         if (DeferWhileBusy(packet)) return;
         PacketFields fields(*packet);
@@ -189,15 +197,13 @@ void CQinvar16Dlg::ProcessNetwork() {
 bool CQinvar16Dlg::DeferWhileBusy(Packet* packet) {
     const bool busy = (packet->command == NET_BUY_TIME_OFFER && m_bBuyTimeOpen) ||
                       (packet->command == NET_SERVER_INFO && m_bServerInfoBusy);
-    if (busy) m_listDeferred.push_back(packet);
+    if (busy) m_listDeferred.PushBack(packet);
     return busy;
 }
 
 void CQinvar16Dlg::RequeueDeferred() {
-    while (!m_listDeferred.empty()) {
-        m_listPackets.push_front(m_listDeferred.back());
-        m_listDeferred.pop_back();
-    }
+    while (!m_listDeferred.Empty())
+        m_listPackets.PushFront(m_listDeferred.TakeBack());
 }
 
 // Routes the packet with the depth raised; lowers it again on every way out.
@@ -207,7 +213,7 @@ void CQinvar16Dlg::Route(Packet* packet) {
     int result = 1;
     switch (receiver) {
     case PacketReceiver::kHold:
-        m_listPackets.push_front(packet);
+        m_listPackets.PushFront(packet);
         --m_nDispatchDepth;
         return;
     case PacketReceiver::kRestoreTable:
@@ -280,7 +286,7 @@ void CQinvar16Dlg::OnAccountInfo(const Packet& packet) {
 bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
     if (m_nCurrentScreen == kScreenWelcome || m_nPendingScreen == kScreenWelcome) return true;
     if (m_nCurrentScreen == kScreenLobby && m_pScreen && !m_pScreen->HasLobbyContents()) {
-        m_listPackets.push_back(packet);
+        m_listPackets.PushBack(packet);
         return false;
     }
     if (!LongEnough(*packet, kAccountReplyLength)) return true;
@@ -314,24 +320,37 @@ bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
     return true;
 }
 
+// Each box replaces the one before. The box is made by a timer that each new box starts again
+// and that the loop runs only once no posted packet waits: a flood of boxes makes one window,
+// not one for each box that the next would close at once.
 void CQinvar16Dlg::OnServerMessageBox(const Packet& packet) {
     if (!LongEnough(packet, kMessageBoxLength)) return;
     PacketFields fields(packet);
     CloseServerMessageBox();
     auto [title, message] = SplitAtMark(fields.Text(14));
+    m_serverBoxRequest =
+        ServerBoxRequest{title, message, fields.Read<std::uint8_t>(9),
+                         fields.Read<std::uint16_t>(10), fields.Read<std::uint16_t>(12)};
+    SetTimer(TIMER_SERVER_BOX, 0);
+}
+
+void CQinvar16Dlg::ShowServerMessageBox() {
+    KillTimer(TIMER_SERVER_BOX);
+    if (!m_serverBoxRequest) return;
+    const ServerBoxRequest request = std::move(*m_serverBoxRequest);
+    m_serverBoxRequest.reset();
     auto box =
         std::make_unique<CMessageBoxDlg>(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kHtmlBody, this);
-    box->m_strTitle = title;
-    box->m_strMessage = message;
-    box->m_nAutoClose = fields.Read<std::uint8_t>(9);
+    box->m_strTitle = request.title;
+    box->m_strMessage = request.message;
+    box->m_nAutoClose = request.autoClose;
     box->SetNotify(Handle(), WM_APP_DIALOG_CLOSED);
     if (!box->Create()) return;
-    const int width = fields.Read<std::uint16_t>(10);
-    const int height = fields.Read<std::uint16_t>(12);
-    if (width > 0 && height > 0) {
+    if (request.width > 0 && request.height > 0) {
         const CRect place = box->GetWindowRect();
-        box->Move(CRect(place.left, place.top, place.left + std::min(width, kMaxServerBoxWidth),
-                        place.top + std::min(height, kMaxServerBoxHeight)));
+        box->Move(CRect(place.left, place.top,
+                        place.left + std::min(request.width, kMaxServerBoxWidth),
+                        place.top + std::min(request.height, kMaxServerBoxHeight)));
         box->CenterWindow(this);
     }
     box->Show(true);
@@ -339,6 +358,7 @@ void CQinvar16Dlg::OnServerMessageBox(const Packet& packet) {
 }
 
 void CQinvar16Dlg::CloseServerMessageBox() {
+    m_serverBoxRequest.reset();
     if (!m_pServerMessageBox) return;
     platform::DeleteWindowWhenIdle(m_pServerMessageBox.release());
 }
@@ -400,14 +420,14 @@ void CQinvar16Dlg::EndSessionForNewLogin() {
     ShowFreshWelcome();
 }
 
-void CQinvar16Dlg::DropWaitingOffers(std::deque<Packet*>& queue) {
+void CQinvar16Dlg::DropWaitingOffers(PacketQueue<Packet*>& queue) {
     for (auto it = queue.begin(); it != queue.end();) {
         if ((*it)->command != NET_BUY_TIME_OFFER) {
             ++it;
             continue;
         }
         FreePacket(*it);
-        it = queue.erase(it);
+        it = queue.Erase(it);
     }
 }
 

@@ -3,8 +3,9 @@
 // shown as their pictures (see emoticon_scan.h for how codes are found).
 //
 // Bounds: a line keeps its first kMaxLineBytes bytes (never splitting a double-byte
-// character), and the log its last RichLog::kMaxLines lines (see rich_log.h), so server text
-// of any length leaves the log's size bounded.
+// character), and the log its last RichLog::kMaxLines lines and RichLog::kMaxTextLength
+// characters (see rich_log.h), so server text of any length and any number of lines leaves the
+// log's size bounded.
 //
 // Codes whose picture index is above CEmoticon::kMaxPictureIndex vanish from the line and show
 // nothing. A code whose picture the icon list lacks (its bitmap failed to load) stays in the

@@ -137,7 +137,7 @@ void CQinvar16Wnd::ResetTableState() {
     m_nDiscardSlot = 0;
     if (m_painter) m_painter->Forbidden() = ChowForbidden{};
     m_countdowns.clear();
-    m_queue.clear();
+    m_queue.Clear();
 }
 
 std::uint32_t CQinvar16Wnd::LoadLayout() {
@@ -213,7 +213,7 @@ void CQinvar16Wnd::OnDestroy() {
     KillTimer(kTimerCore);
     KillTimer(kTimerCountdown);
     KillTimer(kTimerPopupMenu);
-    m_queue.clear();
+    m_queue.Clear();
     m_claimOptions.reset();
     CloseWaitBox();
     if (m_optionDlg) {
@@ -346,6 +346,10 @@ CGifEx* CQinvar16Wnd::SeatAnimation(int seat) {
 
 void CQinvar16Wnd::SendRequest(Packet* packet) {
     if (packet) theNetworkClient.SendPacket(packet, packet->Length(), false);
+}
+
+void CQinvar16Wnd::EndSessionOnOverflow() {
+    theNetworkClient.FailOnOverflow();
 }
 
 void CQinvar16Wnd::SendPacket(Packet* packet, std::uint32_t length) {

@@ -26,6 +26,7 @@
 
 #include "lobby/player_menu.h"
 #include "net/packet.h"
+#include "net/packet_queue.h"
 #include "skin/chat_rich_edit.h"
 #include "skin/screen_wnd.h"
 #include "skin/skin_button.h"
@@ -184,7 +185,8 @@ public:
     int GetGamesCount() const { return m_nGames; }
     // The last result's hand description (kept for the game log).
     const std::string& GetResultText() const { return m_strResultText; }
-    std::size_t GetQueueLength() const { return m_queue.size(); }
+    std::size_t GetQueueLength() const { return m_queue.Size(); }
+    std::size_t GetQueueBytes() const { return m_queue.Bytes(); }
     const std::vector<std::uint32_t>& GetCountdowns() const { return m_countdowns; }
     bool IsPassWait() const { return m_bPassWait; }
     bool IsNoMorePass() const { return m_bNoMorePass; }
@@ -200,6 +202,9 @@ protected:
 
     // What goes out to the server (the session's send; tests record it). Takes ownership.
     virtual void SendRequest(Packet* packet);
+    // The replay queue outgrew its bound: the session ends as a lost connection does (tests
+    // record it).
+    virtual void EndSessionOnOverflow();
     // The modal runs; tests answer them. Each returns the dialog's end code.
     virtual int RunMessageBox(CMessageBoxDlg& box);
     virtual void RunToBeMaster(CToBeMasterDlg& dialog);
@@ -254,6 +259,9 @@ private:
     int SkipForbiddenSlot(int slot, bool rightHalf) const;
 
     // qinvar16_wnd_queue.cpp
+    // Queues the packet for replay (taking it) and true; false, the packet left to the caller
+    // and the queue emptied, when it would take the queue past its bound.
+    bool QueueForReplay(Packet* packet);
     // Runs one replayed command; true when it holds replay.
     bool RunCommand(const Packet& packet);
     void RunLeaveTail();
@@ -351,7 +359,7 @@ private:
     int m_nMaxChatInput = 80;
 
     // Replay.
-    std::deque<PacketPtr> m_queue;
+    PacketQueue<PacketPtr> m_queue;
     std::int32_t m_nHold = 0;
     bool m_bReplaying = false; // a replayed command is on the stack
     std::uint16_t m_wHandSerial = 0;
@@ -382,7 +390,7 @@ private:
     std::unique_ptr<COptionDlg> m_optionDlg;
     std::unique_ptr<CWaitSessionDlg> m_waitBox;
     std::unique_ptr<CWaitActionDlg> m_actionBar; // at most one open
-    CPleaseDiceDlg* m_pDiceDlg = nullptr; // modeless; goes with CloseDiceDialog
+    CPleaseDiceDlg* m_pDiceDlg = nullptr;        // modeless; goes with CloseDiceDialog
 
     // Mouse and drag.
     int m_nLiftedSlot = -1;

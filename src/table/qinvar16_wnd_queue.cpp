@@ -114,22 +114,33 @@ int CQinvar16Wnd::OnPacket(Packet* packet) {
                        PacketFields(*queued).Read<std::uint32_t>(kIconAccountOffset) == account);
         if (!waiting && OnPlayerIcon(*packet)) return 1;
         if (!IsCreated() || m_bDestroying) return 1;
-        m_queue.emplace_back(packet);
-        return 0;
+        return QueueForReplay(packet) ? 0 : 1;
     }
     default:
         break;
     }
-    m_queue.emplace_back(packet);
+    if (!QueueForReplay(packet)) return 1;
     ProcessQueue();
     return 0;
+}
+
+// A prompt holds replay for minutes; a server that goes on sending meanwhile ends the session
+// instead of filling memory.
+bool CQinvar16Wnd::QueueForReplay(Packet* packet) {
+    if (!FitsQueueBound(m_queue.Bytes(), packet->Length())) {
+        m_queue.Clear();
+        EndSessionOnOverflow();
+        return false;
+    }
+    m_queue.PushBack(PacketPtr(packet));
+    return true;
 }
 
 // ---- The replay step ----
 
 void CQinvar16Wnd::ProcessQueue() {
     if (m_bDestroying || m_nHold > 0 || m_bReplaying) return;
-    if (m_queue.empty() || m_wPrompt != kPromptIdle) {
+    if (m_queue.Empty() || m_wPrompt != kPromptIdle) {
         RunLeaveTail();
         return;
     }
@@ -140,8 +151,7 @@ void CQinvar16Wnd::ProcessQueue() {
     if (m_nHold < 0) m_nHold = 0;
     ++m_nHold;
 
-    const PacketPtr packet = std::move(m_queue.front());
-    m_queue.pop_front();
+    const PacketPtr packet = m_queue.TakeFront();
     const std::shared_ptr<bool> alive = m_alive;
     m_bReplaying = true;
     const bool holding = RunCommand(*packet);

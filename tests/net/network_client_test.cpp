@@ -447,6 +447,36 @@ TEST_F(SessionTest, AnErrorWhileLoggedInIsANetworkErrorAndEndsTheLobbyWait) {
     EXPECT_EQ(client.RequestLobbyAndWait(5000, nullptr), -2); // not connected: nothing to wait for
 }
 
+TEST_F(SessionTest, PongsToAServerThatNeverReadsEndTheSessionAtTheSendQueuesBound) {
+    // Pings, each answered with a pong, until the session ends; nothing the client sends is
+    // read after the login.
+    std::atomic<std::size_t> pingsWritten{0};
+    ScriptedPeer peer(
+        [&](ScriptedPeer& p) {
+            auto c = p.Accept();
+            if (!c) return;
+            LoginThen(*c, [&](PeerConnection& conn) {
+                std::string pings;
+                for (int i = 0; i < 8192; ++i)
+                    pings += kPing;
+                while (!p.Stopping() && conn.Write(pings))
+                    pingsWritten += 8192;
+            });
+        },
+        4096);
+    ASSERT_TRUE(client.Connect(Record(peer.Port()), 5000, nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.notes.size() == 2; }, 20000));
+    EXPECT_EQ(
+        recorder.notes,
+        (std::vector<Note>{Status(10, kLoginOk),
+                           Status(kNotifyNetError, NetErrorValue(kNetSending, kNetErrQueueFull))}));
+    EXPECT_FALSE(client.IsConnected());
+    // At most the bound's worth of pongs waited, and what the socket's buffers took besides.
+    const std::size_t mostPongs = kMaxQueuedPacketBytes / (8 + kQueuedPacketOverhead);
+    EXPECT_GE(pingsWritten.load() + 8192, mostPongs);
+    EXPECT_LE(LivePacketCount(), packetsBefore) << "the queued pongs went with the session";
+}
+
 TEST_F(SessionTest, TheLobbyWaitEndsOnCancelAndOnTimeOut) {
     ScriptedPeer peer([&](ScriptedPeer& p) {
         auto c = p.Accept();

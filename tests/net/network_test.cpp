@@ -88,6 +88,13 @@ protected:
 
 using Errors = std::vector<std::pair<int, int>>;
 
+// A peer's script: takes the connection and reads nothing from it.
+void AcceptAndNeverRead(ScriptedPeer& p) {
+    auto conn = p.Accept();
+    while (conn && !p.Stopping())
+        conn->Pause(10);
+}
+
 } // namespace
 
 TEST(Network, StreamsFromARealPeerAreCutIntoPackets) {
@@ -410,17 +417,43 @@ TEST(Network, AFailedWriteDropsTheQueueAndIsReportedOnce) {
     EXPECT_EQ(LivePacketCount(), before);
 }
 
+TEST(Network, ASendQueueThatCannotDrainEndsAtItsBound) {
+    // Every packet past the socket's buffers stays in the queue.
+    ScriptedPeer stuck(AcceptAndNeverRead, 4096);
+    const std::size_t before = LivePacketCount();
+    {
+        RecordingNetwork net;
+        ASSERT_TRUE(net.ConnectTo(stuck.Port(), "127.0.0.1"));
+        ASSERT_TRUE(PumpUntil([&] { return net.connects == 1; }));
+        constexpr std::uint32_t kLength = 1u << 20;
+        // The bound's worth, and more than the socket's buffers can take besides.
+        constexpr int kMostSends = static_cast<int>(kMaxQueuedPacketBytes / kLength) + 32;
+        int queued = 0;
+        Packet* refused = nullptr;
+        while (queued < kMostSends && !refused) {
+            Packet* packet = AllocPacket(kLength);
+            packet->command = 3001;
+            if (net.SendPacket(packet, kLength, false) == 1)
+                ++queued;
+            else
+                refused = packet;
+        }
+        ASSERT_NE(refused, nullptr) << "the queue kept growing";
+        EXPECT_EQ(LivePacketCount(), before + 1) << "the refused packet stays the caller's";
+        FreePacket(refused);
+        EXPECT_GE(queued, static_cast<int>(kMaxQueuedPacketBytes / (kLength + 64)));
+        EXPECT_EQ(net.errors, (Errors{{kNetSending, kNetErrQueueFull}}));
+        // Every queued packet was handed back, those written and those dropped alike.
+        EXPECT_EQ(net.sentCommands.size(), static_cast<std::size_t>(queued));
+    }
+    EXPECT_EQ(LivePacketCount(), before);
+}
+
 TEST(Network, ANewConnectionStartsWithoutThePacketsOfTheOldOne) {
     std::string secondGot;
-    // Reads nothing, so the queue of the first connection cannot drain, however fast this
-    // thread and the peer's run.
-    ScriptedPeer stuck(
-        [](ScriptedPeer& p) {
-            auto conn = p.Accept();
-            while (conn && !p.Stopping())
-                conn->Pause(10);
-        },
-        4096);
+    // The queue of the first connection cannot drain, however fast this thread and the peer's
+    // run.
+    ScriptedPeer stuck(AcceptAndNeverRead, 4096);
     ScriptedPeer fresh([&](ScriptedPeer& p) {
         auto conn = p.Accept();
         if (!conn) return;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,30 @@ TEST_F(ChatLogTest, OldLinesGoPastTheLimit) {
     EXPECT_EQ(items[0].text, "n" + std::to_string(appended - platform::RichLog::kMaxLines) + " ");
     EXPECT_TRUE(items.back().picture);
     EXPECT_EQ(items[items.size() - 2].text, "n" + std::to_string(appended - 1) + " ");
+}
+
+TEST_F(ChatLogTest, LongLinesAreBoundedInCharactersAsWellAsLines) {
+    constexpr std::size_t kMax = platform::RichLog::kMaxTextLength;
+    constexpr std::size_t kMost = kMax + platform::RichLog::kTrimTextLength;
+    // Far fewer lines than the line bound, each as long as a line may be.
+    const std::string tail(CChatRichEdit::kMaxLineBytes - 6, 'w');
+    std::size_t most = 0;
+    bool trimmed = false;
+    int appended = 0;
+    for (; appended < 200; ++appended) {
+        const std::size_t before = log.TextLength();
+        Line(std::to_string(100000 + appended) + tail, false);
+        most = std::max(most, log.TextLength());
+        trimmed = trimmed || log.TextLength() < before;
+    }
+    EXPECT_TRUE(trimmed) << "200 lines of 4 KB pass the bound";
+    EXPECT_LE(most, kMost + CChatRichEdit::kMaxLineBytes);
+    // What is left after a trim is the newest lines, whole.
+    const std::vector<Item> items = log.Items();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().text.substr(0, 6), std::to_string(100000 + appended - 1));
+    EXPECT_EQ(items.front().text.size(), CChatRichEdit::kMaxLineBytes);
+    EXPECT_GE(log.TextLength(), kMax / 2) << "no more than needed is dropped";
 }
 
 TEST_F(ChatLogTest, AppendLinesUseBlackAndTheDefaultFace) {

@@ -112,6 +112,7 @@ public:
     std::function<int(const TileCode*, int, TileCode*)> answerChooser; // runs or tiles, count
     int diceDialogs = 0;
     int escapeAnswer = 0;
+    int sessionEnds = 0; // the replay queue's overflows
     std::function<unsigned()> answerMenu = [] { return 0u; };
 
     using CQinvar16Wnd::OnMouse;
@@ -133,6 +134,7 @@ public:
 
 protected:
     void SendRequest(Packet* packet) override { Record(packet); }
+    void EndSessionOnOverflow() override { ++sessionEnds; }
     int RunMessageBox(CMessageBoxDlg& box) override {
         boxes.emplace_back(box.m_strTitle, box.m_strMessage);
         return answerBox();

@@ -1,12 +1,14 @@
 // The table's packet entry and replay queue: what is answered at once and what waits, the hold
-// a prompt keeps, the order of replay, the leave tail in each leave mode, long packets, and a
-// table that goes while a command pauses.
+// a prompt keeps, the order of replay, the leave tail in each leave mode, long packets, the
+// queue's bound in bytes, and a table that goes while a command pauses.
 #include "body_bytes.h"
 #include "table_fixture.h"
 
 #include "lobby/table_settings.h"
 #include "net/packet.h"
+#include "net/packet_queue.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tabletest {
@@ -223,6 +225,27 @@ TEST_F(TableQueue, PacketsBeyondSixtyFourKilobytesReplayWithoutHarm) {
 
 // While a command pauses, the timer's and the arrivals' replay steps run nothing, even when a
 // release brings the hold down; a restore that arrives then waits its turn.
+TEST_F(TableQueue, PacketsPilingUpBehindAPromptEndTheSessionAtTheQueuesBound) {
+    Open();
+    ASSERT_TRUE(Deliver(3014, OwnDiscardPrompt()));
+    ASSERT_EQ(table->GetPrompt(), kPromptDiscard);
+    const std::size_t before = LivePacketCount();
+    // 1 MiB packets of a command the table does not use, each waiting behind the prompt.
+    const std::string body(std::size_t{1} << 20, 'u');
+    int kept = 0;
+    std::size_t most = 0;
+    for (int i = 0; i < 40 && table->sessionEnds == 0; ++i) {
+        kept += Deliver(3099, body);
+        most = std::max(most, table->GetQueueBytes());
+    }
+    EXPECT_EQ(table->sessionEnds, 1);
+    EXPECT_LE(most, kMaxQueuedPacketBytes);
+    EXPECT_EQ(kept, static_cast<int>(kMaxQueuedPacketBytes / ((1u << 20) + 8 + 64)));
+    EXPECT_EQ(table->GetQueueLength(), 0u) << "what waited goes with the session";
+    EXPECT_EQ(table->GetQueueBytes(), 0u);
+    EXPECT_EQ(LivePacketCount(), before);
+}
+
 TEST_F(TableQueue, ReplayDoesNotNestInsideAPausingCommand) {
     Open();
     bool inside = false;

@@ -97,14 +97,25 @@ LogWidget* WidgetOf(const RichLog& log) {
     return static_cast<LogWidget*>(WindowAccess::Widget(log));
 }
 
-// Drops the oldest lines once kTrimLines more than kMaxLines are held. Lines removed from the
-// top make the document lay every line out again, so they go many at a time, not one a line.
+// Drops the oldest lines once kTrimLines more than kMaxLines are held, or kTrimTextLength
+// more characters than kMaxTextLength. Lines removed from the top make the document lay every
+// line out again, so they go many at a time, not one a line.
 void TrimOldLines(QTextDocument& document) {
     // Counted with the line about to start.
     const int excess = document.blockCount() + 1 - RichLog::kMaxLines;
-    if (excess <= RichLog::kTrimLines) return;
+    int left = document.characterCount();
+    const bool tooManyLines = excess > RichLog::kTrimLines;
+    if (!tooManyLines && left <= RichLog::kMaxTextLength + RichLog::kTrimTextLength) return;
+    int drop = 0;
+    // The last line stays: the next line's text joins it until the break that starts a new one.
+    for (QTextBlock block = document.begin(); block.isValid() && block != document.lastBlock();
+         block = block.next()) {
+        if ((!tooManyLines || drop >= excess) && left <= RichLog::kMaxTextLength) break;
+        left -= block.length();
+        ++drop;
+    }
     QTextCursor cursor(&document);
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, drop);
     cursor.removeSelectedText();
 }
 

@@ -6,8 +6,11 @@
 // needed: the document keeps one copy of each picture however many lines show it.
 //
 // The log keeps its last kMaxLines lines (paragraphs) at least and kMaxLines + kTrimLines at
-// most: a new line that would pass that drops the oldest down to kMaxLines, so its memory and
-// the cost of each append stay bounded however long a chat runs.
+// most: a new line that would pass that drops the oldest down to kMaxLines. Alike in
+// characters: once the log holds more than kMaxTextLength + kTrimTextLength, a new line drops
+// the oldest lines until at most kMaxTextLength are left. So its memory and the cost of each
+// append stay bounded however long a chat runs and however long its lines are (a single line's
+// length is its writer's to bound).
 //
 // The log never takes Enter or Escape for itself (they stay with its dialog), and takes no
 // dropped files.
@@ -41,6 +44,10 @@ class RichLog : public Window {
 public:
     static constexpr int kMaxLines = 1000;
     static constexpr int kTrimLines = 500;
+    // A thousand lines of 256 characters, far more than people type (a chat input takes 80
+    // bytes): a server's long lines fill the log in characters before they fill it in lines.
+    static constexpr int kMaxTextLength = 256 * 1024;
+    static constexpr int kTrimTextLength = 128 * 1024;
 
     RichLog();
     ~RichLog() override;
