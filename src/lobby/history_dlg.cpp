@@ -74,7 +74,8 @@ void CHistoryDlg::LoadHistory(const std::string& partner) {
     const std::string body = GetTagText(format, "historybody", false);
     const std::vector<ChatLine> lines = m_owner.History().Read(partner);
     m_strPage = BuildHistoryPage(header, body, lines);
-    if (m_html.IsCreated()) m_html.WriteHtml(m_strPage);
+    // Our own page of the players' escaped texts, as long as the history is.
+    if (m_html.IsCreated()) m_html.WriteHtml(m_strPage, platform::kOwnHtmlBounds);
     m_btnClear.Enable(!lines.empty());
 }
 

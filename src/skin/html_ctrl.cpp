@@ -55,8 +55,8 @@ bool CHtmlCtrl::CreateFromStatic(int controlId, platform::Window& parent) {
     return true;
 }
 
-void CHtmlCtrl::WriteHtml(const std::string& html) {
-    HtmlView::WriteHtml(html);
+void CHtmlCtrl::WriteHtml(const std::string& html, const platform::HtmlBounds& bounds) {
+    HtmlView::WriteHtml(html, bounds);
 }
 
 bool CHtmlCtrl::Navigate2(const std::string& url) {

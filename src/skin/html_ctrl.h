@@ -45,7 +45,10 @@ public:
     // showing "about:blank". False, nothing made, when the parent has no such item or the
     // view cannot be made.
     bool CreateFromStatic(int controlId, platform::Window& parent);
-    void WriteHtml(const std::string& html);
+    // The server's texts keep the first bounds; our own pages, such as the chat history, may
+    // pass platform::kOwnHtmlBounds.
+    void WriteHtml(const std::string& html,
+                   const platform::HtmlBounds& bounds = platform::kHtmlBounds);
     // Loads the address inside the control (web addresses and "about:blank" only).
     bool Navigate2(const std::string& url);
     void SetRegisterAsDropTarget(bool on) { SetAcceptDrops(on); }

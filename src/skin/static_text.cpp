@@ -1,6 +1,7 @@
 #include "skin/static_text.h"
 
 #include "media/dc.h"
+#include "platform/core/text.h"
 #include "skin/control_edge.h"
 
 using platform::Message;
@@ -29,14 +30,14 @@ CStaticEx::~CStaticEx() = default;
 bool CStaticEx::Create(platform::Window& parent, const CRect& rect, int controlId,
                        std::string_view big5Text) {
     if (!CreateChild(parent, rect, controlId)) return false;
-    text_ = std::string(big5Text);
+    text_ = std::string(platform::Big5Truncate(big5Text, kMaxTextBytes));
     Window::SetTransparent(transparent_);
     return true;
 }
 
 std::string CStaticEx::SetText(std::string_view big5) {
     std::string previous = std::move(text_);
-    text_ = std::string(big5);
+    text_ = std::string(platform::Big5Truncate(big5, kMaxTextBytes));
     Repaint();
     return previous;
 }

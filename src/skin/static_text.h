@@ -9,6 +9,7 @@
 #include "platform/gfx/gdi.h"
 #include "platform/ui/window.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ public:
         COLORREF pressed = 0;
     };
 
+    // The most of a text a label keeps: it lays its whole text out on every paint, and texts
+    // come from the server. Longer texts are cut without splitting a character.
+    static constexpr std::size_t kMaxTextBytes = 16 * 1024;
+
     CStaticEx();
     ~CStaticEx() override;
 
@@ -32,7 +37,7 @@ public:
     bool Create(platform::Window& parent, const CRect& rect, int controlId,
                 std::string_view big5Text = {});
 
-    // Returns the previous text.
+    // Returns the previous text. Keeps at most kMaxTextBytes.
     std::string SetText(std::string_view big5);
     const std::string& GetText() const { return text_; }
 

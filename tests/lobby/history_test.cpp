@@ -148,6 +148,24 @@ TEST_F(HistoryWindow, ShowsTheStoredLinesNewestFirstAndClearsThem) {
     EXPECT_TRUE(asked.empty());
 }
 
+TEST_F(HistoryWindow, AFullHistoryShowsWholeAsItsPage) {
+    // Every line a partner keeps, each of a message as long as players write.
+    std::vector<ChatLine> lines;
+    for (int i = 0; i < CChatHistory::kMaxLines; ++i)
+        lines.push_back(ChatLine{"2026-01-01 10:00:00", "amy", "me",
+                                 "line " + std::to_string(i) + " " + std::string(100, 'w')});
+    list.History().Append("amy", lines);
+    list.OpenHistory("amy");
+    CHistoryDlg* history = list.FindHistory("amy");
+    ASSERT_NE(history, nullptr);
+    // Laid out as a page (no markup left in its text), newest first down to the oldest line.
+    const std::string shown = history->HtmlView().DocumentText();
+    EXPECT_EQ(shown.find("<p"), std::string::npos);
+    const std::size_t newest = shown.find("line 999 "), oldest = shown.find("line 0 ");
+    ASSERT_NE(oldest, std::string::npos);
+    EXPECT_LT(newest, oldest);
+}
+
 TEST_F(HistoryWindow, ClosingTheHistoryRefreshesTheChatsHistoryButton) {
     list.OpenChat("amy");
     CHotChatDlg* chat = list.FindChat("amy");

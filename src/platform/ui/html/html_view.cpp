@@ -4,6 +4,7 @@
 #include "platform/ui/html/html_view.h"
 
 #include "platform/core/text.h"
+#include "platform/ui/html/html_bounds.h"
 #include "platform/ui/html/web_page_loader.h"
 #include "platform/ui/window_widget.h"
 
@@ -102,11 +103,14 @@ public:
         if (web_) web_->Widget()->setAcceptDrops(on);
     }
 
-    void Write(const QString& html) {
+    void Write(const QString& html, bool plain = false) {
         // A page still loading behind the text would go on reporting.
         if (web_) web_->Stop();
         location_ = kBlank;
-        text_->setHtml(html);
+        if (plain)
+            text_->setPlainText(html);
+        else
+            text_->setHtml(html);
         stack_->setCurrentWidget(text_);
     }
 
@@ -242,11 +246,15 @@ bool HtmlView::Create(Window& parent, const CRect& rect, int controlId) {
     return true;
 }
 
-void HtmlView::WriteHtml(std::string_view big5Html) {
+void HtmlView::WriteHtml(std::string_view big5Html, const HtmlBounds& bounds) {
     HtmlWidget* widget = WidgetOf(*this);
     if (!widget) return;
     LoopEntry entry;
-    widget->Write(QString::fromStdString(Big5ToUtf8(big5Html)));
+    // A text too deep or too large to lay out at once shows as the plain text it holds.
+    if (IsWithinHtmlBounds(big5Html, bounds))
+        widget->Write(QString::fromStdString(Big5ToUtf8(big5Html)));
+    else
+        widget->Write(QString::fromStdString(Big5ToUtf8(HtmlAsPlainText(big5Html))), true);
 }
 
 bool HtmlView::Navigate(std::string_view url) {

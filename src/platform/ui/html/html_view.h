@@ -17,6 +17,7 @@
 // root, and test machines often lack what the sandbox needs), and offscreen without GPU.
 #pragma once
 
+#include "platform/ui/html/html_bounds.h"
 #include "platform/ui/window.h"
 
 #include <functional>
@@ -50,8 +51,9 @@ public:
     // Makes the hidden view in the parent's client area, showing "about:blank".
     bool Create(Window& parent, const CRect& rect, int controlId);
 
-    // Replaces the document with the HTML text (Big5), shown by the light view.
-    void WriteHtml(std::string_view big5Html);
+    // Replaces the document with the HTML text (Big5), shown by the light view; a text past
+    // the bounds (html_bounds.h) shows as its plain text, cut to a length quick to show.
+    void WriteHtml(std::string_view big5Html, const HtmlBounds& bounds = kHtmlBounds);
     // Loads the address: "about:blank" empties the view; http:// and https:// addresses load in
     // the browser engine. False, nothing changed, for any other address.
     bool Navigate(std::string_view url);
