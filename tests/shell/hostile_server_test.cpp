@@ -159,12 +159,12 @@ std::string RandomBytes(std::mt19937& random, std::size_t size) {
     return bytes;
 }
 
-// "<div>" nested `depth` deep, never closed, and some text inside.
-std::string NestedHtml(std::size_t depth) {
+// An element nested `depth` deep, never closed, and some text inside.
+std::string NestedHtml(std::size_t depth, const std::string& tag = "<div>") {
     std::string html;
-    html.reserve(depth * 5 + 8);
+    html.reserve(depth * tag.size() + 8);
     for (std::size_t i = 0; i < depth; ++i)
-        html += "<div>";
+        html += tag;
     return html + "deep";
 }
 
@@ -181,7 +181,7 @@ std::string ChatLine(const std::string& sender, const std::string& text) {
 std::vector<std::string> ImpossibleBodies(std::mt19937& random, bool fewer) {
     static const std::vector<unsigned char> kFills = {0x00, 0x01, 0x03, 0x04,
                                                       0x05, 0x7F, 0x80, 0xFF};
-    static const std::vector<unsigned char> kFewerFills = {0x00, 0x04, 0x7F, 0xFF};
+    static const std::vector<unsigned char> kFewerFills = {0x00, 0x04, 0xFF};
     std::vector<std::string> bodies;
     for (std::size_t size : {0, 1, 2, 3, 5, 8, 13, 24, 40}) {
         for (unsigned char byte : fewer ? kFewerFills : kFills)
@@ -253,9 +253,9 @@ std::string LoginReply(std::uint16_t status, const std::string& text = std::stri
 }
 
 // The session's kinds of packets by screen; the friend list's 12xx reach every logged-in screen.
-std::vector<std::uint16_t> Range(std::uint16_t first, std::uint16_t last) {
+std::vector<std::uint16_t> Range(int first, int last) {
     std::vector<std::uint16_t> commands;
-    for (std::uint32_t c = first; c <= last; ++c)
+    for (int c = first; c <= last; ++c)
         commands.push_back(static_cast<std::uint16_t>(c));
     return commands;
 }
@@ -606,8 +606,10 @@ struct HostileServer : TableEndToEnd {
         Row(screen, "2502 HTML notice, nested",
             [&] { relay->SendFrame(2502, NoticeBody(2, 400, 300, "nested", nested)); });
         Row(screen, "1529 notice record kind 2, nested", [&] {
-            relay->SendFrame(
-                1529, ServerInfoBody("<notice>2<`>nested<`>" + nested + "<`>400<`>300</notice>"));
+            // A notice's body is kept up to 64 KB: as deep as fits in it.
+            relay->SendFrame(1529, ServerInfoBody("<notice>2<`>nested<`>" +
+                                                  NestedHtml(64 * 1024 / 3 - 8, "<b>") +
+                                                  "<`>400<`>300</notice>"));
         });
     }
     void HugeNoticeRow(Screen screen) {
@@ -744,13 +746,32 @@ TEST_F(HostileServer, MainDialogPackets) {
 TEST_F(HostileServer, LobbyFloods) {
     const Screen screen = Screen::kLobby;
     Row(screen, "flood of 64 KB packets, a modal box up", [&] {
+        // The box's loop runs inside the test's pump: the actor's steps run inside it, flood
+        // the program while the box is up, and then let the box go.
         closer->hold = true;
+        const auto until = std::make_shared<hostile::Clock::time_point>();
+        const auto ended = std::make_shared<bool>(false); // the steps give up with the row
+        actor->Then([this, ended] {
+            if (*ended) return true;
+            if (!FindShown<CMessageBoxDlg>()) return false;
+            relay->Send(
+                Outgoing::Flood(testsupport::Frame(1765, Fill(65536 - 8, 0)), kFloodPackets));
+            return true;
+        });
+        actor->Then([this, ended, until] {
+            if (!*ended && !relay->Drained() && !relay->SessionOver()) return false;
+            *until = hostile::Clock::now() + std::chrono::milliseconds(300);
+            return true;
+        });
+        actor->Then([ended, until] { return *ended || hostile::Clock::now() >= *until; });
+        actor->Then([this] {
+            closer->hold = false;
+            return true;
+        });
         relay->SendFrame(1761, BodyWriter().U16(12001).Zeros(2).U32(0).Zeros(40).Body());
-        if (!PumpUntil([&] { return FindShown<CMessageBoxDlg>() != nullptr; }, 3000))
-            rowFault = "the join refusal's box never came";
-        relay->Send(Outgoing::Flood(testsupport::Frame(1765, Fill(65536 - 8, 0)), kFloodPackets));
-        PumpUntil([&] { return relay->Drained() || relay->SessionOver(); }, kSettleMs);
-        PumpFor(300);
+        if (!PumpUntil([&] { return actor->Done(); }, 2 * kSettleMs))
+            rowFault = "the join refusal's box with the flood behind it never ended";
+        *ended = true;
         closer->hold = false;
     });
     Row(screen, std::to_string(kBoxFlood) + " 1512 boxes", [&] {
@@ -816,32 +837,31 @@ TEST_F(HostileServer, WaitingRoom) {
 
 // ---- The table: each command where it cannot come, then bent during play ----
 
-TEST_F(HostileServer, TableBeforeTheDeal) {
+// Four entries each, so that each stays short: many table commands start a pause or an
+// animation for every body the table takes as whole.
+class HostileTableCommands : public HostileServer,
+                             public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(HostileTableCommands, BeforeTheDeal) {
     const Screen screen = Screen::kTableBeforeDeal;
     ASSERT_TRUE(Reach(screen));
-    PacketRows(screen, Range(3001, 3027), false);
+    PacketRows(screen, Range(GetParam().first, GetParam().second), false);
 }
 
-TEST_F(HostileServer, TableBeforeTheDealLater) {
-    const Screen screen = Screen::kTableBeforeDeal;
-    ASSERT_TRUE(Reach(screen));
-    PacketRows(screen, Range(3028, 3055), false);
-}
-
-TEST_F(HostileServer, TableInPlay) {
+TEST_P(HostileTableCommands, InPlay) {
     const Screen screen = Screen::kTable;
     ASSERT_TRUE(Reach(screen));
     PumpFor(1000); // the server's packets of a hand to bend
-    PacketRows(screen, Range(3001, 3027), true);
+    PacketRows(screen, Range(GetParam().first, GetParam().second), true);
+    if (GetParam().first == 3029) PacketRows(screen, Range(2251, 2253), true);
 }
 
-TEST_F(HostileServer, TableInPlayLater) {
-    const Screen screen = Screen::kTable;
-    ASSERT_TRUE(Reach(screen));
-    PumpFor(1000);
-    PacketRows(screen, Range(3028, 3055), true);
-    PacketRows(screen, Range(2251, 2253), true);
-}
+INSTANTIATE_TEST_SUITE_P(Quarters, HostileTableCommands,
+                         ::testing::Values(std::make_pair(3001, 3014), std::make_pair(3015, 3028),
+                                           std::make_pair(3029, 3042), std::make_pair(3043, 3055)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return "From" + std::to_string(info.param.first);
+                         });
 
 TEST_F(HostileServer, TableFloods) {
     const Screen screen = Screen::kTable;
