@@ -220,12 +220,20 @@ std::vector<std::string> MutatedBodies(std::mt19937& random, const std::string& 
     return bodies;
 }
 
-// Every join result long enough is a refusal the lobby shows in a box after a pause: the short
-// ones and the four longest (the last four) are enough.
-void ThinJoinResults(std::vector<std::string>& bodies) {
+// Commands that cost the program a fixed pause each, whatever their body: every join result
+// long enough is a refusal the lobby shows in a box after a pause, every change of seats a
+// pause and a timed box at the table (its body is not read). A few of their bodies are enough:
+// the short ones of a join result and the four longest (the last four), the first and the last
+// three of a change of seats.
+void ThinPaced(std::uint16_t command, std::vector<std::string>& bodies) {
     std::vector<std::string> kept;
-    for (std::size_t i = 0; i < bodies.size(); ++i)
-        if (bodies[i].size() < 8 || i + 4 >= bodies.size()) kept.push_back(bodies[i]);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const bool last = i + 4 >= bodies.size();
+        if ((command == NET_JOIN_RESULT && (bodies[i].size() < 8 || last)) ||
+            (command == 3044 && (i == 0 || i + 3 >= bodies.size())) ||
+            (command != NET_JOIN_RESULT && command != 3044))
+            kept.push_back(bodies[i]);
+    }
     bodies.swap(kept);
 }
 
@@ -590,7 +598,7 @@ struct HostileServer : TableEndToEnd {
             std::vector<std::string> bodies = mutate && real != seen.end()
                                                   ? MutatedBodies(random, real->second, table)
                                                   : ImpossibleBodies(random, table);
-            if (command == NET_JOIN_RESULT) ThinJoinResults(bodies);
+            ThinPaced(command, bodies);
             Row(screen,
                 std::to_string(command) + (mutate && real != seen.end() ? " mutated" : " bodies"),
                 [&] { relay->Send(Stream(command, bodies)); });
