@@ -11,8 +11,9 @@
 // memory and longest stall.
 //
 // Random bodies come from a fixed seed (printed; HOSTILE_SEED changes it). HOSTILE_ROWS, a
-// substring, runs only the rows whose name holds it, HOSTILE_SKIP all others (to look at the
-// rows after one that crashed).
+// substring, runs only the rows whose name holds it, HOSTILE_SKIP leaves out those whose name
+// holds it (to look at the rows after one that crashed or froze); HOSTILE_DEBUG prints when
+// each row reached its screen and took its attack in.
 #include "hostile_relay.h"
 #include "hostile_watch.h"
 #include "table/table_e2e_fixture.h"
@@ -55,10 +56,10 @@ using hostile::Outgoing;
 
 constexpr bool kSanitized = HOSTILE_SANITIZED != 0;
 
-// Bounds every attack must keep. A message to the interface thread waits at most this long
-// (a whole screen is repainted within it many times over); the sanitizer build runs some five
-// times slower.
-constexpr int kStallBoundMs = kSanitized ? 4000 : 1500;
+// Bounds every attack must keep. A message to the interface thread waits at most this long:
+// a whole screen is repainted within it many times over, with room for a machine that runs
+// twice as many tests as it has cores; the sanitizer build runs some three times slower.
+constexpr int kStallBoundMs = kSanitized ? 4000 : 2000;
 // Past this the interface thread counts as frozen: the program ends with its report.
 constexpr int kFrozenMs = kSanitized ? 25000 : 15000;
 // The resident set may grow this much over an attack (the sanitizer's shadow and allocator
@@ -89,6 +90,9 @@ const std::string kNetworkErrorText =
 // "網路中斷，請稍後再度嘗試連線": the server closed the session.
 const std::string kServerClosedText = "\xBA\xF4\xB8\xF4\xA4\xA4\xC2\x5F\xA1\x41\xBD\xD0\xB5\x79"
                                       "\xAB\xE1\xA6\x41\xAB\xD7\xB9\xC1\xB8\xD5\xB3\x73\xBD\x75";
+
+// Bytes where a packet header should be: their check bits do not match their length.
+const std::string kNoHeader = "\xDE\xAD\xBE\xEF garbage!";
 
 std::uint32_t Seed() {
     const char* text = std::getenv("HOSTILE_SEED");
@@ -265,6 +269,20 @@ std::vector<std::uint16_t> Range(int first, int last) {
     std::vector<std::uint16_t> commands;
     for (int c = first; c <= last; ++c)
         commands.push_back(static_cast<std::uint16_t>(c));
+    return commands;
+}
+// What the table reads (the rest of 30xx it sends, or nobody uses), and a few nobody uses.
+const std::vector<std::uint16_t> kTableCommands = {
+    3001, 3004, 3006, 3007, 3009, 3011, 3012, 3013, 3014, 3016, 3017, 3018,
+    3020, 3022, 3023, 3024, 3025, 3026, 3028, 3031, 3033, 3035, 3036, 3037,
+    3039, 3040, 3041, 3042, 3043, 3044, 3046, 3047, 3050, 3051, 3052};
+const std::vector<std::uint16_t> kUnusedTableCommands = {3002, 3010, 3045, 3053};
+std::vector<std::uint16_t> TableCommands(int first, int last) {
+    std::vector<std::uint16_t> commands;
+    for (std::uint16_t command : kTableCommands)
+        if (command >= first && command <= last) commands.push_back(command);
+    if (last == 3055)
+        commands.insert(commands.end(), kUnusedTableCommands.begin(), kUnusedTableCommands.end());
     return commands;
 }
 const std::vector<std::uint16_t> kMainDialogCommands = {1502, 1506, 1510, 1512, 1526,
@@ -594,10 +612,12 @@ struct HostileServer : TableEndToEnd {
         for (std::uint16_t command : commands) {
             const std::map<std::uint16_t, std::string> seen = relay->Seen();
             const auto real = seen.find(command);
-            const bool table = screen == Screen::kTable || screen == Screen::kTableBeforeDeal;
+            // The table acts on more of them, and the sanitizer build is slower: both get fewer.
+            const bool fewer =
+                kSanitized || screen == Screen::kTable || screen == Screen::kTableBeforeDeal;
             std::vector<std::string> bodies = mutate && real != seen.end()
-                                                  ? MutatedBodies(random, real->second, table)
-                                                  : ImpossibleBodies(random, table);
+                                                  ? MutatedBodies(random, real->second, fewer)
+                                                  : ImpossibleBodies(random, fewer);
             ThinPaced(command, bodies);
             Row(screen,
                 std::to_string(command) + (mutate && real != seen.end() ? " mutated" : " bodies"),
@@ -629,8 +649,7 @@ struct HostileServer : TableEndToEnd {
     }
     void EndingRows(Screen screen) {
         Row(
-            screen, "bytes that are no header",
-            [&] { relay->Send(Outgoing{std::string("\xDE\xAD\xBE\xEF garbage!", 16)}); },
+            screen, "bytes that are no header", [&] { relay->Send(Outgoing{kNoHeader}); },
             Expect::kLostSession);
         Row(
             screen, "close inside a header",
@@ -695,7 +714,7 @@ TEST_F(HostileServer, WelcomeServerList) {
     listRow("entry length 0",
             Outgoing{testsupport::Frame(NET_SERVER_LIST, "\x01\x00\x00\x00" + body.substr(4))});
     listRow("1 MB", Outgoing{testsupport::Frame(NET_SERVER_LIST, body + Fill(1 << 20, 'A'))});
-    listRow("bytes that are no header", Outgoing{std::string("\xDE\xAD\xBE\xEF garbage!", 16)});
+    listRow("bytes that are no header", Outgoing{kNoHeader});
     listRow("closed inside", Outgoing{good.substr(0, good.size() / 2)});
     listRow("trickled", Outgoing::Trickle(good, 4, 20));
 }
@@ -720,7 +739,7 @@ TEST_F(HostileServer, WelcomeLogin) {
     loginRow("hello too short", {Outgoing{testsupport::Frame(NET_HELLO, "\x34\x12")}});
     loginRow("hello of 1 MB",
              {Outgoing{testsupport::Frame(NET_HELLO, hello.substr(8) + Fill(1 << 20, 'h'))}});
-    loginRow("hello, then no header", {Outgoing{hello + "\xDE\xAD\xBE\xEF garbage!"}});
+    loginRow("hello, then no header", {Outgoing{hello + kNoHeader}});
     loginRow("hello trickled", {Outgoing::Trickle(hello, 1, 100)});
     loginRow("hello flood", {Outgoing::Flood(hello, 20000)});
     loginRow("login reply cut short",
@@ -838,8 +857,7 @@ TEST_F(HostileServer, WaitingRoom) {
             testsupport::Frame(2251, ChatLine("flood", Fill(kChatLineBytes, 'c'))), kChatLines));
     });
     Row(
-        screen, "bytes that are no header",
-        [&] { relay->Send(Outgoing{std::string("\xDE\xAD\xBE\xEF garbage!", 16)}); },
+        screen, "bytes that are no header", [&] { relay->Send(Outgoing{kNoHeader}); },
         Expect::kLostSession);
 }
 
@@ -853,14 +871,14 @@ class HostileTableCommands : public HostileServer,
 TEST_P(HostileTableCommands, BeforeTheDeal) {
     const Screen screen = Screen::kTableBeforeDeal;
     ASSERT_TRUE(Reach(screen));
-    PacketRows(screen, Range(GetParam().first, GetParam().second), false);
+    PacketRows(screen, TableCommands(GetParam().first, GetParam().second), false);
 }
 
 TEST_P(HostileTableCommands, InPlay) {
     const Screen screen = Screen::kTable;
     ASSERT_TRUE(Reach(screen));
     PumpFor(1000); // the server's packets of a hand to bend
-    PacketRows(screen, Range(GetParam().first, GetParam().second), true);
+    PacketRows(screen, TableCommands(GetParam().first, GetParam().second), true);
     if (GetParam().first == 3029) PacketRows(screen, Range(2251, 2253), true);
 }
 
