@@ -863,7 +863,7 @@ TEST_F(HostileServer, WaitingRoom) {
 
 // ---- The table: each command where it cannot come, then bent during play ----
 
-// Four entries each, so that each stays short: many table commands start a pause or an
+// Five entries each, so that each stays short: many table commands start a pause or an
 // animation for every body the table takes as whole.
 class HostileTableCommands : public HostileServer,
                              public ::testing::WithParamInterface<std::pair<int, int>> {};
@@ -882,9 +882,10 @@ TEST_P(HostileTableCommands, InPlay) {
     if (GetParam().first == 3029) PacketRows(screen, Range(2251, 2253), true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quarters, HostileTableCommands,
+INSTANTIATE_TEST_SUITE_P(Parts, HostileTableCommands,
                          ::testing::Values(std::make_pair(3001, 3014), std::make_pair(3015, 3028),
-                                           std::make_pair(3029, 3042), std::make_pair(3043, 3055)),
+                                           std::make_pair(3029, 3042), std::make_pair(3043, 3047),
+                                           std::make_pair(3048, 3055)),
                          [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
                              return "From" + std::to_string(info.param.first);
                          });
