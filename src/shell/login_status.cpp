@@ -2,6 +2,7 @@
 
 #include "foundation/text_utils.h"
 #include "net/notify_post.h"
+#include "platform/core/text.h"
 #include "skin/route_url.h"
 
 #include <iterator>
@@ -88,6 +89,10 @@ const StatusText kStatusTexts[] = {
 constexpr int kVersionRefused = 11018;
 constexpr int kAccountExpired = 11019;
 
+// The most of the server's own refusal text a box shows: a few lines. The length comes from the
+// server, and a box laid out around a megabyte of text holds the program up for seconds.
+constexpr std::size_t kMaxServerText = 1024;
+
 } // namespace
 
 // "錯誤"
@@ -104,7 +109,7 @@ LoginStatusBox MakeLoginStatusBox(int status, const std::string& serverText) {
     LoginStatusBox box;
     std::string text = LoginStatusText(status, serverText);
     if (status == kLoginRefusedWithText) {
-        box.message = text;
+        box.message = std::string(platform::Big5Truncate(text, kMaxServerText));
         return box;
     }
     box.message = PopToken(text, '\x01');

@@ -16,8 +16,8 @@ struct LoginStatusBox {
 };
 
 // The message and the link of a failed status: the text is cut at its first 0x01 (the
-// server's own text of 11020 is shown whole and has no link); without a link, 11018 leads to
-// the update page and 11019 to the page for buying points.
+// server's own text of 11020 is shown whole, up to its first kilobyte, and has no link);
+// without a link, 11018 leads to the update page and 11019 to the page for buying points.
 LoginStatusBox MakeLoginStatusBox(int status, const std::string& serverText);
 
 // The title of the status, server-close and network-error boxes: "錯誤".

@@ -264,6 +264,11 @@ TEST(LoginStatusText, TextsLinksAndRoutePages) {
     EXPECT_TRUE(whole.link.empty());
     EXPECT_EQ(whole.routeType, 0);
 
+    // A server's text of any length shows its first kilobyte, never half a character.
+    const std::string longText = "a" + std::string(1 << 20, '\xA4');
+    const LoginStatusBox cut = MakeLoginStatusBox(11020, longText);
+    EXPECT_EQ(cut.message, longText.substr(0, 1023));
+
     const LoginStatusBox update = MakeLoginStatusBox(11018, "");
     EXPECT_EQ(update.routeType, kRouteUpdate);
     EXPECT_TRUE(update.link.empty());
