@@ -700,6 +700,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the stream left open is closed; the dialog goes when packets are still held (a
     // switch that never came), so that the next input starts as this one did.
     dialog->DestroyModelessDialogs();
+    // The friend list is the program's own, not the dialog's: the chat windows a private
+    // message opened would otherwise stay for the next input, and at the end of the run would
+    // go with the list after the toolkit (the program closes them when its dialog goes).
+    dialog->CloseFriendWindows();
     Settle(*dialog);
     if (dialog->QueuedPacketCount() > 0 || dialog->PendingScreen() != kScreenNone) dialog.reset();
     for (int i = 0; i < 4; ++i)
