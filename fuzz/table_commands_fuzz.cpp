@@ -18,6 +18,8 @@
 #include "skin/skin_failure.h"
 #include "table/qinvar16_wnd.h"
 
+#include "answering_table.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,7 +44,7 @@ constexpr std::uint16_t kCommands[] = {
 constexpr std::size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 
 // The table with its dialogs answered at once and pauses that take no time.
-class QuickTable : public CQinvar16Wnd {
+class QuickTable : public AnsweringTable {
 public:
     std::unique_ptr<QuickTable>* owner = nullptr;
     bool goAtNextPause = false;
@@ -53,33 +55,6 @@ public:
         owner->reset();
         return false;
     }
-
-protected:
-    void SendRequest(Packet* packet) override { FreePacket(packet); }
-    int RunMessageBox(CMessageBoxDlg&) override { return platform::IDOK; }
-    void RunToBeMaster(CToBeMasterDlg&) override {}
-    int TrackPlayerMenu(CMenuXP&, CPoint, unsigned) override { return 0; }
-    bool OpenOptionDialog(COptionDlg&) override { return false; }
-    CPoint PointerPosition() const override { return CPoint{320, 380}; }
-    void MovePointer(CPoint) override {}
-    bool OpenActionBar(int, std::uint8_t, int) override {
-        barOpen_ = true;
-        return true;
-    }
-    bool IsActionBarOpen() const override { return barOpen_; }
-    std::uint8_t TakeActionBarChoice() override {
-        barOpen_ = false;
-        return 0;
-    }
-    void CloseActionBar() override { barOpen_ = false; }
-    int RunChowChooser(const TileCode*, int, int, TileCode[3]) override { return 0; }
-    int RunKongChooser(const TileCode*, int, int, TileCode*) override { return 0; }
-    void OpenDiceDialog() override {}
-    void CloseDiceDialog() override {}
-    int RunEscapeDialog(unsigned) override { return 0; }
-
-private:
-    bool barOpen_ = false;
 };
 
 } // namespace
@@ -126,18 +101,6 @@ void SeatPlayers() {
     g_TableSettings.SetDefaults();
 }
 
-// Runs every open prompt out as its countdown would and replays what the queue holds.
-void Settle(std::unique_ptr<QuickTable>& table) {
-    for (int step = 0; step < kMaxSteps && table; ++step) {
-        if (table->GetPrompt() != kPromptIdle || !table->GetCountdowns().empty()) {
-            table->TickCountdowns();
-            continue;
-        }
-        if (table->GetQueueLength() == 0 || table->GetHold() > 0) return;
-        table->ProcessQueue();
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -171,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             packet->Bytes()[kPacketHeadSize + i] = data[at + i % available];
         at += stretched ? 0 : bodySize;
         if (table->OnPacket(packet) != 0) FreePacket(packet);
-        Settle(table);
+        SettleTable([&table] { return table.get(); }, kMaxSteps);
     }
     table.reset();
     for (int i = 0; i < 4; ++i)

@@ -76,7 +76,9 @@ std::vector<QRgb> BuildPalette(const std::vector<QImage>& frames) {
     std::sort(ranked.rbegin(), ranked.rend());
     std::vector<QRgb> palette;
     // The most used colours first; then, once full, only colours far from every kept one.
-    for (const auto& [count, colour] : ranked) {
+    for (const auto& entry : ranked) {
+        // A plain local, not a structured binding: a lambda may capture it under clang too.
+        const QRgb colour = entry.second;
         if (palette.size() == 256) break;
         const bool near =
             palette.size() >= 128 && std::any_of(palette.begin(), palette.end(), [&](QRgb kept) {
