@@ -99,8 +99,6 @@ namespace {
 constexpr std::size_t kLargestInput = 16384;
 // A body is cut to this: the texts' own size limits are below it.
 constexpr std::size_t kLargestBody = 4096;
-// Tags a text shown as HTML keeps (see KeepFewTags).
-constexpr std::size_t kMostHtmlTags = 8;
 // Turns of the loop and table steps after each packet.
 constexpr int kTurns = 16;
 constexpr int kTableSteps = 400;
@@ -579,23 +577,6 @@ void Settle(CQinvar16Dlg& dialog) {
     }
 }
 
-// The commands whose texts are shown as HTML: the server's message box, the notices and the
-// server information block (its notices).
-bool ShownAsHtml(std::uint16_t command) {
-    return command == CQinvar16Dlg::NET_MESSAGE_BOX || command == CQinvar16Dlg::NET_NOTICE ||
-           command == CQinvar16Dlg::NET_SERVER_INFO;
-}
-
-// Tables nested a dozen deep already take the toolkit's layout seconds, each level doubling it,
-// which a bounded text cannot prevent; that is being dealt with where the HTML is shown. Until
-// then a text shown as HTML keeps its first few tags only, so that the runs look for other
-// faults.
-void KeepFewTags(std::uint8_t* body, std::size_t size) {
-    std::size_t tags = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        if (body[i] == '<' && ++tags > kMostHtmlTags) body[i] = ' ';
-}
-
 // Posts a received packet to the dialog as the session does, and lets it run.
 void Receive(CQinvar16Dlg& dialog, std::uint16_t command, const std::uint8_t* body,
              std::size_t size) {
@@ -604,7 +585,6 @@ void Receive(CQinvar16Dlg& dialog, std::uint16_t command, const std::uint8_t* bo
     packet->header = static_cast<PacketHeader>(kPacketHeadSize + size);
     packet->command = command;
     if (size > 0) std::memcpy(packet->Bytes() + kPacketHeadSize, body, size);
-    if (ShownAsHtml(command)) KeepFewTags(packet->Bytes() + kPacketHeadSize, size);
     PostPacket(NotifyTarget{dialog.Handle(), WM_APP_NETWORK}, command, packet);
     Settle(dialog);
 }

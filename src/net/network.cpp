@@ -28,7 +28,7 @@ int CNetwork::SendPacket(Packet* packet, std::uint32_t length, bool encipher) {
     }
     // A peer that stops reading while the session goes on sending (a pong for each ping of a
     // flood) would otherwise hold every packet here.
-    if (!FitsQueueBound(sendQueue_.Bytes(), length)) {
+    if (!FitsQueueBound(sendQueue_.Bytes(), length, sendBound_)) {
         FailSending(kNetErrQueueFull);
         return 0;
     }

@@ -47,11 +47,13 @@ public:
     // Frames and queues a packet, writing at once when nothing else is waiting. 1 when
     // queued: the packet belongs to the queue until OnSent hands it back. 0 when the length
     // is outside 8..0xFFFFFF: OnError(kNetSending, kNetErrPacketTooLong) is called and the
-    // caller keeps the packet. 0 too when the packet would take the queue past
-    // kMaxQueuedPacketBytes (a peer that does not read): every queued packet is handed back
+    // caller keeps the packet. 0 too when the packet would take the queue past its bound
+    // (SetSendQueueBound; a peer that does not read): every queued packet is handed back
     // through OnSent, OnError(kNetSending, kNetErrQueueFull) is called and the caller keeps
     // the packet.
     int SendPacket(Packet* packet, std::uint32_t length, bool encipher);
+    // The bytes the send queue may hold (see packet_queue.h); kMaxQueuedPacketBytes at first.
+    void SetSendQueueBound(std::size_t bytes) { sendBound_ = bytes; }
 
     // A queue of this session's received packets (the main dialog's, a screen's) outgrew its
     // bound: the connection ends as a failed one does, through
@@ -95,6 +97,7 @@ private:
     void DropConnection();
 
     PacketQueue<PacketPtr> sendQueue_;
+    std::size_t sendBound_ = kMaxQueuedPacketBytes;
     std::deque<PacketPtr> receiveQueue_;
     PacketReassembler reassembler_;
     std::uint32_t sendOffset_ = 0; // bytes of the head packet already written

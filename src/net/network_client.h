@@ -27,6 +27,9 @@ extern std::uint16_t g_wUserID;
 
 class CNetworkClient : public CNetwork {
 public:
+    // The client's own requests are small (see kMaxQueuedSendBytes).
+    CNetworkClient() { SetSendQueueBound(kMaxQueuedSendBytes); }
+
     void SetNotifyWindow(platform::Hwnd window, std::uint32_t message);
 
     // Logs in and waits for the answer, pumping messages, at most `timeoutMs`. The low half

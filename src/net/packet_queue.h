@@ -29,9 +29,16 @@ inline std::size_t QueuedCharge(const Packet& packet) {
     return std::size_t{packet.Length()} + kQueuedPacketOverhead;
 }
 
+// The client session's send queue holds only what the client writes: its largest request is the
+// own picture (at most 64 KB), so a far smaller bound serves, and a flood of pongs to a server
+// that never reads ends after some 30,000 of them rather than half a million, each of which
+// would have to be freed at once when the session ends.
+constexpr std::size_t kMaxQueuedSendBytes = std::size_t{2} << 20;
+
 // Whether a packet of `length` bytes may join queues that hold `held` bytes between them.
-inline bool FitsQueueBound(std::size_t held, std::uint32_t length) {
-    return held + length + kQueuedPacketOverhead <= kMaxQueuedPacketBytes;
+inline bool FitsQueueBound(std::size_t held, std::uint32_t length,
+                           std::size_t bound = kMaxQueuedPacketBytes) {
+    return held + length + kQueuedPacketOverhead <= bound;
 }
 
 // Ptr is Packet* (the owner frees what it takes out) or PacketPtr.

@@ -22,7 +22,9 @@
 
 class CChatRichEdit : public platform::RichLog {
 public:
-    static constexpr std::size_t kMaxLineBytes = 4096;
+    // Far above any chat line a player can type, and short enough that laying out a line with
+    // no place to break it stays cheap: the layout of such a run grows with its square.
+    static constexpr std::size_t kMaxLineBytes = 1024;
     static constexpr std::size_t kMaxFaceBytes = 31;
     // The face AppendLines uses, 新細明體.
     static constexpr const char* kDefaultFace = "\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9";

@@ -80,6 +80,17 @@ Kind* FindShown() {
     return nullptr;
 }
 
+// Every shown top-level window of a kind, in no particular order.
+template <class Kind>
+std::vector<Kind*> AllShown() {
+    std::vector<Kind*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = dynamic_cast<Kind*>(platform::WindowAccess::FromWidget(widget));
+        if (window && window->IsVisible()) shown.push_back(window);
+    }
+    return shown;
+}
+
 // A control of a window by its id (a dialog's button); null when it has none.
 template <class Kind>
 Kind* ChildControl(const platform::Window& parent, int id) {
@@ -90,10 +101,13 @@ Kind* ChildControl(const platform::Window& parent, int id) {
     return nullptr;
 }
 
-// A press and a release at a point of a window, as a mouse gives them.
+// A press and a release at a point of a window, as a mouse gives them. The press may end the
+// window (a table left when its session ends): the release then goes nowhere, as the mouse's
+// would.
 inline void Click(const platform::Window& window, CPoint at) {
+    const platform::Hwnd handle = window.Handle();
     fixtures::Press(window, at);
-    fixtures::Release(window, at);
+    if (platform::IsWindow(handle)) fixtures::Release(window, at);
 }
 
 // A click in the middle of a button.

@@ -472,7 +472,7 @@ TEST_F(SessionTest, PongsToAServerThatNeverReadsEndTheSessionAtTheSendQueuesBoun
                            Status(kNotifyNetError, NetErrorValue(kNetSending, kNetErrQueueFull))}));
     EXPECT_FALSE(client.IsConnected());
     // At most the bound's worth of pongs waited, and what the socket's buffers took besides.
-    const std::size_t mostPongs = kMaxQueuedPacketBytes / (8 + kQueuedPacketOverhead);
+    const std::size_t mostPongs = kMaxQueuedSendBytes / (8 + kQueuedPacketOverhead);
     EXPECT_GE(pingsWritten.load() + 8192, mostPongs);
     EXPECT_LE(LivePacketCount(), packetsBefore) << "the queued pongs went with the session";
 }

@@ -240,7 +240,11 @@ private:
 
     // Writes what the link may write now; false when the peer is gone.
     bool Write(Link& link) {
-        while (!link.out.empty()) {
+        // A few hundred sends at a time: the lock is held meanwhile, and a flood of small
+        // packets written one by one would keep the test's own checks (which take the lock)
+        // waiting, and so be counted as the program's stall.
+        for (int sends = 0; !link.out.empty(); ++sends) {
+            if (sends == kSendsPerWrite) return true;
             Outgoing& front = link.out.front();
             const std::size_t size = front.bytes.size();
             if (front.repeat == 0 || size == 0) {
@@ -489,6 +493,7 @@ private:
     std::uint16_t holdAfter_ = 0;
     std::map<std::uint16_t, std::string> seen_;
     std::map<std::uint16_t, std::uint64_t> programSent_;
+    static constexpr int kSendsPerWrite = 256;
     std::atomic<bool> readClient_{true};
     std::atomic<bool> ping_{false};
     bool pingOut_ = false;

@@ -29,6 +29,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <random>
+#include <set>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HOSTILE_SANITIZED 1
@@ -300,22 +301,33 @@ public:
         CreateTopLevel(CRect(0, 0, 4, 4));
         SetTimer(1, 10);
     }
+    // Every box shown is read and, unless held, answered: a box shown from inside another's
+    // loop (the session's end behind a refusal) is above it, and the one below can end only
+    // after it.
     void OnTimer(std::uint32_t) override {
-        CMessageBoxDlg* box = FindShown<CMessageBoxDlg>();
-        if (!box || !box->IsCreated()) return;
-        if (box->Handle() != last_) {
-            last_ = box->Handle();
-            texts.push_back(box->GetTextBody().GetText().empty() ? box->m_strMessage
-                                                                 : box->GetTextBody().GetText());
+        std::vector<platform::Hwnd> handles;
+        for (CMessageBoxDlg* box : AllShown<CMessageBoxDlg>())
+            handles.push_back(box->Handle());
+        // A click may end another box meanwhile: each is looked up again by its handle.
+        for (platform::Hwnd handle : handles) {
+            auto* box = dynamic_cast<CMessageBoxDlg*>(platform::Window::FromHandle(handle));
+            if (!box || !box->IsCreated() || !box->IsVisible()) continue;
+            if (seen_.insert(PackHandle(box->Handle())).second)
+                texts.push_back(box->GetTextBody().GetText().empty()
+                                    ? box->m_strMessage
+                                    : box->GetTextBody().GetText());
+            if (!hold) ClickMiddle(box->GetOkButton());
         }
-        if (!hold) ClickMiddle(box->GetOkButton());
     }
     bool Shown(const std::string& text) const {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 
 private:
-    platform::Hwnd last_;
+    static std::uint64_t PackHandle(platform::Hwnd handle) {
+        return (static_cast<std::uint64_t>(handle.generation) << 32) | handle.index;
+    }
+    std::set<std::uint64_t> seen_;
 };
 
 // ---- The fixture ----

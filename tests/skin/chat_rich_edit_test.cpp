@@ -249,14 +249,17 @@ TEST_F(ChatLogTest, LongLinesAreBoundedInCharactersAsWellAsLines) {
     const std::string tail(CChatRichEdit::kMaxLineBytes - 6, 'w');
     std::size_t most = 0;
     bool trimmed = false;
+    // Enough lines to pass the trim's threshold, still well below the line bound.
+    const int lines = static_cast<int>(kMost / CChatRichEdit::kMaxLineBytes) + 50;
+    ASSERT_LT(lines, platform::RichLog::kMaxLines);
     int appended = 0;
-    for (; appended < 200; ++appended) {
+    for (; appended < lines; ++appended) {
         const std::size_t before = log.TextLength();
         Line(std::to_string(100000 + appended) + tail, false);
         most = std::max(most, log.TextLength());
         trimmed = trimmed || log.TextLength() < before;
     }
-    EXPECT_TRUE(trimmed) << "200 lines of 4 KB pass the bound";
+    EXPECT_TRUE(trimmed) << lines << " lines as long as a line may be pass the bound";
     EXPECT_LE(most, kMost + CChatRichEdit::kMaxLineBytes);
     // What is left after a trim is the newest lines, whole.
     const std::vector<Item> items = log.Items();
