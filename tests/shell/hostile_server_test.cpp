@@ -68,6 +68,7 @@ constexpr int kFrozenMs = kSanitized ? 25000 : 15000;
 constexpr long kMemoryBoundKb = (kSanitized ? 160 : 64) * 1024;
 // How long the program has to take an attack in and come back to answering.
 constexpr std::uint32_t kSettleMs = kSanitized ? 20000 : 10000;
+constexpr std::uint16_t kLockedTable = 2;
 // A row, the screen reached, is over within this (every wait of it has its own limit).
 constexpr int kRowDeadlineMs = kSanitized ? 150000 : 90000;
 // The welcome screen's form is back this long after a session's end.
@@ -80,7 +81,10 @@ constexpr std::size_t kNesting = 100000;
 // pings whose pongs would take as much.
 constexpr std::size_t kFloodPackets = 3 * kMemoryBoundKb / 64;
 constexpr std::size_t kPingFlood = kSanitized ? 1500000 : 2000000;
-constexpr std::size_t kChatLines = kSanitized ? 3000 : 6000;
+// Each line (cut to a kilobyte by the log) outgrows the chat log's bound several times over;
+// taking them in is a full layout of each line, so the counts fit the settle time on a loaded
+// machine.
+constexpr std::size_t kChatLines = kSanitized ? 800 : 2500;
 constexpr std::size_t kChatLineBytes = 16 * 1024;
 
 // "網路中斷，請檢查您的網路狀態，稍後再度嘗試連線": the connection was lost.
@@ -488,7 +492,10 @@ struct HostileServer : TableEndToEnd {
     // From the lobby to a table's waiting room; a fresh table each time, since one the program
     // was just sent away from waits a while.
     bool SitDown() {
-        tableNumber = static_cast<std::uint16_t>(tableNumber % 12 + 1);
+        // The test server's table 2 is locked by a password, whose box would wait for one.
+        do
+            tableNumber = static_cast<std::uint16_t>(tableNumber % 12 + 1);
+        while (tableNumber == kLockedTable);
         ClickSeat(tableNumber, 0);
         return PumpUntil([&] { return Wait() != nullptr; }, 3000);
     }
