@@ -246,6 +246,16 @@ void ThinPaced(std::uint16_t command, std::vector<std::string>& bodies) {
     bodies.swap(kept);
 }
 
+// A restore rebuilds the whole table, which the sanitizer build does some fifty times slower:
+// there a burst of every fifth body stays within the stall bound, as the whole burst does in
+// the plain build.
+void ThinRestores(std::vector<std::string>& bodies) {
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < bodies.size(); i += 5)
+        kept.push_back(bodies[i]);
+    bodies.swap(kept);
+}
+
 // Every body of a list as one stream of packets of `command`.
 Outgoing Stream(std::uint16_t command, const std::vector<std::string>& bodies) {
     Outgoing out;
@@ -638,6 +648,7 @@ struct HostileServer : TableEndToEnd {
                                                   ? MutatedBodies(random, real->second, fewer)
                                                   : ImpossibleBodies(random, fewer);
             ThinPaced(command, bodies);
+            if (kSanitized && command == CQinvar16Dlg::NET_T_RESTORE) ThinRestores(bodies);
             Row(screen,
                 std::to_string(command) + (mutate && real != seen.end() ? " mutated" : " bodies"),
                 [&] { relay->Send(Stream(command, bodies)); });
