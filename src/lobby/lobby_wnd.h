@@ -35,6 +35,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CInputPasswordDlg;
@@ -100,6 +101,13 @@ public:
     void UpdatePoints() override;
     bool HasLobbyContents() const override { return m_bHasContents; }
 
+    // The re-join guard to keep, set before Create. It outlives this window: the main dialog
+    // hands the same list to every lobby it makes, so that a table left for the lobby stays
+    // closed for its wait. A lobby given none keeps its own.
+    void UseRejoinGuard(std::shared_ptr<RejoinGuardList> guard) {
+        if (guard) m_rejoinGuard = std::move(guard);
+    }
+
     const LobbyTable* FindTable(int number) const;
     const LobbyUser* FindUser(std::uint16_t userId) const;
 
@@ -145,7 +153,7 @@ public:
     const CRect& GetHoverFrame() const { return m_hoverFrame; }
     std::uint32_t GetFailureMask() const { return m_failures; }
     const CDrawImage& GetCanvas() const { return m_canvas; }
-    const RejoinGuardList& GetRejoinGuard() const { return m_rejoinGuard; }
+    const RejoinGuardList& GetRejoinGuard() const { return *m_rejoinGuard; }
     CWaitDlg* GetWaitDlg() const { return m_waitDlg.get(); }
     CWaitSessionDlg* GetWaitSessionDlg() const { return m_waitSession.get(); }
     CProgressDlg* GetProgressDlg() const { return m_progressDlg.get(); }
@@ -217,7 +225,7 @@ private:
     void ShowUserCount();
 
     LobbyState m_state;
-    RejoinGuardList m_rejoinGuard;
+    std::shared_ptr<RejoinGuardList> m_rejoinGuard = std::make_shared<RejoinGuardList>();
 
     CDrawImage m_canvas;
     CImage m_cell;

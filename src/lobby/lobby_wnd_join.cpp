@@ -90,7 +90,7 @@ void CLobbyWnd::ShowNote(const std::string& note) {
 }
 
 bool CLobbyWnd::RejoinGuardBlocks(int number) {
-    const int left = RejoinSecondsLeft(m_rejoinGuard, static_cast<std::uint16_t>(number),
+    const int left = RejoinSecondsLeft(*m_rejoinGuard, static_cast<std::uint16_t>(number),
                                        std::time(nullptr), m_nRejoinWait);
     if (left <= 0) return false;
     char text[128];
@@ -139,7 +139,7 @@ void CLobbyWnd::OnJoinResult(const Packet& packet) {
     WaitWithMessages(kJoinResultPauseMs);
     if (!*alive) return;
 
-    RecordRejoinGuard(m_rejoinGuard, result.table, result.master == 1, std::time(nullptr),
+    RecordRejoinGuard(*m_rejoinGuard, result.table, result.master == 1, std::time(nullptr),
                       m_nRejoinWait);
 
     if (result.value != kJoinNextWaitingRoom) return; // stays busy until the screen changes

@@ -20,6 +20,7 @@
 
 #include "foundation/web_page_thread.h"
 #include "lobby/friend_entry.h"
+#include "lobby/rejoin_guard.h"
 #include "lobby/statistics_dlg.h"
 #include "media/gif_ex.h"
 #include "net/login_request.h"
@@ -476,6 +477,9 @@ private:
     int m_nCurrentScreen = kScreenNone;
     int m_nPendingScreen = kScreenNone;
     int m_nDispatchDepth = 0;
+    // The lobby's re-join guard lives as long as this dialog, not as one lobby window: every
+    // lobby made gets this list.
+    std::shared_ptr<RejoinGuardList> m_rejoinGuard = std::make_shared<RejoinGuardList>();
 
     // The received-packet queue; the head is dispatched next. Owned. With the deferred packets
     // it holds at most kMaxQueuedPacketBytes.

@@ -6,6 +6,7 @@
 #include "foundation/registry.h"
 #include "foundation/text_utils.h"
 #include "foundation/wait_with_messages.h"
+#include "lobby/lobby_wnd.h"
 #include "lobby/seat_record.h"
 #include "lobby/welcome_wnd.h"
 #include "net/network_client.h"
@@ -244,7 +245,8 @@ void CQinvar16Dlg::Route(Packet* packet) {
     if (result != 0) FreePacket(packet);
 }
 
-// The screens live one at a time: a packet for a screen that is not shown has no receiver.
+// Only the current screen has a window, and a screen's packet entry does nothing without its
+// window: a packet for a screen that is not shown has no receiver.
 int CQinvar16Dlg::DeliverToScreen(int screen, Packet* packet) {
     if (m_nCurrentScreen != screen || !m_pScreen) return 1;
     return m_pScreen->OnPacket(packet);
@@ -510,6 +512,7 @@ void CQinvar16Dlg::PrepareScreen(int screen, CScreenWnd& window, int parameter) 
         CloseStatistics();
         window.SetStartParameter(parameter);
         window.SetFromWelcome(m_nCurrentScreen == kScreenWelcome);
+        if (auto* lobby = dynamic_cast<CLobbyWnd*>(&window)) lobby->UseRejoinGuard(m_rejoinGuard);
         break;
     default:
         break;

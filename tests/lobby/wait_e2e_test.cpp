@@ -20,6 +20,8 @@
 
 #include <QTest>
 
+#include <cstdio>
+
 namespace {
 
 using namespace e2e;
@@ -54,6 +56,15 @@ struct WaitEndToEnd : EndToEnd {
         EXPECT_EQ(bob->Join(kTable, seat), 12000);
         EXPECT_TRUE(bob->EnterWaitingRoom().ok);
         return bob;
+    }
+    // bob opens the table, so he is its master; the program logs in and sits down as his guest.
+    void SitDownAsGuest(int seat, std::unique_ptr<ScriptedLobbyClient>& bob) {
+        bob = Player("bob");
+        ASSERT_EQ(bob->Join(kTable, 0), 12000);
+        ASSERT_TRUE(bob->EnterWaitingRoom().ok);
+        ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+        ASSERT_NO_FATAL_FAILURE(SitDown(seat));
+        ASSERT_TRUE(bob->WaitFor(2002).ok);
     }
     // The seat record that holds this account (1-3), or -1.
     static int RecordOf(std::uint32_t accountId) {
@@ -215,12 +226,8 @@ TEST_F(WaitEndToEnd, TheMasterSetsThePasswordInTheOptionsAndKicksAPlayer) {
 }
 
 TEST_F(WaitEndToEnd, AGuestTheMasterKicksIsToldSoAndReturnsToTheLobby) {
-    auto bob = Player("bob");
-    ASSERT_EQ(bob->Join(kTable, 0), 12000); // bob opens the table: he is master
-    ASSERT_TRUE(bob->EnterWaitingRoom().ok);
-    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
-    ASSERT_NO_FATAL_FAILURE(SitDown(2));
-    ASSERT_TRUE(bob->WaitFor(2002).ok);
+    std::unique_ptr<ScriptedLobbyClient> bob;
+    ASSERT_NO_FATAL_FAILURE(SitDownAsGuest(2, bob));
     EXPECT_EQ(g_Users[0].m_byMaster, 0);
     EXPECT_FALSE(Wait()->GetButton(CWaitWnd::kStartId).IsVisible());
 
@@ -247,18 +254,73 @@ TEST_F(WaitEndToEnd, AGuestTheMasterKicksIsToldSoAndReturnsToTheLobby) {
     EXPECT_EQ(table->seats[0], bob->UserId());
 }
 
+// A guest who leaves a table, kicked by its master or by his own Exit, finds it closed to him
+// for the re-join wait when he clicks it again in the lobby he returned to: the lobby says how
+// long and asks for no seat.
+struct RejoinEndToEnd : WaitEndToEnd, ::testing::WithParamInterface<int> {};
+
+TEST_P(RejoinEndToEnd, AGuestWhoLeftATableMayNotSitThereAgainAtOnce) {
+    g_ConfigStore.WriteInt("Timer", "ReJoin", 60);
+    struct Departure {
+        const char* name;
+        std::function<void(ScriptedLobbyClient& master)> leave;
+    };
+    const Departure departures[] = {
+        {"kicked by the master",
+         [this](ScriptedLobbyClient& master) {
+             AnswerNextBox(); // the master's kick is told
+             master.Send(1511, U16Body(g_wUserID));
+         }},
+        {"by his own Exit",
+         [this](ScriptedLobbyClient&) {
+             AnswerNextBox(); // Exit is confirmed
+             ClickMiddle(Wait()->GetButton(CWaitWnd::kExitId));
+         }},
+    };
+    const Departure& departure = departures[GetParam()];
+    SCOPED_TRACE(departure.name);
+    std::unique_ptr<ScriptedLobbyClient> bob;
+    ASSERT_NO_FATAL_FAILURE(SitDownAsGuest(2, bob));
+    ASSERT_EQ(g_Users[0].m_byMaster, 0);
+
+    departure.leave(*bob);
+    ASSERT_TRUE(PumpUntil([&] { return Lobby() && LobbyReady() && actor->Done(); }));
+    ASSERT_NE(Lobby()->GetState().FindTable(kTable), nullptr);
+    ASSERT_EQ(Lobby()->GetState().FindTable(kTable)->seats[2], 0);
+
+    // The same seat again.
+    boxes.clear();
+    const std::uint64_t joins = Sent(1514);
+    AnswerNextBox();
+    ClickSeat(kTable, 2);
+    ASSERT_TRUE(PumpUntil([&] { return actor->Done() || Wait() != nullptr; }));
+    EXPECT_EQ(Wait(), nullptr) << "sat down again";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, platform::Utf8ToBig5("訊息"));
+    const std::string told = boxes[0].text;
+    int seconds = 0;
+    EXPECT_EQ(std::sscanf(told.c_str(),
+                          platform::Utf8ToBig5("對不起，請您在 %d 秒後再加入此桌").c_str(),
+                          &seconds),
+              1)
+        << told;
+    EXPECT_GT(seconds, 30);
+    EXPECT_LE(seconds, 60);
+    testsupport::PumpFor(100);
+    EXPECT_EQ(Sent(1514), joins) << "no seat is asked for";
+    EXPECT_EQ(dlg->CurrentScreen(), kScreenLobby);
+}
+
+INSTANTIATE_TEST_SUITE_P(KickedOrExit, RejoinEndToEnd, ::testing::Values(0, 1));
+
 // Disabled until the main dialog tells the screens the account's number (CScreenHost::AccountId
 // returns 0 there, so the own seat record has none and a master change naming the user is taken
 // for another player's).
 TEST_F(WaitEndToEnd, WhenTheMasterLeavesTheGuestBecomesMasterAndMayStart) {
     g_ConfigStore.WriteInt("Timer", "ToBeMaster", 300);
     g_ConfigStore.WriteInt("Timer", "MasterWait", 300);
-    auto bob = Player("bob");
-    ASSERT_EQ(bob->Join(kTable, 0), 12000);
-    ASSERT_TRUE(bob->EnterWaitingRoom().ok);
-    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
-    ASSERT_NO_FATAL_FAILURE(SitDown(3));
-    ASSERT_TRUE(bob->WaitFor(2002).ok);
+    std::unique_ptr<ScriptedLobbyClient> bob;
+    ASSERT_NO_FATAL_FAILURE(SitDownAsGuest(3, bob));
     EXPECT_FALSE(Wait()->GetButton(CWaitWnd::kMasterId).IsVisible());
     bob->Send(1518);
     // The new-master picture shows for a moment, then the master's buttons.

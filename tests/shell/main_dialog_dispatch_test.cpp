@@ -158,6 +158,26 @@ TEST_F(Dispatch, RangesWithoutAReceiverOnTheCurrentScreenAreDropped) {
     EXPECT_EQ(log.deliveries, (Deliveries{{2, 1751}}));
 }
 
+// The game begins with 2007 in the waiting room. A table packet ahead of it finds no table
+// window (a screen's packet entry does nothing without one) and goes; one behind it waits for
+// the table, and so does a chat line queued behind that.
+TEST_F(Dispatch, ATablePacketBeforeTheGameBeginsGoesAndOneAfterItWaitsForTheTable) {
+    Show(kScreenWelcome);
+    Show(kScreenLobby);
+    Show(kScreenWait);
+    log.onPacket = [&](int screen, Packet& packet) {
+        if (screen == kScreenWait && packet.command == 2007) AskFor(kScreenTable);
+    };
+    Post(3001);
+    Post(2007);
+    Post(3001);
+    Post(2251);
+    Drain();
+    EXPECT_EQ(dlg->CurrentScreen(), kScreenTable);
+    EXPECT_EQ(log.deliveries, (Deliveries{{3, 2007}, {4, 3001}, {4, 2251}}));
+    EXPECT_EQ(log.kept.size(), 2u);
+}
+
 TEST_F(Dispatch, RestoreMakesTheTableWhichKeepsItsPackets) {
     Show(kScreenWelcome);
     Show(kScreenLobby);
