@@ -39,10 +39,10 @@ struct TableSeat {
     std::string name; // Big5
     std::int64_t points = 0;
     bool computer = false;
-    bool master = false; // the table master (exactly one human, or seat 0 when none)
+    bool master = false;       // the table master (exactly one human, or seat 0 when none)
     std::uint8_t iconType = 0; // the player's picture choice when the game began
     std::string avatarCode;    // with icon type 252
-    SeatSender send;     // empty for computer players
+    SeatSender send;           // empty for computer players
 };
 
 struct TableGameSettings {
@@ -104,10 +104,10 @@ public:
     // Requests ignored because they did not fit (wrong seat, serial, tile, prompt, size).
     std::size_t IgnoredRequests() const;
 
-    // The hand in play as the server holds it, in the terms of a client's table (Parts
-    // 6.105-6.120), for the tests that hold the clients to it: the discard pool, the tiles
-    // taken at the wall's front and back, and by seat the user, the concealed tiles, the
-    // melds, the tiles in them and the flowers.
+    // The hand in play as the server holds it, in the terms a client's table keeps it, for the
+    // tests that hold the clients to it: the discard pool, the tiles taken at the wall's front
+    // and back, and by seat the user, the concealed tiles, the melds, the tiles in them and the
+    // flowers.
     struct HandView {
         std::vector<rules::Tile> pool;
         int frontTaken = 0;

@@ -43,23 +43,6 @@ constexpr char kPictureTitle[] = "[^_^]";
 // The canvas the hidden picture is stretched onto.
 constexpr int kCanvasWidth = 418;
 constexpr int kCanvasHeight = 200;
-// The roll in the skin's colours on its cream panel: the background, then the headings from
-// the largest (red, felt green, wood) and the body text (ink).
-constexpr COLORREF kCreditColours[5] = {RGB(0xFB, 0xF3, 0xDF), RGB(0xC0, 0x1E, 0x1E),
-                                        RGB(0x1E, 0x5A, 0x36), RGB(0x85, 0x4A, 0x22),
-                                        RGB(0x3A, 0x24, 0x10)};
-// Lines fade in and out over this many rows at the roll's top and bottom.
-constexpr int kCreditFadeRows = 18;
-// Room under each line: the Chinese glyphs fill the whole height of their font, so lines one
-// font height apart would touch.
-constexpr int kCreditLineSpacing = 6;
-// The headings in the brush face of the box's title (標楷體), at its own weight: a bold drawn
-// over the Chinese glyphs smudges their strokes.
-constexpr char kHeadingFace[] = "\xBC\xD0\xB7\xA2\xC5\xE9";
-// The headings' heights from the largest: the brush face needs a few rows more than the sans
-// face to keep its dense characters (營, 藝) open.
-constexpr int kHeadingHeights[3] = {24, 21, 19};
-
 } // namespace
 
 // Eight arrow keys, then seven letters.
@@ -111,15 +94,8 @@ void CAboutDlg::CreateCredits(const CRect& place) {
         [](const std::string& name, CDib& bitmap) { return LoadProgramBitmap(name, bitmap); });
     m_credits.SetCredits(CreditsText(description, product, g_strEdition), kSeparator);
     m_credits.SetSpeed(kCreditsSpeedIndex, 0);
-    m_credits.SetLineSpacing(kCreditLineSpacing);
-    for (unsigned i = 0; i < 3; ++i) {
-        m_credits.SetFace(i, kHeadingFace, platform::FW_NORMAL);
-        m_credits.SetTextHeight(i, kHeadingHeights[i]);
-    }
-    for (unsigned i = 0; i < 5; ++i)
-        m_credits.SetColor(i, kCreditColours[i]);
+    m_credits.SetColor(0, RGB(0, 0, 0));
     m_credits.SetTransparent(true);
-    m_credits.SetFade(kCreditFadeRows, kCreditColours[0]);
     m_credits.StartScrolling();
     m_credits.Show(true);
 }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "media/picture_window.h"
-#include "skin/faded_credit_static.h"
+#include "skin/credits_static.h"
 #include "skin/skin_button.h"
 #include "skin/skin_dialog.h"
 
@@ -60,7 +60,7 @@ private:
     void EnterHiddenMode();
 
     CSkinButton m_ok;
-    CFadedCreditStatic m_credits;
+    CCreditStatic m_credits;
     CShowImage m_picture;
     unsigned m_keyCount = 0;
     std::uint32_t m_failures = 0;

@@ -36,6 +36,7 @@ void CChatRichEdit::AppendLine(std::string_view text, COLORREF colour, bool bold
     format.face = std::string(platform::Big5Truncate(face, kMaxFaceBytes));
     // size x 16 twips, 20 twips a point.
     format.points = size > 0 ? size * 16 / 20.0 : 0;
+    // A server's line may be of any length: cut so that laying it out stays cheap.
     const std::string_view line = platform::Big5Truncate(text, kMaxLineBytes);
     if (!emoticons) {
         AppendText(line, format);

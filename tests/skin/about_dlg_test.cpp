@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -16,8 +18,8 @@ using fixtures::PumpUntil;
 using fixtures::Settle;
 using namespace platform;
 
-// The cream of the credits panel, behind the roll.
-constexpr COLORREF kPanel = RGB(0xFB, 0xF3, 0xDF);
+// The roll's background.
+constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 struct About : skintest::DefaultSkin {
     void SetUp() override {
@@ -60,7 +62,7 @@ int InkRows(const WindowPicture& picture) {
     int rows = 0;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
-            if (picture.At(x, y) != kPanel) {
+            if (picture.At(x, y) != kBlack) {
                 ++rows;
                 break;
             }
@@ -112,16 +114,87 @@ TEST_F(About, CreditsRiseFromTheBottomOfTheirPanel) {
     // The rows of the line still being revealed are drawn again on every tick; above them
     // the picture only moves.
     const int revealing = 21;
-    // The rows where lines fade in and out at the top and the bottom change as they move.
-    const int fade = 18;
     int compared = 0;
-    for (int y = fade; y + 5 < before.height - revealing - fade; ++y) {
+    for (int y = 0; y + 5 < before.height - revealing; ++y) {
         for (int x = left; x < left + column; ++x) {
             ASSERT_EQ(after.At(x, y), before.At(x, y + 5)) << x << "," << y;
             ++compared;
         }
     }
     EXPECT_GT(compared, 1000);
+}
+
+// Runs of rows that hold ink (anything but black), top to bottom, each with the columns its
+// ink spans; `at` gives the colour of a pixel.
+template <typename PixelAt>
+std::vector<CRect> InkBands(int width, int height, PixelAt at) {
+    std::vector<CRect> bands;
+    for (int y = 0; y < height; ++y) {
+        int left = width, right = -1;
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y) == kBlack) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+        }
+        if (right < 0) continue;
+        if (bands.empty() || bands.back().bottom != y) bands.push_back(CRect(left, y, right, y));
+        CRect& band = bands.back();
+        band.left = std::min(band.left, left);
+        band.right = std::max(band.right, right);
+        band.bottom = y + 1;
+    }
+    return bands;
+}
+
+// The box sets only the roll's black background: each kind of line keeps the scroller's own
+// bold Arial heading in red, yellow or cyan, and light Arial body text in white. Each line of
+// a still page must hold exactly the pixels of its word drawn alone in that font and colour.
+TEST_F(About, CreditsKeepTheScrollersFontsAndColoursOnBlack) {
+    CCreditStatic& credits = box->GetCredits();
+    struct Kind {
+        const char* name;
+        const char* last;
+        int height;
+        int weight;
+        COLORREF colour;
+    } const kinds[] = {
+        {"large heading", "\t", 21, 700, RGB(0xFF, 0, 0)},
+        {"medium heading", "\n", 19, 700, RGB(0xFF, 0xFF, 0)},
+        {"small heading", "\r", 17, 700, RGB(0, 0xFF, 0xFF)},
+        {"body", "", 15, 100, RGB(0xFF, 0xFF, 0xFF)},
+    };
+    const std::string word = "Mahjong";
+    std::string text;
+    for (const Kind& kind : kinds)
+        text += (text.empty() ? "" : "|") + word + kind.last;
+    credits.SetCredits(text, '|');
+    credits.EndScrolling();
+    const WindowPicture shown = Credits();
+    const std::vector<CRect> bands =
+        InkBands(shown.width, shown.height, [&](int x, int y) { return shown.At(x, y); });
+    ASSERT_EQ(bands.size(), std::size(kinds));
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const Kind& kind = kinds[i];
+        CImage alone;
+        ASSERT_TRUE(alone.Create(shown.width, shown.height));
+        alone.FillRect(0, 0, shown.width, shown.height, kBlack);
+        CRect place(0, 0, shown.width, shown.height);
+        platform::DrawText(alone.View(), Font("Arial", kind.height, kind.weight), word, place,
+                           DT_CENTER | DT_SINGLELINE | DT_NOPREFIX, kind.colour);
+        const auto wanted =
+            InkBands(shown.width, shown.height, [&](int x, int y) { return alone.GetPixel(x, y); });
+        ASSERT_EQ(wanted.size(), 1u) << kind.name;
+        const CRect& ink = wanted[0];
+        EXPECT_EQ(bands[i].left, ink.left) << kind.name;
+        EXPECT_EQ(bands[i].right, ink.right) << kind.name;
+        ASSERT_EQ(bands[i].Height(), ink.Height()) << kind.name;
+        int wrong = 0;
+        for (int y = 0; y < ink.Height(); ++y) {
+            for (int x = 0; x < shown.width; ++x)
+                wrong += shown.At(x, bands[i].top + y) != alone.GetPixel(x, ink.top + y);
+        }
+        EXPECT_EQ(wrong, 0) << kind.name;
+    }
 }
 
 TEST_F(About, CreditsNameOnlyPicturesTheProgramCarries) {
@@ -160,7 +233,7 @@ TEST_F(About, HiddenSequenceShowsThePictureOnce) {
     EXPECT_FALSE(box->GetCredits().IsVisible());
     const CPoint at = box->ClientToScreen(CAboutDlg::kPictureRect.TopLeft());
     EXPECT_EQ(picture.GetWindowRect().TopLeft(), at);
-    // The picture fills the panel: many colours, and not the cream of the credits.
+    // The picture fills the panel: many colours, and not the black of the credits.
     const WindowPicture shown = picture.Grab();
     std::set<COLORREF> colours;
     for (int y = 0; y < shown.height; y += 9) {
@@ -168,7 +241,7 @@ TEST_F(About, HiddenSequenceShowsThePictureOnce) {
             colours.insert(shown.At(x, y));
     }
     EXPECT_GT(colours.size(), 40u);
-    EXPECT_EQ(colours.count(kPanel), 0u);
+    EXPECT_EQ(colours.count(kBlack), 0u);
 
     // Typed again: nothing more happens.
     const Hwnd handle = picture.Handle();

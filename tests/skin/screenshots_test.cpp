@@ -115,48 +115,25 @@ TEST_F(Screenshots, About) {
     box.Show(true);
     const auto skin = SkinPicture("About", "AboutBmp");
     const auto ok = SkinPicture("About", "OKBmp");
-    // The credits roll on the cream of its panel, in ink and heading colours; around it the
-    // panel's margin stays the skin's, so no line is drawn up to the panel's edge. The hidden
-    // picture later covers the whole panel.
+    // The credits roll on black, filling their panel; the hidden picture later takes its place.
     const Layout layout{SizeOf(*skin),
                         skin.get(),
                         {BitmapPart("OK", SkinPlace("About", "OKPosition"), *ok),
-                         LabelPart("credits", SkinPlace("About", "CreditPosition"),
-                                   RGB(0xFB, 0xF3, 0xDF), RGB(0x3A, 0x24, 0x10))}};
+                         LabelPart("credits", SkinPlace("About", "CreditPosition"), RGB(0, 0, 0),
+                                   RGB(0xFF, 0xFF, 0xFF))}};
     const Layout hidden{SizeOf(*skin),
                         skin.get(),
                         {BitmapPart("OK", SkinPlace("About", "OKPosition"), *ok),
                          DrawnPart("hidden picture", CAboutDlg::kPictureRect)}};
     // The heading, the edition and the first logo in view, then the staff further on.
-    // Lines fade out at the roll's top and bottom edges: no glyph is cut there in full ink.
-    const CRect roll = SkinPlace("About", "CreditPosition");
-    const auto expectFadedEdges = [&](const std::string& name, const WindowPicture& shown) {
-        int strong = 0;
-        for (const int y : {roll.top, roll.bottom - 1}) {
-            for (int x = roll.left; x < roll.right; ++x)
-                strong += Distance(shown.At(x, y), RGB(0xFB, 0xF3, 0xDF)) >= 40;
-        }
-        EXPECT_EQ(strong, 0) << name << ": ink at the edge of the credits";
-    };
     Roll(box.GetCredits(), 230);
     WindowPicture picture = box.Grab();
     Shoot("about", picture, box.GetWindowRegion());
     ExpectLayout("about", picture, layout);
-    expectFadedEdges("about", picture);
     Roll(box.GetCredits(), 480);
     picture = box.Grab();
     Shoot("about_staff", picture, box.GetWindowRegion());
     ExpectLayout("about_staff", picture, layout);
-    expectFadedEdges("about_staff", picture);
-    // The staff's headings and names stand apart: each run of inked rows is one line of text,
-    // and room is left between one line and the next.
-    const std::vector<CRect> lines = InkLines(picture, roll, RGB(0xFB, 0xF3, 0xDF));
-    ASSERT_GE(lines.size(), 4u);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_LE(lines[i].Height(), 22) << "line " << i << " runs into another";
-        if (i == 0) continue;
-        EXPECT_GE(lines[i].top - lines[i - 1].bottom, 4) << "line " << i;
-    }
     for (unsigned vk : CAboutDlg::kHiddenSequence) {
         Message key;
         key.id = WM_KEYDOWN;

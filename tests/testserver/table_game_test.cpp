@@ -125,7 +125,7 @@ TEST(TableGame, LeavingPlayerIsReplacedAndReturnsWithTheSnapshot) {
     }
 }
 
-// Every client follows every seat's hand by the Parts alone (the pool, each hand's concealed
+// Every client follows every seat's hand by the packets alone (the pool, each hand's concealed
 // tiles, melds and flowers, the wall's two ends); at every prompt and at every hands show it
 // must hold what the server holds. Hundreds of seeded hands, four clients at the table, two
 // of them asking for tips, passes and auto-play and taking every kong and ready hand.
