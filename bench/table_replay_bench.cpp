@@ -58,7 +58,7 @@ protected:
     int RunKongChooser(const TileCode*, int, int, TileCode*) override { return 0; }
     void OpenDiceDialog() override {}
     void CloseDiceDialog() override {}
-    int RunEscapeDialog(unsigned) override { return 0; }
+    int RunEscapeDialog(CEscapeDlg&) override { return 0; }
 };
 
 struct Stage : tablebench::TableWindowStage {

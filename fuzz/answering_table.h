@@ -32,7 +32,7 @@ protected:
     int RunKongChooser(const TileCode*, int, int, TileCode*) override { return 0; }
     void OpenDiceDialog() override {}
     void CloseDiceDialog() override {}
-    int RunEscapeDialog(unsigned) override { return 0; }
+    int RunEscapeDialog(CEscapeDlg&) override { return 0; }
 
 private:
     bool barOpen_ = false;

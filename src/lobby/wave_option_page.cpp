@@ -13,10 +13,11 @@ constexpr char kSection[] = "WaveOption";
 // The key prefix of each kind's controls.
 constexpr const char* kKindKeys[kSoundKinds] = {"Computer", "Assist", "Effect", "Player"};
 
-// Per kind: check box made, its skin loaded, slider made with both pictures.
+// Per kind: check box made, its skin loaded, slider made with both pictures. The spoken
+// prompts' slider shares its bit with the effects' check box; 0x80 stays unused.
 constexpr std::uint32_t kFailureBits[kSoundKinds][3] = {
     {0x4, 0x8, 0x10},
-    {0x20, 0x40, 0x80},
+    {0x20, 0x40, 0x100},
     {0x100, 0x200, 0x400},
     {0x800, 0x1000, 0x2000},
 };

@@ -18,6 +18,7 @@
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/sound_effect.h"
+#include "table/escape_dlg.h"
 #include "table/hand_ops.h"
 #include "table/table_animator.h"
 #include "table/table_layout.h"
@@ -35,7 +36,7 @@ constexpr char kSection[] = "GamesScreen";
 constexpr COLORREF kNoCanvasColour = RGB(0x1E, 0x5A, 0x36);
 constexpr int kDefaultMaxChatInput = 80;
 constexpr int kDefaultAutoPlayLockMs = 3000;
-constexpr unsigned kEscapeDialogSeconds = 5;
+constexpr std::int32_t kEscapeDialogSeconds = 5;
 constexpr int kSlotWidth = table_layout::kTileWidth;
 constexpr std::uint16_t NET_T_TIPS_REQ = 3032;
 
@@ -514,8 +515,13 @@ void CQinvar16Wnd::OnExitButton() {
         return;
     }
     if (m_bGameRunning && computers < 3) {
-        const int answer = RunEscapeDialog(kEscapeDialogSeconds);
-        if (*alive && answer == 1) m_nLeaveMode = kLeaveAfterGame;
+        CEscapeDlg dialog;
+        dialog.m_nSeconds = kEscapeDialogSeconds;
+        m_pModalBox = &dialog;
+        const int answer = RunEscapeDialog(dialog);
+        if (!*alive) return;
+        m_pModalBox = nullptr;
+        if (answer == 1) m_nLeaveMode = kLeaveAfterGame;
         return;
     }
     if (m_bGameRunning) {
@@ -599,6 +605,10 @@ void CQinvar16Wnd::OnMouseMove(CPoint point) {
 
 void CQinvar16Wnd::OnRButtonDblClk(CPoint point) {
     if (!m_bArrangeCard || !m_painter || !table_layout::kOwnHandArea.PtInRect(point)) return;
+    SortOwnHand();
+}
+
+void CQinvar16Wnd::SortOwnHand() {
     SortHand(g_Users[0]);
-    m_painter->RedrawHand(g_Users[0].m_wUserID, false);
+    if (m_painter) m_painter->RedrawHand(g_Users[0].m_wUserID, true);
 }

@@ -53,6 +53,7 @@ class CPleaseDiceDlg;
 class CQinvarUser;
 class CTableAnimator;
 class CTablePainter;
+class CEscapeDlg;
 class CToBeMasterDlg;
 class CWaitSessionDlg;
 
@@ -228,7 +229,7 @@ protected:
     virtual void OpenDiceDialog();
     virtual void CloseDiceDialog();
     // The modal escape question during a game; 1 = leave after the game.
-    virtual int RunEscapeDialog(unsigned autoCloseSeconds);
+    virtual int RunEscapeDialog(CEscapeDlg& dialog);
 
 private:
     friend class TableTestAccess;
@@ -243,6 +244,8 @@ private:
     void OnTipsButton();
     void OnMouseMove(CPoint point);
     void OnRButtonDblClk(CPoint point);
+    // Sorts the own hand and draws it again as it stands in play.
+    void SortOwnHand();
     void ResetTableState();
     // Sets the packet's length into its header and sends it.
     void SendPacket(Packet* packet, std::uint32_t length);

@@ -147,10 +147,7 @@ void CQinvar16Wnd::OnPopupResult(unsigned templateId, std::intptr_t value) {
             const std::unique_ptr<COptionDlg> dialog = std::move(m_optionDlg);
             dialog->Destroy();
         }
-        if (value == 1 && !m_bArrangeCard && m_bPlayUnderWay) {
-            SortHand(g_Users[0]);
-            if (m_painter) m_painter->RedrawHand(g_wUserID, false);
-        }
+        if (value == 1 && !m_bArrangeCard && m_bPlayUnderWay) SortOwnHand();
         return;
     case kActionBarTemplate: {
         const std::uint8_t choice = TakeActionBarChoice();

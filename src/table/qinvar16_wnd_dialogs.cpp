@@ -19,7 +19,9 @@ bool CQinvar16Wnd::OpenActionBar(int seconds, std::uint8_t mask, int context) {
     return true;
 }
 
-bool CQinvar16Wnd::IsActionBarOpen() const { return m_actionBar != nullptr; }
+bool CQinvar16Wnd::IsActionBarOpen() const {
+    return m_actionBar != nullptr;
+}
 
 std::uint8_t CQinvar16Wnd::TakeActionBarChoice() {
     // A report can reach the table after a newer bar opened; the newer bar's mask is still
@@ -84,8 +86,6 @@ void CQinvar16Wnd::CloseDiceDialog() {
     platform::DeleteWindowWhenIdle(dialog);
 }
 
-int CQinvar16Wnd::RunEscapeDialog(unsigned autoCloseSeconds) {
-    CEscapeDlg dialog;
-    dialog.m_nSeconds = static_cast<std::int32_t>(autoCloseSeconds);
+int CQinvar16Wnd::RunEscapeDialog(CEscapeDlg& dialog) {
     return dialog.DoModal() == platform::IDOK ? 1 : 0;
 }

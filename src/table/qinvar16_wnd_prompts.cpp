@@ -116,9 +116,8 @@ void CQinvar16Wnd::TickCountdowns() {
         const std::uint32_t entry = m_countdowns[i];
         const std::uint16_t id = CountdownId(entry);
         const int seconds = CountdownSeconds(entry);
-        // Kept but never ticked; and a discard or draw countdown waits while the server
-        // answers a pass request, so it cannot act on a prompt the answer may end.
-        if (id > 200 || m_wPrompt == id + 100) {
+        // Kept but never ticked.
+        if (id > 200) {
             ++i;
             continue;
         }
@@ -149,6 +148,12 @@ void CQinvar16Wnd::TickCountdowns() {
 }
 
 void CQinvar16Wnd::OnCountdownExpired(std::uint16_t id) {
+    // A pass request still unanswered when the time is up is given up and the prompt acts as
+    // without it, the draw too: an answer that never comes must not leave the prompt open.
+    if ((id == kPromptDiscard || id == kPromptDraw) && m_wPrompt == id + 100) {
+        m_wPrompt = id;
+        SetPassWait(false);
+    }
     // An entry left from a prompt that ended otherwise acts on nothing.
     if (m_wPrompt != id) return;
     if (id != kPromptDiscard) {

@@ -355,7 +355,7 @@ bool CQinvar16Wnd::OnMaster(const Packet& packet) {
     }
     if (!toUser) return kReleasing;
 
-    CToBeMasterDlg notice(TopLevel());
+    CToBeMasterDlg notice(this);
     notice.m_dwDuration = static_cast<std::uint32_t>(
         std::max(0, g_ConfigStore.GetInt("Timer", "ToBeMaster", kDefaultToBeMasterMs)));
     const std::shared_ptr<bool> alive = m_alive;

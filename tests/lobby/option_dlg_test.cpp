@@ -17,6 +17,7 @@
 #include "skin/custom_tab_ctrl.h"
 #include "skin/default_skin.h"
 #include "skin/screenshot_layout.h"
+#include "skin/skin_failure.h"
 #include "skin/sound_settings.h"
 #include "skin/stock_icons.h"
 #include "support/net_frames.h"
@@ -224,6 +225,32 @@ TEST_F(OptionDialog, TheMasterGetsThreeTabsOthersOnlyTheSoundTab) {
             EXPECT_TRUE(dialog->GetPassNotePage()->IsVisible());
             EXPECT_FALSE(dialog->GetKickPage()->IsVisible());
         }
+    }
+}
+
+// A part of the sound page that cannot be built is named by its bit in the page's one warning.
+TEST_F(OptionDialog, TheSoundPageNamesWhatDidNotLoad) {
+    const struct {
+        const char* key;
+        const char* value;
+        std::uint32_t mask;
+    } cases[] = {
+        {"AssistBmp", "no_such.bmp", 0x40},
+        {"EffectBmp", "no_such.bmp", 0x200},
+        // One thumb for all four sliders; the spoken prompts' slider shares the effects'
+        // check-box bit.
+        {"SliderThumbBmp", "", 0x10 | 0x100 | 0x400 | 0x2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string saved = g_SkinIni.GetString("WaveOption", c.key, "");
+        OverrideSkin("WaveOption", c.key, c.value);
+        warnings.clear();
+        Open(false);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0], FormatCreateFailure("WaveOptionPage", c.mask));
+        Close();
+        OverrideSkin("WaveOption", c.key, saved);
     }
 }
 

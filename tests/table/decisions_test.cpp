@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -153,6 +154,43 @@ TEST_F(PromptTable, TheOptionsDialogsOkSortsAHandInPlay) {
     EXPECT_EQ(handAfter(1, true), (std::vector<TileCode>{11, 22, 35}));
     EXPECT_EQ(handAfter(2, true), (std::vector<TileCode>{35, 11, 22}));
     EXPECT_EQ(handAfter(1, false), (std::vector<TileCode>{35, 11, 22}));
+}
+
+// A hand sorted while it is in play is drawn again as in play: upright faces, not the lying
+// faces of the hands shown at the end.
+TEST_F(PromptTable, AHandSortedInPlayStaysUpright) {
+    const auto handPixels = [&] {
+        const CRect area = table_layout::kOwnHandArea;
+        std::vector<COLORREF> pixels;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                pixels.push_back(TableAt(x, y));
+        return pixels;
+    };
+    const std::pair<const char*, std::function<void()>> sorts[] = {
+        {"options OK", [&] { table->OnPopupResult(CQinvar16Wnd::kOptionTemplate, 1); }},
+        {"right double click",
+         [&] {
+             TableTestAccess::SetArrangeCard(*table, true);
+             platform::MouseEvent event;
+             event.action = platform::MouseAction::DoubleClick;
+             event.button = platform::MouseButton::Right;
+             event.point = OnSlot(2);
+             table->OnMouse(event);
+             TableTestAccess::SetArrangeCard(*table, false);
+         }},
+    };
+    const TileCode unsorted[5] = {35, 11, 22, 17, 13};
+    for (const auto& [what, sort] : sorts) {
+        SCOPED_TRACE(what);
+        SetHand(unsorted, 5);
+        table->Painter().RedrawHand(kOwnUser, true);
+        sort();
+        EXPECT_EQ(g_Users[0].m_byHand[1], 11);
+        const std::vector<COLORREF> shown = handPixels();
+        table->Painter().RedrawHand(kOwnUser, true);
+        EXPECT_TRUE(shown == handPixels());
+    }
 }
 
 // ---- The table-information box ----

@@ -241,14 +241,21 @@ TEST_F(Dice, ASmallRollLeavesTheWallAroundItWhole) {
     EXPECT_EQ(changed, 0);
 }
 
-TEST_F(Dice, AServersVeryLongRollIsCutShort) {
+// A roll lasts as long as the server says, up to a bound: a byte of seconds (255 s) would hold
+// the table for minutes.
+TEST_F(Dice, ARollLastsItsDurationButAVeryLongOneIsCutShort) {
+    const struct {
+        std::uint32_t asked, rolled;
+    } cases[] = {{3000, 3000}, {12000, 12000}, {30000, 30000}, {255 * 1000u, 30000}};
     const int faces[3] = {1, 2, 3};
-    // A byte of seconds from the server: 255 s would hold the table for minutes.
-    ASSERT_TRUE(animator_->RollDice(0, faces, 255 * 1000u, false, true));
-    ASSERT_FALSE(host_.pauses.empty());
-    std::uint32_t total = 0;
-    for (std::size_t i = 0; i + 1 < host_.pauses.size(); ++i)
-        total += host_.pauses[i];
-    EXPECT_LE(total, 5000u);
-    EXPECT_GE(total, 4000u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        host_.pauses.clear();
+        ASSERT_TRUE(animator_->RollDice(0, faces, c.asked, false, true));
+        ASSERT_FALSE(host_.pauses.empty());
+        std::uint32_t total = 0;
+        for (std::size_t i = 0; i + 1 < host_.pauses.size(); ++i)
+            total += host_.pauses[i];
+        EXPECT_EQ(total, c.rolled);
+    }
 }

@@ -1,16 +1,20 @@
 // The table's dice and escape dialogs under the default skin: every press on the dice picture
 // reaches the table as its own click at (400,300), and throws the dice while the table asks
 // for them; the escape question answers leave-after-the-hand or go-on, and left alone it goes
-// on playing.
+// on playing. The escape question goes with the table, and the new-master notice stands over
+// the table.
 #include "hand_script.h"
 
 #include "lobby/dialog_driving.h"
+#include "lobby/to_be_master_dlg.h"
 #include "platform/core/loop.h"
 #include "table/escape_dlg.h"
 #include "table/please_dice_dlg.h"
 #include "window/window_fixtures.h"
 
 #include <QTest>
+
+#include <memory>
 
 namespace tabletest {
 namespace {
@@ -38,15 +42,22 @@ public:
     void OpenRealDiceDialog() { OpenDiceDialog(); }
 };
 
-class DiceDialog : public SeatedTable {
+// The seated table opened as a table of the test's own kind.
+class SeatedTableOf : public SeatedTable {
 protected:
-    DiceTable& OpenDiceTable() {
-        auto* dice = new DiceTable;
-        table.reset(dice);
+    template <class Kind>
+    Kind& OpenAs() {
+        auto* opened = new Kind;
+        table.reset(opened);
         EXPECT_TRUE(table->CreateScreen(main, CRect(14, 60, 654, 540), 1100));
         table->Show(true);
-        return *dice;
+        return *opened;
     }
+};
+
+class DiceDialog : public SeatedTableOf {
+protected:
+    DiceTable& OpenDiceTable() { return OpenAs<DiceTable>(); }
     // Presses and releases the picture at `at`, then lets the posted click through. The
     // click may already have closed the picture when the press is over.
     static void PressOn(DiceTable& dice, CPleaseDiceDlg& dialog, CPoint at) {
@@ -211,6 +222,79 @@ TEST_F(EscapeDialog, NoSecondsWaitsAndUnskinnedButtonsStayHidden) {
     EXPECT_EQ(dialog.GetFailureMask(), CEscapeDlg::kFailButton);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], FormatCreateFailure("Escape", CEscapeDlg::kFailButton));
+}
+
+// ---- The table's modal boxes ----
+
+// A table that runs the real escape question and new-master notice. What they end with is
+// kept beside the table, which may go while they run.
+class ModalBoxTable : public TestTable {
+public:
+    struct Seen {
+        int escapeEnd = -1;
+        int escapeSeconds = 0;
+        CEscapeDlg* openEscape = nullptr;
+        CRect noticePlace;
+    };
+    std::shared_ptr<Seen> seen = std::make_shared<Seen>();
+
+protected:
+    int RunEscapeDialog(CEscapeDlg& dialog) override {
+        const std::shared_ptr<Seen> kept = seen;
+        kept->escapeSeconds = dialog.m_nSeconds;
+        kept->openEscape = &dialog;
+        kept->escapeEnd = CQinvar16Wnd::RunEscapeDialog(dialog);
+        kept->openEscape = nullptr;
+        return kept->escapeEnd;
+    }
+    void RunToBeMaster(CToBeMasterDlg& dialog) override {
+        const std::shared_ptr<Seen> kept = seen;
+        ModalDriver driver([&] {
+            kept->noticePlace = dialog.GetWindowRect();
+            QTest::keyClick(fixtures::NativeOf(dialog), Qt::Key_Escape);
+        });
+        CQinvar16Wnd::RunToBeMaster(dialog);
+    }
+};
+
+class TableModalBoxes : public SeatedTableOf {
+protected:
+    ModalBoxTable& OpenModalBoxTable() { return OpenAs<ModalBoxTable>(); }
+};
+
+// The escape question is the table's modal box: the table going ends it as go-on-playing at
+// once, rather than leaving it open on its own until its seconds are over.
+TEST_F(TableModalBoxes, TheEscapeQuestionGoesWithTheTable) {
+    const std::shared_ptr<ModalBoxTable::Seen> seen = OpenModalBoxTable().seen;
+    TableTestAccess::SetGameRunning(*table, true);
+    ModalDriver leave([&] { table.reset(); });
+    // Still open long after the table went, the question is answered leave-after-the-hand.
+    ModalDriver late(
+        [seen] {
+            if (seen->openEscape) Click(seen->openEscape->GetWaitExitButton());
+        },
+        1500);
+    TestTable* raw = table.get();
+    raw->OnMessage(platform::Message{platform::WM_COMMAND,
+                                     platform::MakeWParam(CQinvar16Wnd::kExitId, BN_CLICKED), 0});
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(seen->escapeSeconds, 5);
+    EXPECT_EQ(seen->escapeEnd, 0);
+    EXPECT_EQ(seen->openEscape, nullptr);
+}
+
+// The new-master notice stands over the table, not over the main dialog around it.
+TEST_F(TableModalBoxes, TheNewMasterNoticeIsCentredOnTheTable) {
+    g_ConfigStore.WriteInt("Timer", "ToBeMaster", 60000);
+    const std::shared_ptr<ModalBoxTable::Seen> seen = OpenModalBoxTable().seen;
+    Run(3042, Body().U32(8, kOwnAccount).str());
+    const CRect notice = seen->noticePlace;
+    ASSERT_FALSE(notice.IsRectEmpty());
+    const CRect owner = table->GetWindowRect();
+    const CRect around = main.GetWindowRect();
+    ASSERT_NE(owner.left + owner.right, around.left + around.right) << "the centres must differ";
+    EXPECT_EQ(notice.left, owner.left + (owner.Width() - notice.Width()) / 2);
+    EXPECT_EQ(notice.top, owner.top + (owner.Height() - notice.Height()) / 2 - 50);
 }
 
 } // namespace

@@ -370,10 +370,46 @@ TEST_F(PromptTable, ARightClickAsksToPassOnce) {
 
     RightClick(OnSlot(3));
     Click(OnSlot(3));
-    // The countdown waits for the answer rather than discarding under it.
-    Tick(10);
     EXPECT_EQ(table->sent.size(), 1u);
     EXPECT_EQ(table->GetPrompt(), kPromptDiscardPass);
+}
+
+// The countdown runs on while the pass answer is awaited; when the time is up before the
+// answer the prompt acts as without the request, and an answer coming later changes nothing.
+TEST_F(PromptTable, AnUnansweredPassEndsWithItsCountdown) {
+    struct Case {
+        std::uint16_t prompt;
+        std::uint16_t answerCommand;
+        Sent act;
+    };
+    // The draw first: a discard ends passing until the server's next prompt.
+    const Case cases[] = {
+        {kPromptDraw, 3025, Sent{3021, Request(kSerial)}},
+        {kPromptDiscard, 3024, Sent{3015, Discard(35)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        SetHand(kOwnHand, 17);
+        table->sent.clear();
+        OpenPrompt(c.prompt, 3);
+        RightClick(kOffHand);
+        ASSERT_EQ(table->GetPrompt(), c.prompt + 100);
+        Tick(3);
+        EXPECT_EQ(table->sent.size(), 1u) << "only the pass request before the time is up";
+        Tick();
+        ASSERT_EQ(table->sent.size(), 2u);
+        EXPECT_EQ(table->sent[1], c.act);
+        EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+        EXPECT_EQ(table->GetHold(), 0);
+        EXPECT_FALSE(table->IsPassWait());
+        EXPECT_TRUE(table->GetCountdowns().empty());
+
+        for (std::uint8_t answer : {1, 2})
+            Deliver(c.answerCommand, PassAnswer(kOwnUser, answer));
+        EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+        EXPECT_EQ(table->GetHold(), 0);
+        EXPECT_EQ(table->sent.size(), 2u);
+    }
 }
 
 TEST_F(PromptTable, ARefusedPassReturnsToThePromptForGood) {

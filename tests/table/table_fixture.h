@@ -168,7 +168,7 @@ protected:
     }
     void OpenDiceDialog() override { ++diceDialogs; }
     void CloseDiceDialog() override {}
-    int RunEscapeDialog(unsigned) override { return escapeAnswer; }
+    int RunEscapeDialog(CEscapeDlg&) override { return escapeAnswer; }
 };
 
 class FakeHost : public testsupport::FakeScreenHost {
@@ -178,7 +178,9 @@ public:
     std::vector<std::pair<unsigned, unsigned>> shakes;
     int accountFlashes = 0;
 
-    void ShakeMainWindow(unsigned ms, unsigned amplitude) override { shakes.emplace_back(ms, amplitude); }
+    void ShakeMainWindow(unsigned ms, unsigned amplitude) override {
+        shakes.emplace_back(ms, amplitude);
+    }
     void FlashAccountArea() override { ++accountFlashes; }
 };
 
@@ -189,7 +191,8 @@ protected:
     void SetUp() override {
         skintest::DefaultSkin::SetUp();
         if (HasFatalFailure()) return;
-        theImageReader.SetFileResolver([](const std::string& name) { return g_Pack.GetFile(name); });
+        theImageReader.SetFileResolver(
+            [](const std::string& name) { return g_Pack.GetFile(name); });
         ASSERT_EQ(g_ConfigStore.Load("table", store_.File("Qinvar16.sys")), 2);
         // Files the table writes (the game log) go to the test's own folder.
         savedProgramDir_ = g_strProgramDir;
@@ -237,8 +240,8 @@ protected:
     // Replay steps until the queue is idle (held, empty, or a prompt open).
     void Replay(int maxSteps = 1000) {
         // A step may take the table away (a test deleting it during a pause).
-        for (int i = 0; i < maxSteps && table && table->GetQueueLength() > 0 && table->GetHold() <= 0 &&
-                        table->GetPrompt() == kPromptIdle;
+        for (int i = 0; i < maxSteps && table && table->GetQueueLength() > 0 &&
+                        table->GetHold() <= 0 && table->GetPrompt() == kPromptIdle;
              ++i)
             table->ProcessQueue();
     }
