@@ -39,10 +39,10 @@ struct TableSeat {
     std::string name; // Big5
     std::int64_t points = 0;
     bool computer = false;
-    bool master = false; // the table master (exactly one human, or seat 0 when none)
+    bool master = false;       // the table master (exactly one human, or seat 0 when none)
     std::uint8_t iconType = 0; // the player's picture choice when the game began
     std::string avatarCode;    // with icon type 252
-    SeatSender send;     // empty for computer players
+    SeatSender send;           // empty for computer players
 };
 
 struct TableGameSettings {
@@ -50,6 +50,9 @@ struct TableGameSettings {
     std::uint32_t base = 50; // stake per payment
     std::uint32_t tai = 100; // value of one Tai
     std::uint8_t mode = 0;
+    // The points a player needs to play another hand; one with fewer hears so with the
+    // result (3051). 0: none needed.
+    std::uint32_t continuePoints = 0;
 };
 
 class TableGame {
