@@ -28,6 +28,7 @@ public:
     bool PauseScaled(std::uint32_t) override { return ++pauses, true; }
     bool IsOwnAutoPlay() const override { return false; }
     bool IsDestroying() const override { return false; }
+    bool IsResultShowing() const override { return false; }
     const TableSounds& Sounds() const override { return sounds_; }
     void PlayTableSound(SoundKind, const std::string&) override {}
     void StopTableSound(const std::string&) override {}

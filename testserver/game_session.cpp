@@ -191,6 +191,7 @@ void GameSession::HandleLoggedIn(const Packet& packet) {
         return;
     default:
         context_.stats.CountRequest(packet.command, packet.Length());
+        context_.stats.LogRequest(userId_, packet.command);
         if (desk_.OnPacket(packet)) return;
         if (community_.OnPacket(userId_, packet)) return;
         lobby_.OnPacket(userId_, packet);

@@ -444,6 +444,7 @@ void LobbyService::Start(std::uint16_t userId, Member& member) {
     settings.base = table->base;
     settings.tai = table->tai;
     settings.mode = table->mode;
+    settings.continuePoints = context_.config.continuePoints;
     context_.log.Line("table " + std::to_string(table->number) + " starts");
     const ServerLog& log = context_.log;
     room->StartGame(context_.loop, context_.random(), settings, std::move(seats), timings_,

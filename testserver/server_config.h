@@ -53,6 +53,8 @@ struct ServerConfig {
     // Tables: the countdowns told to the clients and how long the server waits for a reply
     // before it plays for the seat.
     TableTimings table;
+    // Tables: the points a player needs to play another hand (TableGameSettings).
+    std::uint32_t continuePoints = 0;
     // Tests: stacked walls for the tables' hands, asked on the server's thread as each hand
     // starts, with the table's number, the hand's index in its game and the user ids in turn
     // order from the dealer (TableGame::SeatedWalls); an empty wall is shuffled from the seed.

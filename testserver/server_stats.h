@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 struct ServerStats {
     std::atomic<std::uint64_t> gameConnections{0}; // accepted on the game port
@@ -46,10 +49,26 @@ struct ServerStats {
             return;
         }
     }
+    // Every request of a logged-in client but pongs, in the order they came, as (user id,
+    // command): which of two requests a client sent first. Only the first kLoggedRequests are
+    // kept, so a flood costs a bounded amount.
+    static constexpr std::size_t kLoggedRequests = 100000;
+    void LogRequest(std::uint16_t userId, std::uint16_t command) {
+        const std::lock_guard<std::mutex> lock(requestLogMutex_);
+        if (requestLog_.size() < kLoggedRequests) requestLog_.emplace_back(userId, command);
+    }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> RequestLog() const {
+        const std::lock_guard<std::mutex> lock(requestLogMutex_);
+        return requestLog_;
+    }
     // 0 for a command that is not counted.
     std::uint64_t RequestsOf(std::uint16_t command) const {
         for (std::size_t i = 0; i < requests.size(); ++i)
             if (kCountedRequests[i] == command) return requests[i];
         return 0;
     }
+
+private:
+    mutable std::mutex requestLogMutex_;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> requestLog_;
 };

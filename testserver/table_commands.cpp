@@ -201,6 +201,12 @@ std::string Master(std::uint32_t accountId) {
     return w.Body();
 }
 
+std::string LowPoints(std::int64_t points, std::uint32_t required) {
+    BodyWriter w;
+    w.Zeros(8).U64(static_cast<std::uint64_t>(points)).U32(required);
+    return w.Body();
+}
+
 std::string PlayerLeft(std::uint16_t user, std::uint16_t computer) {
     BodyWriter w;
     w.Zeros(4).U16(user).U16(computer);

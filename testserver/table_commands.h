@@ -55,6 +55,7 @@ enum TableCommand : std::uint16_t {
     NET_T_PLAYER_LEFT = 3046,
     NET_T_PLAYER_JOINED = 3047,
     NET_T_NEW_HAND = 3050,
+    NET_T_LOW_POINTS = 3051,
 };
 
 namespace table_cmd {
@@ -152,6 +153,8 @@ std::string PlayerLeft(std::uint16_t user, std::uint16_t computer);
 std::string PlayerJoined(const SeatInfo& seat, std::uint16_t computer);
 // 3050: +12 hand code, +14 stay count.
 std::string NewHand(std::uint16_t code, std::uint8_t stays);
+// 3051: +16 the player's points, +24 the points needed to play on.
+std::string LowPoints(std::int64_t points, std::uint32_t required);
 
 struct RestoreSeat {
     SeatInfo info;

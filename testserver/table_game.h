@@ -50,6 +50,9 @@ struct TableGameSettings {
     std::uint32_t base = 50; // stake per payment
     std::uint32_t tai = 100; // value of one Tai
     std::uint8_t mode = 0;
+    // The points a player needs to play another hand; one with fewer hears so with the
+    // result (3051). 0: none needed.
+    std::uint32_t continuePoints = 0;
 };
 
 class TableGame {

@@ -505,9 +505,16 @@ void TableGame::Impl::EndHand() {
             rs.amount = std::uint32_t(delta < 0 ? -delta : delta);
             rs.points = seats[playerAt[std::size_t(seat)]].points;
         }
+        // A player short of points hears so first: the warning is there when his continue
+        // prompt opens.
+        for (int p = 0; p < 4; ++p) {
+            if (!IsHuman(p)) continue;
+            humans[std::size_t(p)] = any = true;
+            if (seats[p].points < std::int64_t(settings.continuePoints))
+                SendTo(p, NET_T_LOW_POINTS,
+                       table_cmd::LowPoints(seats[p].points, settings.continuePoints));
+        }
         SendAll(NET_T_RESULT, table_cmd::Result(body));
-        for (int p = 0; p < 4; ++p)
-            if (IsHuman(p)) humans[std::size_t(p)] = any = true;
     }
     listener.OnPointsChanged(points);
     if (any) return StartWaitFor(Wait::kContinue, humans, timings.continueSeconds);

@@ -182,7 +182,7 @@ public:
     bool GetMayDiscard() const { return m_bMayDiscard; }
     int GetLeaveMode() const { return m_nLeaveMode; }
     bool IsGameRunning() const { return m_bGameRunning; }
-    bool IsResultShowing() const { return m_bResultShowing; }
+    bool IsResultShowing() const override { return m_bResultShowing; }
     int GetGamesCount() const { return m_nGames; }
     // The last result's hand description (kept for the game log).
     const std::string& GetResultText() const { return m_strResultText; }

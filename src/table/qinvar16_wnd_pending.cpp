@@ -64,10 +64,12 @@ std::vector<ResultEntry> ReadResultEntries(const PacketFields& fields) {
     return entries;
 }
 
-// What a paying seat adds to the total: the amount, or all it had when that was less.
-std::uint64_t PaidAmount(std::int64_t oldPoints, std::uint32_t amount) {
-    if (oldPoints >= static_cast<std::int64_t>(amount)) return amount;
-    return oldPoints > 0 ? static_cast<std::uint64_t>(oldPoints) : 0;
+// What a paying seat adds to the total: the amount while his old points exceed it, else his
+// new points after the hand.
+std::uint64_t CountedAmount(std::int64_t oldPoints, std::uint32_t amount, std::int64_t newPoints) {
+    if (oldPoints > static_cast<std::int64_t>(amount)) return amount;
+    // Points below zero count nothing: the total is unsigned and would wrap.
+    return newPoints > 0 ? static_cast<std::uint64_t>(newPoints) : 0;
 }
 
 std::tm LocalNow() {
@@ -104,7 +106,7 @@ bool CQinvar16Wnd::ShowResult(const Packet& packet) {
     int payerSlot = 0;
     for (const ResultEntry& entry : entries) {
         if (!IsPayer(entry.kind)) continue;
-        total += PaidAmount(g_Users[entry.seat].m_llPoints, entry.amount);
+        total += CountedAmount(g_Users[entry.seat].m_llPoints, entry.amount, entry.points);
         CQinvarUser& seat = takeResult(entry);
         // Only three seats can pay; a fourth payer keeps its points but has no slot.
         if (payerSlot < result_board::kPayerSlots)
@@ -118,10 +120,6 @@ bool CQinvar16Wnd::ShowResult(const Packet& packet) {
         if (!winnerShown) board.DrawWinner(seat, SeatAnimation(entry.seat));
         winnerShown = true;
     }
-    // Seats that neither won nor paid still take their points after the hand.
-    for (const ResultEntry& entry : entries)
-        if (!IsWinner(entry.kind) && !IsPayer(entry.kind))
-            g_Users[entry.seat].m_llPoints = entry.points;
     board.DrawTotal(total);
     board.DrawTaiLines(ReadTaiLines(fields));
     board.DrawWinningHand(hand);
@@ -162,6 +160,6 @@ bool CQinvar16Wnd::OnPlayerIcon(const Packet& packet) {
             seat.m_byIconType = icon.iconType;
         }
     }
-    if (!m_bResultShowing) m_painter->DrawSeatPanel(seatIndex);
+    m_painter->DrawSeatPanel(seatIndex);
     return true;
 }

@@ -297,7 +297,6 @@ bool CQinvar16Wnd::ShowContinueWarning() {
     } else {
         return true;
     }
-    m_nLeaveMode = kLeaveNow;
     const std::shared_ptr<bool> alive = m_alive;
     {
         CMessageBoxDlg box(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kTextBody, g_pMainDlg);
@@ -306,9 +305,13 @@ bool CQinvar16Wnd::ShowContinueWarning() {
         box.m_nAutoClose = kContinueBoxSeconds;
         m_pModalBox = &box;
         RunMessageBox(box);
-        if (*alive) m_pModalBox = nullptr;
+        if (!*alive) return false;
+        m_pModalBox = nullptr;
     }
-    return *alive;
+    // Set only now: the replay timer ticks inside the box's loop, and its leave tail must not
+    // send the leave requests before the continue.
+    m_nLeaveMode = kLeaveNow;
+    return true;
 }
 
 bool CQinvar16Wnd::IsOwnMaster() const {

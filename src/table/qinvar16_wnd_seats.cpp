@@ -166,8 +166,7 @@ void CQinvar16Wnd::OnSeatAutoPlay(const Packet& packet) {
     if (seat < 0) return;
     // The own seat's auto-play follows the user's own button, never the server.
     if (seat != 0) g_Users[seat].m_nAutoPlay = fields.Read<std::uint8_t>(12);
-    // The result board lies over the panels; they are drawn again when it goes.
-    if (m_painter && !m_bResultShowing) m_painter->DrawSeatPanel(seat);
+    if (m_painter) m_painter->DrawSeatPanel(seat);
 }
 
 void CQinvar16Wnd::OnTipsAnswer(const Packet& packet) {
@@ -351,7 +350,7 @@ bool CQinvar16Wnd::OnMaster(const Packet& packet) {
         const std::uint8_t master = accountId != 0 && user.m_dwAccountID == accountId ? 1 : 0;
         if (user.m_byMaster == master) continue;
         user.m_byMaster = master;
-        if (!m_bResultShowing) m_painter->DrawSeatPanel(seat);
+        m_painter->DrawSeatPanel(seat);
     }
     if (!toUser) return kReleasing;
 

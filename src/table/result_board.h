@@ -32,7 +32,8 @@ constexpr int kUnknownPattern = 73;
 // his name, points and the total beside it, the paying slots on the right, each slot as far
 // from its neighbour as from the board's edge), the winning hand's panel across the board,
 // and at the bottom the pattern lines beside the flowers.
-// The slot origins: paying slots 0-2, then the winner's slot.
+// The slot origins: paying slots 0-2, then the winner's slot. Not (536,145)...(13,154) with the
+// hand at y 261 and the flowers at (329,208): there the tiles would cover the payers' slots.
 constexpr CPoint kSlotOrigin[4] = {{526, 40}, {418, 40}, {310, 40}, {12, 40}};
 // Inside a paying slot (relative to its origin): the frame, the seat picture, the first box
 // (name left, amount right), the second name box and the points box.

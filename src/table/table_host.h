@@ -28,6 +28,8 @@ public:
     virtual bool IsOwnAutoPlay() const = 0;
     // Whether the window is going (nothing is drawn any more).
     virtual bool IsDestroying() const = 0;
+    // Whether the result board covers the table: the seat panels wait under it until it goes.
+    virtual bool IsResultShowing() const = 0;
 
     virtual const TableSounds& Sounds() const = 0;
     // Plays a package file once under the switch and at the volume of its kind.

@@ -110,7 +110,8 @@ public:
     // Stores each seat's wind from the four (user id << 16 | wind) values and shows it, with
     // its sound and a pause after each seat; false when the table went during a pause.
     bool SetSeatWinds(const std::uint32_t values[4]);
-    void DrawSeatPanel(int seat); // -1 (or any value outside 0-3): all four
+    // -1 (or any value outside 0-3): all four; nothing while the result board covers them.
+    void DrawSeatPanel(int seat);
     CRect PanelRect(int seat) const;
     void ShowRoundIndicator(int value);
     bool IsRoundIndicatorShown() const { return m_roundIndicator != 0; }

@@ -71,7 +71,7 @@ CRect CTablePainter::PanelRect(int seat) const {
 }
 
 void CTablePainter::DrawSeatPanel(int seat) {
-    if (m_host.IsDestroying() || !m_clean) return;
+    if (m_host.IsDestroying() || m_host.IsResultShowing() || !m_clean) return;
     if (!ValidSeat(seat)) {
         for (int s = 0; s < 4; ++s)
             DrawSeatPanel(s);

@@ -22,6 +22,7 @@ public:
     float gameSpeed = 1.0f;
     bool ownAutoPlay = false;
     bool destroying = false;
+    bool resultShowing = false;
     // Set to make the next pause report the table gone.
     bool goneAfterPause = false;
     std::vector<std::pair<SoundKind, std::string>> played;
@@ -43,6 +44,7 @@ public:
     }
     bool IsOwnAutoPlay() const override { return ownAutoPlay; }
     bool IsDestroying() const override { return destroying; }
+    bool IsResultShowing() const override { return resultShowing; }
     const TableSounds& Sounds() const override { return sounds; }
     void PlayTableSound(SoundKind kind, const std::string& path) override {
         played.emplace_back(kind, path);

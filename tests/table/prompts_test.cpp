@@ -494,6 +494,37 @@ TEST_F(PromptTable, TheContinuePromptWarnsOfLowPointsFirstAndLeaves) {
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
 }
 
+TEST_F(PromptTable, TheLeaveRequestsFollowTheContinueTheWarningSends) {
+    // The replay step runs on its own timer, also inside the warning's loop: what the warning
+    // decides must not reach the server before the continue.
+    struct Case {
+        const char* what;
+        std::uint16_t command;
+        Body body;
+    };
+    const Case cases[] = {{"account flags", 3052, Body(12)},
+                          {"low points", 3051, Body(28).S64(16, 10).U32(24, 500)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        table->sent.clear();
+        TableTestAccess::SetLeaveMode(*table, kLeaveNone);
+        TableTestAccess::SetPrompt(*table, kPromptIdle);
+        Deliver(c.command, c.body);
+        OpenPrompt(kPromptContinue, 20);
+        TableTestAccess::SetHold(*table, -1); // the result that opened the prompt released it
+        table->answerBox = [&] {
+            table->ProcessQueue();
+            return platform::IDOK;
+        };
+        Click(kOffHand);
+        table->ProcessQueue();
+        std::vector<std::uint16_t> order;
+        for (const Sent& sent : table->sent)
+            order.push_back(sent.command);
+        EXPECT_EQ(order, (std::vector<std::uint16_t>{3038, 1518, 1531}));
+    }
+}
+
 TEST_F(PromptTable, TheContinuePromptWarnsOfAnExpiredAccount) {
     Deliver(3052, Body(12));
     OpenPrompt(kPromptContinue, 0);

@@ -4,12 +4,15 @@
 // picture it pastes first.
 #include "body_bytes.h"
 #include "foundation/ini_file.h"
+#include "lobby/seat_picture.h"
+#include "media/draw_image.h"
 #include "media/image_cache.h"
 #include "net/packet_fields.h"
 #include "skin/sound_effect.h"
-#include "lobby/seat_picture.h"
 #include "skin/stock_icons.h"
 #include "table/result_board.h"
+#include "table/table_layout.h"
+#include "table/table_painter.h"
 #include "table/tile_code.h"
 #include "table_fixture.h"
 
@@ -198,6 +201,43 @@ TEST_F(ResultBoardTest, PayersFillTheSlotsInOrderAndTheWinnerHisOwn) {
     EXPECT_EQ(g_Users[2].m_llPoints, 1002);
     ASSERT_FALSE(sounds->sounds.empty());
     EXPECT_EQ(sounds->sounds.back(), table->Sounds().win);
+}
+
+TEST_F(ResultBoardTest, TheTotalCountsThePayersNewPointsWhenTheyCannotCoverTheAmount) {
+    // The payer owes 300; the total box must read exactly what the board writes for `counted`.
+    struct Case {
+        const char* what;
+        std::int64_t oldPoints, newPoints;
+        std::uint64_t counted;
+    } const cases[] = {{"more than the amount", 1000, 700, 300},
+                       {"just the amount", 300, 0, 0},
+                       {"less than the amount", 100, 40, 40},
+                       {"less, and below zero after", 100, -200, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableTestAccess::SetPrompt(*table, kPromptIdle);
+        table->StopCountdown(kPromptContinue);
+        g_Users[1].m_llPoints = c.oldPoints;
+        g_Users[2].m_llPoints = 4321;
+        Body body = ResultBody({{{11, 3}, {kOwnUser, 1}, {12, 0}}, {{5, 1}}});
+        body.U32(104, 300).S64(112, c.newPoints);
+        ASSERT_TRUE(Deliver(3037, body));
+        Replay();
+        EXPECT_EQ(g_Users[1].m_llPoints, c.newPoints);
+        // A seat that neither won nor paid keeps its points.
+        EXPECT_EQ(g_Users[2].m_llPoints, 4321);
+
+        CDrawImage expected;
+        ASSERT_TRUE(expected.Create(table_layout::kWidth, table_layout::kHeight));
+        expected.Paste(board, 0, 0);
+        CResultBoard(expected, table->Painter(), nullptr, table->Painter().TextFont())
+            .DrawTotal(c.counted);
+        int differing = 0;
+        for (int y = kTotalBox.top; y < kTotalBox.bottom; ++y)
+            for (int x = kTotalBox.left; x < kTotalBox.right; ++x)
+                differing += TableAt(x, y) != expected.GetPixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(ResultBoardTest, CountdownIsAThirdInAutoPlay) {

@@ -291,19 +291,37 @@ TEST_F(SeatsTest, PlayerLeavingWhileTheResultShowsIsNotAnnounced) {
         EXPECT_NE(s.second, table->Sounds().userExit);
 }
 
-TEST_F(SeatsTest, AutoPlayOfAnotherSeatWhileTheResultShowsLeavesTheBoardAlone) {
-    OpenRecording();
-    SeatThreeOthers();
-    TableTestAccess::SetResultShowing(*table, true);
-    const CImage before(&table->Painter().Picture());
-    Deliver(3031, Body().U16(10, 12).U8(12, 1));
-    Replay();
-    EXPECT_EQ(g_Users[2].m_nAutoPlay, 1);
-    int changed = 0;
-    for (int y = 0; y < before.GetHeight(); ++y)
-        for (int x = 0; x < before.GetWidth(); ++x)
-            changed += table->Painter().Picture().GetPixel(x, y) != before.GetPixel(x, y);
-    EXPECT_EQ(changed, 0);
+TEST_F(SeatsTest, SeatChangesWhileTheResultShowsLeaveTheBoardAlone) {
+    // Each command changes a seat whose panel lies under the board; the panel waits for the
+    // board to go.
+    struct Case {
+        const char* what;
+        std::uint16_t command;
+        Body body;
+    };
+    const Case cases[] = {
+        {"another seat's auto-play", 3031, Body().U16(10, 12).U8(12, 1)},
+        {"a player leaves", 3046, Body().U16(12, 11).U16(14, 0xFFFC)},
+        {"a player takes a computer's seat", 3047,
+         Body().U32(12, 4077).U16(16, 77).U16(18, 0xFFFE).S64(24, 99).Text(37, "late\x01")},
+        {"the master moves to another seat", 3042, Body().U32(8, 2002)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenRecording();
+        SeatThreeOthers();
+        Seat(3, 0xFFFE, 0);
+        TableTestAccess::SetResultShowing(*table, true);
+        const CImage before(&table->Painter().Picture());
+        Deliver(c.command, c.body);
+        Replay();
+        int changed = 0;
+        for (int y = 0; y < before.GetHeight(); ++y)
+            for (int x = 0; x < before.GetWidth(); ++x)
+                changed += table->Painter().Picture().GetPixel(x, y) != before.GetPixel(x, y);
+        EXPECT_EQ(changed, 0);
+    }
+    EXPECT_EQ(g_Users[2].m_byMaster, 1);
 }
 
 TEST_F(SeatsTest, PlayerJoinsOnlyTheSeatOfThatComputer) {
@@ -436,10 +454,11 @@ TEST_F(SeatsTest, ResultStopsAtAnUnknownFirstEntryAndBoundsItsText) {
     EXPECT_TRUE(Countdown(kPromptContinue, 12));
 }
 
-TEST_F(SeatsTest, ResultStoresEverySeatsPointsAndAThirdOfTheCountdownInAutoPlay) {
+TEST_F(SeatsTest, ResultStoresTheWinnersAndPayersPointsAndAThirdOfTheCountdownInAutoPlay) {
     OpenRecording();
     SeatThreeOthers();
     Seat(3, 0xFFFF, 0);
+    g_Users[2].m_llPoints = 77;
     TableTestAccess::SetAutoPlayFlag(*table, true);
     Body body(224);
     body.U8(12, 10).Text(62, "hand");
@@ -451,8 +470,9 @@ TEST_F(SeatsTest, ResultStoresEverySeatsPointsAndAThirdOfTheCountdownInAutoPlay)
             .S64(112 + 32 * k, 1000 * (std::int64_t(k) + 1));
     Deliver(3037, body);
     Replay();
-    for (int seat = 0; seat < 4; ++seat)
+    for (int seat : {0, 1, 3})
         EXPECT_EQ(g_Users[seat].m_llPoints, 1000 * (seat + 1)) << "seat " << seat;
+    EXPECT_EQ(g_Users[2].m_llPoints, 77) << "neither won nor paid";
     EXPECT_EQ(g_Users[3].m_byContinue, 1) << "a computer is ready at once";
     EXPECT_EQ(g_Users[1].m_byContinue, 0);
     EXPECT_EQ(table->GetResultText(), "hand");

@@ -34,6 +34,16 @@ using namespace e2e;
 
 constexpr std::uint16_t kTable = 9; // nobody has opened it: the program sits first, as master
 
+// A continue prompt long enough for a test to act on the result board before it runs out.
+inline void LongContinue(ServerConfig& config) {
+    config.table.continueSeconds = 60;
+    config.table.replyGraceMs = 60000;
+}
+
+inline bool ContinuePromptOpen(const CQinvar16Wnd* table) {
+    return table && table->IsResultShowing() && table->GetPrompt() == kPromptContinue;
+}
+
 // What the player decides; each default picks at random from the test's seed.
 struct PlayChoices {
     // The slot of the own hand to discard (between the first and last concealed slot).
