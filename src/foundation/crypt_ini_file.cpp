@@ -349,6 +349,33 @@ int CCryptIniFile::DeleteKey(const std::string& section, const std::string& key)
     return Save();
 }
 
+void CCryptIniFile::VisitElements(
+    const std::function<void(const std::string& tag, const std::string& value)>& visit) const {
+    for (const Element& element : elements_)
+        visit(element.tag, element.value);
+}
+
+std::string CCryptIniFile::TagOf(const std::string& section, const std::string& key) {
+    return MakeTag(section, key);
+}
+
+int CCryptIniFile::ReplaceSection(const std::string& section,
+                                  const std::vector<std::pair<std::string, std::string>>& items) {
+    if (path_.empty()) return 0;
+    const std::string prefix = MakeTag(section, "");
+    elements_.erase(std::remove_if(elements_.begin(), elements_.end(),
+                                   [&prefix](const Element& e) {
+                                       return e.tag.compare(0, prefix.size(), prefix) == 0 &&
+                                              e.tag.find(':', prefix.size()) == std::string::npos;
+                                   }),
+                    elements_.end());
+    for (const auto& [key, value] : items) {
+        std::string tag = MakeTag(section, key);
+        if (IsWritableTag(tag)) elements_.push_back({tag, CutValue(value, tag)});
+    }
+    return Save();
+}
+
 bool CCryptIniFile::KeyExists(const std::string& section, const std::string& key) const {
     return Find(MakeTag(section, key)) != nullptr;
 }

@@ -18,7 +18,9 @@
 #include "foundation/ara_crypt.h"
 #include "platform/core/wintypes.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CCryptIniFile {
@@ -75,6 +77,18 @@ public:
     int DeleteKey(const std::string& section, const std::string& key);
     // True when the element exists, even with an empty value.
     bool KeyExists(const std::string& section, const std::string& key) const;
+
+    // Every element in the order of the text, as its tag ("section:key", ASCII letters
+    // lower-cased) and value: one pass for callers that read many keys.
+    void VisitElements(
+        const std::function<void(const std::string& tag, const std::string& value)>& visit) const;
+    // The tag of a key as VisitElements gives it.
+    static std::string TagOf(const std::string& section, const std::string& key);
+    // Removes every element of the section (the keys of a section hold no ':') and appends the
+    // items (key, value) in their order, in one pass; returns Save's result (0 without a
+    // path).
+    int ReplaceSection(const std::string& section,
+                       const std::vector<std::pair<std::string, std::string>>& items);
 
     // The numbered ring of a section: "Index" holds the last number used, the entries are the
     // keys "1" up to the ring limit (1000 by default), then it starts again at "1".

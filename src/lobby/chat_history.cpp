@@ -6,16 +6,32 @@
 #include <algorithm>
 #include <ctime>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
 constexpr char kSeparator = '\x01';
 constexpr char kCountKey[] = "Count";
+constexpr char kSectionMark = '$';
+constexpr char kCountTagKey[] = "count"; // "Count" as the store's tags spell it
+
+// The number of a line's key ("1", "2", ...), or 0 for any other key.
+int LineNumber(std::string_view key) {
+    if (key.empty() || key.size() > 9 || key[0] == '0') return 0;
+    int number = 0;
+    for (const char c : key) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
 
 } // namespace
 
 std::string CChatHistory::SectionOf(const std::string& partner) {
-    return "$" + platform::Big5ToLowerAscii(partner);
+    return kSectionMark + platform::Big5ToLowerAscii(partner);
 }
 
 std::string CChatHistory::FormatTime(std::int64_t time) {
@@ -54,13 +70,42 @@ int CChatHistory::Count(const std::string& partner) const {
     return std::clamp(count, 0, kMaxReadLines);
 }
 
+void CChatHistory::VisitLines(
+    const std::string& section, int count,
+    const std::function<void(int number, const std::string& text)>& visit) const {
+    const std::string prefix = CCryptIniFile::TagOf(section, "");
+    store_.VisitElements([&](const std::string& tag, const std::string& value) {
+        if (tag.compare(0, prefix.size(), prefix) != 0) return;
+        const int number = LineNumber(std::string_view(tag).substr(prefix.size()));
+        if (number >= 1 && number <= count) visit(number, value);
+    });
+}
+
+std::vector<std::string> CChatHistory::RawLines(const std::string& section, int count) const {
+    std::vector<std::string> lines(static_cast<std::size_t>(std::max(count, 0)));
+    std::vector<bool> seen(lines.size());
+    VisitLines(section, count, [&](int number, const std::string& text) {
+        // The first copy of a key is the one the store reads.
+        const auto index = static_cast<std::size_t>(number - 1);
+        if (seen[index]) return;
+        seen[index] = true;
+        lines[index] = text;
+    });
+    return lines;
+}
+
+std::size_t CChatHistory::LineBytes(const std::string& section, int count) const {
+    std::size_t bytes = 0;
+    VisitLines(section, count, [&bytes](int, const std::string& text) { bytes += text.size(); });
+    return bytes;
+}
+
 std::vector<ChatLine> CChatHistory::Read(const std::string& partner) const {
-    const std::string section = SectionOf(partner);
-    const int count = Count(partner);
+    const std::vector<std::string> raw = RawLines(SectionOf(partner), Count(partner));
     std::vector<ChatLine> lines;
-    lines.reserve(static_cast<std::size_t>(count));
-    for (int i = 1; i <= count; ++i)
-        lines.push_back(ParseLine(store_.GetString(section, std::to_string(i), "")));
+    lines.reserve(raw.size());
+    for (const std::string& text : raw)
+        lines.push_back(ParseLine(text));
     return lines;
 }
 
@@ -75,15 +120,16 @@ void CChatHistory::EndBatch() {
 int CChatHistory::AppendInBatch(const std::string& partner, const std::vector<ChatLine>& lines) {
     const std::string section = SectionOf(partner);
     int count = Count(partner);
+    std::size_t bytes = LineBytes(section, count);
     for (const ChatLine& line : lines) {
+        const std::string text = FormatLine(line);
         ++count;
-        store_.WriteString(section, std::to_string(count), FormatLine(line));
+        bytes += text.size();
+        store_.WriteString(section, std::to_string(count), text);
         store_.WriteInt(section, kCountKey, count);
-        if (count > kMaxLines) {
-            Trim(section, count);
-            count = kKeepLines;
-        }
+        if (bytes > bounds_.partnerBytes) count = Trim(section, count, bytes);
     }
+    if (!lines.empty()) KeepTotalWithinBound(section);
     return count;
 }
 
@@ -94,27 +140,59 @@ int CChatHistory::Append(const std::string& partner, const std::vector<ChatLine>
     return count;
 }
 
-// Keeps the newest kKeepLines lines, renumbered from 1.
-void CChatHistory::Trim(const std::string& section, int count) {
-    const int first = count - kKeepLines + 1;
-    for (int i = 1; i <= count; ++i) {
-        const std::string key = std::to_string(i);
-        if (i >= first)
-            store_.WriteString(section, std::to_string(i - first + 1),
-                               store_.GetString(section, key, ""));
-        if (i > kKeepLines) store_.DeleteKey(section, key);
+int CChatHistory::Trim(const std::string& section, int count, std::size_t& bytes) {
+    const std::vector<std::string> lines = RawLines(section, count);
+    std::size_t first = 0;
+    // The newest line stays whatever its size.
+    while (bytes > bounds_.keepPartnerBytes && first + 1 < lines.size())
+        bytes -= lines[first++].size();
+    std::vector<std::pair<std::string, std::string>> kept;
+    kept.reserve(lines.size() - first + 1);
+    for (std::size_t i = first; i < lines.size(); ++i)
+        kept.emplace_back(std::to_string(i - first + 1), lines[i]);
+    const int remaining = static_cast<int>(lines.size() - first);
+    kept.emplace_back(kCountKey, std::to_string(remaining));
+    store_.ReplaceSection(section, kept);
+    return remaining;
+}
+
+void CChatHistory::KeepTotalWithinBound(const std::string& current) {
+    struct Partner {
+        std::size_t bytes = 0;
+        std::size_t lastWrite = 0; // the place of its Count in the store: later is more recent
+    };
+    std::unordered_map<std::string, Partner> partners;
+    std::size_t total = 0;
+    std::size_t place = 0;
+    store_.VisitElements([&](const std::string& tag, const std::string& value) {
+        ++place;
+        const std::size_t colon = tag.rfind(':');
+        if (tag.empty() || tag[0] != kSectionMark || colon == std::string::npos) return;
+        const std::string_view key = std::string_view(tag).substr(colon + 1);
+        Partner& partner = partners[tag.substr(0, colon)];
+        if (key == kCountTagKey) {
+            partner.lastWrite = place;
+        } else if (LineNumber(key) > 0) {
+            partner.bytes += value.size();
+            total += value.size();
+        }
+    });
+    if (total <= bounds_.totalBytes) return;
+    std::vector<std::pair<std::size_t, std::string>> byAge;
+    byAge.reserve(partners.size());
+    const std::string currentKey = CCryptIniFile::TagOf(current, "");
+    for (const auto& [section, partner] : partners)
+        if (section + ":" != currentKey) byAge.emplace_back(partner.lastWrite, section);
+    std::sort(byAge.begin(), byAge.end());
+    for (const auto& [lastWrite, section] : byAge) {
+        if (total <= bounds_.keepTotalBytes) break;
+        total -= partners[section].bytes;
+        store_.ReplaceSection(section, {});
     }
-    store_.WriteInt(section, kCountKey, kKeepLines);
 }
 
 void CChatHistory::Clear(const std::string& partner) {
-    const std::string section = SectionOf(partner);
-    const int count = Count(partner);
-    BeginBatch();
-    for (int i = 1; i <= count; ++i)
-        store_.DeleteKey(section, std::to_string(i));
-    store_.WriteInt(section, kCountKey, 0);
-    EndBatch();
+    store_.ReplaceSection(SectionOf(partner), {{kCountKey, "0"}});
 }
 
 std::string EscapeHtmlText(const std::string& text) {

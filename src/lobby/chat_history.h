@@ -3,15 +3,21 @@
 // Count, oldest first, each "time\x01sender\x01receiver\x01message" with the time as
 // "%Y-%m-%d %H:%M:%S". The message is the rest of the line, so separators inside it survive.
 //
-// Bounds: a partner keeps his newest kMaxLines lines; a write that goes beyond renumbers the
-// newest kKeepLines of them as 1 to kKeepLines (once in so many writes, one save). A Count
-// read beyond kMaxReadLines (an edited file) reads as that many.
+// Lines stay until the player clears them. Only bounds far beyond what conversations reach
+// keep a server from growing the store without end: a partner's lines take at most
+// partnerBytes (4 MiB, some 30,000 lines of ordinary chat); a write beyond drops his oldest
+// lines down to keepPartnerBytes and renumbers the rest from 1. All partners' lines together
+// take at most totalBytes (64 MiB); a write beyond removes whole histories of the partners
+// written to least recently until keepTotalBytes remain. A Count read beyond kMaxReadLines
+// (an edited file; more lines than partnerBytes can hold) reads as that many.
 //
 // Writes are batches: the store's automatic saving is off while one runs and is turned on at
 // its end, which writes the file once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,13 +38,20 @@ std::string BuildHistoryPage(const std::string& header, const std::string& lineT
                              const std::vector<ChatLine>& lines);
 std::string EscapeHtmlText(const std::string& text);
 
+struct ChatHistoryBounds {
+    std::size_t partnerBytes = std::size_t{4} << 20;
+    std::size_t keepPartnerBytes = std::size_t{3} << 20;
+    std::size_t totalBytes = std::size_t{64} << 20;
+    std::size_t keepTotalBytes = std::size_t{48} << 20;
+};
+
 class CChatHistory {
 public:
-    static constexpr int kMaxLines = 1000;
-    static constexpr int kKeepLines = 750;
-    static constexpr int kMaxReadLines = 5000;
+    static constexpr int kMaxReadLines = 200000;
 
-    explicit CChatHistory(CCryptIniFile& store) : store_(store) {}
+    explicit CChatHistory(CCryptIniFile& store, const ChatHistoryBounds& bounds = {})
+        : store_(store), bounds_(bounds) {}
+    void SetBounds(const ChatHistoryBounds& bounds) { bounds_ = bounds; }
 
     static std::string SectionOf(const std::string& partner);
     static std::string FormatTime(std::int64_t time);
@@ -58,7 +71,20 @@ public:
     void EndBatch();
 
 private:
-    void Trim(const std::string& section, int count);
+    // Each stored line of the section numbered 1 to count, in the store's order, in one pass.
+    void VisitLines(const std::string& section, int count,
+                    const std::function<void(int number, const std::string& text)>& visit) const;
+    // The section's lines 1 to count as stored, read in one pass.
+    std::vector<std::string> RawLines(const std::string& section, int count) const;
+    // The bytes of those lines, without copying them.
+    std::size_t LineBytes(const std::string& section, int count) const;
+    // Drops the oldest lines of a partner holding `bytes` down to keepPartnerBytes; returns
+    // the new count and leaves `bytes` at what remains.
+    int Trim(const std::string& section, int count, std::size_t& bytes);
+    // Removes the histories written to least recently, never `current`'s, while all lines
+    // together take more than totalBytes.
+    void KeepTotalWithinBound(const std::string& current);
 
     CCryptIniFile& store_;
+    ChatHistoryBounds bounds_;
 };

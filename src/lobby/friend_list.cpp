@@ -140,8 +140,9 @@ void CFriendList::OnStateChange(const Packet& packet) {
 }
 
 void CFriendList::OnPrivateMessage(const Packet& packet) {
-    FriendUpdate update = m_model.OnPrivateMessage(ReadPrivateMessage(packet),
-                                                   static_cast<std::int64_t>(time(nullptr)));
+    FriendUpdate update = m_model.OnPrivateMessage(
+        ReadPrivateMessage(packet), static_cast<std::int64_t>(time(nullptr)),
+        [this](const std::string& name) { return FindChat(name) != nullptr; });
     Apply(update);
 }
 
@@ -149,6 +150,7 @@ void CFriendList::OnPrivateMessage(const Packet& packet) {
 // removed entry's item goes before the entry is freed; a new item is there before its
 // picture changes.
 void CFriendList::Apply(FriendUpdate& update) {
+    if (update.evicted && m_pTree) m_pTree->DeleteFriendItem(*update.evicted);
     if (update.removed) {
         if (m_pTree) m_pTree->DeleteFriendItem(*update.removed);
         return;

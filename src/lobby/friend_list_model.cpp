@@ -134,12 +134,28 @@ FriendUpdate CFriendListModel::OnStateChange(const FriendRecord& record) {
     return update;
 }
 
-FriendUpdate CFriendListModel::OnPrivateMessage(const PrivateMessage& message, std::int64_t now) {
+std::unique_ptr<FriendEntry> CFriendListModel::EvictQuietStranger(const ChatOpenCheck& chatOpen) {
+    // Entries are appended as they come: the first one found is the oldest.
+    const auto quiet = std::find_if(entries_.begin(), entries_.end(), [&](const auto& entry) {
+        return entry->state == kFriendUnlisted && entry->pending.empty() &&
+               !(chatOpen && chatOpen(entry->name));
+    });
+    if (quiet == entries_.end()) return nullptr;
+    std::unique_ptr<FriendEntry> taken = std::move(*quiet);
+    entries_.erase(quiet);
+    return taken;
+}
+
+FriendUpdate CFriendListModel::OnPrivateMessage(const PrivateMessage& message, std::int64_t now,
+                                                const ChatOpenCheck& chatOpen) {
     FriendUpdate update;
     if (!message.valid) return update;
     FriendEntry* entry = Find(message.sender);
     if (!entry) {
-        if (StrangerCount() >= kMaxStrangers) return update;
+        if (StrangerCount() >= kMaxStrangers || entries_.size() >= kMaxEntries) {
+            update.evicted = EvictQuietStranger(chatOpen);
+            if (!update.evicted) return update;
+        }
         FriendRecord record;
         record.name = message.sender;
         entry = Append(kFriendUnlisted, record);

@@ -6,9 +6,11 @@
 //
 // Bounds, so that a server or other players cannot grow the list without end: at most
 // kMaxEntries entries (a 1253 that would add one more is ignored), at most kMaxStrangers
-// senders in neither list (a message from a further stranger is dropped), at most
-// kMaxPending messages waiting in one entry (beyond it the oldest go to the history at once,
-// FriendUpdate::overflow, down to kMaxPending / 2 waiting).
+// senders in neither list, at most kMaxPending messages waiting in one entry (beyond it the
+// oldest go to the history at once, FriendUpdate::overflow, down to kMaxPending / 2 waiting).
+// A message from one more stranger makes room by taking out the oldest stranger entry that
+// holds nothing (no message waiting, no chat window open: his lines are in the history); it
+// is dropped only when every stranger still holds something.
 #pragma once
 
 #include "lobby/friend_entry.h"
@@ -16,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@ using FriendEntryList = std::vector<std::unique_ptr<FriendEntry>>;
 struct FriendUpdate {
     FriendEntry* entry = nullptr;         // the entry concerned, when it stays in the list
     std::unique_ptr<FriendEntry> removed; // the entry a kind-6 result took out of the list
+    std::unique_ptr<FriendEntry> evicted; // a stranger taken out to make room for `entry`
     bool treeAdd = false;                 // add or replace the entry's tree item
     bool treeUpdate = false;              // its picture (message waiting) and group
     bool treeRemove = false;              // remove the item of `removed`
@@ -63,7 +67,10 @@ public:
 
     FriendUpdate OnEditResult(const FriendEditResult& result);
     FriendUpdate OnStateChange(const FriendRecord& record);
-    FriendUpdate OnPrivateMessage(const PrivateMessage& message, std::int64_t now);
+    // `chatOpen` tells whether a chat window with the name is open.
+    using ChatOpenCheck = std::function<bool(const std::string& name)>;
+    FriendUpdate OnPrivateMessage(const PrivateMessage& message, std::int64_t now,
+                                  const ChatOpenCheck& chatOpen = {});
 
     // Whether a request to add `name` to either list goes out: not for the own name, not
     // when the list already holds `limit` entries of any state.
@@ -83,6 +90,8 @@ public:
 private:
     FriendEntry* Append(std::uint8_t state, const FriendRecord& record);
     std::size_t StrangerCount() const;
+    // Takes out the first stranger entry that holds nothing; null when there is none.
+    std::unique_ptr<FriendEntry> EvictQuietStranger(const ChatOpenCheck& chatOpen);
 
     FriendEntryList entries_;
 };

@@ -44,7 +44,9 @@ enum FriendEditAction : std::uint8_t {
 
 constexpr std::size_t kMaxFriendNameBytes = 32;
 constexpr std::size_t kMaxFriendRemarkBytes = 63;
-constexpr std::size_t kMaxPrivateMessageBytes = 255;
+// Far beyond what players type (80 bytes unless changed), and with the sender's name a line
+// the chat window shows whole.
+constexpr std::size_t kMaxPrivateMessageBytes = 960;
 constexpr std::size_t kMaxFriendRecords = 500;
 
 // The three fields of the server's "name\x01remark\x01third" text, and the kind beside it.

@@ -25,6 +25,7 @@ bool CInputPasswordDlg::OnInitDialog() {
     m_ok.Create(*this, CRect(), platform::IDOK);
     m_cancel.Create(*this, CRect(), platform::IDCANCEL);
     m_edit.Create(*this, CRect(), kPasswordId);
+    m_edit.SetCentred(true);
     m_edit.SetText(m_strPassword);
 
     m_failures = CreateControls();

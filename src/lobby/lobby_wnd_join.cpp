@@ -232,7 +232,8 @@ void CLobbyWnd::OnMouseMove(CPoint point) {
         if (const LobbyTable* table = FindTable(number)) {
             ShowTableStake(table->base, table->tai);
             if (seat >= 0) {
-                if (table->seats[seat] != 0 && FindUser(table->seats[seat])) {
+                // A seat counts as taken by its id alone: its player may be out of the lobby.
+                if (table->seats[seat] != 0) {
                     m_nHoverSeat = seat;
                     m_nHoverTable = number;
                 } else if (!table->inPlay) {

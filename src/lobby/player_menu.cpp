@@ -41,8 +41,9 @@ std::unique_ptr<CMenuXP> MakePlayerMenu(const CQinvarUser& user, const PlayerMen
 
     const int type = user.m_byIconType;
     const bool stock = type < g_nIconCount;
+    const int lastCheckedAnim = 100 + g_nDefaultAnimCount - (look.checkLastDefaultAnim ? 0 : 1);
     const bool uploaded = type == kIconTypeJpeg || type == kIconTypeGif ||
-                          (type >= kIconTypeFirstDefaultAnim && type <= 100 + g_nDefaultAnimCount);
+                          (type >= kIconTypeFirstDefaultAnim && type <= lastCheckedAnim);
     menu->AppendSeparator();
     AppendItem(*menu, (g_nIconCount < 1 ? MF_GRAYED : 0u) | (stock ? MF_CHECKED : 0u),
                kPlayerMenuStockIcon, kStockItem, -1);

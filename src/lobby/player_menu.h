@@ -36,6 +36,9 @@ struct PlayerMenuLook {
     bool itemPictures = false;
     // The picture items follow, checked by the player's icon type.
     bool ownPictureItems = false;
+    // Whether the upload item is checked for the last default animation (type 100 + count)
+    // too; the waiting room's menu stops one before it.
+    bool checkLastDefaultAnim = true;
 };
 
 std::unique_ptr<CMenuXP> MakePlayerMenu(const CQinvarUser& user, const PlayerMenuLook& look);

@@ -146,8 +146,9 @@ void CWaitWnd::OnMaster() {
     }
     const auto oldBase = static_cast<std::int32_t>(g_TableSettings.base);
     const auto oldTai = static_cast<std::int32_t>(g_TableSettings.tai);
-    // The server takes only positive stakes: anything else keeps the table's.
-    if ((base != oldBase || tai != oldTai) && base > 0 && tai > 0) {
+    // Whatever was typed goes to the server, which judges the stake and answers with the
+    // table's.
+    if (base != oldBase || tai != oldTai) {
         g_TableSettings.base = static_cast<std::uint32_t>(base);
         g_TableSettings.tai = static_cast<std::uint32_t>(tai);
         SendRequest(MakeTableStakeSet(g_TableSettings.base, g_TableSettings.tai));
@@ -174,6 +175,7 @@ void CWaitWnd::OnRightButtonDown(CPoint point) {
     look.statsFlags = look.friendFlags = look.blackListFlags = grey;
     look.itemPictures = true;
     look.ownPictureItems = user.m_wUserID == g_wUserID;
+    look.checkLastDefaultAnim = false;
     const std::unique_ptr<CMenuXP> menu = MakePlayerMenu(user, look);
 
     // What the seat holds is copied: the menu's loop may see the player leave.

@@ -447,6 +447,23 @@ TEST_F(CryptIniFileTest, DeleteKeyRemovesEveryCopy) {
     EXPECT_EQ(store_.DeleteKey("a", "b"), 1);
 }
 
+TEST_F(CryptIniFileTest, ReplaceSectionTouchesThatSectionAloneInOneSave) {
+    MakeStore(kMarker + Element("$a:1", "x") + Element("$ab:1", "y") + Element("$a:b:1", "z") +
+              Element("$a:count", "1") + Element("c:d", "w"));
+    ASSERT_EQ(store_.Load("Brambly", Path()), 1);
+    EXPECT_EQ(store_.ReplaceSection("$A", {{"1", "new"}, {"Count", "1"}}), 1);
+    EXPECT_EQ(Decipher(Path(), "Brambly"), kMarker + Element("$ab:1", "y") +
+                                               Element("$a:b:1", "z") + Element("c:d", "w") +
+                                               Element("$a:1", "new") + Element("$a:count", "1"));
+    // The elements as the file holds them, in its order.
+    std::string seen;
+    store_.VisitElements([&seen](const std::string& tag, const std::string& value) {
+        seen += tag + "=" + value + ";";
+    });
+    EXPECT_EQ(seen, "_crypt_:_header_=_Gorvin_;$ab:1=y;$a:b:1=z;c:d=w;$a:1=new;$a:count=1;");
+    EXPECT_EQ(CCryptIniFile::TagOf("$A", "Count"), "$a:count");
+}
+
 TEST_F(CryptIniFileTest, ExportTextAndCompact) {
     MakeStore(kMarker + Element("a:b", "") + Element("c:d", "x\ty<>z") + Element("e:f", ""));
     ASSERT_EQ(store_.Load("Brambly", Path()), 1);

@@ -26,8 +26,9 @@ struct FriendModel : ::testing::Test {
     FriendUpdate State(std::uint8_t kind, const std::string& text) {
         return model.OnStateChange(ReadFriendState(*StateChange(kind, text)));
     }
-    FriendUpdate Receive(const std::string& sender, const std::string& text, std::int64_t at = 1) {
-        return model.OnPrivateMessage(ReadPrivateMessage(*Message(sender, text)), at);
+    FriendUpdate Receive(const std::string& sender, const std::string& text, std::int64_t at = 1,
+                         const CFriendListModel::ChatOpenCheck& chatOpen = {}) {
+        return model.OnPrivateMessage(ReadPrivateMessage(*Message(sender, text)), at, chatOpen);
     }
 };
 
@@ -228,6 +229,46 @@ TEST_F(FriendModel, FloodsStayBounded) {
         Receive("s" + std::to_string(i), "hi");
     EXPECT_EQ(model.Count(), CFriendListModel::kMaxStrangers);
     EXPECT_EQ(model.Find("s" + std::to_string(CFriendListModel::kMaxStrangers)), nullptr);
+}
+
+TEST_F(FriendModel, MessagesAsLongAsPlayersCanWriteArriveWhole) {
+    // Players type at most [System] MaxChatInput bytes, 80 unless they raise it.
+    for (const std::size_t size :
+         {std::size_t{80}, std::size_t{255}, std::size_t{256}, std::size_t{900}}) {
+        SCOPED_TRACE(size);
+        const std::string name = "w" + std::to_string(size);
+        Receive(name, std::string(size, 'm'));
+        ASSERT_NE(model.Find(name), nullptr);
+        EXPECT_EQ(model.Find(name)->pending[0].message, std::string(size, 'm'));
+    }
+}
+
+TEST_F(FriendModel, StrangersBeyondTheBoundTakeThePlaceOfTheOldestWhoHoldNothing) {
+    model.switches.autoPopUpOther = false;
+    const std::size_t bound = CFriendListModel::kMaxStrangers;
+    for (std::size_t i = 0; i < bound; ++i)
+        Receive("s" + std::to_string(i), "hi");
+    // Every stranger's message read (its chat opened and closed) but s3's, and s5's chat open.
+    for (FriendEntry* entry : model.Entries())
+        if (entry->name != "s3") entry->pending.clear();
+    const auto chatOpen = [](const std::string& name) { return name == "s5"; };
+
+    struct Case {
+        std::string sender;
+        std::string evicted;
+    } cases[] = {{"new0", "s0"}, {"new1", "s1"}, {"new2", "s2"}, {"new3", "s4"}, {"new4", "s6"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sender);
+        const FriendUpdate update = Receive(c.sender, "hello", 1, chatOpen);
+        ASSERT_NE(update.entry, nullptr) << "the message was lost";
+        EXPECT_EQ(update.entry->pending.back().message, "hello");
+        ASSERT_NE(update.evicted, nullptr);
+        EXPECT_EQ(update.evicted->name, c.evicted);
+        EXPECT_EQ(model.Find(c.evicted), nullptr);
+        EXPECT_EQ(model.Count(), bound);
+    }
+    EXPECT_NE(model.Find("s3"), nullptr);
+    EXPECT_NE(model.Find("s5"), nullptr);
 }
 
 TEST_F(FriendModel, ListEntriesWithBrokenLengthsEndTheList) {

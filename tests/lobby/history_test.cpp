@@ -1,7 +1,7 @@
 // The chat history: lines written into a real enciphered store and read back from its file,
-// the bound on a partner's lines, the page newest first with other players' markup shown as
-// text, the history window and its Clear, and the waiting messages that a new list and the
-// shutdown write.
+// the bounds on a partner's and on all partners' lines, the page newest first with other players'
+// markup shown as text, the history window and its Clear, and the waiting messages that a new list
+// and the shutdown write.
 #include "friend_windows_fixture.h"
 #include "window/engine_sanitizer.h"
 
@@ -54,28 +54,76 @@ TEST_F(HistoryStore, LinesRoundTripThroughTheFileWithTheirSeparators) {
     EXPECT_EQ(CChatHistory::ParseLine("t\x01s").message, "");
 }
 
-TEST_F(HistoryStore, APartnerKeepsHisNewestLines) {
-    CChatHistory history(store);
-    history.BeginBatch();
+TEST_F(HistoryStore, ALongFriendshipKeepsEveryLine) {
+    // Years of chat with one partner: ten thousand lines as players write them, all kept.
+    constexpr int kLines = 10000;
+    std::vector<ChatLine> lines;
+    for (int i = 1; i <= kLines; ++i)
+        lines.push_back(
+            Line("2026-01-01 10:00:00", "line " + std::to_string(i) + " " + std::string(60, 'w')));
+    EXPECT_EQ(CChatHistory(store).Append("amy", lines), kLines);
+    const std::vector<ChatLine> back = Reread("amy");
+    ASSERT_EQ(back.size(), static_cast<std::size_t>(kLines));
+    EXPECT_EQ(back.front().message, lines.front().message);
+    EXPECT_EQ(back.back().message, lines.back().message);
+}
+
+// A message that makes a line of 100 bytes ("t\x01amy\x01me\x01" and 91 bytes).
+std::string Message100(int number) {
+    const std::string text = std::to_string(number);
+    return text + std::string(91 - text.size(), '.');
+}
+
+TEST_F(HistoryStore, APartnerBeyondHisBoundKeepsHisNewestLines) {
+    ChatHistoryBounds bounds;
+    bounds.partnerBytes = 1000;
+    bounds.keepPartnerBytes = 750;
+    CChatHistory history(store, bounds);
     int count = 0;
-    for (int i = 1; i <= CChatHistory::kMaxLines; ++i)
-        count = history.AppendInBatch("amy", {Line("t", std::to_string(i))});
-    EXPECT_EQ(count, CChatHistory::kMaxLines); // the limit exactly: all kept
-    count = history.AppendInBatch("amy", {Line("t", "one more")});
-    history.EndBatch();
-    EXPECT_EQ(count, CChatHistory::kKeepLines);
-    const std::vector<ChatLine> lines = Reread("amy");
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(CChatHistory::kKeepLines));
-    EXPECT_EQ(lines.front().message,
-              std::to_string(CChatHistory::kMaxLines + 2 - CChatHistory::kKeepLines));
-    EXPECT_EQ(lines.back().message, "one more");
-    EXPECT_FALSE(store.KeyExists("$amy", std::to_string(CChatHistory::kKeepLines + 1)));
+    for (int i = 1; i <= 10; ++i)
+        count = history.Append("amy", {Line("t", Message100(i))});
+    EXPECT_EQ(count, 10); // the bound exactly: all kept
+    // One more: the oldest go until no more than 750 bytes remain, renumbered from 1.
+    EXPECT_EQ(history.Append("amy", {Line("t", Message100(11))}), 7);
+    std::vector<ChatLine> lines = Reread("amy");
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines.front().message, Message100(5));
+    EXPECT_EQ(lines.back().message, Message100(11));
+    EXPECT_FALSE(store.KeyExists("$amy", "8"));
+    // A line beyond the bound by itself stays, alone.
+    EXPECT_EQ(history.Append("amy", {Line("t", std::string(2000, 'x'))}), 1);
+    lines = Reread("amy");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].message, std::string(2000, 'x'));
 
     // A count from an edited file reads bounded; a negative one as none.
     store.WriteInt("$bob", "Count", 2000000000);
     EXPECT_EQ(history.Count("bob"), CChatHistory::kMaxReadLines);
     store.WriteInt("$bob", "Count", -5);
     EXPECT_EQ(history.Count("bob"), 0);
+}
+
+TEST_F(HistoryStore, BeyondTheTotalBoundThePartnersWrittenLeastRecentlyGo) {
+    ChatHistoryBounds bounds;
+    bounds.totalBytes = 1000;
+    bounds.keepTotalBytes = 600;
+    CChatHistory history(store, bounds);
+    const auto three = [](int from) {
+        return std::vector<ChatLine>{Line("t", Message100(from)), Line("t", Message100(from + 1)),
+                                     Line("t", Message100(from + 2))};
+    };
+    history.Append("a", three(1));
+    history.Append("b", three(4));
+    history.Append("c", three(7));
+    history.Append("a", {Line("t", Message100(10))}); // 1000 bytes in all: the bound exactly
+    EXPECT_EQ(Reread("b").size(), 3u);
+    // Beyond: b, then c go (a was written since), until no more than 600 bytes remain.
+    history.Append("d", {Line("t", Message100(11))});
+    EXPECT_TRUE(Reread("b").empty());
+    EXPECT_TRUE(Reread("c").empty());
+    EXPECT_FALSE(store.KeyExists("$b", "1"));
+    EXPECT_EQ(Reread("a").size(), 4u);
+    EXPECT_EQ(Reread("d").size(), 1u);
 }
 
 TEST_F(HistoryStore, ClearDeletesEveryLine) {
@@ -149,9 +197,9 @@ TEST_F(HistoryWindow, ShowsTheStoredLinesNewestFirstAndClearsThem) {
 }
 
 TEST_F(HistoryWindow, AFullHistoryShowsWholeAsItsPage) {
-    // Every line a partner keeps, each of a message as long as players write.
+    // A thousand lines, each of a message as long as players write.
     std::vector<ChatLine> lines;
-    for (int i = 0; i < CChatHistory::kMaxLines; ++i)
+    for (int i = 0; i < 1000; ++i)
         lines.push_back(ChatLine{"2026-01-01 10:00:00", "amy", "me",
                                  "line " + std::to_string(i) + " " + std::string(100, 'w')});
     list.History().Append("amy", lines);

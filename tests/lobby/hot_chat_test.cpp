@@ -219,16 +219,24 @@ TEST_F(HotChat, ARequestOfAWindowClosedMeanwhileDoesNothing) {
 }
 
 TEST_F(HotChat, TenThousandMessagesFromOneSenderStayBounded) {
+    // The history's bound made small, so that ten thousand messages go far beyond it.
+    ChatHistoryBounds bounds;
+    bounds.partnerBytes = 256 * 1024;
+    bounds.keepPartnerBytes = 192 * 1024;
+    list.History().SetBounds(bounds);
     list.Switches().autoPopUpOther = false;
     for (int i = 0; i < 10000; ++i)
         Feed(Message("flood", std::string(300, 'a' + i % 26)));
     EXPECT_LE(list.FindEntry("flood")->pending.size(), CFriendListModel::kMaxPending);
     list.OpenChat("flood");
     const std::vector<ChatLine> stored = StoredHistory("flood");
-    EXPECT_LE(stored.size(), static_cast<std::size_t>(CChatHistory::kMaxLines));
-    EXPECT_GE(stored.size(), static_cast<std::size_t>(CChatHistory::kKeepLines));
-    EXPECT_EQ(stored.back().message, std::string(kMaxPrivateMessageBytes, 'a' + 9999 % 26));
-    // The store's file: a thousand lines of a bounded length, not ten thousand.
+    std::size_t bytes = 0;
+    for (const ChatLine& line : stored)
+        bytes += CChatHistory::FormatLine(line).size();
+    EXPECT_LE(bytes, bounds.partnerBytes);
+    EXPECT_GE(bytes, bounds.keepPartnerBytes - 400);
+    EXPECT_EQ(stored.back().message, std::string(300, 'a' + 9999 % 26));
+    // The store's file: the bound's worth of lines, not ten thousand.
     EXPECT_LT(testsupport::ReadFile(UserStorePath()).size(), 400u * 1024u);
 }
 

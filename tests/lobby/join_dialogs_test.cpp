@@ -36,7 +36,16 @@ using lobbytest::Type;
 
 // ---- The password prompt ----
 
-struct PasswordPrompt : fixtures::DefaultSkinWithFont {};
+struct PasswordPrompt : fixtures::DefaultSkinWithFont {
+    // The prompt shown with `text` in its edit, as the screen has it.
+    static WindowPicture ShownWith(CInputPasswordDlg& prompt, const std::string& text) {
+        EXPECT_TRUE(prompt.Create());
+        prompt.Show(true);
+        prompt.GetEdit().SetText(text);
+        Settle();
+        return prompt.Grab();
+    }
+};
 
 TEST_F(PasswordPrompt, AnswersWithTheTypedTextOnOkAndNothingOnCancel) {
     // "Ab 中1" typed; 中 is A4 A4 in Big5.
@@ -90,11 +99,7 @@ TEST_F(PasswordPrompt, AnswersWithTheTypedTextOnOkAndNothingOnCancel) {
 
 TEST_F(PasswordPrompt, ShowsItsCardTheEditAndBothButtons) {
     CInputPasswordDlg prompt(&main);
-    ASSERT_TRUE(prompt.Create());
-    prompt.Show(true);
-    prompt.GetEdit().SetText("1688");
-    Settle();
-    const WindowPicture picture = prompt.Grab();
+    const WindowPicture picture = ShownWith(prompt, "1688");
     Shoot("password_prompt", picture, prompt.GetWindowRegion());
     const auto skin = SkinPicture("InputPassword", "InputPasswordBmp");
     const auto ok = SkinPicture("InputPassword", "OKBmp");
@@ -106,6 +111,29 @@ TEST_F(PasswordPrompt, ShowsItsCardTheEditAndBothButtons) {
                    BitmapPart("Cancel", SkinPlace("InputPassword", "CancelPosition"), *cancel),
                    LabelPart("password", SkinPlace("InputPassword", "PasswordPosition"),
                              RGB(0xFB, 0xF3, 0xDF), RGB(0x3A, 0x24, 0x10))}});
+}
+
+TEST_F(PasswordPrompt, CentresThePasswordInItsEdit) {
+    CInputPasswordDlg prompt(&main);
+    const WindowPicture picture = ShownWith(prompt, "1688");
+    const CRect place = SkinPlace("InputPassword", "PasswordPosition");
+    // The ink: the columns of the edit holding a pixel far darker than its light background.
+    int first = -1, last = -1;
+    for (int x = place.left; x < place.right; ++x) {
+        for (int y = place.top; y < place.bottom; ++y) {
+            const COLORREF c = picture.At(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x90) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(first, 0) << "no text in the edit";
+    const int leftGap = first - place.left;
+    const int rightGap = place.right - 1 - last;
+    EXPECT_GT(leftGap, place.Width() / 4);
+    EXPECT_NEAR(leftGap, rightGap, 4);
 }
 
 // ---- The waiting box against a game server on 127.0.0.1 ----

@@ -33,15 +33,16 @@ const std::string kTimeOut = "\xB5\xA5\xAB\xDD\xB8\xEA\xAE\xC6\xB9\x4F\xAE\xC9\x
 const std::string kJoinFailed = "\xA9\xEA\xBA\x70\xA1\x41\xA5\x5B\xA4\x4A\xB5\x50\xA7\xBD\xA5"
                                 "\xA2\xB1\xD1";
 
-// Users 11 ann (flags 1), 12 ben (flags 2); table 2 with ann at seat 0, table 3 with the
-// password "abc" and a note, table 4 in play.
+// Users 11 ann (flags 1), 12 ben (flags 2); table 2 with ann at seat 0 and at seat 3 user 99,
+// who is not in the lobby; table 3 with the password "abc" and a note, table 4 in play.
 LobbyInfo Contents() {
     LobbyInfo info;
     info.highest = 40;
     info.users = {{11, 1011, 1, 2, "ann"}, {12, 1012, 2, -1, "ben"}};
     TableEntry two(2);
-    two.players = 1;
+    two.players = 2;
     two.seats[0] = 11;
+    two.seats[3] = 99;
     TableEntry three(3);
     three.text = std::string("abc\x01") + "welcome";
     TableEntry four(4);

@@ -55,6 +55,31 @@ TEST_F(Join, AnOpenTableIsJoinedOnceWhileScrollingKeepsTheJoinPending) {
     EXPECT_EQ(g_TableSettings.idleLimit, 120);
 }
 
+TEST_F(Join, TheHandShowsOverTheSeatsAClickWouldJoin) {
+    struct Case {
+        const char* what;
+        CPoint at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {"ann's seat", SeatOf(2, 0), Qt::ArrowCursor},
+        {"a seat held by a player out of the lobby", SeatOf(2, 3), Qt::ArrowCursor},
+        {"a free seat of an open table", SeatOf(2, 1), Qt::PointingHandCursor},
+        {"a free seat of a table in play", SeatOf(4, 0), Qt::ArrowCursor},
+        {"a seat of a table nobody opened", SeatOf(6, 2), Qt::PointingHandCursor},
+        {"the table picture", PictureOf(2), Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // From a free seat, so that every case is a change of cursor or a check that none came.
+        fixtures::MoveMouse(*lobby, SeatOf(7, 1));
+        Settle();
+        ASSERT_EQ(fixtures::WidgetOf(*lobby)->cursor().shape(), Qt::PointingHandCursor);
+        fixtures::MoveMouse(*lobby, c.at);
+        Settle();
+        EXPECT_EQ(fixtures::WidgetOf(*lobby)->cursor().shape(), c.shape);
+    }
+}
+
 TEST_F(Join, JoinResultsThatRefuseOrStay) {
     struct Case {
         std::uint16_t code;

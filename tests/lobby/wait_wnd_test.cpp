@@ -607,8 +607,23 @@ TEST_F(WaitRoom, SettingsSendOnlyWhatChanged) {
          false,
          {{kTableNoteSetCommand, std::string("pw\x01n2\0\0\0\0", 9)},
           {NET_TABLE_STAKE_SET, std::string("\xF4\x01\0\0\x3C\0\0\0\0\0\0\0", 12)}}},
-        {"a base of 0 is not sent", platform::IDOK, "note", "pw", 0, 60, false, {}},
-        {"a negative Tai is not sent", platform::IDOK, "note", "pw", 300, -5, false, {}},
+        // The server judges a stake the master typed: none is held back.
+        {"a base of 0",
+         platform::IDOK,
+         "note",
+         "pw",
+         0,
+         60,
+         false,
+         {{NET_TABLE_STAKE_SET, std::string("\0\0\0\0\x3C\0\0\0\0\0\0\0", 12)}}},
+        {"a negative Tai",
+         platform::IDOK,
+         "note",
+         "pw",
+         300,
+         -5,
+         false,
+         {{NET_TABLE_STAKE_SET, std::string("\x2C\x01\0\0\xFB\xFF\xFF\xFF\0\0\0\0", 12)}}},
         {"cancelled", platform::IDCANCEL, "x", "y", 1, 2, false, {}},
         {"no longer master", platform::IDOK, "x", "y", 1, 2, true, {}},
     };
@@ -731,13 +746,18 @@ TEST_F(WaitRoom, PlayerMenuByTheSeatClicked) {
     for (const MenuSeen::Item& item : room->menus.back().items)
         EXPECT_NE(item.flags & MF_GRAYED, 0u);
 
-    // The user's own seat: the three greyed, then his picture choices with their checks.
+    // The user's own seat: the three greyed, then his picture choices with their checks. Of
+    // three default animations (types 101 to 103) the upload item is checked for the first
+    // two only.
     struct Own {
         std::uint8_t type;
-        unsigned checked; // the picture item with the check mark
+        unsigned checked; // the picture item with the check mark, 0 for none
     };
+    g_nDefaultAnimCount = 3;
     for (const Own& own : {Own{3, CWaitWnd::kMenuStockIcon}, Own{252, CWaitWnd::kMenuFaceDIY},
-                           Own{253, CWaitWnd::kMenuUpload}, Own{101, CWaitWnd::kMenuUpload}}) {
+                           Own{253, CWaitWnd::kMenuUpload}, Own{254, CWaitWnd::kMenuUpload},
+                           Own{101, CWaitWnd::kMenuUpload}, Own{102, CWaitWnd::kMenuUpload},
+                           Own{103, 0}, Own{100, 0}}) {
         SCOPED_TRACE(int(own.type));
         g_Users[0].m_byIconType = own.type;
         room->answerMenu = [] { return CWaitWnd::kMenuFaceDIY; };

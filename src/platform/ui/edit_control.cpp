@@ -34,6 +34,7 @@ struct EditControl::Data {
     bool frame = false;
     bool wantReturn = false;
     bool contextMenu = true;
+    bool centred = false;
 };
 
 namespace {
@@ -261,6 +262,7 @@ bool EditControl::Create(Window& parent, const CRect& rect, int controlId) {
     if (settings.colours) SetColors(settings.text, settings.background);
     if (settings.font) SetFont(*settings.font);
     SetFrame(settings.frame);
+    SetCentred(settings.centred);
     return true;
 }
 
@@ -366,6 +368,12 @@ void EditControl::SetFont(const Font& font) {
 void EditControl::SetFrame(bool on) {
     data_->frame = on;
     if (EditWidget* widget = WidgetOf(*this)) widget->setFrame(on);
+}
+
+void EditControl::SetCentred(bool on) {
+    data_->centred = on;
+    if (EditWidget* widget = WidgetOf(*this))
+        widget->setAlignment((on ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
 }
 
 void EditControl::SetWantReturn(bool on) {

@@ -55,6 +55,8 @@ public:
     void SetFont(const Font& font);
     // A one-pixel sunken frame around the field (none by default).
     void SetFrame(bool on);
+    // The text centred in the field instead of starting at its left edge.
+    void SetCentred(bool on);
     // Takes Enter itself (reported as EN_RETURN) instead of leaving it to the dialog.
     void SetWantReturn(bool on);
     // The right button's context menu (on by default).
