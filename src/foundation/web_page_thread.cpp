@@ -1,11 +1,14 @@
 #include "foundation/web_page_thread.h"
 
+#include "foundation/browser_table.h"
 #include "platform/core/system.h"
 #include "platform/core/text.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -44,9 +47,9 @@ void CWebPageThread::Stop() {
     FreeQueued();
 }
 
-void CWebPageThread::OpenUrl(const std::string& url, bool /*maximise*/, std::uint8_t /*browser*/) {
+void CWebPageThread::OpenUrl(const std::string& url, bool maximise, std::uint8_t browser) {
     if (url.empty() || url.size() > kMaxUrlLength || !IsWebAddress(url)) return;
-    auto request = std::make_unique<Request>(Request{url});
+    auto request = std::make_unique<Request>(Request{maximise, browser, url});
     queue_.AddTail(reinterpret_cast<std::uintptr_t>(request.release()));
 }
 
@@ -56,13 +59,51 @@ void CWebPageThread::Run() {
     while (!shared.stopping) {
         lock.unlock();
         std::unique_ptr<Request> request(reinterpret_cast<Request*>(queue_.RemoveHead()));
-        if (request) Open(request->url);
+        if (request) Open(*request);
         lock.lock();
         shared.wake.wait_for(lock, kPollInterval, [&shared] { return shared.stopping; });
     }
 }
 
-void CWebPageThread::Open(const std::string& url) {
+void CWebPageThread::SetSearchPath(const std::string& folders) {
+    std::lock_guard<std::mutex> guard(searchLock_);
+    searchPath_ = folders;
+}
+
+std::string CWebPageThread::FindBrowser(std::uint8_t browser) const {
+    std::string folders;
+    {
+        std::lock_guard<std::mutex> guard(searchLock_);
+        if (searchPath_) {
+            folders = *searchPath_;
+        } else if (const char* path = std::getenv("PATH")) {
+            folders = path;
+        }
+    }
+    return ::FindBrowser(browser, folders);
+}
+
+void CWebPageThread::Open(const Request& request) {
+    bool opened = false;
+    const std::string program = request.browser != 0 ? FindBrowser(request.browser) : "";
+    if (program.empty()) {
+        opened = OpenWithOpener(request.url);
+    } else {
+        std::vector<std::string> argv = {program};
+        const std::string maximise = BrowserMaximiseSwitch(request.browser);
+        if (request.maximise && !maximise.empty()) argv.push_back(maximise);
+        argv.push_back(request.url);
+        opened = platform::SpawnProcess(argv) > 0;
+    }
+    {
+        std::lock_guard<std::mutex> guard(shared_->lock);
+        if (opened || shared_->stopping) return;
+    }
+    // One other way, whatever it gives: a browser that fails too is left at that.
+    platform::SpawnProcess({FindBrowser(1), request.url});
+}
+
+bool CWebPageThread::OpenWithOpener(const std::string& url) {
     const std::shared_ptr<Shared> shared = shared_;
     unsigned serial = 0;
     {
@@ -83,10 +124,11 @@ void CWebPageThread::Open(const std::string& url) {
         std::unique_lock<std::mutex> lock(shared->lock);
         shared->wake.wait_for(lock, std::chrono::milliseconds(kOpenerVerdictMs),
                               [&shared] { return shared->stopping || shared->openerEnded; });
-        if (shared->stopping || !shared->openerEnded || shared->openerExitCode == 0) return;
+        // Stopped meanwhile: nothing more is opened.
+        if (shared->stopping) return true;
+        return !shared->openerEnded || shared->openerExitCode == 0;
     }
-    // One other way, whatever it gives: a browser that fails too is left at that.
-    platform::OpenUrlInBrowser(url);
+    return false;
 }
 
 void CWebPageThread::FreeQueued() {

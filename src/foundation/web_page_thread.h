@@ -1,14 +1,16 @@
 // CWebPageThread: opens web pages in the user's browser from a worker thread, so that a slow
 // browser start never holds the interface. Any thread queues addresses with OpenUrl; the
-// worker takes one request from the head of the queue every 100 ms and hands it to the
-// desktop's opener (platform::OpenUrlWithExit). When the opener cannot be started, or ends
-// with a failure within kOpenerVerdictMs, the page goes once to a browser directly
-// (platform::OpenUrlInBrowser); an opener still running then counts as a success, since it
-// may stay for the browser's lifetime.
+// worker takes one request from the head of the queue every 100 ms and opens it: with browser
+// choice 0, or a choice whose browser is not found (browser_table.h), through the desktop's
+// opener (platform::OpenUrlWithExit); otherwise by starting that browser with the address,
+// after the switch that maximises it when asked and the browser has one. When the opener
+// cannot be started or ends with a failure within kOpenerVerdictMs, or the browser cannot be
+// started, the page goes once to the desktop's own web browser (choice 1); an opener still
+// running then counts as a success, since it may stay for the browser's lifetime.
 //
 // Only http:// and https:// addresses of at most kMaxUrlLength bytes are opened; anything
 // else is dropped when it is queued, so no other scheme and no option-like text ever reaches
-// the opener.
+// the opener or a browser.
 #pragma once
 
 #include "foundation/locked_list.h"
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -43,14 +46,21 @@ public:
     // opener, which is left running. Requests still queued are freed unopened.
     void Stop();
 
-    // Queues the address and returns at once. Empty, over-long and non-web addresses are
-    // ignored. The desktop's opener decides the browser and its window, so the maximise
-    // flag and the browser choice (0, the default browser, from every caller) have no
-    // effect.
+    // Queues the address and returns at once, to be opened with the browser choice (see
+    // browser_table.h), maximised when asked and the browser can be. Empty, over-long and
+    // non-web addresses are ignored.
     void OpenUrl(const std::string& url, bool maximise, std::uint8_t browser);
+
+    // The folders browsers are looked for in; $PATH as it is at each look-up unless set.
+    void SetSearchPath(const std::string& folders);
+
+    // The program of a browser choice, or "" (see browser_table.h).
+    std::string FindBrowser(std::uint8_t browser) const;
 
 private:
     struct Request {
+        bool maximise = false;
+        std::uint8_t browser = 0;
         std::string url;
     };
 
@@ -66,9 +76,13 @@ private:
     };
 
     void Run();
-    void Open(const std::string& url);
+    void Open(const Request& request);
+    // Hands the address to the desktop's opener; false when it could not start or failed.
+    bool OpenWithOpener(const std::string& url);
     void FreeQueued();
 
+    mutable std::mutex searchLock_;
+    std::optional<std::string> searchPath_;
     CLockedList queue_;
     std::thread worker_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

@@ -19,6 +19,7 @@
 #include "skin/route_url.h"
 #include "skin/shell_services.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -72,9 +73,10 @@ constexpr std::uint32_t kBuyTimeOfferLength = 33;
 constexpr std::uint32_t kMarqueeNoticeLength = 25;
 constexpr std::uint32_t kNoticeLength = 14;
 
-// The largest server message box; a larger size asked for is cut to it.
-constexpr int kMaxServerBoxWidth = 1024;
-constexpr int kMaxServerBoxHeight = 768;
+// The sizes a server message box is held between; a size asked for outside is brought to
+// them, the smallest as the notices' so a box always has room for its button and a line.
+constexpr int kMinServerBoxWidth = 160, kMaxServerBoxWidth = 1024;
+constexpr int kMinServerBoxHeight = 120, kMaxServerBoxHeight = 768;
 
 bool LongEnough(const Packet& packet, std::uint32_t length) {
     if (packet.Length() >= length) return true;
@@ -347,14 +349,13 @@ void CQinvar16Dlg::ShowServerMessageBox() {
     box->m_strMessage = request.message;
     box->m_nAutoClose = request.autoClose;
     box->SetNotify(Handle(), WM_APP_DIALOG_CLOSED);
+    // The box lays its skin and buttons out for the size itself; moving it afterwards would
+    // leave them where the skin's own size put them.
+    if (request.width > 0 && request.height > 0)
+        box->SetDefaultSize(
+            CSize(std::clamp<int>(request.width, kMinServerBoxWidth, kMaxServerBoxWidth),
+                  std::clamp<int>(request.height, kMinServerBoxHeight, kMaxServerBoxHeight)));
     if (!box->Create()) return;
-    if (request.width > 0 && request.height > 0) {
-        const CRect place = box->GetWindowRect();
-        box->Move(CRect(place.left, place.top,
-                        place.left + std::min(request.width, kMaxServerBoxWidth),
-                        place.top + std::min(request.height, kMaxServerBoxHeight)));
-        box->CenterWindow(this);
-    }
     box->Show(true);
     m_pServerMessageBox = std::move(box);
 }

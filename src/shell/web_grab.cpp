@@ -73,6 +73,12 @@ bool CWebGrab::GetFile(const std::string& url, std::string& data, std::uint32_t&
     request.url = url;
     request.maxBytes = maxBytes_;
     request.timeLimitMs = timeLimitMs_;
+    // An error page is still the page the server gave: the owner decides what it is worth.
+    request.failOnErrorStatus = false;
+    if (request.connectTimeoutMs != 0) {
+        request.connectRetries = 1;
+        request.connectBackoffMs = connectBackoffMs_;
+    }
     const Clock::time_point start = Clock::now();
     std::size_t total = 0;
     const platform::HttpGetResult result =

@@ -2,7 +2,9 @@
 // its end to a window. After each block read it posts (-4, rate in KB/s) and (bytes so far,
 // lParam); the fetch ends with exactly one of (-3, lParam) failed, (-2, lParam) cancelled or
 // (-1, lParam) done. A fetch that goes past the byte limit or the time limit fails, so a
-// banner that never ends cannot eat the memory nor hold its worker.
+// banner that never ends cannot eat the memory nor hold its worker. An answer with an error
+// status is read like any other page and ends done; a connect that fails is tried once more
+// after a pause when the session has a connect time-out.
 #pragma once
 
 #include "net/notify_post.h"
@@ -30,6 +32,8 @@ public:
     // A fetch fails after this long, however its bytes come: a banner or an update note that
     // has not arrived in two minutes is not worth a worker.
     static constexpr unsigned kDefaultTimeLimitMs = 2 * 60 * 1000;
+    // The pause before the second connect of a session with a connect time-out.
+    static constexpr unsigned kConnectBackoffMs = 1000;
 
     CWebGrab();
     ~CWebGrab();
@@ -46,6 +50,8 @@ public:
     void SetByteLimit(std::size_t maxBytes) { maxBytes_ = maxBytes; }
     // The longest a fetch may take, in ms; 0: no limit.
     void SetTimeLimit(unsigned timeLimitMs) { timeLimitMs_ = timeLimitMs; }
+    // The pause before a connect is tried again, in ms.
+    void SetConnectBackoff(unsigned backoffMs) { connectBackoffMs_ = backoffMs; }
 
     // Fetches the address into data and length, posting as described above. `cancel`, when
     // given, is read after each block; `dataLock`, when given, is held while data and length
@@ -74,4 +80,5 @@ private:
     std::intptr_t lParam_ = 0;
     std::size_t maxBytes_ = kDefaultMaxBytes;
     unsigned timeLimitMs_ = kDefaultTimeLimitMs;
+    unsigned connectBackoffMs_ = kConnectBackoffMs;
 };

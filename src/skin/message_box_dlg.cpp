@@ -2,10 +2,12 @@
 
 #include "foundation/ini_file.h"
 #include "foundation/text_utils.h"
+#include "media/picture_loader.h"
 #include "skin/dialog_placeholder.h"
 #include "skin/html_message_format.h"
 #include "skin/message_font.h"
 #include "skin/shell_services.h"
+#include "skin/skin_bitmap_fit.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_values.h"
 
@@ -53,8 +55,26 @@ bool CMessageBoxDlg::OnInitDialog() {
     return true;
 }
 
+bool CMessageBoxDlg::LoadBoxSkin(const std::string& file) {
+    CImage picture;
+    if (file.empty() || !LoadPictureFile(file, picture)) return false;
+    m_skinSize = CSize(picture.GetWidth(), picture.GetHeight());
+    if (m_sizeDefault.cx <= 0 || m_sizeDefault.cy <= 0)
+        return SetSkinBitmapHandle(&picture, CLR_SKIN_KEY, true);
+    CImage fitted;
+    return FitSkinBitmap(picture, m_sizeDefault.cx, m_sizeDefault.cy, fitted) &&
+           SetSkinBitmapHandle(&fitted, CLR_SKIN_KEY, true);
+}
+
+CRect CMessageBoxDlg::SkinPlace(const char* key, bool keepSize) const {
+    const CRect place = g_SkinIni.GetRect(kSection, key, CRect());
+    if (place.IsRectEmpty() || m_skinSize.cx <= 0 || m_sizeDefault.cx <= 0 || m_sizeDefault.cy <= 0)
+        return place;
+    return FitSkinPlace(place, m_skinSize, m_sizeDefault, keepSize);
+}
+
 bool CMessageBoxDlg::SkinButton(CSkinButton& button, const char* positionKey, const char* name) {
-    const CRect place = g_SkinIni.GetRect(kSection, positionKey, CRect());
+    const CRect place = SkinPlace(positionKey, true);
     // No place: the button stays hidden, which is no failure.
     if (place.IsRectEmpty()) return true;
     button.Move(place);
@@ -71,7 +91,14 @@ std::uint32_t CMessageBoxDlg::CreateControls() {
     std::uint32_t mask = 0;
     const bool two = m_nStyle & kTwoButtons;
     const std::string skin = g_SkinIni.GetString(kSection, two ? "MessageBox2" : "MessageBox1", "");
-    if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
+    if (skin.empty() || !LoadBoxSkin(g_Pack.GetFile(skin))) {
+        mask |= kFailSkin;
+        // Without its skin the box still takes the size it was given.
+        if (m_sizeDefault.cx > 0 && m_sizeDefault.cy > 0) {
+            const CRect at = GetWindowRect();
+            Move(CRect(at.left, at.top, at.left + m_sizeDefault.cx, at.top + m_sizeDefault.cy));
+        }
+    }
 
     if (two) {
         if (!SkinButton(m_btnOK, "LeftPosition", "OK")) mask |= kFailPairOk;
@@ -82,7 +109,7 @@ std::uint32_t CMessageBoxDlg::CreateControls() {
         if (!SkinButton(m_btnCancel, "RightPosition", "Cancel")) mask |= kFailSingleCancel;
     }
 
-    const CRect titlePlace = g_SkinIni.GetRect(kSection, "TitlePosition", CRect());
+    const CRect titlePlace = SkinPlace("TitlePosition", false);
     if (!titlePlace.IsRectEmpty()) {
         m_stcTitle.SetTextFont(DefaultFont());
         m_stcTitle.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
@@ -95,7 +122,7 @@ std::uint32_t CMessageBoxDlg::CreateControls() {
         m_stcTitle.Show(true);
     }
 
-    const CRect bodyPlace = g_SkinIni.GetRect(kSection, "MessagePosition", CRect());
+    const CRect bodyPlace = SkinPlace("MessagePosition", false);
     if (!bodyPlace.IsRectEmpty()) {
         if (m_nStyle & (kHtmlBody | kWebBody)) {
             if (m_htmlMessage.CreateFromStatic(kBodyId, *this)) {

@@ -54,6 +54,11 @@ public:
     // Seconds until the box closes itself as if cancelled; 0 for never.
     int m_nAutoClose = 0;
 
+    // Set before the window is made: the box takes this client size instead of its skin's,
+    // the skin fitted to it and every control kept against its nearest edges, so a button
+    // stays whole and inside however small the box. No effect for a non-positive size.
+    void SetDefaultSize(CSize size) { m_sizeDefault = size; }
+
     void SetNotify(platform::Hwnd window, std::uint32_t message);
     // Replaces the message of a box already shown and shows it again.
     void SetMessage(const std::string& message);
@@ -76,6 +81,9 @@ protected:
 
 private:
     std::uint32_t CreateControls();
+    bool LoadBoxSkin(const std::string& file);
+    // A rectangle of the skin description as it falls on the box's skin.
+    CRect SkinPlace(const char* key, bool keepSize) const;
     bool SkinButton(CSkinButton& button, const char* positionKey, const char* name);
     void ShowBody();
     void End(std::intptr_t result, int modalCode);
@@ -88,6 +96,8 @@ private:
     CStaticEx m_stcMessage;
     platform::Window m_bodyPlaceholder;
     unsigned m_nStyle;
+    CSize m_sizeDefault;
+    CSize m_skinSize; // the size the skin was drawn for, 0 by 0 without a skin
     DialogNotify m_notify;
     std::uint32_t m_failures = 0;
 };

@@ -37,6 +37,7 @@ bool WaitFor(const std::function<bool()>& condition) {
 struct Call {
     int pid;
     std::vector<std::string> argv;
+    std::string program;
 };
 
 // Installs a stub opener that records its arguments (NUL-separated) in <folder>/call.<pid>
@@ -45,23 +46,36 @@ struct Call {
 // variable given: the desktop's opener, or the browser ("BROWSER") the launcher falls back on.
 class StubOpener {
 public:
+    // An empty variable names no stub: a folder for AddProgram alone.
     explicit StubOpener(const std::string& after = "",
                         const std::string& variable = "QINVAR_URL_OPENER")
         : variable_(variable) {
-        const std::string path = dir_.File("opener.sh");
-        WriteFile(path, "#!/bin/sh\n"
-                        "started=$(date +%s%N)\n"
-                        "dir='" +
+        if (variable_.empty()) return;
+        setenv(variable_.c_str(), AddProgram("opener.sh", after).c_str(), 1);
+    }
+    ~StubOpener() {
+        if (!variable_.empty()) unsetenv(variable_.c_str());
+    }
+
+    // Another recording stub in the folder, under `name` (which each call records as its
+    // program); its first line names the interpreter. Returns its path.
+    std::string AddProgram(const std::string& name, const std::string& after = "",
+                           const std::string& interpreter = "/bin/sh") {
+        const std::string path = dir_.File(name);
+        WriteFile(path, "#!" + interpreter +
+                            "\n"
+                            "started=$(date +%s%N)\n"
+                            "dir='" +
                             dir_.Path() +
                             "'\n"
                             "out=\"${dir}call.$$\"\n"
                             "echo \"$started\" > \"${dir}time.$$\"\n"
+                            "basename \"$0\" > \"${dir}program.$$\"\n"
                             "printf '%s\\0' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n" +
                             after + "\n");
         chmod(path.c_str(), 0755);
-        setenv(variable_.c_str(), path.c_str(), 1);
+        return path;
     }
-    ~StubOpener() { unsetenv(variable_.c_str()); }
 
     // When each recorded call started, in ms, in the order of Calls().
     std::vector<double> StartTimes() const {
@@ -82,7 +96,9 @@ public:
             const std::string name = entry->d_name;
             if (name.rfind("call.", 0) != 0 || name.find(".tmp") != std::string::npos) continue;
             const std::string bytes = ReadFile(dir_.File(name));
-            Call call{std::atoi(name.c_str() + 5), {}};
+            Call call{std::atoi(name.c_str() + 5), {}, {}};
+            call.program = ReadFile(dir_.File("program." + name.substr(5)));
+            if (!call.program.empty() && call.program.back() == '\n') call.program.pop_back();
             for (std::size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos;
                  start = end + 1)
                 call.argv.push_back(bytes.substr(start, end - start));
@@ -129,7 +145,7 @@ TEST(WebPageThread, OpensWebAddressesInOrderAndDropsTheRest) {
     for (const char* url : dropped)
         launcher.OpenUrl(url, false, 0);
     launcher.OpenUrl(longest + "a", false, 0);
-    launcher.OpenUrl("HTTPS://Two.Example/Path", true, 3);
+    launcher.OpenUrl("HTTPS://Two.Example/Path", true, 0);
     launcher.OpenUrl(longest, false, 0);
     launcher.OpenUrl("http://three.example/a b?q='x';$(id)&r=\"y\"", false, 0);
     ASSERT_TRUE(launcher.Start(platform::Hwnd{}, 0));
@@ -270,4 +286,64 @@ TEST(WebPageThread, StopDoesNotWaitForAnOpenerThatHasNotAnswered) {
     WriteFile(held.Dir().File("release"), "");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(browser.Calls().empty());
+}
+
+// Each request opens with its browser choice: choice 0, a choice whose browser is not on the
+// search path and any choice past the table go to the desktop's opener; a browser found starts
+// with the address alone, after its maximise switch when asked and it has one; a browser that
+// cannot start hands the page to the desktop's own browser.
+TEST(WebPageThread, EachBrowserChoiceStartsItsBrowserOrTheOpener) {
+    unsetenv("BROWSER");
+    StubOpener opener;
+    StubOpener browsers("", "");
+    browsers.AddProgram("google-chrome");
+    browsers.AddProgram("firefox");
+    browsers.AddProgram("x-www-browser");
+    browsers.AddProgram("opera", "", "/nonexistent/interpreter"); // found, but cannot start
+    CWebPageThread launcher;
+    launcher.SetSearchPath(browsers.Dir().Path());
+
+    const struct {
+        bool maximise;
+        std::uint8_t browser;
+        const char* program;             // the stub that gets the address, null for the opener
+        std::vector<std::string> before; // arguments before the address
+    } cases[] = {
+        {false, 0, nullptr, {}},
+        {true, 0, nullptr, {}},
+        {true, 2, "google-chrome", {"--start-maximized"}},
+        {false, 2, "google-chrome", {}},
+        {true, 3, "firefox", {}},
+        {true, 4, "x-www-browser", {}},
+        {true, 1, "x-www-browser", {}},
+        {false, 9, nullptr, {}},
+        {true, 255, nullptr, {}},
+    };
+    std::vector<std::string> openerUrls;
+    std::vector<std::vector<std::string>> browserCalls;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string url = "http://example.com/" + std::to_string(i);
+        launcher.OpenUrl(url, cases[i].maximise, cases[i].browser);
+        if (!cases[i].program) {
+            openerUrls.push_back(url);
+            continue;
+        }
+        std::vector<std::string> call = {cases[i].program};
+        call.insert(call.end(), cases[i].before.begin(), cases[i].before.end());
+        call.push_back(url);
+        browserCalls.push_back(call);
+    }
+    ASSERT_TRUE(launcher.Start(platform::Hwnd{}, 0));
+    ASSERT_TRUE(WaitFor([&] {
+        return opener.Calls().size() >= openerUrls.size() &&
+               browsers.Calls().size() >= browserCalls.size();
+    }));
+    EXPECT_EQ(opener.Urls(), openerUrls);
+    std::vector<std::vector<std::string>> seen;
+    for (const Call& call : browsers.Calls()) {
+        std::vector<std::string> line = {call.program};
+        line.insert(line.end(), call.argv.begin(), call.argv.end());
+        seen.push_back(line);
+    }
+    EXPECT_EQ(seen, browserCalls);
 }

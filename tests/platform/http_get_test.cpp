@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <future>
 #include <string>
@@ -223,4 +228,130 @@ TEST(HttpGet, ATrickleThatNeverStallsFailsAtTheTimeLimit) {
     EXPECT_EQ(fetched.result.outcome, HttpGetOutcome::kFailed);
     EXPECT_FALSE(fetched.body.empty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+TEST(HttpGet, ErrorPagesAreReadWhenTheCallerAsks) {
+    HttpPeer peer({Reply(404, "<html>not here</html>"), Reply(503, "")});
+    const struct {
+        const char* name;
+        std::string path;
+        long status;
+        std::string body;
+    } cases[] = {{"not found", "/missing.gif", 404, "<html>not here</html>"},
+                 {"busy, empty", "/busy", 503, ""}};
+    for (const auto& c : cases) {
+        HttpGet get;
+        HttpGetRequest request;
+        request.url = peer.Url(c.path);
+        request.failOnErrorStatus = false;
+        const Fetched fetched = Fetch(get, request);
+        EXPECT_EQ(fetched.result.outcome, HttpGetOutcome::kCompleted) << c.name;
+        EXPECT_EQ(fetched.result.status, c.status) << c.name;
+        EXPECT_EQ(fetched.body, c.body) << c.name;
+    }
+}
+
+namespace {
+
+// A loopback port that refuses connections until Listen, then answers one request with "hello".
+class LateServer {
+public:
+    LateServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            ADD_FAILURE() << "no loopback port";
+        port_ = ntohs(address.sin_port);
+    }
+    ~LateServer() {
+        if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+        if (answering_.joinable()) answering_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/late"; }
+    void Listen() {
+        ASSERT_EQ(::listen(fd_, 1), 0);
+        answering_ = std::thread([this] {
+            const int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0) return;
+            std::string head;
+            char byte;
+            while (head.find("\r\n\r\n") == std::string::npos && ::read(client, &byte, 1) == 1)
+                head += byte;
+            const std::string answer =
+                "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
+            (void)!::write(client, answer.data(), answer.size());
+            ::close(client);
+        });
+    }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread answering_;
+};
+
+} // namespace
+
+TEST(HttpGet, AFailedConnectIsTriedAgainAfterTheBackoff) {
+    constexpr unsigned kBackoffMs = 200;
+    const struct {
+        const char* name;
+        unsigned retries;
+        bool listenDuringBackoff;
+        unsigned timeLimitMs;
+        bool otherScheme;
+        int backoffs;
+        HttpGetOutcome outcome;
+    } cases[] = {
+        {"second connect answered", 1, true, 0, false, 1, HttpGetOutcome::kCompleted},
+        {"no retry asked", 0, true, 0, false, 0, HttpGetOutcome::kFailed},
+        {"refused twice", 1, false, 0, false, 1, HttpGetOutcome::kFailed},
+        {"no time left for the pause", 1, true, kBackoffMs / 2, false, 0, HttpGetOutcome::kFailed},
+        {"not a connect failure", 1, true, 0, true, 0, HttpGetOutcome::kFailed},
+    };
+    for (const auto& c : cases) {
+        LateServer server;
+        HttpGet get;
+        HttpGetRequest request;
+        request.url = c.otherScheme ? "file:///etc/hostname" : server.Url();
+        request.connectTimeoutMs = 5000;
+        request.timeLimitMs = c.timeLimitMs;
+        request.connectRetries = c.retries;
+        request.connectBackoffMs = kBackoffMs;
+        int backoffs = 0;
+        request.onConnectBackoff = [&] {
+            ++backoffs;
+            if (c.listenDuringBackoff) server.Listen();
+        };
+        const auto start = std::chrono::steady_clock::now();
+        const Fetched fetched = Fetch(get, request);
+        const auto spent = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(fetched.result.outcome, c.outcome) << c.name << ": " << fetched.result.error;
+        EXPECT_EQ(backoffs, c.backoffs) << c.name;
+        if (c.backoffs > 0) {
+            EXPECT_GE(spent, std::chrono::milliseconds(kBackoffMs)) << c.name;
+        }
+        EXPECT_EQ(fetched.body, c.outcome == HttpGetOutcome::kCompleted ? "hello" : "") << c.name;
+    }
+}
+
+TEST(HttpGet, CancelEndsTheBackoffAtOnce) {
+    LateServer server;
+    HttpGet get;
+    HttpGetRequest request;
+    request.url = server.Url();
+    request.connectRetries = 1;
+    request.connectBackoffMs = 60000;
+    std::promise<void> pausing;
+    request.onConnectBackoff = [&] { pausing.set_value(); };
+    auto running = std::async(std::launch::async, [&] { return Fetch(get, request); });
+    ASSERT_EQ(pausing.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    get.Cancel();
+    ASSERT_EQ(running.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(running.get().result.outcome, HttpGetOutcome::kCancelled);
 }

@@ -279,6 +279,39 @@ TEST_F(Dispatch, ServerMessageBoxSplitsItsTitleAndASecondReplacesTheFirst) {
     EXPECT_EQ(dlg->ServerMessageBox(), nullptr);
 }
 
+TEST_F(Dispatch, ServerMessageBoxTakesItsSizeWithinTheBoxLimits) {
+    Show(kScreenWelcome);
+    const struct {
+        int width, height;
+        CSize client; // 0 by 0: the box's own size
+    } cases[] = {
+        {120, 60, {160, 120}}, {400, 300, {400, 300}}, {5000, 5000, {1024, 768}},
+        {0, 250, {0, 0}},      {250, 0, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "Sized\x01<b>body</b>";
+        Post(1512, static_cast<std::uint32_t>(14 + text.size() + 1), [&](unsigned char* b) {
+            b[9] = 0;
+            b[10] = static_cast<unsigned char>(c.width);
+            b[11] = static_cast<unsigned char>(c.width >> 8);
+            b[12] = static_cast<unsigned char>(c.height);
+            b[13] = static_cast<unsigned char>(c.height >> 8);
+            std::memcpy(b + 14, text.data(), text.size());
+        });
+        Drain();
+        CMessageBoxDlg* box = dlg->ServerMessageBox();
+        ASSERT_NE(box, nullptr) << c.width << "x" << c.height;
+        const CRect client = box->GetClientRect();
+        if (c.client.cx > 0) {
+            EXPECT_EQ(client, CRect(0, 0, c.client.cx, c.client.cy)) << c.width << "x" << c.height;
+        } else {
+            EXPECT_NE(client.Width(), c.width) << c.width << "x" << c.height;
+            EXPECT_NE(client.Height(), c.height) << c.width << "x" << c.height;
+        }
+        dlg->CloseServerMessageBox();
+    }
+}
+
 } // namespace
 
 namespace {

@@ -317,8 +317,11 @@ TEST_F(ServerInfoDialog, BannersThatNeverEndOrAreHugeAreCutAndTheNextIsStillFetc
                                                    InfoRecord({base + "fine.gif", "", ""})}));
     ASSERT_TRUE(PumpUntil([&] { return FileExists(BannerFilePath(program.Path(), 4)); }));
     EXPECT_EQ(web.Requests().size(), 4u);
-    for (std::uint32_t n : {1u, 2u, 3u})
+    for (std::uint32_t n : {1u, 2u})
         EXPECT_FALSE(FileExists(BannerFilePath(program.Path(), n))) << n;
+    // An error page is what the server gave for the banner: kept like any download, and left
+    // out of the rotation by its picture not loading.
+    EXPECT_EQ(ReadFile(BannerFilePath(program.Path(), 3)), "not here");
     // The session goes on: a later block is handled.
     dialog->ProcessServerInfo(InfoElement("marq", {"Later"}));
     EXPECT_EQ(marquee.GetSegmentCount(), 2);

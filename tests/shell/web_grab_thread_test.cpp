@@ -88,14 +88,18 @@ bool Start(CWebGrabThread& jobs, Window& window, std::uint32_t key, const std::s
 TEST(WebGrabThread, CompletedFetchesPostProgressThenDoneAndKeepTheData) {
     const std::string body = PatternBytes(20 * 1024);
     HttpPeer peer({Reply(200, ""), Reply(200, body),
-                   Reply(302, "moved", "Location: /banner2.gif\r\n"), Reply(200, "GIF89a")});
+                   Reply(302, "moved", "Location: /banner2.gif\r\n"), Reply(200, "GIF89a"),
+                   Reply(404, "<html>Not Found</html>"), Reply(503, "")});
     const struct {
         const char* name;
         std::string path;
         std::string data;
     } cases[] = {{"empty", "/empty", ""},
                  {"twenty kilobytes", "/banner1.gif", body},
-                 {"redirected", "/old.gif", "GIF89a"}};
+                 {"redirected", "/old.gif", "GIF89a"},
+                 // An error status is a page like any other: its body is the data.
+                 {"not found", "/missing.gif", "<html>Not Found</html>"},
+                 {"busy, empty", "/busy.gif", ""}};
     CWebGrabThread jobs;
     for (const auto& c : cases) {
         Window window;
@@ -119,15 +123,12 @@ TEST(WebGrabThread, CompletedFetchesPostProgressThenDoneAndKeepTheData) {
 
 TEST(WebGrabThread, FailedFetchesPostOnlyFailure) {
     testsupport::RefusingPort refusing;
-    HttpPeer peer({Reply(404, "<html>Not Found</html>"), Reply(503, "busy"),
-                   Reply(200, std::string(1001, 'x'))});
+    HttpPeer peer({Reply(200, std::string(1001, 'x'))});
     const struct {
         std::string url;
         std::size_t maxBytes;
     } cases[] = {
         {"http://127.0.0.1:" + std::to_string(refusing.Port()) + "/banner.gif", 0},
-        {peer.Url("/missing.gif"), 0},
-        {peer.Url("/busy.gif"), 0},
         {peer.Url("/announced-too-long.gif"), 1000},
         {"file:///etc/hostname", 0},
     };
@@ -288,4 +289,31 @@ TEST(WebGrabThread, ABannerThatTricklesEndsAtItsTimeLimitWhileTheClockGoesOn) {
     }
     // The main thread was never held by the download: not while it ran, not when it ended.
     EXPECT_LT(clock.longest, std::chrono::milliseconds(500));
+}
+
+// A session with a connect time-out tries a refused connect once more after its pause; one
+// without a time-out gives up at once. Either way the window hears only the failure.
+TEST(WebGrab, ARefusedConnectIsTriedOnceMoreAfterThePauseWhenTheSessionHasATimeout) {
+    constexpr unsigned kBackoffMs = 300;
+    testsupport::RefusingPort refusing;
+    const std::string url = "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/b.gif";
+    for (const unsigned timeoutMs : {5000u, 0u}) {
+        Window window;
+        CWebGrab grab;
+        grab.SetConnectBackoff(kBackoffMs);
+        ASSERT_TRUE(
+            grab.Open(kAgent, timeoutMs, "", 0, window.Handle(), WM_APP_DOWNLOAD_DONE, kKey));
+        std::string data;
+        std::uint32_t length = 0;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(grab.GetFile(url, data, length, nullptr));
+        const auto spent = std::chrono::steady_clock::now() - start;
+        if (timeoutMs != 0) {
+            EXPECT_GE(spent, std::chrono::milliseconds(kBackoffMs));
+        } else {
+            EXPECT_LT(spent, std::chrono::milliseconds(kBackoffMs));
+        }
+        PumpFor(50);
+        EXPECT_EQ(window.Posts(), (std::vector<Post>{{-3, kKey}})) << timeoutMs;
+    }
 }

@@ -90,6 +90,79 @@ TEST_F(MessageBox, OneButtonTextBoxShowsEverythingWhereTheSkinPlacesIt) {
 
 // A message wider than the body wraps onto more lines inside it instead of running past its
 // edges; the text is drawn at the skin's message size, above the interface's 12 pixels.
+// A box given its own size shows its skin fitted to that size: the key colour still cuts the
+// corners, the title, body and buttons follow the nearest edges, and every button is whole,
+// drawn and answers a click, also in a box smaller than its skin.
+TEST_F(MessageBox, ADefaultSizeFitsTheSkinAndItsButtonsToTheBox) {
+    const struct {
+        unsigned style;
+        CSize size;
+    } cases[] = {
+        {CMessageBoxDlg::kOkOnly, {120, 60}},      {CMessageBoxDlg::kOkOnly, {160, 120}},
+        {CMessageBoxDlg::kOkOnly, {520, 330}},     {CMessageBoxDlg::kTwoButtons, {300, 120}},
+        {CMessageBoxDlg::kTwoButtons, {600, 400}},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.style) + " at " + std::to_string(c.size.cx) +
+                                 "x" + std::to_string(c.size.cy);
+        auto box = std::make_unique<CMessageBoxDlg>(c.style, &main);
+        box->m_strMessage = kQuestion;
+        box->SetNotify(main.Handle(), kNotify);
+        box->SetDefaultSize(c.size);
+        ASSERT_TRUE(box->Create()) << name;
+        box->Show(true);
+        Settle();
+        EXPECT_EQ(box->GetFailureMask(), 0u) << name;
+        const CRect client(0, 0, c.size.cx, c.size.cy);
+        EXPECT_EQ(box->GetClientRect(), client) << name;
+        EXPECT_FALSE(box->GetWindowRegion().Contains(0, 0)) << name;
+        EXPECT_FALSE(box->GetWindowRegion().Contains(c.size.cx - 1, c.size.cy - 1)) << name;
+        EXPECT_TRUE(box->GetWindowRegion().Contains(c.size.cx / 2, c.size.cy / 2)) << name;
+        const CRect title = box->GetTitleLabel().GetWindowRect();
+        EXPECT_EQ(box->ScreenToClient(CPoint(title.left, title.top)),
+                  CPoint(SkinRect("TitlePosition").left, SkinRect("TitlePosition").top))
+            << name;
+
+        // Each click ends a box, so each button is read from the box made for it.
+        struct Used {
+            const char* bitmap;
+            int result;
+        };
+        std::vector<Used> used = {{"btn_ok.bmp", 1}};
+        if (c.style & CMessageBoxDlg::kTwoButtons) used.push_back({"btn_cancel.bmp", 2});
+        CRect previous;
+        for (const Used& u : used) {
+            CSkinButton& button = u.result == 1 ? box->GetOkButton() : box->GetCancelButton();
+            ASSERT_TRUE(button.IsVisible()) << name;
+            const CRect screen = button.GetWindowRect();
+            const CPoint topLeft = box->ScreenToClient(CPoint(screen.left, screen.top));
+            const CRect place(topLeft.x, topLeft.y, topLeft.x + screen.Width(),
+                              topLeft.y + screen.Height());
+            EXPECT_EQ(place.Width(), SkinRect("RightPosition").Width()) << name;
+            EXPECT_TRUE(place.left >= 0 && place.top >= 0 && place.right <= client.right &&
+                        place.bottom <= client.bottom)
+                << name << ": the button reaches out of the box";
+            EXPECT_TRUE(previous.IsRectEmpty() || place.left >= previous.right)
+                << name << ": the buttons overlap";
+            previous = place;
+            ExpectButtonAt(box->Grab(), u.bitmap, place);
+            const CPoint centre((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+            EXPECT_TRUE(box->GetWindowRegion().Contains(centre.x, centre.y)) << name;
+            main.seen.clear();
+            fixtures::Press(*box, centre);
+            fixtures::Release(*box, centre);
+            ASSERT_TRUE(PumpUntil([&] { return main.Count(kNotify) > 0; })) << name;
+            EXPECT_EQ(main.Count(kNotify, CMessageBoxDlg::kTemplateId, u.result), 1) << name;
+            box = std::make_unique<CMessageBoxDlg>(c.style, &main);
+            box->SetNotify(main.Handle(), kNotify);
+            box->SetDefaultSize(c.size);
+            ASSERT_TRUE(box->Create()) << name;
+            box->Show(true);
+            Settle();
+        }
+    }
+}
+
 TEST_F(MessageBox, LongMessageWrapsInsideTheBodyAtTheMessageSize) {
     const COLORREF bodyBack = g_SkinIni.GetColor("MessageBox", "MessageBackColor", 0);
     const CRect body = SkinRect("MessagePosition");

@@ -23,10 +23,12 @@
 #include <netpacket/packet.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -207,6 +209,24 @@ int SpawnProcessWithExit(const std::vector<std::string>& argv, ProcessExitHandle
     return pid;
 }
 
+std::string FindProgram(const std::string& name, const std::string& searchPath) {
+    const auto runnable = [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+               ::access(path.c_str(), X_OK) == 0;
+    };
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) return runnable(name) ? name : std::string();
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(searchPath.find(':', start), searchPath.size());
+        const std::string folder = searchPath.substr(start, end - start);
+        const std::string path = (folder.empty() ? std::string(".") : folder) + "/" + name;
+        if (runnable(path)) return path;
+        if (end == searchPath.size()) return {};
+        start = end + 1;
+    }
+}
+
 bool OpenUrl(const std::string& url) {
     return OpenUrlWithExit(url, {});
 }
@@ -217,17 +237,6 @@ bool OpenUrlWithExit(const std::string& url, ProcessExitHandler onExit) {
     const char* opener = std::getenv("QINVAR_URL_OPENER");
     return SpawnProcessWithExit({opener && *opener ? opener : "xdg-open", url}, std::move(onExit)) >
            0;
-}
-
-bool OpenUrlInBrowser(const std::string& url) {
-    if (url.empty() || url[0] == '-') return false;
-    // $BROWSER is a ':'-separated list; an entry with "%s" is a shell command line, which is
-    // never run, so only a plain program name is taken from it.
-    std::string browser;
-    if (const char* list = std::getenv("BROWSER")) browser = list;
-    browser = browser.substr(0, browser.find(':'));
-    if (browser.empty() || browser.find('%') != std::string::npos) browser = "x-www-browser";
-    return SpawnProcess({browser, url}) > 0;
 }
 
 bool GetMemoryStatus(std::uint64_t& total, std::uint64_t& available) {

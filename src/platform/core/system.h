@@ -59,6 +59,11 @@ using ProcessExitHandler = std::function<void(int exitCode)>;
 // started).
 int SpawnProcessWithExit(const std::vector<std::string>& argv, ProcessExitHandler onExit);
 
+// The path of a program: a name holding a '/' is taken as the path itself, any other is looked
+// for in the ':'-separated folders of searchPath in order (an empty folder is the current one).
+// Only a regular file this user may run counts; "" when there is none.
+std::string FindProgram(const std::string& name, const std::string& searchPath);
+
 // Hands a web address to the desktop's opener ("xdg-open", or the program named by the
 // environment variable QINVAR_URL_OPENER) as its single argument; does not wait for it.
 // False when the opener could not be started.
@@ -66,10 +71,6 @@ bool OpenUrl(const std::string& url);
 // OpenUrl, and onExit is called with the opener's exit code once it has ended: the opener
 // reports there whether it found a way to show the page.
 bool OpenUrlWithExit(const std::string& url, ProcessExitHandler onExit);
-// Hands the address straight to a web browser, for when the desktop's opener fails: the first
-// program of the $BROWSER list, else "x-www-browser". Does not wait for it; false when it
-// could not be started.
-bool OpenUrlInBrowser(const std::string& url);
 
 // Physical memory in bytes; false when it cannot be read.
 bool GetMemoryStatus(std::uint64_t& total, std::uint64_t& available);

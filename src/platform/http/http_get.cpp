@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 
 namespace platform {
@@ -60,7 +62,7 @@ void Configure(CURL* easy, const HttpGetRequest& request, Transfer& transfer, cu
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    if (request.failOnErrorStatus) curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
     // Worker threads: no signals for time-outs, and no wait for a name lookup at the end.
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
@@ -121,6 +123,48 @@ void HttpGet::Cancel() {
 }
 
 HttpGetResult HttpGet::Run(const HttpGetRequest& request, const BlockHandler& onBlock) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (unsigned retriesLeft = request.connectRetries;; --retriesLeft) {
+        bool connectFailed = false;
+        HttpGetRequest attempt = request;
+        if (request.timeLimitMs != 0) {
+            const auto spent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+            // At least 1: 0 would mean no limit at all.
+            attempt.timeLimitMs = unsigned(std::max<long long>(
+                1, static_cast<long long>(request.timeLimitMs) - spent.count()));
+        }
+        HttpGetResult result = RunOnce(attempt, onBlock, connectFailed);
+        if (!connectFailed || retriesLeft == 0) return result;
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+            Clock::now() - start + std::chrono::milliseconds(request.connectBackoffMs));
+        if (request.timeLimitMs != 0 && spent.count() >= long(request.timeLimitMs)) return result;
+        if (request.onConnectBackoff) request.onConnectBackoff();
+        if (!Pause(request.connectBackoffMs)) {
+            result.outcome = HttpGetOutcome::kCancelled;
+            result.error.clear();
+            return result;
+        }
+    }
+}
+
+bool HttpGet::Pause(unsigned ms) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    for (;;) {
+        if (cancelled_) return false;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return true;
+        // Cancel wakes the poll; with no transfer on the handle it only waits.
+        if (!multi || curl_multi_poll(multi, nullptr, 0, int(left), nullptr) != CURLM_OK)
+            return !cancelled_;
+    }
+}
+
+HttpGetResult HttpGet::RunOnce(const HttpGetRequest& request, const BlockHandler& onBlock,
+                               bool& connectFailed) {
     HttpGetResult result;
     if (cancelled_) {
         result.outcome = HttpGetOutcome::kCancelled;
@@ -146,6 +190,11 @@ HttpGetResult HttpGet::Run(const HttpGetRequest& request, const BlockHandler& on
         curl_multi_remove_handle(multi, easy);
     }
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_off_t connectTime = 0;
+    curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime);
+    connectFailed = ended && (code == CURLE_COULDNT_CONNECT ||
+                              (code == CURLE_OPERATION_TIMEDOUT && connectTime == 0 &&
+                               result.status == 0 && transfer.received == 0));
     curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
 

@@ -36,6 +36,16 @@ struct HttpGetRequest {
     unsigned timeLimitMs = 0;
     // The most body bytes the caller takes; one more fails the transfer; 0: no limit.
     std::size_t maxBytes = 0;
+    // False: an answer with a status of 400 or above is a page like any other, its body handed
+    // on and the transfer completed.
+    bool failOnErrorStatus = true;
+    // A connect that fails (refused, unreachable, past its time-out) is tried again this many
+    // times, each after a pause of connectBackoffMs that a cancel ends at once. No try starts
+    // past the time limit.
+    unsigned connectRetries = 0;
+    unsigned connectBackoffMs = 0;
+    // Called on the worker as each pause before a new connect begins.
+    std::function<void()> onConnectBackoff;
 };
 
 enum class HttpGetOutcome {
@@ -65,9 +75,9 @@ public:
     HttpGet(const HttpGet&) = delete;
     HttpGet& operator=(const HttpGet&) = delete;
 
-    // Fetches the address, calling onBlock for every block. A status of 400 or above fails
-    // before any block is handed on: the body of an error page is not the resource asked
-    // for. On one object, one Run at a time.
+    // Fetches the address, calling onBlock for every block. Unless the request says
+    // otherwise, a status of 400 or above fails before any block is handed on: the body of an
+    // error page is not the resource asked for. On one object, one Run at a time.
     HttpGetResult Run(const HttpGetRequest& request, const BlockHandler& onBlock);
 
     // Any thread, while the object lives: ends the Run in progress as cancelled, and makes
@@ -76,6 +86,12 @@ public:
     bool IsCancelled() const { return cancelled_; }
 
 private:
+    // One connect and transfer; connectFailed tells whether it ended for want of a connection.
+    HttpGetResult RunOnce(const HttpGetRequest& request, const BlockHandler& onBlock,
+                          bool& connectFailed);
+    // Waits up to ms; false when a cancel came meanwhile.
+    bool Pause(unsigned ms);
+
     std::atomic<bool> cancelled_{false};
     void* multi_ = nullptr; // CURLM*, kept out of this header
 };
