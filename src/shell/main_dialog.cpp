@@ -303,8 +303,8 @@ void CQinvar16Dlg::CheckExpiryReminder() {
     const long hoursLeft = HoursUntil(g_dtAccountExpiry, now);
     if (StepExpiryReminder(m_nExpiryReminder, hoursLeft) != ExpiryReminderStep::kShow) return;
     m_bExpiryBoxOpen = true;
-    ShowMessageBox(CMessageBoxDlg::kOkOnly, kNoticeTitle, hoursLeft > 0 ? kExpiresSoon : kExpired,
-                   0);
+    ShowMessageBox(CMessageBoxDlg::kOkOnly, kNoticeTitle,
+                   IsAhead(g_dtAccountExpiry, now) ? kExpiresSoon : kExpired, 0);
     m_bExpiryBoxOpen = false;
     ZoomBuyPointsButton();
     SendByteRequest(NET_ACCOUNT_QUERY, kQueryExpiry);
