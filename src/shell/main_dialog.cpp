@@ -147,7 +147,8 @@ bool CQinvar16Dlg::OnInitDialog() {
              static_cast<unsigned>(g_ConfigStore.GetInt("Timer", "ProcessNetwork", 300)));
     SetTimer(TIMER_BANNER,
              static_cast<unsigned>(g_ConfigStore.GetInt("Timer", "ShowBanner", 30000)));
-    if (!SwitchScreen(kScreenWelcome, 1)) return true;
+    // The first welcome screen shows at once; it fades in only on the way back from the lobby.
+    if (!SwitchScreen(kScreenWelcome, 0)) return true;
     if (g_SoundSwitches.midiOn) PlayNextMusic();
 
     // The dialog comes up in front of everything once, while the splash goes.
