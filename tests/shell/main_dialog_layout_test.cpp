@@ -113,10 +113,11 @@ std::string Key(const char* name, const char* what) {
 
 TEST_F(MainDialogLayout, EveryControlStandsWhereTheSkinPutsIt) {
     // Music on, effects off: the switches show it.
+    g_SoundSwitches.midiDevice = g_SoundSwitches.waveDevice = true;
     g_SoundSwitches.midiOn = true;
     g_SoundSwitches.waveOn = false;
     auto dialog = Make();
-    g_SoundSwitches.midiOn = false;
+    g_SoundSwitches = SoundSwitches();
     EXPECT_EQ(dialog->mask, 0u);
     EXPECT_EQ(dialog->GetClientRect(), CRect(0, 0, 800, 600));
     dialog->ShowClock("12:34:56");
