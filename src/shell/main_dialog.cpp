@@ -14,6 +14,7 @@
 #include "media/image_cache.h"
 #include "media/picture_loader.h"
 #include "net/network_client.h"
+#include "platform/ui/foreground.h"
 #include "shell/account_state.h"
 #include "shell/app_values.h"
 #include "shell/expiry_reminder.h"
@@ -397,4 +398,8 @@ void CQinvar16Dlg::OpenUrl(const std::string& url) {
 
 void CQinvar16Dlg::QuitProgram() {
     platform::PostQuitMessage(0);
+}
+
+void CQinvar16Dlg::FlashMainWindow() {
+    platform::FlashWindow(*this);
 }
