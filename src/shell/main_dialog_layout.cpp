@@ -142,7 +142,7 @@ std::uint32_t CQinvar16Dlg::LoadSkin() {
     const CRect tree = SkinRect("FriendListPosition");
     if (tree.Width() > 0) mask |= SetUpFriendTree(tree);
 
-    // The friend list's own settings are read by the friend list itself when it starts.
+    if (!LoadFriendListSettings()) mask |= kFailFriendList;
     return mask;
 }
 
