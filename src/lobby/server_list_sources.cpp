@@ -1,9 +1,11 @@
 #include "lobby/server_list_sources.h"
 
 #include "foundation/app_globals.h"
+#include "foundation/error_log.h"
 #include "platform/core/profile.h"
 
 #include <cstdlib>
+#include <set>
 
 const char kListServerFallbackIp[] = "127.0.0.1";
 
@@ -17,7 +19,7 @@ constexpr std::uint8_t kCustomServerIcon = 42;
 // Where the operator's servers are when neither the program data nor the profile names them.
 constexpr char kDefaultListHost[] = "127.0.0.1";
 constexpr char kDefaultGameHost[] = "127.0.0.1";
-// Longer than any value these keys hold; a longer host is refused by the entry, not cut.
+// Longer than any value these keys hold; a longer host is refused, not cut.
 constexpr std::size_t kProfileBuffer = 1024;
 
 std::string Profile(const std::string& path, const std::string& key,
@@ -28,6 +30,12 @@ std::string Profile(const std::string& path, const std::string& key,
 int ProfileInt(const std::string& path, const std::string& key, int defaultValue) {
     const std::string text = Profile(path, key);
     return text.empty() ? defaultValue : std::atoi(text.c_str());
+}
+
+// The list is read again on every refresh: each fault of the profile is logged once a run.
+void ReportOnce(const std::string& line) {
+    static std::set<std::string> reported;
+    if (reported.insert(line).second) WriteErrorLog(line);
 }
 
 int KeyCount(int count) {
@@ -66,9 +74,18 @@ std::vector<ServerListEntry> ReadCustomServers(const std::string& profilePath) {
         const std::string n = std::to_string(i);
         const std::string name = Profile(profilePath, "Name" + n);
         if (name.empty()) continue;
+        const std::string host = Profile(profilePath, "Host" + n);
+        // A cut host would name another machine and an empty one fails the login with no
+        // hint: the entry is left out, and the log says why.
+        if (host.size() > ServerListEntry::kHostMax) {
+            ReportOnce("Qinvar16.ini [Server] Host" + n + " is longer than " +
+                       std::to_string(ServerListEntry::kHostMax) + " bytes: the server \"" + name +
+                       "\" is left out of the list");
+            continue;
+        }
         ServerListEntry entry;
         // "自訂", "此伺服器並非官方提供"
-        entry.SetTexts("\xA6\xDB\xAD\x71", name, Profile(profilePath, "Host" + n),
+        entry.SetTexts("\xA6\xDB\xAD\x71", name, host,
                        "\xA6\xB9\xA6\xF8\xAA\x41\xBE\xB9\xA8\xC3\xAB\x44\xA9\x78\xA4\xE8\xB4\xA3"
                        "\xA8\xD1");
         entry.port =

@@ -25,7 +25,8 @@ std::vector<ServerListEntry> ReadServerCache(const CCryptIniFile& store);
 void WriteServerCache(CCryptIniFile& store, const std::vector<ServerListEntry>& entries);
 
 // The user's own servers: description "Name%d", host "Host%d", port "Port%d" (1880 when
-// missing); an entry with an empty name is left out.
+// missing); an entry with an empty name is left out, and one whose host does not fit the
+// entry's host field is left out with a line in the error log.
 std::vector<ServerListEntry> ReadCustomServers(const std::string& profilePath);
 
 // The entry shown when neither the list server nor the cache has one.

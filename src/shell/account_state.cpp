@@ -67,8 +67,19 @@ AccountDate ParseAccountDate(const std::string& text) {
     return date;
 }
 
+namespace {
+
+// Whole seconds first, so that a date exactly n hours ahead is n hours, not n - 1.
+long long SecondsUntil(const AccountDate& date, std::time_t now) {
+    return std::llround((date.days - AccountDateFromTime(now).days) * 86400.0);
+}
+
+} // namespace
+
 long HoursUntil(const AccountDate& date, std::time_t now) {
-    // Whole seconds first, so that a date exactly n hours ahead is n hours, not n - 1.
-    const long long seconds = std::llround((date.days - AccountDateFromTime(now).days) * 86400.0);
-    return static_cast<long>(seconds / 3600);
+    return static_cast<long>(SecondsUntil(date, now) / 3600);
+}
+
+bool IsAhead(const AccountDate& date, std::time_t now) {
+    return SecondsUntil(date, now) > 0;
 }

@@ -33,3 +33,6 @@ AccountDate ParseAccountDate(const std::string& text);
 
 // Whole hours from `now` until the date, truncated toward zero (negative once past).
 long HoursUntil(const AccountDate& date, std::time_t now);
+// Whether the date is still to come at `now` (to the second): under an hour ahead counts,
+// although HoursUntil is 0 then.
+bool IsAhead(const AccountDate& date, std::time_t now);

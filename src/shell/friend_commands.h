@@ -9,5 +9,6 @@ class CQinvar16Dlg;
 
 // A command of the friend tree's menu (friend_menu_state.h) for the player `name`.
 void RunFriendListCommand(CQinvar16Dlg& dialog, unsigned command, const std::string& name);
-// Sets the friend list up under the dialog unless it is already.
-void SetUpFriendList(CQinvar16Dlg& dialog);
+// Sets the friend list up under the dialog unless it is already; false when its window could
+// not be made.
+bool SetUpFriendList(CQinvar16Dlg& dialog);

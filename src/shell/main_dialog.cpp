@@ -14,6 +14,7 @@
 #include "media/image_cache.h"
 #include "media/picture_loader.h"
 #include "net/network_client.h"
+#include "platform/ui/foreground.h"
 #include "shell/account_state.h"
 #include "shell/app_values.h"
 #include "shell/expiry_reminder.h"
@@ -147,7 +148,8 @@ bool CQinvar16Dlg::OnInitDialog() {
              static_cast<unsigned>(g_ConfigStore.GetInt("Timer", "ProcessNetwork", 300)));
     SetTimer(TIMER_BANNER,
              static_cast<unsigned>(g_ConfigStore.GetInt("Timer", "ShowBanner", 30000)));
-    if (!SwitchScreen(kScreenWelcome, 1)) return true;
+    // The first welcome screen shows at once; it fades in only on the way back from the lobby.
+    if (!SwitchScreen(kScreenWelcome, 0)) return true;
     if (g_SoundSwitches.midiOn) PlayNextMusic();
 
     // The dialog comes up in front of everything once, while the splash goes.
@@ -303,8 +305,8 @@ void CQinvar16Dlg::CheckExpiryReminder() {
     const long hoursLeft = HoursUntil(g_dtAccountExpiry, now);
     if (StepExpiryReminder(m_nExpiryReminder, hoursLeft) != ExpiryReminderStep::kShow) return;
     m_bExpiryBoxOpen = true;
-    ShowMessageBox(CMessageBoxDlg::kOkOnly, kNoticeTitle, hoursLeft > 0 ? kExpiresSoon : kExpired,
-                   0);
+    ShowMessageBox(CMessageBoxDlg::kOkOnly, kNoticeTitle,
+                   IsAhead(g_dtAccountExpiry, now) ? kExpiresSoon : kExpired, 0);
     m_bExpiryBoxOpen = false;
     ZoomBuyPointsButton();
     SendByteRequest(NET_ACCOUNT_QUERY, kQueryExpiry);
@@ -396,4 +398,8 @@ void CQinvar16Dlg::OpenUrl(const std::string& url) {
 
 void CQinvar16Dlg::QuitProgram() {
     platform::PostQuitMessage(0);
+}
+
+void CQinvar16Dlg::FlashMainWindow() {
+    platform::FlashWindow(*this);
 }

@@ -422,6 +422,11 @@ protected:
     virtual void OpenUrl(const std::string& url);
     // Ends the program after a fatal error.
     virtual void QuitProgram();
+    // Draws the user's eye to the dialog (a failed login, a network error).
+    virtual void FlashMainWindow();
+    // The friend list's switches, sounds and notices read and its window made under the
+    // dialog; false when that failed.
+    virtual bool LoadFriendListSettings();
     // The clock of the expiry reminder (the time now); tests set their own.
     void SetClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
 

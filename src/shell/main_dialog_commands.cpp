@@ -248,6 +248,8 @@ void CQinvar16Dlg::OnSelectSay() {
 
 void CQinvar16Dlg::OnSoundSwitch(int id) {
     const bool music = id == IDC_MUSICMUTE;
+    // Without a device the switch stays off and the stored choice stays as it was.
+    if (!(music ? g_SoundSwitches.midiDevice : g_SoundSwitches.waveDevice)) return;
     bool& on = music ? g_SoundSwitches.midiOn : g_SoundSwitches.waveOn;
     on = !on;
     if (CSkinButton* button = Button(id)) button->SetCheck(on);

@@ -136,6 +136,7 @@ void CQinvar16Dlg::OnLoginStatus(int status) {
                             static_cast<int>(static_cast<std::uint32_t>(g_tmLogin)));
         return;
     }
+    FlashMainWindow();
     // A refusal of a session already under way (past the welcome screen's form) ends it as a
     // lost connection does, not as a failed login.
     if (!WelcomeFormShown()) {
@@ -162,6 +163,7 @@ void CQinvar16Dlg::OnNetworkError(std::intptr_t where) {
                   static_cast<unsigned>((static_cast<std::uintptr_t>(where) >> 16) & 0xFFFF),
                   static_cast<unsigned>(where & 0xFFFF));
     WriteErrorLog(line);
+    FlashMainWindow();
     EndLostSession(kNetworkErrorText);
 }
 

@@ -42,11 +42,11 @@ void AskForName(CQinvar16Dlg& dialog, bool friendMode) {
 
 } // namespace
 
-void SetUpFriendList(CQinvar16Dlg& dialog) {
-    if (g_FriendList.IsCreated() && g_friendTree.dialog == &dialog) return;
+bool SetUpFriendList(CQinvar16Dlg& dialog) {
+    if (g_FriendList.IsCreated() && g_friendTree.dialog == &dialog) return true;
     g_friendTree.dialog = &dialog;
     g_FriendList.SetTreeHost(&g_friendTree);
-    g_FriendList.LoadSettings(dialog);
+    return g_FriendList.LoadSettings(dialog);
 }
 
 void RunFriendListCommand(CQinvar16Dlg& dialog, unsigned command, const std::string& name) {
@@ -91,4 +91,8 @@ void CQinvar16Dlg::OnFriendListPacket(Packet* packet) {
 void CQinvar16Dlg::CloseFriendWindows() {
     SetUpFriendList(*this);
     g_FriendList.CloseAllWindows();
+}
+
+bool CQinvar16Dlg::LoadFriendListSettings() {
+    return SetUpFriendList(*this);
 }

@@ -98,9 +98,12 @@ std::uint32_t CQinvar16Dlg::LoadSkin() {
     }
 
     mask |= LoadButtons();
-    // The sound switches show what start-up found in the registry.
+    // The sound switches show what start-up found in the registry, and take clicks only
+    // where there is a device to play on.
     Button(IDC_MUSICMUTE)->SetCheck(g_SoundSwitches.midiOn);
+    Button(IDC_MUSICMUTE)->Enable(g_SoundSwitches.midiDevice);
     Button(IDC_WAVEMUTE)->SetCheck(g_SoundSwitches.waveOn);
+    Button(IDC_WAVEMUTE)->Enable(g_SoundSwitches.waveDevice);
 
     const CRect chat = SkinRect("ChatInputPosition");
     if (chat.Width() > 0 &&
@@ -139,7 +142,7 @@ std::uint32_t CQinvar16Dlg::LoadSkin() {
     const CRect tree = SkinRect("FriendListPosition");
     if (tree.Width() > 0) mask |= SetUpFriendTree(tree);
 
-    // The friend list's own settings are read by the friend list itself when it starts.
+    if (!LoadFriendListSettings()) mask |= kFailFriendList;
     return mask;
 }
 

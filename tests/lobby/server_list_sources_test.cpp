@@ -2,10 +2,12 @@
 // the user's own servers in the profile, the built-in entry, and where the list server is.
 #include "lobby/server_list_sources.h"
 
+#include "foundation/app_globals.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,15 @@ struct Sources : ::testing::Test {
     CCryptIniFile store;
     CCryptIniFile config;
 
+    std::string savedProgramDir = g_strProgramDir;
+
     void SetUp() override {
+        // The error log goes to the program folder: a private one.
+        g_strProgramDir = dir.Path();
         ASSERT_EQ(store.Load("user-key", dir.File("Qinvar16.dat")), 2);
         ASSERT_EQ(config.Load("sys-key", dir.File("Qinvar16.sys")), 2);
     }
+    void TearDown() override { g_strProgramDir = savedProgramDir; }
 };
 
 ServerListEntry Entry(const std::string& description, const std::string& host) {
@@ -69,7 +76,7 @@ TEST_F(Sources, OwnServersFromTheProfile) {
                        "Name4=LongHost\r\nHost4=" +
                            std::string(20, 'h') + "\r\n");
     const std::vector<ServerListEntry> own = ReadCustomServers(profile);
-    ASSERT_EQ(own.size(), 3u); // the empty name is left out
+    ASSERT_EQ(own.size(), 2u); // the empty name and the host too long to hold are left out
     EXPECT_EQ(own[0].description, "Home");
     EXPECT_EQ(own[0].host, "192.168.0.5");
     EXPECT_EQ(own[0].port, 7000);
@@ -82,9 +89,41 @@ TEST_F(Sources, OwnServersFromTheProfile) {
     EXPECT_EQ(own[0].users + own[0].maxUsers + own[0].tables + own[0].maxTables, 0u);
     EXPECT_EQ(own[1].description, "NoPort");
     EXPECT_EQ(own[1].port, 1880);
-    EXPECT_EQ(own[2].host, ""); // would name another machine if cut
 
     EXPECT_TRUE(ReadCustomServers(dir.File("missing.ini")).empty());
+}
+
+TEST_F(Sources, AnOwnServerWhoseHostDoesNotFitIsLeftOutAndLoggedOnce) {
+    const std::string log = dir.File("Error.log");
+    struct Case {
+        std::size_t hostBytes;
+        bool listed;
+    } cases[] = {{1, true}, {19, true}, {20, false}, {255, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostBytes);
+        const std::string host(c.hostBytes, 'h');
+        WriteFile(profile, "[Server]\r\nCount=1\r\nName1=Far" + std::to_string(c.hostBytes) +
+                               "\r\nHost1=" + host + "\r\n");
+        std::remove(log.c_str());
+        for (int read = 0; read < 2; ++read) { // the screen reads the list again on each refresh
+            const std::vector<ServerListEntry> own = ReadCustomServers(profile);
+            ASSERT_EQ(own.size(), c.listed ? 1u : 0u);
+            if (c.listed) {
+                EXPECT_EQ(own[0].host, host);
+            }
+        }
+        const std::string logged = testsupport::FileExists(log) ? testsupport::ReadFile(log) : "";
+        if (c.listed) {
+            EXPECT_EQ(logged, "");
+        } else {
+            EXPECT_NE(logged.find("Host1 is longer than 19 bytes: the server \"Far" +
+                                  std::to_string(c.hostBytes) + "\" is left out"),
+                      std::string::npos)
+                << logged;
+            EXPECT_EQ(logged.find("Host1", logged.find("Host1") + 1), std::string::npos)
+                << "logged once: " << logged;
+        }
+    }
 }
 
 TEST_F(Sources, TheBuiltInEntry) {

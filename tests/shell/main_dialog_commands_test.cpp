@@ -391,6 +391,7 @@ TEST_F(MainDialogCommands, EachPurchaseClickOpensAnotherPageWindowClosedByItsKey
 }
 
 TEST_F(MainDialogCommands, TheEffectsSwitchFlipsShowsAndStoresItsState) {
+    g_SoundSwitches.waveDevice = true;
     g_SoundSwitches.waveOn = true;
     CSkinButton& button = *dialog->Button(CQinvar16Dlg::IDC_WAVEMUTE);
     Click(CQinvar16Dlg::IDC_WAVEMUTE);
@@ -401,7 +402,7 @@ TEST_F(MainDialogCommands, TheEffectsSwitchFlipsShowsAndStoresItsState) {
     EXPECT_TRUE(g_SoundSwitches.waveOn);
     EXPECT_TRUE(button.GetCheck());
     EXPECT_EQ(g_Registry.GetInt("System", "WaveEnable", -1), 1);
-    g_SoundSwitches.waveOn = false;
+    g_SoundSwitches = SoundSwitches();
 }
 
 TEST_F(MainDialogCommands, TheFriendTreesMenuAndDoubleClickByNode) {

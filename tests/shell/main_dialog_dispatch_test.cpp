@@ -339,6 +339,42 @@ TEST_F(Dispatch, ARefusalAfterTheLoginEndsTheSessionAsALostConnection) {
     }
 }
 
+TEST_F(Dispatch, AFailedLoginOrANetworkErrorFlashesTheWindowAClosedSessionDoesNot) {
+    struct Case {
+        const char* what;
+        int screen;
+        std::uintptr_t kind;
+        std::intptr_t value;
+        int flashes;
+    } cases[] = {
+        {"login refused", kScreenWelcome, kNotifyLoginStatus, 11004, 1},
+        {"connect failed", kScreenWelcome, kNotifyLoginStatus, 11001, 1},
+        {"refused after the login", kScreenLobby, kNotifyLoginStatus, 11004, 1},
+        {"network error on the welcome screen", kScreenWelcome, kNotifyNetError,
+         NetErrorValue(3, 10061), 1},
+        {"network error in the lobby", kScreenLobby, kNotifyNetError, NetErrorValue(0, 10054), 1},
+        {"closed by the server", kScreenLobby, kNotifyClosed, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answerer->seen.clear();
+        Show(kScreenWelcome);
+        Show(c.screen);
+        dlg->flashes = 0;
+        PostStatus(c.kind, c.value);
+        PumpUntil([&] { return !answerer->seen.empty(); });
+        PumpFor(60);
+        ASSERT_EQ(answerer->seen.size(), 1u);
+        EXPECT_EQ(dlg->flashes, c.flashes);
+    }
+    // A login that succeeds asks for nothing.
+    dlg->flashes = 0;
+    Show(kScreenWelcome);
+    PostStatus(kNotifyLoginStatus, kLoginOk);
+    PumpFor(60);
+    EXPECT_EQ(dlg->flashes, 0);
+}
+
 TEST_F(Dispatch, LoggedInStatusOutsideTheWelcomeScreenChangesNothing) {
     Show(kScreenWelcome);
     Show(kScreenLobby);

@@ -147,4 +147,31 @@ TEST_F(Exit, ExpiryReminderOncePerHourOnTheTestsClock) {
     EXPECT_EQ(answerer->seen.size(), 3u);
 }
 
+// Within the last hour the whole hours left are 0 on either side of the expiry: the text
+// follows the expiry itself, not the hours.
+TEST_F(Exit, ExpiryReminderTextSaysWhetherTheExpiryLiesAhead) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const std::time_t now = 1767225600; // 2026-01-01 00:00:00
+    dlg->SetClock([&] { return now; });
+    g_tmLogin = now - 60;
+    struct Case {
+        long secondsAhead;
+        bool soon;
+    } cases[] = {{90 * 60, true}, {30 * 60, true},   {1, true},
+                 {0, false},      {-30 * 60, false}, {-90 * 60, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secondsAhead);
+        g_dtAccountExpiry = AccountDateFromTime(now + c.secondsAhead);
+        dlg->SetExpiryReminder(24);
+        answerer->seen.clear();
+        dlg->OnTimer(CQinvar16Dlg::TIMER_CLOCK);
+        ASSERT_EQ(answerer->seen.size(), 1u);
+        const std::string& text = answerer->seen[0].text;
+        // "即將" (soon) or "已經" (already)
+        EXPECT_EQ(text.find(c.soon ? "\xA7\x59\xB1\x4E" : "\xA4\x77\xB8\x67"), 8u) << text;
+        EXPECT_EQ(WireU16(server.Next(), 4), 1520);
+    }
+}
+
 } // namespace

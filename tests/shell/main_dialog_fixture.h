@@ -98,6 +98,8 @@ public:
     std::vector<std::string> urls;
     std::vector<PlayerStats> stats;
     int quits = 0;
+    // How often the dialog asked the desktop for the user's attention.
+    int flashes = 0;
     // The buy-time dialog: what it answers, and what runs while it is open.
     int buyResult = platform::IDCANCEL;
     int buyOption = 0;
@@ -134,6 +136,10 @@ protected:
     }
     void OpenUrl(const std::string& url) override { urls.push_back(url); }
     void QuitProgram() override { ++quits; }
+    void FlashMainWindow() override {
+        ++flashes;
+        CQinvar16Dlg::FlashMainWindow();
+    }
     int TrackMenu(CMenuXP&, unsigned, CPoint) override { return menuChoice; }
     void ShakeMainWindow(unsigned durationMs, unsigned amplitude) override {
         CQinvar16Dlg::ShakeMainWindow(durationMs / shakeDivisor, amplitude);

@@ -3,6 +3,7 @@
 // handed to the browser launcher, and the menus of the command buttons.
 #include "foundation/crypt_ini_file.h"
 #include "foundation/web_page_thread.h"
+#include "lobby/friend_list.h"
 #include "shell/main_dialog.h"
 #include "skin/menu_xp_popup.h"
 #include "skin/sound_devices.h"
@@ -40,6 +41,8 @@ public:
     // Runs once the menu's loop runs (then the menu is left to end as it will).
     std::function<void(CMenuXPPopup&)> onMenu;
     int menuResult = -1;
+    // The friend list's start fails as if its window could not be made.
+    bool friendListFails = false;
 
     using CQinvar16Dlg::TrackMenu;
 
@@ -63,6 +66,9 @@ protected:
         menuResult = CQinvar16Dlg::TrackMenu(menu, flags, at);
         return menuResult;
     }
+    bool LoadFriendListSettings() override {
+        return !friendListFails && CQinvar16Dlg::LoadFriendListSettings();
+    }
 };
 
 struct MainDialogLayout : skintest::DefaultSkin {
@@ -77,8 +83,9 @@ struct MainDialogLayout : skintest::DefaultSkin {
         g_ConfigStore.Load("Brambly", "");
         skintest::DefaultSkin::TearDown();
     }
-    std::unique_ptr<LaidOutDialog> Make() {
+    std::unique_ptr<LaidOutDialog> Make(bool friendListFails = false) {
         auto dialog = std::make_unique<LaidOutDialog>();
+        dialog->friendListFails = friendListFails;
         EXPECT_TRUE(dialog->Create());
         dialog->Show(true);
         return dialog;
@@ -113,10 +120,11 @@ std::string Key(const char* name, const char* what) {
 
 TEST_F(MainDialogLayout, EveryControlStandsWhereTheSkinPutsIt) {
     // Music on, effects off: the switches show it.
+    g_SoundSwitches.midiDevice = g_SoundSwitches.waveDevice = true;
     g_SoundSwitches.midiOn = true;
     g_SoundSwitches.waveOn = false;
     auto dialog = Make();
-    g_SoundSwitches.midiOn = false;
+    g_SoundSwitches = SoundSwitches();
     EXPECT_EQ(dialog->mask, 0u);
     EXPECT_EQ(dialog->GetClientRect(), CRect(0, 0, 800, 600));
     dialog->ShowClock("12:34:56");
@@ -198,6 +206,15 @@ TEST_F(MainDialogLayout, AControlLeftOutOrUndressedIsNotShown) {
     // A skin without a picture of its own.
     OverrideSkin(kSection, "SkinBmp", "");
     EXPECT_EQ(Make()->mask, CQinvar16Dlg::kFailSkin);
+}
+
+TEST_F(MainDialogLayout, TheFriendListStartsWithTheControlsAndItsFailureIsReported) {
+    auto dialog = Make();
+    EXPECT_EQ(dialog->mask, 0u);
+    EXPECT_TRUE(g_FriendList.IsCreated());
+    EXPECT_EQ(g_FriendList.Parent(), dialog.get());
+    dialog.reset();
+    EXPECT_EQ(Make(true)->mask, CQinvar16Dlg::kFailFriendList);
 }
 
 // Installs a recording stand-in for the desktop's opener: each call's arguments go to a file.

@@ -1,13 +1,16 @@
 // The main dialog's sound with the default skin: the two volume sliders bound to their mixer
 // lines as the layout builds them, the sliders' and buttons' reports taken by the dialog's
-// own message handling, and sliders without sound devices disabled but shown.
+// own message handling, and sliders and sound switches without sound devices disabled.
+#include "foundation/registry.h"
 #include "media/rendered_mix.h"
 #include "platform/audio/audio.h"
+#include "platform/core/registry.h"
 #include "shell/main_dialog.h"
 #include "skin/default_skin.h"
 #include "skin/sound_devices.h"
 #include "support/pump.h"
 #include "support/temp_dir.h"
+#include "window/window_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -116,4 +119,31 @@ TEST_F(MainDialogVolume, WithoutSoundDevicesTheSlidersAreDisabledButShown) {
     }
     EXPECT_EQ(platform::GetAudioLineVolume(AudioLine::Music, 0), 20000u)
         << "no line, so the first run sets nothing";
+}
+
+TEST_F(MainDialogVolume, WithoutSoundDevicesTheSwitchesTakeNoClick) {
+    platform::RegistryReload();
+    Make(false);
+    struct Case {
+        int id;
+        const char* value;
+        const bool& on;
+    } cases[] = {{CQinvar16Dlg::IDC_MUSICMUTE, "MidiEnable", g_SoundSwitches.midiOn},
+                 {CQinvar16Dlg::IDC_WAVEMUTE, "WaveEnable", g_SoundSwitches.waveOn}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        CSkinButton& button = *dialog->Button(c.id);
+        EXPECT_FALSE(button.IsEnabled());
+        // A click of the mouse, then the command itself as a click would send it.
+        const CPoint centre(button.GetClientRect().Width() / 2,
+                            button.GetClientRect().Height() / 2);
+        fixtures::Press(button, centre);
+        fixtures::Release(button, centre);
+        fixtures::Settle();
+        platform::SendMessage(dialog->Handle(),
+                              {platform::WM_COMMAND, platform::MakeWParam(c.id, 0), 0});
+        EXPECT_FALSE(c.on);
+        EXPECT_FALSE(button.GetCheck());
+        EXPECT_EQ(g_Registry.GetInt("System", c.value, -1), -1);
+    }
 }

@@ -35,6 +35,13 @@ void BringToForeground(Window& window) {
     }
 }
 
+void FlashWindow(Window& window) {
+    QWidget* widget = TopLevelWidget(window);
+    if (!widget) return;
+    // 0: until the window is activated.
+    QApplication::alert(widget, 0);
+}
+
 void MinimizeWindow(Window& window) {
     QWidget* widget = TopLevelWidget(window);
     if (!widget) return;
