@@ -10,6 +10,11 @@
 // TakeText on every event message it gets: for the codes without a text it gives "".
 // Link rules (an exact lower-case address allowed or refused) and the open-in-browser switch
 // act before every navigation.
+//
+// Document operations work on a written text (a web page's document is the engine's and is
+// not read here): the body's HTML, finding a text (each find goes on after the last match and
+// wraps to the top once), marking matches with spans of an id and a style and taking them out
+// again, and pages the program carries, shown by name.
 #pragma once
 
 #include "foundation/web_page_thread.h"
@@ -62,6 +67,25 @@ public:
     // On: every navigation is handed to the browser launcher and cancelled in the control.
     void SetOpenInBrowser(bool on);
 
+    // The document body's inner HTML; empty for a web page or before anything is written.
+    void GetBodyHtml(std::string& out) const;
+    // Selects and shows the next match of the text (flags of skin/html_source.h). When none
+    // follows the last match it starts again from the top; when there is none at all it says
+    // so in a message box unless `quiet`. True when a match is selected.
+    bool FindText(const std::string& text, long flags, bool quiet);
+    void HighlightText(const std::string& text, long flags, const std::string& style,
+                       const std::string& id);
+    void RemoveHighlight(const std::string& id);
+    // Shows the page the program carries under the name (skin/program_resources.h), or under
+    // the number's decimal name; one it does not carry fails as a page that cannot be reached.
+    bool NavigateResource(const std::string& name);
+    bool NavigateResource(unsigned id);
+    // The text before the first separator (the whole string, or with `anyOf` any one of its
+    // bytes); the source keeps what follows the separator's first byte, or is emptied when
+    // there is none. `trim` takes white space off both ends of the token.
+    static std::string GetNextToken(std::string& source, const std::string& separators, bool trim,
+                                    bool anyOf);
+
     std::intptr_t OnMessage(const platform::Message& message) override;
 
 private:
@@ -75,6 +99,7 @@ private:
     void Post(std::uintptr_t code, std::intptr_t value);
     void PostText(std::uintptr_t code, const std::string& text);
     void ApplyBorder();
+    void Rewrite(std::string html);
 
     bool m_bShowBorder = true;
     platform::Hwnd m_notifyWindow;
@@ -82,4 +107,10 @@ private:
     std::vector<LinkRule> m_linkRules;
     bool m_bOpenInBrowser = false;
     std::unique_ptr<CWebPageThread> m_webPages;
+    // The written text as it shows now, and the bounds it was written with.
+    std::string m_html;
+    platform::HtmlBounds m_bounds = platform::kHtmlBounds;
+    // Each control keeps its own last search: a match in one document says nothing of another.
+    std::string m_findText;
+    int m_findMark = -1; // where the last match began, -1 for none
 };

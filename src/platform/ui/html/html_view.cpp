@@ -11,8 +11,11 @@
 #include <QFrame>
 #include <QStackedLayout>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -273,6 +276,27 @@ std::string HtmlView::DocumentText() const {
     HtmlWidget* widget = WidgetOf(*this);
     if (!widget || widget->ShowsWeb()) return std::string();
     return Utf8ToBig5(widget->Text()->toPlainText().toStdString());
+}
+
+int HtmlView::FindText(std::string_view big5, bool matchCase, bool wholeWord, int from) {
+    HtmlWidget* widget = WidgetOf(*this);
+    if (!widget || widget->ShowsWeb() || big5.empty()) return -1;
+    QTextDocument::FindFlags flags;
+    if (matchCase) flags |= QTextDocument::FindCaseSensitively;
+    if (wholeWord) flags |= QTextDocument::FindWholeWords;
+    QTextBrowser* text = widget->Text();
+    const QTextCursor match =
+        text->document()->find(QString::fromStdString(Big5ToUtf8(big5)), std::max(0, from), flags);
+    if (match.isNull()) return -1;
+    text->setTextCursor(match);
+    text->ensureCursorVisible();
+    return match.selectionStart();
+}
+
+std::string HtmlView::SelectedText() const {
+    HtmlWidget* widget = WidgetOf(*this);
+    if (!widget || widget->ShowsWeb()) return std::string();
+    return Utf8ToBig5(widget->Text()->textCursor().selectedText().toStdString());
 }
 
 bool HtmlView::ShowsWebPage() const {
