@@ -11,10 +11,11 @@
 // Link rules (an exact lower-case address allowed or refused) and the open-in-browser switch
 // act before every navigation.
 //
-// Document operations work on a written text (a web page's document is the engine's and is
-// not read here): the body's HTML, finding a text (each find goes on after the last match and
-// wraps to the top once), marking matches with spans of an id and a style and taking them out
-// again, and pages the program carries, shown by name.
+// Document operations: the body's HTML (of a written text or a web page); on a written text,
+// finding a text (each find goes on after the last match and wraps to the top once) and
+// marking matches with spans of an id and a style and taking them out again; calling a script
+// function of a web page (a written text runs no scripts); and pages the program carries,
+// shown by name.
 #pragma once
 
 #include "foundation/web_page_thread.h"
@@ -67,8 +68,9 @@ public:
     // On: every navigation is handed to the browser launcher and cancelled in the control.
     void SetOpenInBrowser(bool on);
 
-    // The document body's inner HTML; empty for a web page or before anything is written.
-    void GetBodyHtml(std::string& out) const;
+    // The document body's inner HTML; empty before anything is shown, or when a web page does
+    // not answer.
+    void GetBodyHtml(std::string& out);
     // Selects and shows the next match of the text (flags of skin/html_source.h). When none
     // follows the last match it starts again from the top; when there is none at all it says
     // so in a message box unless `quiet`. True when a match is selected.
@@ -76,6 +78,11 @@ public:
     void HighlightText(const std::string& text, long flags, const std::string& style,
                        const std::string& id);
     void RemoveHighlight(const std::string& id);
+    // Calls the page's script function `function` (a name, or names joined by dots) with the
+    // arguments as strings, in their order, and waits for its value, kept as text in `result`
+    // when given. False without a web page, for any other name, or when the call fails.
+    bool CallScript(const std::string& function, const std::vector<std::string>* arguments,
+                    std::string* result);
     // Shows the page the program carries under the name (skin/program_resources.h), or under
     // the number's decimal name; one it does not carry fails as a page that cannot be reached.
     bool NavigateResource(const std::string& name);

@@ -24,10 +24,79 @@ std::string Trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
+bool IsLeadByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x81 && u <= 0xFE;
+}
+
+bool IsNameStart(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+}
+
+// A script name or names joined by dots, and nothing else a page could be made to run.
+bool IsScriptName(const std::string& name) {
+    bool atStart = true;
+    for (char c : name) {
+        if (c == '.' && !atStart) {
+            atStart = true;
+        } else if (IsNameStart(c) || (!atStart && c >= '0' && c <= '9')) {
+            atStart = false;
+        } else {
+            return false;
+        }
+    }
+    return !atStart;
+}
+
+// The text (Big5) as a script's string literal. A double-byte character goes whole, so its
+// trail byte is never read as a quote or a backslash.
+std::string ScriptString(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsLeadByte(c) && i + 1 < text.size()) {
+            out.append(text, i, 2);
+            ++i;
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += kHex[(c >> 4) & 0xF];
+            out += kHex[c & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 } // namespace
 
-void CHtmlCtrl::GetBodyHtml(std::string& out) const {
-    out = ShowsWebPage() ? std::string() : BodyInnerHtml(m_html);
+void CHtmlCtrl::GetBodyHtml(std::string& out) {
+    out.clear();
+    if (!ShowsWebPage()) {
+        out = BodyInnerHtml(m_html);
+        return;
+    }
+    std::string body;
+    if (EvaluateScript("document.body ? document.body.innerHTML : ''", body)) out = body;
+}
+
+bool CHtmlCtrl::CallScript(const std::string& function, const std::vector<std::string>* arguments,
+                           std::string* result) {
+    if (!ShowsWebPage() || !IsScriptName(function)) return false;
+    std::string call = function + "(";
+    if (arguments) {
+        for (std::size_t i = 0; i < arguments->size(); ++i)
+            call += (i ? ", " : "") + ScriptString((*arguments)[i]);
+    }
+    call += ")";
+    std::string value;
+    if (!EvaluateScript(call, value)) return false;
+    if (result) *result = value;
+    return true;
 }
 
 bool CHtmlCtrl::FindText(const std::string& text, long flags, bool quiet) {

@@ -7,11 +7,14 @@
 #include "skin/html_message_format.h"
 #include "skin/html_source.h"
 #include "skin/program_resources.h"
+#include "window/engine_sanitizer.h"
+#include "window/page_server.h"
 #include "window/window_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,6 +305,52 @@ TEST_F(HtmlCtrlTest, NavigatesToThePagesTheProgramCarries) {
     }
     SetProgramResources(nullptr, 0);
     g_strExeName.clear();
+}
+
+TEST_F(HtmlCtrlTest, CallsTheScriptsOfAWebPage) {
+    // \xA5\x5C is one character whose trail byte reads as a backslash.
+    PageServer server(std::map<std::string, std::string>{
+        {"/page.html", "<html><head><title>Calls</title><meta charset='utf-8'><script>"
+                       "var game = {join: function(a, b, c) { return a + '|' + b + '|' + c; }};"
+                       "function count() { return arguments.length; }"
+                       "</script></head><body><p>On the page</p></body></html>"}});
+    Window placeholder;
+    ASSERT_TRUE(CreatePlaceholder(placeholder, dialog, 1028));
+    CHtmlCtrl html;
+    ASSERT_TRUE(html.CreateFromStatic(1028, dialog));
+    std::string result = "unchanged";
+    html.WriteHtml("<p>written</p>");
+    EXPECT_FALSE(html.CallScript("count", nullptr, &result)) << "no scripts in a written text";
+
+    ASSERT_TRUE(html.Navigate2(server.Url("/page.html")));
+    ASSERT_TRUE(PumpUntil([&] { return html.PageTitle() == "Calls"; }, 15000));
+    std::string body;
+    html.GetBodyHtml(body);
+    EXPECT_EQ(body, "<p>On the page</p>");
+
+    const std::vector<std::string> three = {"a\"b", "c\\d\n", "\xA5\x5C"};
+    const std::vector<std::string> none;
+    struct Case {
+        const char* function;
+        const std::vector<std::string>* arguments;
+        bool ok;
+        std::string result;
+    } cases[] = {
+        {"game.join", &three, true, "a\"b|c\\d\n|\xA5\x5C"}, // in their order, unchanged
+        {"count", &none, true, "0"},
+        {"count", nullptr, true, "0"},
+        {"count", &three, true, "3"},
+        {"missing", nullptr, false, "unchanged"},
+        {"count(1);count", nullptr, false, "unchanged"}, // a name, nothing more
+        {"game..join", &three, false, "unchanged"},
+        {"", nullptr, false, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        result = "unchanged";
+        EXPECT_EQ(html.CallScript(c.function, c.arguments, &result), c.ok) << c.function;
+        EXPECT_EQ(result, c.result) << c.function;
+    }
+    EXPECT_TRUE(html.CallScript("count", nullptr, nullptr)) << "the value is not needed";
 }
 
 } // namespace

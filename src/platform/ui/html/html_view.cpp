@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -297,6 +298,35 @@ std::string HtmlView::SelectedText() const {
     HtmlWidget* widget = WidgetOf(*this);
     if (!widget || widget->ShowsWeb()) return std::string();
     return Utf8ToBig5(widget->Text()->textCursor().selectedText().toStdString());
+}
+
+bool HtmlView::EvaluateScript(std::string_view big5Expression, std::string& result, int waitMs) {
+    HtmlWidget* widget = WidgetOf(*this);
+    if (!widget || !widget->ShowsWeb()) return false;
+    // The answer may come after this call gave up, or never: it finds the state, not the call.
+    struct Answer {
+        bool done = false;
+        bool ok = false;
+        QString value;
+    };
+    auto answer = std::make_shared<Answer>();
+    // A thrown error reads as a failure; any value is handed back as its text.
+    const QString wrapped = "(function(){try{var v=(" +
+                            QString::fromStdString(Big5ToUtf8(big5Expression)) +
+                            "\n);return v===undefined||v===null?[true,'']:[true,String(v)];}"
+                            "catch(e){return [false,''];}})()";
+    widget->Web()->RunScript(wrapped, [answer](const QVariant& value) {
+        const QVariantList pair = value.toList();
+        answer->done = true;
+        answer->ok = pair.size() == 2 && pair[0].toBool();
+        if (answer->ok) answer->value = pair[1].toString();
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (!answer->done && std::chrono::steady_clock::now() < end && !QuitRequested())
+        PumpOne(10);
+    if (!answer->done || !answer->ok) return false;
+    result = Utf8ToBig5(answer->value.toStdString());
+    return true;
 }
 
 bool HtmlView::ShowsWebPage() const {
