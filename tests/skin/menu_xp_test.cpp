@@ -643,4 +643,26 @@ TEST_F(MenuTest, SubMenuOpensBesideItsEntry) {
     EXPECT_EQ(childRect.top + CMenuXPPopup::kFrame, entryTop.y);
 }
 
+TEST_F(MenuTest, AnEntryWithASubMenuShowsTheArrow) {
+    auto menu = ProgramMenu();
+    auto sub = std::make_unique<CMenuXP>();
+    sub->CreatePopupMenu();
+    sub->AppendODMenu(0, std::make_unique<CMenuXPText>(21, "Inner"));
+    menu->AppendODMenu(0, std::make_unique<CMenuXPText>(11, "Plain"));
+    menu->AppendODPopup(0, std::move(sub), std::make_unique<CMenuXPText>(12, "More"));
+    CMenuXPPopup popup(*menu);
+    ASSERT_TRUE(popup.Open(0, CPoint(100, 100), nullptr));
+    const WindowPicture picture = Picture(popup);
+    // The arrow's point column: dark in the entry with a sub-menu only.
+    const auto arrowShown = [&](int index) {
+        const CRect r = popup.EntryRects()[static_cast<std::size_t>(index)];
+        const int middle = (r.top + r.bottom) / 2;
+        return picture.At(r.right - 10, middle) == menucolors::kMenuText &&
+               picture.At(r.right - 10, middle - 3) == menucolors::kMenuText &&
+               picture.At(r.right - 7, middle) == menucolors::kMenuText;
+    };
+    EXPECT_FALSE(arrowShown(1));
+    EXPECT_TRUE(arrowShown(2));
+}
+
 } // namespace
