@@ -531,19 +531,21 @@ CPoint Middle(const CRect& r) {
     return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+// Entries: 0 side bar, 1 "First" (11), 2 "More" with a sub-menu of "Inner one" (21) and
+// "Inner two" (22), 3 "Last" (13).
+std::unique_ptr<CMenuXP> MenuWithSubMenu() {
+    auto menu = ProgramMenu();
+    menu->AppendODMenu(0, std::make_unique<CMenuXPText>(11, "First"));
+    auto sub = std::make_unique<CMenuXP>();
+    sub->CreatePopupMenu();
+    sub->AppendODMenu(0, std::make_unique<CMenuXPText>(21, "Inner one"));
+    sub->AppendODMenu(0, std::make_unique<CMenuXPText>(22, "Inner two"));
+    menu->AppendODPopup(0, std::move(sub), std::make_unique<CMenuXPText>(12, "More"));
+    menu->AppendODMenu(0, std::make_unique<CMenuXPText>(13, "Last"));
+    return menu;
+}
+
 TEST_F(MenuTest, SubMenusOpenAndEndTheMenu) {
-    // Entries: 0 side bar, 1 "First", 2 "More" (its sub-menu: 21, 22), 3 "Last".
-    auto build = [] {
-        auto menu = ProgramMenu();
-        menu->AppendODMenu(0, std::make_unique<CMenuXPText>(11, "First"));
-        auto sub = std::make_unique<CMenuXP>();
-        sub->CreatePopupMenu();
-        sub->AppendODMenu(0, std::make_unique<CMenuXPText>(21, "Inner one"));
-        sub->AppendODMenu(0, std::make_unique<CMenuXPText>(22, "Inner two"));
-        menu->AppendODPopup(0, std::move(sub), std::make_unique<CMenuXPText>(12, "More"));
-        menu->AppendODMenu(0, std::make_unique<CMenuXPText>(13, "Last"));
-        return menu;
-    };
     const auto open = [] { return Depth() == 2; };
     const auto root = [] { return Depth() == 1; };
     const auto entry = [](int index) { return Middle(Top().EntryRects()[index]); };
@@ -600,7 +602,7 @@ TEST_F(MenuTest, SubMenusOpenAndEndTheMenu) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto menu = build();
+        auto menu = MenuWithSubMenu();
         auto played = std::make_shared<int>(0);
         PlaySteps(std::make_shared<std::vector<Step>>(c.steps), played);
         // The auto-close delay ends a script that stalls, but the menu must end well before.
@@ -616,12 +618,7 @@ TEST_F(MenuTest, SubMenusOpenAndEndTheMenu) {
 }
 
 TEST_F(MenuTest, SubMenuOpensBesideItsEntry) {
-    auto menu = ProgramMenu();
-    auto sub = std::make_unique<CMenuXP>();
-    sub->CreatePopupMenu();
-    sub->AppendODMenu(0, std::make_unique<CMenuXPText>(21, "Inner"));
-    menu->AppendODMenu(0, std::make_unique<CMenuXPText>(11, "First"));
-    menu->AppendODPopup(0, std::move(sub), std::make_unique<CMenuXPText>(12, "More"));
+    auto menu = MenuWithSubMenu();
     CRect parentRect, childRect;
     CPoint entryTop;
     QTimer::singleShot(0, [&] {
@@ -644,12 +641,7 @@ TEST_F(MenuTest, SubMenuOpensBesideItsEntry) {
 }
 
 TEST_F(MenuTest, AnEntryWithASubMenuShowsTheArrow) {
-    auto menu = ProgramMenu();
-    auto sub = std::make_unique<CMenuXP>();
-    sub->CreatePopupMenu();
-    sub->AppendODMenu(0, std::make_unique<CMenuXPText>(21, "Inner"));
-    menu->AppendODMenu(0, std::make_unique<CMenuXPText>(11, "Plain"));
-    menu->AppendODPopup(0, std::move(sub), std::make_unique<CMenuXPText>(12, "More"));
+    auto menu = MenuWithSubMenu();
     CMenuXPPopup popup(*menu);
     ASSERT_TRUE(popup.Open(0, CPoint(100, 100), nullptr));
     const WindowPicture picture = Picture(popup);
