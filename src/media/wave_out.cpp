@@ -36,6 +36,14 @@ bool CWaveOut::Open(const CWave& wave) {
 }
 
 bool CWaveOut::Play(long first, long count) {
+    return Start(first, count, 0);
+}
+
+bool CWaveOut::PlayLoop(long first, unsigned long loops) {
+    return Start(first, -1, loops > 0 ? loops : 1);
+}
+
+bool CWaveOut::Start(long first, long count, unsigned long passes) {
     if (!open_) return Fail(MMSYSERR_INVALHANDLE);
     Reset();
     const long total = static_cast<long>(wave_.GetNumSamples());
@@ -47,7 +55,8 @@ bool CWaveOut::Play(long first, long count) {
         wave_.GetBuffer().GetData() + static_cast<std::size_t>(first) * align;
     playing_.assign(from, from + static_cast<std::size_t>(count) * align);
     buffer_ = platform::GetAudioMixer().CreateBuffer(wave_.GetFormat().ToPcm(), playing_.size());
-    if (!buffer_ || !buffer_->Write(playing_.data(), playing_.size()) || !buffer_->Play(false))
+    if (!buffer_ || !buffer_->Write(playing_.data(), playing_.size())) return Fail(MMSYSERR_ERROR);
+    if (!(passes > 0 ? buffer_->PlayPasses(passes) : buffer_->Play(false)))
         return Fail(MMSYSERR_ERROR);
     if (!notifyWindow_.IsNull()) {
         {
@@ -67,7 +76,7 @@ bool CWaveOut::Pause() {
 
 bool CWaveOut::Restart() {
     if (!buffer_) return Fail(MMSYSERR_INVALHANDLE);
-    return buffer_->Play(false);
+    return buffer_->Resume();
 }
 
 bool CWaveOut::Reset() {

@@ -40,6 +40,9 @@ public:
     // Plays from sample `first` (-1: the start) for `count` samples (-1: all; held to the
     // wave's end), replacing what played before.
     bool Play(long first = -1, long count = -1);
+    // Plays from sample `first` (-1: the start) to the wave's end `loops` times over (0 counts
+    // as once), replacing what played before; the band levels follow each pass.
+    bool PlayLoop(long first, unsigned long loops);
     bool Pause();
     bool Restart();
     // Stops and rewinds; the band levels are forgotten.
@@ -56,6 +59,8 @@ public:
 
 private:
     bool Fail(long error);
+    // Plays `count` samples from `first` in `passes` passes (0: once without looping).
+    bool Start(long first, long count, unsigned long passes);
     void StopWatching();
     void Watch();
 

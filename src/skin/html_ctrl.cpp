@@ -56,7 +56,14 @@ bool CHtmlCtrl::CreateFromStatic(int controlId, platform::Window& parent) {
 }
 
 void CHtmlCtrl::WriteHtml(const std::string& html, const platform::HtmlBounds& bounds) {
-    HtmlView::WriteHtml(html, bounds);
+    m_bounds = bounds;
+    Rewrite(html);
+}
+
+void CHtmlCtrl::Rewrite(std::string html) {
+    m_html = std::move(html);
+    m_findMark = -1;
+    HtmlView::WriteHtml(m_html, m_bounds);
 }
 
 bool CHtmlCtrl::Navigate2(const std::string& url) {
@@ -159,7 +166,12 @@ bool CHtmlCtrl::BeforeNavigate(const std::string& url) {
         if (!rule.allow) return false;
         break;
     }
-    if (!m_bOpenInBrowser) return true;
+    if (!m_bOpenInBrowser) {
+        // The written text gives way to the address.
+        m_html.clear();
+        m_findMark = -1;
+        return true;
+    }
     if (m_webPages) m_webPages->OpenUrl(url, false, 0);
     return false;
 }

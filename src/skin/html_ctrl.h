@@ -10,6 +10,12 @@
 // TakeText on every event message it gets: for the codes without a text it gives "".
 // Link rules (an exact lower-case address allowed or refused) and the open-in-browser switch
 // act before every navigation.
+//
+// Document operations: the body's HTML (of a written text or a web page); on a written text,
+// finding a text (each find goes on after the last match and wraps to the top once) and
+// marking matches with spans of an id and a style and taking them out again; calling a script
+// function of a web page (a written text runs no scripts); and pages the program carries,
+// shown by name.
 #pragma once
 
 #include "foundation/web_page_thread.h"
@@ -62,6 +68,31 @@ public:
     // On: every navigation is handed to the browser launcher and cancelled in the control.
     void SetOpenInBrowser(bool on);
 
+    // The document body's inner HTML; empty before anything is shown, or when a web page does
+    // not answer.
+    void GetBodyHtml(std::string& out);
+    // Selects and shows the next match of the text (flags of skin/html_source.h). When none
+    // follows the last match it starts again from the top; when there is none at all it says
+    // so in a message box unless `quiet`. True when a match is selected.
+    bool FindText(const std::string& text, long flags, bool quiet);
+    void HighlightText(const std::string& text, long flags, const std::string& style,
+                       const std::string& id);
+    void RemoveHighlight(const std::string& id);
+    // Calls the page's script function `function` (a name, or names joined by dots) with the
+    // arguments as strings, in their order, and waits for its value, kept as text in `result`
+    // when given. False without a web page, for any other name, or when the call fails.
+    bool CallScript(const std::string& function, const std::vector<std::string>* arguments,
+                    std::string* result);
+    // Shows the page the program carries under the name (skin/program_resources.h), or under
+    // the number's decimal name; one it does not carry fails as a page that cannot be reached.
+    bool NavigateResource(const std::string& name);
+    bool NavigateResource(unsigned id);
+    // The text before the first separator (the whole string, or with `anyOf` any one of its
+    // bytes); the source keeps what follows the separator's first byte, or is emptied when
+    // there is none. `trim` takes white space off both ends of the token.
+    static std::string GetNextToken(std::string& source, const std::string& separators, bool trim,
+                                    bool anyOf);
+
     std::intptr_t OnMessage(const platform::Message& message) override;
 
 private:
@@ -75,6 +106,7 @@ private:
     void Post(std::uintptr_t code, std::intptr_t value);
     void PostText(std::uintptr_t code, const std::string& text);
     void ApplyBorder();
+    void Rewrite(std::string html);
 
     bool m_bShowBorder = true;
     platform::Hwnd m_notifyWindow;
@@ -82,4 +114,10 @@ private:
     std::vector<LinkRule> m_linkRules;
     bool m_bOpenInBrowser = false;
     std::unique_ptr<CWebPageThread> m_webPages;
+    // The written text as it shows now, and the bounds it was written with.
+    std::string m_html;
+    platform::HtmlBounds m_bounds = platform::kHtmlBounds;
+    // Each control keeps its own last search: a match in one document says nothing of another.
+    std::string m_findText;
+    int m_findMark = -1; // where the last match began, -1 for none
 };

@@ -17,9 +17,23 @@ bool Overlap(const CRect& a, const CRect& b) {
            b.top < a.bottom;
 }
 
+// The system's arrow after an entry that opens a sub-menu: a small triangle pointing right,
+// in the entry's text colour, in the margin right of its text.
+void DrawSubMenuArrow(CDC& dc, const CRect& rect, unsigned state) {
+    const COLORREF colour = (state & ODS_DISABLED)   ? menucolors::kGrayText
+                            : (state & ODS_SELECTED) ? menucolors::kHighlightText
+                                                     : menucolors::kMenuText;
+    const int left = rect.right - 10;
+    const int middle = (rect.top + rect.bottom) / 2;
+    for (int i = 0; i < 4; ++i)
+        dc.FillSolidRect(CRect(left + i, middle - 3 + i, left + i + 1, middle + 4 - i), colour);
+}
+
 } // namespace
 
 CMenuXPPopup::CMenuXPPopup(CMenuXP& menu) : menu_(menu) {}
+
+CMenuXPPopup::CMenuXPPopup(CMenuXP& menu, CMenuXPPopup& parent) : menu_(menu), parent_(&parent) {}
 
 CMenuXPPopup::~CMenuXPPopup() {
     if (g_active == this) g_active = nullptr;
@@ -79,6 +93,10 @@ bool CMenuXPPopup::Open(unsigned flags, CPoint at, platform::Window* owner) {
         topLeft.y -= size_.cy;
     else if (flags & TPM_VCENTERALIGN)
         topLeft.y -= size_.cy / 2;
+    return Place(topLeft, owner);
+}
+
+bool CMenuXPPopup::Place(CPoint topLeft, platform::Window* owner) {
     const CSize screen = platform::GetScreenSize();
     if (screen.cx > 0 && screen.cy > 0) {
         topLeft.x = std::max(0, std::min(topLeft.x, screen.cx - size_.cx));
@@ -90,6 +108,10 @@ bool CMenuXPPopup::Open(unsigned flags, CPoint at, platform::Window* owner) {
 
 int CMenuXPPopup::Run(unsigned flags, CPoint at, platform::Window* owner, unsigned autoCloseMs) {
     if (!Open(flags, at, owner)) return 0;
+    return TrackOpen(autoCloseMs);
+}
+
+int CMenuXPPopup::TrackOpen(unsigned autoCloseMs) {
     if (autoCloseMs > 0) SetTimer(CMenuXP::kAutoCloseTimer, autoCloseMs);
     CMenuXPPopup* outer = g_active;
     g_active = this;
@@ -97,6 +119,67 @@ int CMenuXPPopup::Run(unsigned flags, CPoint at, platform::Window* owner, unsign
     g_active = outer;
     Destroy();
     return command;
+}
+
+bool CMenuXPPopup::HasSubMenu(int index) const {
+    if (!Selectable(index)) return false;
+    const auto& entry = menu_.Entries()[static_cast<std::size_t>(index)];
+    return entry.popup && !(entry.flags & (MF_GRAYED | MF_DISABLED));
+}
+
+void CMenuXPPopup::OpenSubMenu(int index) {
+    KillTimer(kSubMenuTimer);
+    if (!HasSubMenu(index) || child_) return;
+    Select(index);
+    CMenuXPPopup child(*menu_.Entries()[static_cast<std::size_t>(index)].popup, *this);
+    child.Layout();
+    // Beside this menu, its first entry level with the entry; on the left when the right
+    // has no room.
+    const CRect outer = GetWindowRect();
+    const CPoint entryTop = ClientToScreen(CPoint(0, rects_[static_cast<std::size_t>(index)].top));
+    CPoint at(outer.right, entryTop.y - kFrame);
+    const CSize screen = platform::GetScreenSize();
+    if (screen.cx > 0 && at.x + child.size_.cx > screen.cx) at.x = outer.left - child.size_.cx;
+    if (!child.Place(at, this)) return;
+    child_ = &child;
+    childOf_ = index;
+    const int command = child.TrackOpen(0);
+    child_ = nullptr;
+    childOf_ = -1;
+    if (command != 0) {
+        EndPopup(command);
+        return;
+    }
+    if (child.exit_ == Exit::kCloseAll) {
+        EndPopup(0);
+        return;
+    }
+    if (!child.exitByMouse_) return; // Left: the entry stays selected here
+    const int under = HitTest(ScreenToClient(child.exitPoint_));
+    Select(under);
+    if (HasSubMenu(under)) SetTimer(kSubMenuTimer, kSubMenuDelayMs);
+}
+
+void CMenuXPPopup::BackToParent(CPoint screenPoint, bool fromMouse) {
+    exit_ = Exit::kBackToParent;
+    exitByMouse_ = fromMouse;
+    exitPoint_ = screenPoint;
+    EndPopup(0);
+}
+
+bool CMenuXPPopup::LeavesForParent(CPoint point) {
+    if (!parent_ || GetClientRect().PtInRect(point)) return false;
+    const CPoint screen = ClientToScreen(point);
+    if (!parent_->GetWindowRect().PtInRect(screen)) return false;
+    const int under = parent_->HitTest(parent_->ScreenToClient(screen));
+    if (under < 0 || under == parent_->childOf_) return false;
+    BackToParent(screen, true);
+    return true;
+}
+
+void CMenuXPPopup::EndAll() {
+    if (child_) child_->EndAll();
+    EndPopup(0);
 }
 
 bool CMenuXPPopup::Selectable(int index) const {
@@ -133,7 +216,11 @@ void CMenuXPPopup::Select(int index) {
 void CMenuXPPopup::Choose(int index) {
     if (!Selectable(index)) return;
     const auto& entry = menu_.Entries()[static_cast<std::size_t>(index)];
-    if (entry.flags & (MF_GRAYED | MF_DISABLED) || entry.popup) return;
+    if (entry.flags & (MF_GRAYED | MF_DISABLED)) return;
+    if (entry.popup) {
+        OpenSubMenu(index);
+        return;
+    }
     EndPopup(static_cast<int>(entry.id));
 }
 
@@ -174,11 +261,19 @@ void CMenuXPPopup::OnKeyDown(unsigned vk) {
         Select(Step(selected_, -1));
         break;
     case platform::VK_RIGHT:
-        Select(NeighbourColumn(selected_, 1));
+        if (HasSubMenu(selected_))
+            OpenSubMenu(selected_);
+        else
+            Select(NeighbourColumn(selected_, 1));
         break;
-    case platform::VK_LEFT:
-        Select(NeighbourColumn(selected_, -1));
+    case platform::VK_LEFT: {
+        const int to = NeighbourColumn(selected_, -1);
+        if (parent_ && (to == selected_ || selected_ < 0))
+            BackToParent(CPoint(), false);
+        else
+            Select(to);
         break;
+    }
     case platform::VK_HOME:
         Select(Step(-1, 1));
         break;
@@ -196,9 +291,17 @@ void CMenuXPPopup::OnKeyDown(unsigned vk) {
 std::intptr_t CMenuXPPopup::OnMessage(const Message& message) {
     const CPoint point(platform::GetXLParam(message.lParam), platform::GetYLParam(message.lParam));
     switch (message.id) {
-    case platform::WM_MOUSEMOVE:
-        Select(HitTest(point));
+    case platform::WM_MOUSEMOVE: {
+        if (LeavesForParent(point)) return 0;
+        const int under = HitTest(point);
+        if (under == selected_) return 0;
+        Select(under);
+        if (HasSubMenu(under))
+            SetTimer(kSubMenuTimer, kSubMenuDelayMs);
+        else
+            KillTimer(kSubMenuTimer);
         return 0;
+    }
     case platform::WM_LBUTTONUP:
         Choose(HitTest(point));
         return 0;
@@ -218,9 +321,14 @@ std::intptr_t CMenuXPPopup::OnMessage(const Message& message) {
         return 0;
     }
     case platform::WM_TIMER:
+        if (message.wParam == kSubMenuTimer) {
+            KillTimer(kSubMenuTimer);
+            if (HasSubMenu(selected_)) OpenSubMenu(selected_);
+            return 0;
+        }
         if (message.wParam != CMenuXP::kAutoCloseTimer) break;
         KillTimer(CMenuXP::kAutoCloseTimer);
-        EndPopup(0);
+        EndAll();
         return 0;
     default:
         break;
@@ -245,6 +353,8 @@ void CMenuXPPopup::OnPaint(const platform::PixelView& surface, const CRect& dirt
         if (!entries[i].item) continue;
         const bool sideBar = entries[i].item->sideBar;
         if (!sideBar && !Overlap(rects_[i], dirty)) continue;
-        menu_.DrawItem(dc, *entries[i].item, rects_[i], StateOf(static_cast<int>(i)), content_);
+        const unsigned state = StateOf(static_cast<int>(i));
+        menu_.DrawItem(dc, *entries[i].item, rects_[i], state, content_);
+        if (entries[i].popup) DrawSubMenuArrow(dc, rects_[i], state);
     }
 }

@@ -83,12 +83,24 @@ int CTracker::Handle(platform::Hwnd target, const Message& message, bool* taken)
     }
     if (IsMouseMessage(message.id)) {
         *taken = true;
-        OnUpdate(kPhaseBeforeMouse | keyFlags_);
         CPoint point(platform::GetXLParam(message.lParam), platform::GetYLParam(message.lParam));
+        // Putting the pointer back moves it: a move to where it was put is no new input.
+        const bool warp = warped_ && message.id == platform::WM_MOUSEMOVE;
+        if (warp) warped_ = false;
+        if (warp && point == warpedTo_) return 0;
+        OnUpdate(kPhaseBeforeMouse | keyFlags_);
         if (clip_) {
             const CRect client = owner_->GetClientRect();
-            point.x = std::clamp(point.x, client.left, std::max(client.left, client.right - 1));
-            point.y = std::clamp(point.y, client.top, std::max(client.top, client.bottom - 1));
+            const CPoint held(
+                std::clamp(point.x, client.left, std::max(client.left, client.right - 1)),
+                std::clamp(point.y, client.top, std::max(client.top, client.bottom - 1)));
+            // The pointer itself goes back inside, so the drag goes on from where it shows.
+            if (held != point && message.id == platform::WM_MOUSEMOVE) {
+                warped_ = true;
+                warpedTo_ = held;
+                Window::SetCursorPos(owner_->ClientToScreen(held));
+            }
+            point = held;
         }
         if (std::abs(point.x - current_.x) > threshold_.cx ||
             std::abs(point.y - current_.y) > threshold_.cy) {
@@ -121,6 +133,7 @@ int CTracker::Track(std::uintptr_t keyFlags, int x, int y, bool clipCursor, bool
     moved_ = false;
     leftButton_ = leftButton;
     clip_ = clipCursor;
+    warped_ = false;
     threshold_ = platform::GetDragThreshold();
     current_ = previous_ = start_ = CPoint(x, y);
     keyFlags_ = static_cast<unsigned>(keyFlags & 0x7F);

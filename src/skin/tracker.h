@@ -31,7 +31,8 @@ public:
     CTracker& operator=(const CTracker&) = delete;
 
     // Tracks from (x, y) in the owner's client coordinates. With `clipCursor` the points the
-    // hooks see stay inside the owner's client area. `leftButton` says which button drags.
+    // hooks see stay inside the owner's client area, and a pointer moved out of it is put back
+    // at the nearest point inside. `leftButton` says which button drags.
     int Track(std::uintptr_t keyFlags, int x, int y, bool clipCursor = false,
               bool leftButton = true);
 
@@ -72,6 +73,8 @@ private:
     bool moved_ = false;
     bool leftButton_ = true;
     bool clip_ = false;
+    bool warped_ = false; // the pointer was put back at warpedTo_ (client coordinates)
+    CPoint warpedTo_;
     unsigned keyFlags_ = 0;
     int result_ = 0;
 };

@@ -262,6 +262,27 @@ TEST_F(WaveTest, PlayerPlaysAStretchAndPostsItsBands) {
     ASSERT_TRUE(out.Close());
 }
 
+TEST_F(WaveTest, PlayerLoopsTheRestOfTheWave) {
+    const CWave tone = ToneWave16(100);
+    CWaveOut out;
+    ASSERT_TRUE(out.Open(tone));
+    ASSERT_TRUE(out.PlayLoop(60, 3));
+    std::vector<float> heard = Pull(20);
+    ASSERT_TRUE(out.Pause());
+    ASSERT_TRUE(out.Restart()) << "a pause keeps the loops left";
+    const std::vector<float> rest = Pull(200);
+    heard.insert(heard.end(), rest.begin(), rest.end());
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        for (int i : {0, 39})
+            EXPECT_NEAR(heard[2 * (40 * pass + i)], SampleAt(tone, 60 + i) / 32768.0, 1e-6);
+    }
+    EXPECT_EQ(heard[2 * 120], 0.0f) << "three passes, then silence";
+    EXPECT_FALSE(out.IsPlaying());
+    EXPECT_FALSE(out.PlayLoop(100, 2)) << "beyond the wave";
+    ASSERT_TRUE(out.Close());
+}
+
 TEST_F(WaveTest, RecorderCollectsBlocksIntoOneWave) {
     const std::vector<std::string> names = CWaveIn::GetDeviceNames();
     EXPECT_FALSE(names.empty());

@@ -168,6 +168,45 @@ TEST(AudioMixer, OnceStopsAtTheEndAndLoopWraps) {
     EXPECT_EQ(Render(mixer, 2)[0], 0.0f);
 }
 
+TEST(AudioMixer, PassesPlayTheBufferOverThenStop) {
+    struct Case {
+        const char* name;
+        std::vector<int> samples;
+        unsigned long passes;
+        unsigned long frequency; // 0: the format's own
+        std::vector<int> heard;
+    } cases[] = {
+        {"two passes", {1000, 2000, 3000}, 2, 0, {1000, 2000, 3000, 1000, 2000, 3000, 0, 0}},
+        {"no pass counts as one", {1000, 2000, 3000}, 0, 0, {1000, 2000, 3000, 0, 0}},
+        {"a step past more than one pass", {1000}, 3, 88200, {1000, 1000, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioMixer mixer;
+        auto buffer = Loaded(mixer, kMono16, Pcm16(c.samples));
+        ASSERT_TRUE(buffer->SetFrequency(c.frequency));
+        ASSERT_TRUE(buffer->PlayPasses(c.passes));
+        const std::vector<float> out = Render(mixer, static_cast<int>(c.heard.size()));
+        for (std::size_t i = 0; i < c.heard.size(); ++i)
+            EXPECT_FLOAT_EQ(out[2 * i], static_cast<float>(c.heard[i]) / 32768) << i;
+        std::uint32_t status = 1;
+        ASSERT_TRUE(buffer->GetStatus(status));
+        EXPECT_EQ(status, 0u);
+    }
+
+    // A stop in the middle keeps the passes left for Resume.
+    AudioMixer mixer;
+    auto buffer = Loaded(mixer, kMono16, Pcm16({1000, 2000, 3000}));
+    ASSERT_TRUE(buffer->PlayPasses(2));
+    Render(mixer, 2);
+    ASSERT_TRUE(buffer->Stop());
+    ASSERT_TRUE(buffer->Resume());
+    const std::vector<float> out = Render(mixer, 6);
+    const float expected[] = {3000, 1000, 2000, 3000, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(out[2 * i], expected[i] / 32768) << i;
+}
+
 TEST(AudioMixer, FrequencyResamplesBetweenSamples) {
     AudioMixer mixer;
     auto buffer = Loaded(mixer, kMono16, Pcm16({0, 8192, 16384, 0}));

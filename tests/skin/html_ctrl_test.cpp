@@ -5,10 +5,16 @@
 #include "foundation/app_globals.h"
 #include "skin/dialog_placeholder.h"
 #include "skin/html_message_format.h"
+#include "skin/html_source.h"
+#include "skin/program_resources.h"
+#include "window/engine_sanitizer.h"
+#include "window/page_server.h"
 #include "window/window_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +177,180 @@ TEST(HtmlCtrlText, TakeTextGivesTheTextOfTextEventsOnly) {
         // Such an event carries a number, never a text: nothing to take, nothing freed.
         EXPECT_EQ(CHtmlCtrl::TakeText(Message{kEvent, code, 1}), "") << code;
     }
+}
+
+TEST(HtmlCtrlText, GetNextTokenSplitsAtTheSeparator) {
+    struct Case {
+        const char* source;
+        const char* separators;
+        bool trim;
+        bool anyOf;
+        const char* token;
+        const char* left;
+    } cases[] = {
+        {"a,b,c", ",", false, false, "a", "b,c"},
+        {" a ;b", ";", true, false, "a", "b"},
+        {" a ;b", ";", false, false, " a ", "b"},
+        // The source keeps what follows the separator's first byte.
+        {"key=>value", "=>", false, false, "key", ">value"},
+        {"x;y,z", ",;", false, true, "x", "y,z"},
+        {"x;y,z", ",;", false, false, "x;y,z", ""},
+        {"none here", ",", false, true, "none here", ""},
+        {"a,b", "", false, false, "a,b", ""},
+        {"", ",", true, true, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string source = c.source;
+        EXPECT_EQ(CHtmlCtrl::GetNextToken(source, c.separators, c.trim, c.anyOf), c.token)
+            << c.source << " / " << c.separators;
+        EXPECT_EQ(source, c.left) << c.source << " / " << c.separators;
+    }
+}
+
+TEST_F(HtmlCtrlTest, FindsMarksAndReadsTheWrittenText) {
+    Window placeholder;
+    ASSERT_TRUE(CreatePlaceholder(placeholder, dialog, 1028));
+    CHtmlCtrl html;
+    ASSERT_TRUE(html.CreateFromStatic(1028, dialog));
+    std::string body = "?";
+    html.GetBodyHtml(body);
+    EXPECT_EQ(body, "");
+
+    html.WriteHtml("<html><body><p>Tile, tiles and one more tile</p></body></html>");
+    html.GetBodyHtml(body);
+    EXPECT_EQ(body, "<p>Tile, tiles and one more tile</p>");
+
+    // Each find goes on one character after the last match, then wraps to the top.
+    struct Find {
+        const char* text;
+        long flags;
+        bool found;
+        const char* selected;
+    } finds[] = {
+        {"tile", 0, true, "Tile"},
+        {"tile", 0, true, "tile"},
+        {"tile", 0, true, "tile"},
+        {"tile", 0, true, "Tile"}, // wrapped
+        {"tile", kHtmlFindMatchCase, true, "tile"},
+        {"TILES", kHtmlFindMatchCase, false, ""},
+        {"tile", kHtmlFindWholeWord, true, "Tile"}, // a new search starts at the top
+    };
+    for (const Find& f : finds) {
+        EXPECT_EQ(html.FindText(f.text, f.flags, true), f.found) << f.text;
+        if (f.found) {
+            EXPECT_EQ(html.SelectedText(), f.selected) << f.text;
+        }
+    }
+    EXPECT_EQ(html.FindText("tile", kHtmlFindWholeWord, true), true);
+    EXPECT_EQ(html.FindText("tile", kHtmlFindWholeWord, true), true);
+    EXPECT_EQ(html.SelectedText(), "Tile") << "\"tiles\" is no whole word: back at the top";
+
+    html.HighlightText("tile", kHtmlFindWholeWord, "background:yellow", "mark");
+    html.GetBodyHtml(body);
+    EXPECT_EQ(body, "<p><span id='mark' style='background:yellow'>Tile</span>, tiles and one "
+                    "more <span id='mark' style='background:yellow'>tile</span></p>");
+    EXPECT_EQ(html.DocumentText(), "Tile, tiles and one more tile");
+    // A new highlight of the id replaces the old one.
+    html.HighlightText("one", 0, "x", "mark");
+    html.GetBodyHtml(body);
+    EXPECT_EQ(body, "<p>Tile, tiles and <span id='mark' style='x'>one</span> more tile</p>");
+    html.RemoveHighlight("mark");
+    html.GetBodyHtml(body);
+    EXPECT_EQ(body, "<p>Tile, tiles and one more tile</p>");
+
+    // A navigation leaves no written text behind.
+    EXPECT_TRUE(html.Navigate2("about:blank"));
+    html.GetBodyHtml(body);
+    EXPECT_EQ(body, "");
+    EXPECT_FALSE(html.FindText("tile", 0, true));
+}
+
+TEST_F(HtmlCtrlTest, NavigatesToThePagesTheProgramCarries) {
+    static const char kPage[] = "<body><p>About the game</p></body>";
+    static const ProgramResource kResources[] = {
+        {"help.htm", reinterpret_cast<const std::uint8_t*>(kPage), sizeof kPage - 1},
+        {"128", reinterpret_cast<const std::uint8_t*>(kPage), sizeof kPage - 1},
+    };
+    SetProgramResources(kResources, 2);
+    g_strExeName = "Qinvar16.exe";
+    Window placeholder;
+    ASSERT_TRUE(CreatePlaceholder(placeholder, dialog, 1028));
+    CHtmlCtrl html;
+    ASSERT_TRUE(html.CreateFromStatic(1028, dialog));
+    html.SetNotify(owner.Handle(), kEvent);
+    struct Case {
+        std::function<bool()> navigate;
+        const char* address;
+        bool shown;
+    } cases[] = {
+        {[&] { return html.NavigateResource("help.htm"); }, "res://Qinvar16.exe/help.htm", true},
+        {[&] { return html.NavigateResource(128u); }, "res://Qinvar16.exe/128", true},
+        {[&] { return html.NavigateResource("missing.htm"); }, "res://Qinvar16.exe/missing.htm",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        html.WriteHtml("before");
+        events.clear();
+        EXPECT_TRUE(c.navigate());
+        Settle();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(),
+                  std::make_pair(CHtmlCtrl::kBeforeNavigate, std::string(c.address)));
+        EXPECT_EQ(events.back().first,
+                  c.shown ? CHtmlCtrl::kDocumentComplete : CHtmlCtrl::kNavigateError);
+        std::string body;
+        html.GetBodyHtml(body);
+        EXPECT_EQ(body, c.shown ? "<p>About the game</p>" : "");
+    }
+    SetProgramResources(nullptr, 0);
+    g_strExeName.clear();
+}
+
+TEST_F(HtmlCtrlTest, CallsTheScriptsOfAWebPage) {
+    // \xA5\x5C is one character whose trail byte reads as a backslash.
+    PageServer server(std::map<std::string, std::string>{
+        {"/page.html", "<html><head><title>Calls</title><meta charset='utf-8'><script>"
+                       "var game = {join: function(a, b, c) { return a + '|' + b + '|' + c; }};"
+                       "function count() { return arguments.length; }"
+                       "</script></head><body><p>On the page</p></body></html>"}});
+    Window placeholder;
+    ASSERT_TRUE(CreatePlaceholder(placeholder, dialog, 1028));
+    CHtmlCtrl html;
+    ASSERT_TRUE(html.CreateFromStatic(1028, dialog));
+    std::string result = "unchanged";
+    html.WriteHtml("<p>written</p>");
+    EXPECT_FALSE(html.CallScript("count", nullptr, &result)) << "no scripts in a written text";
+
+    ASSERT_TRUE(html.Navigate2(server.Url("/page.html")));
+    ASSERT_TRUE(PumpUntil([&] { return html.PageTitle() == "Calls"; }, 15000));
+    std::string body;
+    html.GetBodyHtml(body);
+    EXPECT_EQ(body, "<p>On the page</p>");
+
+    const std::vector<std::string> three = {"a\"b", "c\\d\n", "\xA5\x5C"};
+    const std::vector<std::string> none;
+    struct Case {
+        const char* function;
+        const std::vector<std::string>* arguments;
+        bool ok;
+        std::string result;
+    } cases[] = {
+        {"game.join", &three, true, "a\"b|c\\d\n|\xA5\x5C"}, // in their order, unchanged
+        {"count", &none, true, "0"},
+        {"count", nullptr, true, "0"},
+        {"count", &three, true, "3"},
+        {"missing", nullptr, false, "unchanged"},
+        {"count(1);count", nullptr, false, "unchanged"}, // a name, nothing more
+        {"game..join", &three, false, "unchanged"},
+        {"", nullptr, false, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        result = "unchanged";
+        EXPECT_EQ(html.CallScript(c.function, c.arguments, &result), c.ok) << c.function;
+        EXPECT_EQ(result, c.result) << c.function;
+    }
+    EXPECT_TRUE(html.CallScript("count", nullptr, nullptr)) << "the value is not needed";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -487,6 +488,173 @@ TEST_F(MenuTest, WithoutReturnCmdTheOwnerGetsTheCommand) {
     Settle();
     EXPECT_EQ(command, 101u);
     owner.Destroy();
+}
+
+// One step of a script played against a tracked menu: it acts once `ready` holds.
+struct Step {
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+// Plays the steps from the loop, each once its condition holds. The next step is armed before
+// a step acts, since the act may open a sub-menu and so run a nested loop until it ends.
+// `played` counts the steps that acted; it is cleared to -1 to stop the rest.
+void PlaySteps(std::shared_ptr<std::vector<Step>> steps, std::shared_ptr<int> played,
+               std::size_t next = 0) {
+    if (next >= steps->size()) return;
+    QTimer::singleShot(5, [steps, played, next] {
+        if (*played < 0) return;
+        const Step& step = (*steps)[next];
+        if (step.ready && !step.ready()) {
+            PlaySteps(steps, played, next);
+            return;
+        }
+        PlaySteps(steps, played, next + 1);
+        ++*played;
+        step.act();
+    });
+}
+
+// How many menus are open: the tracked one and the sub-menus above it.
+int Depth() {
+    int depth = 0;
+    for (CMenuXPPopup* p = CMenuXPPopup::Active(); p; p = p->Parent())
+        ++depth;
+    return depth;
+}
+
+CMenuXPPopup& Top() {
+    return *CMenuXPPopup::Active();
+}
+
+CPoint Middle(const CRect& r) {
+    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// Entries: 0 side bar, 1 "First" (11), 2 "More" with a sub-menu of "Inner one" (21) and
+// "Inner two" (22), 3 "Last" (13).
+std::unique_ptr<CMenuXP> MenuWithSubMenu() {
+    auto menu = ProgramMenu();
+    menu->AppendODMenu(0, std::make_unique<CMenuXPText>(11, "First"));
+    auto sub = std::make_unique<CMenuXP>();
+    sub->CreatePopupMenu();
+    sub->AppendODMenu(0, std::make_unique<CMenuXPText>(21, "Inner one"));
+    sub->AppendODMenu(0, std::make_unique<CMenuXPText>(22, "Inner two"));
+    menu->AppendODPopup(0, std::move(sub), std::make_unique<CMenuXPText>(12, "More"));
+    menu->AppendODMenu(0, std::make_unique<CMenuXPText>(13, "Last"));
+    return menu;
+}
+
+TEST_F(MenuTest, SubMenusOpenAndEndTheMenu) {
+    const auto open = [] { return Depth() == 2; };
+    const auto root = [] { return Depth() == 1; };
+    const auto entry = [](int index) { return Middle(Top().EntryRects()[index]); };
+    const auto keys = [](std::vector<unsigned> vks) {
+        return [vks] {
+            for (unsigned vk : vks)
+                Key(Top(), vk);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int result;
+    } cases[] = {
+        {"resting on the entry opens it, a click in it chooses",
+         {{root, [&] { MoveMouse(Top(), entry(2)); }}, {open, [&] { Release(Top(), entry(1)); }}},
+         22},
+        {"a click on the entry opens it, keys choose",
+         {{root, [&] { Release(Top(), entry(2)); }}, {open, keys({VK_DOWN, VK_RETURN})}},
+         21},
+        {"Right opens it",
+         {{root, keys({VK_DOWN, VK_DOWN, VK_RIGHT})}, {open, keys({VK_UP, VK_RETURN})}},
+         22},
+        {"Escape in the sub-menu closes both",
+         {{root, [&] { Release(Top(), entry(2)); }},
+          {open, [] { QTest::keyClick(NativeOf(Top()), Qt::Key_Escape); }}},
+         0},
+        {"a press outside closes both",
+         {{root, [&] { Release(Top(), entry(2)); }},
+          {open, [] { Press(Top(), CPoint(-300, -300)); }}},
+         0},
+        {"the auto-close timer closes both",
+         {{root, [&] { Release(Top(), entry(2)); }},
+          {open,
+           [] {
+               PostMessage(Top().Parent()->Handle(),
+                           Message{WM_TIMER, CMenuXP::kAutoCloseTimer, 0});
+           }}},
+         0},
+        {"Left goes back to the parent",
+         {{root, [&] { Release(Top(), entry(2)); }},
+          {open, keys({VK_LEFT})},
+          {root, keys({VK_DOWN, VK_RETURN})}},
+         13},
+        {"the mouse onto another entry of the parent closes the sub-menu",
+         {{root, [&] { Release(Top(), entry(2)); }},
+          {open,
+           [] {
+               CMenuXPPopup& parent = *Top().Parent();
+               MoveMouse(parent, Middle(parent.EntryRects()[3]));
+           }},
+          {root, [&] { Release(Top(), entry(3)); }}},
+         13},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto menu = MenuWithSubMenu();
+        auto played = std::make_shared<int>(0);
+        PlaySteps(std::make_shared<std::vector<Step>>(c.steps), played);
+        // The auto-close delay ends a script that stalls, but the menu must end well before.
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(menu->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, 200, 200, nullptr, 4000),
+                  c.result);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+        EXPECT_EQ(*played, static_cast<int>(c.steps.size()));
+        *played = -1;
+        EXPECT_EQ(CMenuXPPopup::Active(), nullptr);
+        Settle();
+    }
+}
+
+TEST_F(MenuTest, SubMenuOpensBesideItsEntry) {
+    auto menu = MenuWithSubMenu();
+    CRect parentRect, childRect;
+    CPoint entryTop;
+    QTimer::singleShot(0, [&] {
+        Key(Top(), VK_DOWN);
+        Key(Top(), VK_DOWN);
+        QTimer::singleShot(0, [&] {
+            CMenuXPPopup& child = Top();
+            if (!child.Parent()) return;
+            childRect = child.GetWindowRect();
+            parentRect = child.Parent()->GetWindowRect();
+            entryTop = child.Parent()->ClientToScreen(child.Parent()->EntryRects()[2].TopLeft());
+            Key(child, VK_DOWN);
+            Key(child, VK_RETURN);
+        });
+        Key(Top(), VK_RETURN);
+    });
+    EXPECT_EQ(menu->TrackPopupMenu(TPM_RETURNCMD, 100, 100, nullptr, 4000), 21);
+    EXPECT_EQ(childRect.left, parentRect.right);
+    EXPECT_EQ(childRect.top + CMenuXPPopup::kFrame, entryTop.y);
+}
+
+TEST_F(MenuTest, AnEntryWithASubMenuShowsTheArrow) {
+    auto menu = MenuWithSubMenu();
+    CMenuXPPopup popup(*menu);
+    ASSERT_TRUE(popup.Open(0, CPoint(100, 100), nullptr));
+    const WindowPicture picture = Picture(popup);
+    // The arrow's point column: dark in the entry with a sub-menu only.
+    const auto arrowShown = [&](int index) {
+        const CRect r = popup.EntryRects()[static_cast<std::size_t>(index)];
+        const int middle = (r.top + r.bottom) / 2;
+        return picture.At(r.right - 10, middle) == menucolors::kMenuText &&
+               picture.At(r.right - 10, middle - 3) == menucolors::kMenuText &&
+               picture.At(r.right - 7, middle) == menucolors::kMenuText;
+    };
+    EXPECT_FALSE(arrowShown(1));
+    EXPECT_TRUE(arrowShown(2));
 }
 
 } // namespace

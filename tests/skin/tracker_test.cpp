@@ -249,4 +249,34 @@ TEST_F(TrackerTest, RealInputEndsTheDrag) {
     EXPECT_EQ(owner.cancels, 0); // Escape went to the drag, not to the window
 }
 
+// Under the offscreen platform the pointer is only the position the program set; real input
+// moves the pointer out of the window and the clipped drag must put it back.
+TEST_F(TrackerTest, ClippedDragPutsThePointerBackInside) {
+    struct Case {
+        const char* name;
+        CPoint to; // client coordinates of a 300 x 200 client area
+        bool clip;
+        CPoint pointer; // where the pointer is left
+    } cases[] = {
+        {"below and left", CPoint(-40, 500), true, CPoint(0, 199)},
+        {"right", CPoint(350, 50), true, CPoint(299, 50)},
+        {"inside: left alone", CPoint(120, 150), true, kStart},
+        {"not clipped", CPoint(-40, 500), false, kStart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window::SetCursorPos(owner.ClientToScreen(kStart));
+        Press(owner, kStart);
+        Settle();
+        QTimer::singleShot(0, [&] {
+            MoveMouse(owner, c.to);
+            Release(owner, c.to);
+        });
+        RecordingTracker tracker(&owner);
+        EXPECT_EQ(tracker.Track(MK_LBUTTON, kStart.x, kStart.y, c.clip), 1);
+        EXPECT_EQ(Window::GetCursorPos(), owner.ClientToScreen(c.pointer));
+        Settle();
+    }
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,6 +191,35 @@ TEST_F(HtmlViewTest, AWebPageLoadsAndItsLinksStayInsideTheView) {
     EXPECT_FALSE(view.ShowsWebPage());
     EXPECT_EQ(view.Location(), "about:blank");
     EXPECT_EQ(server.Count("/one.html"), 2);
+}
+
+TEST_F(HtmlViewTest, ScriptsRunInWebPagesOnly) {
+    PageServer server(std::map<std::string, std::string>{
+        {"/script.html", "<html><head><title>Script</title><script>"
+                         "function twice(t){return t+t;}function nothing(){}"
+                         "</script></head><body><p id='p'>x</p></body></html>"}});
+    std::string value = "unchanged";
+    view.WriteHtml("<script>var a = 1;</script><p>written</p>");
+    EXPECT_FALSE(view.EvaluateScript("1 + 1", value)) << "a written text runs no scripts";
+    EXPECT_EQ(value, "unchanged");
+
+    ASSERT_TRUE(view.Navigate(server.Url("/script.html")));
+    ASSERT_TRUE(WaitForTitle("Script"));
+    struct Case {
+        const char* expression;
+        bool ok;
+        const char* value;
+    } cases[] = {
+        {"twice('ab')", true, "abab"}, {"document.getElementById('p').innerHTML", true, "x"},
+        {"nothing()", true, ""},       {"6 * 7", true, "42"},
+        {"missing()", false, ""},                          // throws
+        {"1 // a comment", true, "1"}, {"1 +", false, ""}, // does not parse
+    };
+    for (const Case& c : cases) {
+        value.clear();
+        EXPECT_EQ(view.EvaluateScript(c.expression, value), c.ok) << c.expression;
+        EXPECT_EQ(value, c.value) << c.expression;
+    }
 }
 
 } // namespace

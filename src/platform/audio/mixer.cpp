@@ -33,6 +33,7 @@ struct AudioVoice {
     double position = 0; // in source frames
     bool playing = false;
     bool looping = false;
+    unsigned long passesLeft = 0; // passes still to play after this one, when not looping
     bool lost = false;
     long volume = 0;
     long pan = 0;
@@ -87,6 +88,23 @@ bool SoundBuffer::Play(bool looping) {
     if (voice_->lost) return false;
     voice_->playing = true;
     voice_->looping = looping;
+    voice_->passesLeft = 0;
+    return true;
+}
+
+bool SoundBuffer::Resume() {
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    if (voice_->lost) return false;
+    voice_->playing = true;
+    return true;
+}
+
+bool SoundBuffer::PlayPasses(unsigned long passes) {
+    std::lock_guard<std::mutex> lock(mixer_.mutex_);
+    if (voice_->lost) return false;
+    voice_->playing = true;
+    voice_->looping = false;
+    voice_->passesLeft = passes > 0 ? passes - 1 : 0;
     return true;
 }
 
@@ -260,7 +278,7 @@ void AudioMixer::MixVoice(AudioVoice& v, float* stereo, int frames) const {
         const auto fraction = static_cast<float>(v.position - static_cast<double>(at));
         std::size_t next = at + 1;
         float nextLeft = 0.0f, nextRight = 0.0f;
-        if (next >= count && v.looping) next = 0;
+        if (next >= count && (v.looping || v.passesLeft > 0)) next = 0;
         if (next < count) {
             nextLeft = in[2 * next];
             nextRight = in[2 * next + 1];
@@ -269,10 +287,14 @@ void AudioMixer::MixVoice(AudioVoice& v, float* stereo, int frames) const {
         stereo[2 * i + 1] += (in[2 * at + 1] + (nextRight - in[2 * at + 1]) * fraction) * right;
         v.position += step;
         if (v.position < static_cast<double>(count)) continue;
-        if (v.looping) {
+        // A step longer than the buffer may end more than one pass at once.
+        const auto ended = static_cast<unsigned long>(v.position / static_cast<double>(count));
+        if (v.looping || ended <= v.passesLeft) {
+            if (!v.looping) v.passesLeft -= ended;
             v.position = std::fmod(v.position, static_cast<double>(count));
             continue;
         }
+        v.passesLeft = 0;
         v.playing = false;
         v.position = 0;
         return;

@@ -74,6 +74,11 @@ public:
     // Copies the samples in from the buffer's start; at most the buffer's size is taken.
     bool Write(const void* data, std::size_t bytes);
     bool Play(bool looping);
+    // Plays from the play cursor to the end, then `passes` - 1 more times from the start, and
+    // stops (0 counts as 1).
+    bool PlayPasses(unsigned long passes);
+    // Plays on from the play cursor as it played before Stop: once, looping or the passes left.
+    bool Resume();
     bool Stop();
     bool GetStatus(std::uint32_t& status) const;
     bool Restore();

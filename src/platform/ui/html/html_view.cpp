@@ -11,8 +11,12 @@
 #include <QFrame>
 #include <QStackedLayout>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -273,6 +277,56 @@ std::string HtmlView::DocumentText() const {
     HtmlWidget* widget = WidgetOf(*this);
     if (!widget || widget->ShowsWeb()) return std::string();
     return Utf8ToBig5(widget->Text()->toPlainText().toStdString());
+}
+
+int HtmlView::FindText(std::string_view big5, bool matchCase, bool wholeWord, int from) {
+    HtmlWidget* widget = WidgetOf(*this);
+    if (!widget || widget->ShowsWeb() || big5.empty()) return -1;
+    QTextDocument::FindFlags flags;
+    if (matchCase) flags |= QTextDocument::FindCaseSensitively;
+    if (wholeWord) flags |= QTextDocument::FindWholeWords;
+    QTextBrowser* text = widget->Text();
+    const QTextCursor match =
+        text->document()->find(QString::fromStdString(Big5ToUtf8(big5)), std::max(0, from), flags);
+    if (match.isNull()) return -1;
+    text->setTextCursor(match);
+    text->ensureCursorVisible();
+    return match.selectionStart();
+}
+
+std::string HtmlView::SelectedText() const {
+    HtmlWidget* widget = WidgetOf(*this);
+    if (!widget || widget->ShowsWeb()) return std::string();
+    return Utf8ToBig5(widget->Text()->textCursor().selectedText().toStdString());
+}
+
+bool HtmlView::EvaluateScript(std::string_view big5Expression, std::string& result, int waitMs) {
+    HtmlWidget* widget = WidgetOf(*this);
+    if (!widget || !widget->ShowsWeb()) return false;
+    // The answer may come after this call gave up, or never: it finds the state, not the call.
+    struct Answer {
+        bool done = false;
+        bool ok = false;
+        QString value;
+    };
+    auto answer = std::make_shared<Answer>();
+    // A thrown error reads as a failure; any value is handed back as its text.
+    const QString wrapped = "(function(){try{var v=(" +
+                            QString::fromStdString(Big5ToUtf8(big5Expression)) +
+                            "\n);return v===undefined||v===null?[true,'']:[true,String(v)];}"
+                            "catch(e){return [false,''];}})()";
+    widget->Web()->RunScript(wrapped, [answer](const QVariant& value) {
+        const QVariantList pair = value.toList();
+        answer->done = true;
+        answer->ok = pair.size() == 2 && pair[0].toBool();
+        if (answer->ok) answer->value = pair[1].toString();
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (!answer->done && std::chrono::steady_clock::now() < end && !QuitRequested())
+        PumpOne(10);
+    if (!answer->done || !answer->ok) return false;
+    result = Utf8ToBig5(answer->value.toStdString());
+    return true;
 }
 
 bool HtmlView::ShowsWebPage() const {

@@ -61,6 +61,17 @@ public:
     std::string Location() const;
     // The written text's document as plain text (UTF-8 turned Big5); empty for a web page.
     std::string DocumentText() const;
+    // Finds the Big5 text in the written text's document from character position `from`:
+    // selects the first match, scrolls it into view and returns its position; -1 when there is
+    // none, and always for a web page.
+    int FindText(std::string_view big5, bool matchCase, bool wholeWord, int from);
+    // The selected part of the written text's document (Big5); empty for a web page.
+    std::string SelectedText() const;
+    // Evaluates a script expression (Big5) in the web page shown and waits, pumping the loop,
+    // up to `waitMs` for its value, given as text (Big5; "" for undefined and null). False
+    // without a web page, when the script fails, or when no value came in time. A written
+    // text runs no scripts.
+    bool EvaluateScript(std::string_view big5Expression, std::string& result, int waitMs = 5000);
     // Whether the browser engine shows a page (rather than the light view).
     bool ShowsWebPage() const;
     // The web page's title, once it has loaded (Big5).

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <QVariant>
+
 #include <functional>
 
 class QWidget;
@@ -41,6 +43,9 @@ public:
     virtual void Reload() = 0;
     virtual QUrl Url() const = 0;
     virtual QString Title() const = 0;
+    // Runs the script in the page's main frame; `done` gets its value later, on the main
+    // thread, unless the page goes first.
+    virtual void RunScript(const QString& code, std::function<void(const QVariant&)> done) = 0;
 };
 
 // The module's one export: a new page view in `parent`, or null.

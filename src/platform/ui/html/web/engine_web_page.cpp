@@ -96,6 +96,9 @@ public:
     }
     QUrl Url() const override { return view_ ? view_->url() : QUrl(); }
     QString Title() const override { return view_ ? view_->title() : QString(); }
+    void RunScript(const QString& code, std::function<void(const QVariant&)> done) override {
+        if (view_) view_->page()->runJavaScript(code, std::move(done));
+    }
 
 private:
     WebPageEvents events_;
