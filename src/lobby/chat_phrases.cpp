@@ -32,22 +32,41 @@ bool IsAcceptableLength(const std::string& phrase) {
     return phrase.size() >= kMinPhraseBytes && phrase.size() <= kMaxPhraseBytes;
 }
 
-std::string FormatPhrase(const std::string& phrase, const std::string& name) {
-    std::string result;
-    result.reserve(phrase.size() + name.size());
+namespace {
+
+// Walks the phrase as FormatPhrase reads it: `text` gets each piece of plain text (a "%%" as
+// one "%") and `placeholder` each "%s".
+template <typename Text, typename Placeholder>
+void ScanPhrase(const std::string& phrase, Text text, Placeholder placeholder) {
     for (std::size_t i = 0; i < phrase.size(); ++i) {
         const char next = i + 1 < phrase.size() ? phrase[i + 1] : '\0';
         if (phrase[i] == '%' && next == 's') {
-            result += name;
+            placeholder();
             ++i;
         } else if (phrase[i] == '%' && next == '%') {
-            result += '%';
+            text('%');
             ++i;
         } else {
-            result += phrase[i];
+            text(phrase[i]);
         }
     }
+}
+
+} // namespace
+
+std::string FormatPhrase(const std::string& phrase, const std::string& name) {
+    std::string result;
+    result.reserve(phrase.size() + name.size());
+    ScanPhrase(
+        phrase, [&](char c) { result += c; }, [&] { result += name; });
     return result;
+}
+
+bool HasPlaceholder(const std::string& phrase) {
+    bool found = false;
+    ScanPhrase(
+        phrase, [](char) {}, [&] { found = true; });
+    return found;
 }
 
 std::string CleanName(const std::string& name) {

@@ -32,6 +32,9 @@ bool IsAcceptableLength(const std::string& phrase);
 // is. The name is put in as it is given, never read as a format itself.
 std::string FormatPhrase(const std::string& phrase, const std::string& name);
 
+// Whether the phrase holds a "%s" that FormatPhrase would fill with a name ("%%s" does not).
+bool HasPlaceholder(const std::string& phrase);
+
 // A player's name made safe to put into a chat line: up to its first NUL, without control
 // characters, at most kMaxNameBytes bytes and never ending inside a double-byte character.
 std::string CleanName(const std::string& name);

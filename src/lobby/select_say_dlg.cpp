@@ -154,7 +154,10 @@ void CSelectSayDlg::Take(const std::string& phrase, const std::string& name, boo
     if (m_bEnded) return;
     m_bEnded = true;
     m_strChosen = chat_phrases::FormatPhrase(phrase, name);
-    if (sendAtOnce) m_nSend = 1;
+    // Without a name to put in, the line would go out with a gap where the name belongs: it
+    // goes into the chat input instead, for the user to add the name or send it as it is.
+    const bool nameCutOut = name.empty() && chat_phrases::HasPlaceholder(phrase);
+    if (sendAtOnce && !nameCutOut) m_nSend = 1;
     m_notify.PostOnce(kTemplateId, kTaken);
 }
 

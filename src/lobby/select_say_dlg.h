@@ -3,9 +3,10 @@
 // with the user's own phrases (phrase_store.h); Normal is shown first. A phrase is taken by OK
 // (into the chat input, to be edited there), by a double-click (sent at once) or by one of the
 // three player buttons, which put that player's name in place of "%s" and send at once; every
-// other way puts nothing there. The picker reports once to its owner (wParam 141, lParam 1
-// when a phrase was taken, 2 otherwise) and the owner reads GetResult, then destroys it.
-// Skin section "SelectSay".
+// other way puts nothing there. A phrase that needs a name is never sent without one: a
+// double-click on it only fills the chat input, as OK does. The picker reports once to its owner
+// (wParam 141, lParam 1 when a phrase was taken, 2 otherwise) and the owner reads GetResult, then
+// destroys it. Skin section "SelectSay".
 #pragma once
 
 #include "skin/child_dialog.h"
@@ -66,7 +67,8 @@ private:
     bool SelectedPhrase(std::string& phrase) const;
     void OnPlayerButton(int player);
     void OnDblClk();
-    // Keeps the phrase with `name` in place of its placeholder and reports (141, 1).
+    // Keeps the phrase with `name` in place of its placeholder and reports (141, 1); asks for
+    // it to go out at once only when no placeholder is left without a name.
     void Take(const std::string& phrase, const std::string& name, bool sendAtOnce);
 
     static constexpr int kButtonCount = 12;

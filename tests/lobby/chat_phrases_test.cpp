@@ -90,6 +90,25 @@ TEST(FormatPhrase, PutsTheNameForEveryPlaceholderAndNothingElse) {
         EXPECT_EQ(FormatPhrase(c.phrase, c.name), c.formatted) << c.phrase << " / " << c.name;
 }
 
+TEST(HasPlaceholder, OnlyWhereFormatPhraseWouldPutAName) {
+    const struct {
+        std::string phrase;
+        bool placeholder;
+    } cases[] = {
+        {"%s" + kHello, true},  {kHello + "%s", true},  {"%s and %s", true},
+        {"%%s", false},         {"%%%s", true},         {"%%%%s", false},
+        {"100%", false},        {"%", false},           {"", false},
+        {"%S", false},          {"50%d %x", false},     {kHello, false},
+        {kTrailS + "%s", true}, {"%" + kTrailS, false}, // a trail byte 's' is no "%s"
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasPlaceholder(c.phrase), c.placeholder) << c.phrase;
+        // The same answer as filling the phrase: a name shows up exactly where there is a place.
+        EXPECT_EQ(FormatPhrase(c.phrase, "\x01") != FormatPhrase(c.phrase, ""), c.placeholder)
+            << c.phrase;
+    }
+}
+
 TEST(CleanName, KeepsWholeCharactersWithinTheFieldAndNoControls) {
     const std::string thirtyOne(31, 'a');
     const struct {

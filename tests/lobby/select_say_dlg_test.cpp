@@ -101,7 +101,10 @@ TEST_F(SelectSay, EachWayOfTakingAPhraseHandsItOnAsTheUserMeantIt) {
         std::intptr_t report; // 0: none yet
     } cases[] = {
         {"Player2", 1, CSelectSayDlg::kPlayer2Id, "abc " + kHello, 1, 1},
-        {"double-click", 1, 0, " " + kHello, 1, 1},
+        // Nobody to name: a phrase that needs a name only fills the chat input.
+        {"double-click, a name needed", 1, 0, " " + kHello, 0, 1},
+        {"double-click", 0, 0, kHelloAll, 1, 1},
+        {"double-click, a sign at the end", 3, 0, "100%", 1, 1},
         {"OK", 1, platform::IDOK, " " + kHello, 0, 1},
         {"OK, a sign at the end", 3, platform::IDOK, "100%", 0, 1},
         {"OK without a phrase", -1, platform::IDOK, "", 0, 2},

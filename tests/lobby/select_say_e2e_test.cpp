@@ -1,7 +1,8 @@
-// The phrase picker opened by the program's main dialog in the lobby, logged in to the test
-// server in this process: OK puts a phrase into the chat input to be edited there, a player
-// button addresses a player at the table by name and sends the line at once, as the other
-// player in the lobby receives it. The user only clicks.
+// The phrase picker opened by the program's main dialog in the lobby and at the table, logged
+// in to the test server in this process: OK puts a phrase into the chat input to be edited
+// there, a player button addresses a player at the table by name and sends the line at once,
+// as the other player in the lobby receives it, and a double-click sends a phrase at once
+// unless it needs a name nobody gave. The user only clicks.
 #include "e2e_fixture.h"
 #include "posted_so_far.h"
 
@@ -9,6 +10,7 @@
 #include "lobby/seat_record.h"
 #include "lobby/select_say_dlg.h"
 #include "net/network_client.h"
+#include "shell/screen_registry.h"
 
 namespace {
 
@@ -17,8 +19,26 @@ using namespace e2e;
 // "大家好！" and "%s，你好！"
 const std::string kHelloAll = "\xA4\x6A\xAE\x61\xA6\x6E\xA1\x49";
 const std::string kHelloYou = "%s\xA1\x41\xA7\x41\xA6\x6E\xA1\x49";
+const std::string kHelloNobody = "\xA1\x41\xA7\x41\xA6\x6E\xA1\x49"; // "，你好！"
+
+// The table as far as chat goes: the user's own lines it is given.
+class ChatTable : public CScreenWnd {
+public:
+    explicit ChatTable(std::vector<std::string>& lines) : m_lines(lines) {}
+    bool CreateScreen(platform::Window& parent, const CRect& rect, int controlId) override {
+        return CreateChild(parent, rect, controlId);
+    }
+    void AppendText(const std::string& line) override { m_lines.push_back(line); }
+
+private:
+    std::vector<std::string>& m_lines;
+};
 
 struct SelectSayEndToEnd : EndToEnd {
+    void RegisterScreens() override {
+        RegisterScreenMaker(kScreenTable,
+                            [this] { return std::make_unique<ChatTable>(tableLines); });
+    }
     void SetUp() override {
         EndToEnd::SetUp();
         RegisterPhraseDialogMakers();
@@ -53,6 +73,40 @@ struct SelectSayEndToEnd : EndToEnd {
         Click(picker.GetList(), CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         ASSERT_TRUE(fixtures::PumpPostedSoFar());
     }
+    // A double-click on a phrase; true when the picker has gone with it.
+    bool DoubleClickItem(CSelectSayDlg& picker, int index) {
+        CRect r;
+        EXPECT_TRUE(picker.GetList().GetItemRect(index, r));
+        fixtures::DoubleClick(picker.GetList(),
+                              CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        return PumpUntil([&] { return !Picker(); });
+    }
+
+    // The open picker's player buttons: blank and off.
+    static void ExpectNobodyToAddress(CSelectSayDlg* picker) {
+        ASSERT_NE(picker, nullptr);
+        for (int id :
+             {CSelectSayDlg::kPlayer1Id, CSelectSayDlg::kPlayer2Id, CSelectSayDlg::kPlayer3Id}) {
+            EXPECT_EQ(picker->GetButton(id)->GetText(), "") << id;
+            EXPECT_FALSE(picker->GetButton(id)->IsEnabled()) << id;
+        }
+    }
+    // With the picker open and nobody to name: a double-click on "%s，你好！" only puts it into
+    // the chat input for the user to finish; then, the input emptied, one on "大家好！" in a
+    // new picker sends that at once.
+    void DoubleClickPhraseWithNameThenWithout() {
+        CSelectSayDlg* picker = Picker();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(DoubleClickItem(*picker, 1));
+        EXPECT_EQ(dlg->ChatInput().GetText(), kHelloNobody);
+        dlg->ChatInput().SetText("");
+        picker = OpenPicker();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(DoubleClickItem(*picker, 0));
+        EXPECT_EQ(dlg->ChatInput().GetText(), "");
+    }
+
+    std::vector<std::string> tableLines;
 };
 
 TEST_F(SelectSayEndToEnd, APickedPhraseReachesTheChatInputOrGoesOutAddressedToAPlayer) {
@@ -104,6 +158,41 @@ TEST_F(SelectSayEndToEnd, APickedPhraseReachesTheChatInputOrGoesOutAddressedToAP
     ClickMiddle(*picker->GetButton(platform::IDCANCEL));
     ASSERT_TRUE(PumpUntil([&] { return !Picker(); }));
     EXPECT_EQ(dlg->ChatInput().GetText(), "typed");
+}
+
+TEST_F(SelectSayEndToEnd, InTheLobbyADoubleClickNeverSendsAPhraseWithoutItsName) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+    auto bob = Player("bob");
+    ASSERT_NO_FATAL_FAILURE(ExpectNobodyToAddress(OpenPicker()));
+    ASSERT_NO_FATAL_FAILURE(DoubleClickPhraseWithNameThenWithout());
+    // The phrase without a name is the only line bob gets.
+    const LobbyPacket line = bob->WaitFor(1760);
+    ASSERT_TRUE(line.ok);
+    EXPECT_EQ(std::string(line.body.c_str() + 2), "alice\x01" + kHelloAll);
+    EXPECT_EQ(Sent(1508), 1u);
+}
+
+TEST_F(SelectSayEndToEnd, AtATableOfComputerPlayersThePlayerButtonsStayBlankAndNoNameIsCut) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+    // The user and three computer players: nobody the phrases could address.
+    g_Users[0].m_wUserID = g_wUserID;
+    g_Users[0].m_strName = "alice";
+    for (int seat = 1; seat < 4; ++seat) {
+        g_Users[seat].m_wUserID = static_cast<std::uint16_t>(kFirstComputerUserId + seat - 1);
+        g_Users[seat].m_strName = kComputerPlayerName;
+    }
+    ASSERT_TRUE(dlg->SwitchScreen(kScreenTable, 0));
+    CSelectSayDlg* picker = OpenPicker();
+    ASSERT_NO_FATAL_FAILURE(ExpectNobodyToAddress(picker));
+    if (const char* dir = std::getenv("QINVAR_SCREENSHOT_DIR"); dir && *dir) {
+        fixtures::Settle();
+        EXPECT_TRUE(fixtures::ScreenImage(*picker).save(
+            QString::fromStdString(std::string(dir) + "/e2e_selectsay_computers.png")));
+    }
+    ASSERT_NO_FATAL_FAILURE(DoubleClickPhraseWithNameThenWithout());
+    EXPECT_TRUE(PumpUntil([&] { return Sent(1509) >= 1; }));
+    EXPECT_EQ(Sent(1509), 1u);
+    EXPECT_EQ(tableLines, std::vector<std::string>{"alice : " + kHelloAll});
 }
 
 } // namespace
