@@ -160,7 +160,7 @@ TEST_F(SelectSayEndToEnd, APickedPhraseReachesTheChatInputOrGoesOutAddressedToAP
     EXPECT_EQ(dlg->ChatInput().GetText(), "typed");
 }
 
-TEST_F(SelectSayEndToEnd, InTheLobbyADoubleClickNeverSendsAPhraseWithoutItsName) {
+TEST_F(SelectSayEndToEnd, ADoubleClickNeverSendsAPhraseWithoutItsNameInTheLobbyOrAtTheTable) {
     ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
     auto bob = Player("bob");
     ASSERT_NO_FATAL_FAILURE(ExpectNobodyToAddress(OpenPicker()));
@@ -170,11 +170,9 @@ TEST_F(SelectSayEndToEnd, InTheLobbyADoubleClickNeverSendsAPhraseWithoutItsName)
     ASSERT_TRUE(line.ok);
     EXPECT_EQ(std::string(line.body.c_str() + 2), "alice\x01" + kHelloAll);
     EXPECT_EQ(Sent(1508), 1u);
-}
 
-TEST_F(SelectSayEndToEnd, AtATableOfComputerPlayersThePlayerButtonsStayBlankAndNoNameIsCut) {
-    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
-    // The user and three computer players: nobody the phrases could address.
+    // At a table of the user and three computer players there is nobody to address either:
+    // the buttons stay blank and the same holds.
     g_Users[0].m_wUserID = g_wUserID;
     g_Users[0].m_strName = "alice";
     for (int seat = 1; seat < 4; ++seat) {
