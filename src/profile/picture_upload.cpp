@@ -52,7 +52,8 @@ std::unique_ptr<CImage> DecodeToScaled(const std::vector<std::uint8_t>& bytes) {
 PictureUploadSettings ReadPictureUploadSettings() {
     PictureUploadSettings settings;
     settings.maxPicture = g_ConfigStore.GetInt(kSection, "MaxPicture", 10240);
-    settings.quality = g_ConfigStore.GetInt(kSection, "PictureQuality", 0);
+    const int quality = g_ConfigStore.GetInt(kSection, "PictureQuality", kDefaultPictureQuality);
+    settings.quality = quality < kLowestQuality ? kDefaultPictureQuality : quality;
     return settings;
 }
 

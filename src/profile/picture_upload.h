@@ -23,13 +23,17 @@ constexpr int kProfilePictureGif = 254;
 constexpr std::int64_t kMaxChosenFileBytes = std::int64_t(32) << 20;
 // The picture travels to the server with a 16-bit length: no picture file may be larger.
 constexpr std::int64_t kMaxSendablePictureBytes = 0xFFFF;
+// The JPEG quality of a still picture when the store gives none: a 100x100 face stays clear at
+// well under the default size limit.
+constexpr int kDefaultPictureQuality = 80;
 
 struct PictureUploadSettings {
-    std::int64_t maxPicture = 10240; // "MaxPicture": the picture file's size limit in bytes
-    int quality = 0;                 // "PictureQuality", given to the encoder (clamped 1..100)
+    std::int64_t maxPicture = 10240;      // "MaxPicture": the picture file's size limit in bytes
+    int quality = kDefaultPictureQuality; // "PictureQuality", given to the encoder
 };
 
-// The settings from the program-data store's section "System".
+// The settings from the program-data store's section "System". A quality below 1 (the value
+// is missing, 0 or negative) means the default, never the unreadable quality 1.
 PictureUploadSettings ReadPictureUploadSettings();
 
 // The byte limit the picture file is held to: the setting, never above what the server can be

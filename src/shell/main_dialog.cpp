@@ -152,11 +152,14 @@ bool CQinvar16Dlg::OnInitDialog() {
     if (!SwitchScreen(kScreenWelcome, 0)) return true;
     if (g_SoundSwitches.midiOn) PlayNextMusic();
 
-    // The dialog comes up in front of everything once, while the splash goes.
-    SetTopMost(true);
+    // The dialog comes up in front of everything once, while the splash goes. One not shown
+    // yet stays hidden (making it top-most would show it over the splash): its modal run
+    // shows it, in front, once the splash has gone.
+    const bool shown = IsVisible();
+    if (shown) SetTopMost(true);
     WaitWithMessages(500);
     if (g_pSplashThread) g_pSplashThread->PostQuit();
-    SetTopMost(false);
+    if (shown) SetTopMost(false);
     return true;
 }
 

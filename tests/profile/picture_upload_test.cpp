@@ -4,6 +4,7 @@
 // declaring enormous screens or thousands of frames) refused within bounded memory.
 #include "profile/picture_upload.h"
 
+#include "foundation/crypt_ini_file.h"
 #include "media/picture_loader.h"
 #include "picture_files.h"
 #include "platform/core/process_memory.h"
@@ -199,6 +200,71 @@ TEST_F(PictureUploadTest, EncodedPictureDecodesAndFitsTheLimitItWillBeCheckedAga
     EXPECT_GT(length, kLimit);
     CJpeg().Encode(noise.GetBits(), noise.GetImageSize(), 100, 100, 1, &length, &ratio);
     EXPECT_EQ(EncodeProfilePicture(noise, 0, kLimit).size(), static_cast<std::size_t>(length));
+}
+
+// A face-like picture: a soft background gradient, a skin-coloured disc, dark eyes and a mouth.
+void DrawFace(CDib& face) {
+    const int side = face.GetWidth();
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int dx = x - side / 2, dy = y - side / 2;
+            COLORREF c = RGB(60 + x, 90 + y / 2, 160);
+            if (dx * dx + dy * dy < 38 * 38) c = RGB(230, 190 - y / 4, 160);
+            const bool eye =
+                (std::abs(dx - 14) < 5 || std::abs(dx + 14) < 5) && std::abs(dy + 10) < 4;
+            const bool mouth = std::abs(dx) < 14 && dy > 14 && dy < 19;
+            if (eye || mouth) c = RGB(40, 20, 20);
+            face.SetPixel(x, y, c);
+        }
+}
+
+// The mean difference of the two pictures' channels, 0..255.
+double MeanDifference(const CDib& a, const CDib& b) {
+    long total = 0;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            for (int shift : {0, 8, 16})
+                total +=
+                    std::abs(int(Rgb(a, x, y) >> shift & 0xFF) - int(Rgb(b, x, y) >> shift & 0xFF));
+    return double(total) / (3.0 * a.GetWidth() * a.GetHeight());
+}
+
+TEST_F(PictureUploadTest, QualityBelowOneInTheStoreMeansTheDefault) {
+    ASSERT_EQ(g_ConfigStore.Load("sys", dir.File("Qinvar16.sys")), 2);
+    EXPECT_EQ(ReadPictureUploadSettings().quality, kDefaultPictureQuality) << "missing";
+    EXPECT_GE(kDefaultPictureQuality, 75);
+    EXPECT_LE(kDefaultPictureQuality, 85);
+    const struct {
+        int stored, read;
+    } cases[] = {
+        {0, kDefaultPictureQuality}, {-5, kDefaultPictureQuality}, {1, 1}, {60, 60}, {100, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored));
+        g_ConfigStore.WriteInt("System", "PictureQuality", c.stored);
+        EXPECT_EQ(ReadPictureUploadSettings().quality, c.read);
+    }
+    g_ConfigStore.Load("sys", dir.File("other.sys"));
+}
+
+TEST_F(PictureUploadTest, FaceAtTheStoresQualityDecodesCloseToTheSource) {
+    ASSERT_EQ(g_ConfigStore.Load("sys", dir.File("Qinvar16.sys")), 2);
+    g_ConfigStore.WriteInt("System", "PictureQuality", 0);
+    const PictureUploadSettings settings = ReadPictureUploadSettings();
+    g_ConfigStore.Load("sys", dir.File("other.sys"));
+
+    CImage face(kProfilePictureSide, kProfilePictureSide);
+    DrawFace(face);
+    const std::vector<std::uint8_t> jpeg =
+        EncodeProfilePicture(face, settings.quality, PictureFileLimit(settings.maxPicture));
+    ASSERT_FALSE(jpeg.empty());
+    CImage decoded;
+    ASSERT_TRUE(LoadPictureMemory(jpeg.data(), jpeg.size(), decoded));
+    ASSERT_EQ(decoded.GetWidth(), kProfilePictureSide);
+    ASSERT_EQ(decoded.GetHeight(), kProfilePictureSide);
+    EXPECT_LT(MeanDifference(face, decoded), 4.0);
+    // The eyes stay dark on the skin.
+    EXPECT_TRUE(Near(Rgb(decoded, 36, 40), 0x281414));
+    EXPECT_TRUE(Near(Rgb(decoded, 50, 60), 0xE6AF9F));
 }
 
 TEST_F(PictureUploadTest, LimitsAreWhatTheWireCanCarry) {

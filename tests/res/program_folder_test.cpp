@@ -336,6 +336,9 @@ TEST(ProgramFolderStores, DefaultsAndProfileReadBack) {
     EXPECT_EQ(store.GetString("EnumCore", "ServerListHost", ""), "127.0.0.1");
     EXPECT_EQ(store.GetInt("EnumCore", "ServerListPort", 0), 7800);
     EXPECT_EQ(store.GetString("Friend", "Friend", ""), "\xA6\x6E\xA4\xCD"); // 好友
+    // A still picture is encoded at this quality: a face must stay recognisable.
+    EXPECT_GE(store.GetInt("System", "PictureQuality", 0), 75);
+    EXPECT_LE(store.GetInt("System", "PictureQuality", 0), 85);
 
     const CIniFile profile(ProgramFolder() + "Qinvar16.ini");
     EXPECT_EQ(profile.GetString("Server", "EServerHost", ""), "127.0.0.1");

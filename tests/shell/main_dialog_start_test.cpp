@@ -7,9 +7,13 @@
 #include "foundation/crypt_ini_file.h"
 #include "foundation/registry.h"
 #include "foundation/system_info.h"
+#include "shell/app_values.h"
 #include "shell/machine_info.h"
 #include "shell/picture_choice.h"
 #include "skin/default_skin.h"
+#include "skin/splash_dlg_thread.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -86,6 +90,26 @@ TEST_F(Start, AStoredPictureChoiceThatCannotBeShownIsReplaced) {
     const int type = dlg->OwnPicture().iconType;
     EXPECT_NE(type, kIconTypeJpeg);
     EXPECT_EQ(g_Registry.GetInt("User", "alice_IconType", -99), type);
+}
+
+TEST_F(Start, TheSplashStaysInFrontUntilTheStartHasFinished) {
+    CSplashDlgThread splash;
+    ASSERT_TRUE(splash.Start());
+    g_pSplashThread = &splash;
+    // Looked at while the start waits with the splash still up.
+    bool looked = false, splashUp = false, dialogShown = true;
+    QTimer::singleShot(100, [&] {
+        looked = true;
+        splashUp = splash.IsRunning() && splash.GetDialog()->IsVisible();
+        dialogShown = dlg && dlg->IsVisible();
+    });
+    StartDialog();
+    g_pSplashThread = nullptr;
+    ASSERT_TRUE(looked);
+    EXPECT_TRUE(splashUp);
+    // Nothing of the dialog covers the splash: it shows only once its start is over.
+    EXPECT_FALSE(dialogShown);
+    EXPECT_FALSE(splash.IsRunning());
 }
 
 } // namespace
