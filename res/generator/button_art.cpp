@@ -6,6 +6,8 @@
 //                       other pictures DrawGlyph knows
 //   surround=RRGGBB     colour outside the rounded face: what the dialog shows around it
 //   frames=4|5
+//   lamp=1              a lamp left of the caption, lit in every frame of the checked set
+//                       (disabled ones too), so that a switch reads as on at any moment
 #include "art_kinds.h"
 #include "art_style.h"
 
@@ -91,8 +93,22 @@ void DrawGlyph(QPainter& painter, const QRectF& content, const QString& glyph, c
     }
 }
 
+// The switch lamp at the face's left: red with a highlight while on, a dull socket while off.
+void DrawLamp(QPainter& painter, const QRectF& content, bool lit) {
+    const double radius = std::max(2.5, content.height() * 0.14);
+    const QPointF centre(content.left() + radius + 4, content.center().y());
+    painter.setPen(QPen(art::kWoodDark, 1));
+    painter.setBrush(lit ? art::kRed : QColor(0x8A, 0x7A, 0x60));
+    painter.drawEllipse(centre, radius, radius);
+    if (!lit) return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFF, 0xC0, 0xA0));
+    painter.drawEllipse(centre - QPointF(radius * 0.35, radius * 0.35), radius * 0.35,
+                        radius * 0.35);
+}
+
 void DrawFrame(QPainter& painter, const QRect& frame, Look look, bool checked, const QString& label,
-               const QString& glyph) {
+               const QString& glyph, bool lamp) {
     const FaceColours colours = ColoursFor(look, checked);
     const double radius = std::min(7.0, frame.height() / 3.0);
     const QRectF face = QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -113,7 +129,12 @@ void DrawFrame(QPainter& painter, const QRect& frame, Look look, bool checked, c
         painter.setPen(QPen(art::kRed, 1.2));
         painter.drawRoundedRect(face.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1, radius - 1);
     }
-    const QRectF content = QRectF(frame).translated(sunk ? 1 : 0, sunk ? 1 : 0);
+    QRectF content = QRectF(frame).translated(sunk ? 1 : 0, sunk ? 1 : 0);
+    if (lamp) {
+        DrawLamp(painter, content, checked);
+        // The caption centred in what the lamp leaves.
+        content.setLeft(content.left() + content.height() * 0.28 + 4);
+    }
     if (glyph == QLatin1String("close")) {
         const double inset = frame.height() * 0.3;
         const QRectF cross = content.adjusted(inset, inset, -inset, -inset);
@@ -147,6 +168,7 @@ bool DrawButtonArt(const ArtEntry& entry, Artwork& art, QString& error) {
         error = QStringLiteral("frames must be 4 or 5 and divide the height");
         return false;
     }
+    const bool lamp = entry.Int(QStringLiteral("lamp"), 0) != 0;
     const int frameHeight = entry.height / frames;
     QImage image =
         art::NewImage(entry.width, entry.height,
@@ -157,7 +179,7 @@ bool DrawButtonArt(const ArtEntry& entry, Artwork& art, QString& error) {
         const bool checked = checkable && i < looks;
         DrawFrame(painter, QRect(0, i * frameHeight, entry.width, frameHeight), order[i % looks],
                   checked, entry.Value(QStringLiteral("label")),
-                  entry.Value(QStringLiteral("glyph")));
+                  entry.Value(QStringLiteral("glyph")), lamp);
     }
     painter.end();
     art.frames.push_back(image);

@@ -206,6 +206,9 @@ void CQinvar16Wnd::RestoreTable(const Packet& packet) {
     const std::shared_ptr<bool> alive = m_alive;
     FriendCloseSeatedChats();
     if (!*alive) return;
+    // The restored own state is the server's: the button shows it, and its next press turns
+    // it the other way.
+    m_btnAuto.SetCheck(g_Users[0].m_nAutoPlay != 0);
     m_btnAuto.Enable(false);
     InvalidateTable(CRect(0, 0, kWidth, kHeight));
     SendPacket(MakeSeatsAck(), kPacketHeadSize);

@@ -7,6 +7,7 @@
 #include "hand_recording.h"
 #include "table_fixture.h"
 
+#include "skin/skin_button.h"
 #include "table/seat_lookup.h"
 #include "table/table_layout.h"
 #include "table/table_painter.h"
@@ -216,6 +217,21 @@ TEST_F(Restore, RebuildsSeatsByWindTilesWallAndPoolAndAnswers) {
     ASSERT_EQ(table->sent.size(), 1u);
     EXPECT_EQ(table->sent[0].command, kSeatsAck);
     EXPECT_EQ(table->sent[0].body, "");
+}
+
+// A reconnect in the middle of automatic play: the Auto button shows the state the server
+// restores, whatever it showed before.
+TEST_F(Restore, TheAutoButtonShowsTheRestoredOwnAutoPlay) {
+    CSkinButton& autoButton = table->GetButton(CQinvar16Wnd::kAutoId);
+    for (std::uint8_t on : {1, 0}) {
+        SCOPED_TRACE(int(on));
+        autoButton.SetCheck(on == 0);
+        Snapshot s = FourPlayers();
+        s.infos[1].autoPlay = on;
+        RunRestore(s);
+        EXPECT_EQ(g_Users[0].m_nAutoPlay, on);
+        EXPECT_EQ(autoButton.GetCheck(), on != 0);
+    }
 }
 
 // Every count and index is checked against the seat record and the block: a tiles block that

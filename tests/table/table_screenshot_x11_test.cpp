@@ -175,6 +175,12 @@ TEST_F(TableScreenshotX11, AHandInPlayAClaimOfferAndTheChowChooser) {
         const CRect place = OnScreen(chooser), area = OnScreen(main);
         EXPECT_TRUE(place.left >= area.left && place.right <= area.right && place.top >= area.top &&
                     place.bottom <= area.bottom);
+        // Clear of the own hand the choice is made from.
+        const CRect tableAt = OnScreen(*table);
+        const CRect hand = table_layout::kOwnHandArea;
+        EXPECT_TRUE(
+            place.bottom <= tableAt.top + hand.top || place.top >= tableAt.top + hand.bottom ||
+            place.right <= tableAt.left + hand.left || place.left >= tableAt.left + hand.right);
         ExpectButtonShown(shot, *chooser.GetChoiceButton(0), "first run");
         ExpectButtonShown(shot, *chooser.GetChoiceButton(1), "second run");
         ExpectButtonShown(shot, chooser.GetCancelButton(), "cancel");

@@ -7,7 +7,11 @@
 #include "platform/ui/window_messages.h"
 #include "skin/skin_button.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <set>
 
 namespace tabletest {
 namespace {
@@ -208,6 +212,47 @@ TEST_F(TableWnd, AutoPressedTwiceWithinItsLockSendsOneRequest) {
     EXPECT_TRUE(table->IsOwnAutoPlay());
     EXPECT_TRUE(autoButton.GetCheck());
     EXPECT_FALSE(autoButton.IsEnabled());
+}
+
+// How many pixels of `on` show a colour that `off` shows nowhere: what marks the one look as
+// the other's opposite, rather than the same face moved by a pixel.
+int PixelsOfItsOwnColour(const platform::WindowPicture& on, const platform::WindowPicture& off) {
+    const std::set<COLORREF> offColours(off.pixels.begin(), off.pixels.end());
+    int own = 0;
+    for (COLORREF c : on.pixels) {
+        int nearest = 3 * 255;
+        for (COLORREF o : offColours)
+            nearest = std::min(nearest, std::abs(GetRValue(c) - GetRValue(o)) +
+                                            std::abs(GetGValue(c) - GetGValue(o)) +
+                                            std::abs(GetBValue(c) - GetBValue(o)));
+        own += nearest > 90;
+    }
+    return own;
+}
+
+// Automatic play shows on the Auto button in every look it can have meanwhile: at rest, under
+// the mouse that just pressed it, and disabled for its lock.
+TEST_F(TableWnd, TheAutoButtonLooksOnWhileAutoPlayIsOn) {
+    Open();
+    CSkinButton& autoButton = table->GetButton(CQinvar16Wnd::kAutoId);
+    const std::function<void()> looks[] = {
+        [&] { autoButton.Enable(true); },
+        [&] {
+            autoButton.Enable(true);
+            autoButton.OnMessage(platform::Message{platform::WM_MOUSEMOVE, 0, 0});
+        },
+        [&] { autoButton.Enable(false); },
+    };
+    const char* names[] = {"normal", "hover", "disabled"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        looks[i]();
+        autoButton.SetCheck(false);
+        const platform::WindowPicture off = autoButton.Grab();
+        autoButton.SetCheck(true);
+        const platform::WindowPicture on = autoButton.Grab();
+        EXPECT_GE(PixelsOfItsOwnColour(on, off), 12);
+    }
 }
 
 TEST_F(TableWnd, AutoTurnsBackOffOnceItsLockEnds) {
