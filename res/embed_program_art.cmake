@@ -2,24 +2,16 @@
 #   -DOUT=file.cpp -DFILES=a|b|... (full paths; each is found by its file name)
 # The hidden picture is stored with a spoilt "JFIF" marker (bytes 6 to 9), which the About box
 # mends before decoding.
-string(REPLACE "|" ";" files "${FILES}")
-set(body "")
-set(table "")
-set(index 0)
-foreach(path ${files})
-  get_filename_component(name ${path} NAME)
-  file(READ ${path} hex HEX)
+include(${CMAKE_CURRENT_LIST_DIR}/embed_bytes.cmake)
+function(spoil_hidden_picture name hex_var)
   if(name STREQUAL "about_hidden.jpg")
-    string(SUBSTRING "${hex}" 0 12 head)
-    string(SUBSTRING "${hex}" 20 -1 tail)
-    set(hex "${head}00000000${tail}")
+    string(SUBSTRING "${${hex_var}}" 0 12 head)
+    string(SUBSTRING "${${hex_var}}" 20 -1 tail)
+    set(${hex_var} "${head}00000000${tail}" PARENT_SCOPE)
   endif()
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(REGEX REPLACE "((0x..,){24})" "\\1\n" bytes "${bytes}")
-  string(APPEND body "const std::uint8_t kData${index}[] = {\n${bytes}\n};\n")
-  string(APPEND table "    {\"${name}\", kData${index}, sizeof kData${index}},\n")
-  math(EXPR index "${index} + 1")
-endforeach()
+endfunction()
+string(REPLACE "|" ";" files "${FILES}")
+embed_named_arrays("${files}" body table spoil_hidden_picture)
 file(WRITE ${OUT}.tmp "// Written by res/embed_program_art.cmake; do not edit.
 #include \"program_art_table.h\"
 

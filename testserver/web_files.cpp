@@ -1,45 +1,20 @@
 #include "testserver/web_files.h"
 
-#include "testserver/gif_writer.h"
 #include "testserver/sample_texts.h"
+#include "testserver/server_banner_art.h"
 
 #include <vector>
 
 namespace {
 
-constexpr int kBannerWidth = 88; // the classic small banner
-constexpr int kBannerHeight = 31;
-constexpr int kBannerFrames = 3;
-constexpr int kFrameDelay = 50; // centiseconds
-
-const GifPalette kBannerPalettes[kBannerCount] = {
-    {{0x102060, 0xF0C020, 0xFFFFFF, 0xE03030}},
-    {{0x105020, 0x80E080, 0xFFFFFF, 0x2040E0}},
-    {{0x501050, 0xE080E0, 0xFFFFFF, 0x20E0E0}},
-};
-
-// Frame `frame` of banner `number`: a white border, stripes that move one step per frame and,
-// top left, `number` marks, so each banner and frame differs from every other.
-std::vector<std::uint8_t> BannerFrame(int number, int frame) {
-    std::vector<std::uint8_t> pixels(kBannerWidth * kBannerHeight);
-    for (int y = 0; y < kBannerHeight; ++y) {
-        for (int x = 0; x < kBannerWidth; ++x) {
-            std::uint8_t index = (x / 8 + frame) % kBannerFrames == 0 ? 1 : 0;
-            if (x == 0 || y == 0 || x == kBannerWidth - 1 || y == kBannerHeight - 1) index = 2;
-            if (y >= 3 && y < 7 && x >= 3 && x < 3 + 6 * number && (x - 3) % 6 < 4) index = 3;
-            pixels[static_cast<std::size_t>(y) * kBannerWidth + x] = index;
-        }
-    }
-    return pixels;
+// The art list's file of banner `number` (1 to kBannerCount).
+std::string BannerArtName(int number) {
+    return "server_banner" + std::to_string(number) + ".gif";
 }
 
-std::string MakeBanner(int number, int frames) {
-    std::vector<std::vector<std::uint8_t>> pictures;
-    for (int frame = 0; frame < frames; ++frame)
-        pictures.push_back(BannerFrame(number, frame));
-    return WriteGif(kBannerWidth, kBannerHeight, kBannerPalettes[number - 1], pictures,
-                    kFrameDelay);
-}
+// A slow answer comes in this many pieces, whatever the banner's size: about two seconds.
+constexpr std::size_t kSlowPieces = 10;
+constexpr int kSlowPieceMs = 200;
 
 HttpResponse Content(std::string type, std::string body) {
     HttpResponse response;
@@ -75,7 +50,7 @@ const std::string& BannerPicture(int number) {
     static const std::vector<std::string> pictures = [] {
         std::vector<std::string> made;
         for (int n = 1; n <= kBannerCount; ++n)
-            made.push_back(MakeBanner(n, kBannerFrames));
+            made.emplace_back(ServerBannerArt(BannerArtName(n)));
         return made;
     }();
     static const std::string none;
@@ -89,14 +64,14 @@ void AddWebFiles(HttpRoutes& routes) {
         routes.Add(BannerPath(n),
                    [gif, &picture](const HttpRequest&) { return Content(gif, picture); });
     }
-    const std::string still = MakeBanner(1, 1);
+    const std::string still(ServerBannerArt("server_banner_still.gif"));
     routes.Add(kStillBannerPath, [gif, still](const HttpRequest&) { return Content(gif, still); });
     routes.Add(kEmptyBannerPath, [gif](const HttpRequest&) { return Content(gif, {}); });
     routes.Add(kShortBannerPath, [gif](const HttpRequest&) { return Content(gif, "GIF8"); });
     routes.Add(kSlowBannerPath, [gif](const HttpRequest&) {
         HttpResponse response = Content(gif, BannerPicture(1));
-        response.paceBytes = 512;
-        response.paceMs = 200;
+        response.paceBytes = (response.body.size() + kSlowPieces - 1) / kSlowPieces;
+        response.paceMs = kSlowPieceMs;
         return response;
     });
     routes.Add(kLargeBannerPath, [gif](const HttpRequest&) {

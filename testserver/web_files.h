@@ -10,14 +10,15 @@
 #include <string>
 
 constexpr int kBannerCount = 3;
-// "/banner/N.gif" for N 1 to kBannerCount: animated, three frames each.
+// "/banner/N.gif" for N 1 to kBannerCount: animated, three frames each, drawn at build time
+// at the size of the main dialog's banner panes (a tournament, a new room, a holiday event).
 std::string BannerPath(int number);
-constexpr char kStillBannerPath[] = "/banner/still.gif";
+constexpr char kStillBannerPath[] = "/banner/still.gif";     // one frame
 constexpr char kEmptyBannerPath[] = "/banner/empty.gif";     // 0 bytes
 constexpr char kShortBannerPath[] = "/banner/short.gif";     // 4 bytes
 constexpr char kMovedBannerPath[] = "/banner/moved.gif";     // 302 to banner 1
 constexpr char kMissingBannerPath[] = "/banner/missing.gif"; // 404 with a page
-// Banner 1 at 512 bytes every 200 ms (about two seconds), for a download's time-outs.
+// Banner 1 in ten pieces 200 ms apart (about two seconds), for a download's time-outs.
 constexpr char kSlowBannerPath[] = "/banner/slow.gif";
 // Banner 1 followed by filler up to kLargeBannerSize, in 64 KiB pieces, for a download's size
 // limit.

@@ -11,6 +11,7 @@ ArtRoutine FindArtRoutine(const QString& kind) {
         {QStringLiteral("spinner"), DrawSpinnerArt},
         {QStringLiteral("tilerow"), DrawTileRowArt},
         {QStringLiteral("picture"), DrawPictureArt},
+        {QStringLiteral("banner"), DrawBannerArt},
         {QStringLiteral("logo"), DrawLogoArt},
         {QStringLiteral("slider"), DrawSliderArt},
         {QStringLiteral("servericon"), DrawServerIconArt},

@@ -29,6 +29,8 @@ bool DrawIconListArt(const ArtEntry& entry, Artwork& art, QString& error);
 // spinner, tilerow: small animations (anim_art.cpp).
 bool DrawSpinnerArt(const ArtEntry& entry, Artwork& art, QString& error);
 bool DrawTileRowArt(const ArtEntry& entry, Artwork& art, QString& error);
+// banner: the test server's animated advertising banners (banner_art.cpp).
+bool DrawBannerArt(const ArtEntry& entry, Artwork& art, QString& error);
 // picture, logo: still pictures for the About box (picture_art.cpp).
 bool DrawPictureArt(const ArtEntry& entry, Artwork& art, QString& error);
 bool DrawLogoArt(const ArtEntry& entry, Artwork& art, QString& error);

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
+#include <vector>
+
 using namespace servertest;
 
 namespace {
@@ -30,11 +34,68 @@ std::uint32_t Colour(const platform::GifFrame& frame, int x, int y) {
     return std::uint32_t{pixel[2]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[0];
 }
 
+// What a picture holds in one rectangle of a frame: how many colours, their average, and how
+// often neighbours along a row differ sharply (strokes of text and drawn outlines do; a flat or
+// striped ground hardly does).
+struct AreaLook {
+    std::size_t colours = 0;
+    std::uint32_t average = 0;
+    int sharpSteps = 0;
+};
+
+int Luma(std::uint32_t rgb) {
+    return (299 * int(rgb >> 16 & 0xFF) + 587 * int(rgb >> 8 & 0xFF) + 114 * int(rgb & 0xFF)) /
+           1000;
+}
+
+AreaLook LookAt(const platform::GifFrame& frame, int left, int top, int width, int height) {
+    AreaLook look;
+    std::set<std::uint32_t> colours;
+    std::uint64_t sum[3] = {};
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            const std::uint32_t rgb = Colour(frame, x, y);
+            colours.insert(rgb);
+            for (int c = 0; c < 3; ++c)
+                sum[c] += rgb >> (16 - 8 * c) & 0xFF;
+            if (x > left && std::abs(Luma(rgb) - Luma(Colour(frame, x - 1, y))) > 60)
+                ++look.sharpSteps;
+        }
+    }
+    const std::uint64_t count = std::uint64_t(width) * std::uint64_t(height);
+    look.colours = colours.size();
+    look.average = std::uint32_t(sum[0] / count) << 16 | std::uint32_t(sum[1] / count) << 8 |
+                   std::uint32_t(sum[2] / count);
+    return look;
+}
+
+int ColourDistance(std::uint32_t a, std::uint32_t b) {
+    int distance = 0;
+    for (int shift : {16, 8, 0})
+        distance += std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF));
+    return distance;
+}
+
+platform::GifPicture Decoded(const std::string& bytes) {
+    platform::GifPicture gif;
+    EXPECT_TRUE(platform::DecodeGif(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                    bytes.size(), gif));
+    return gif;
+}
+
+// The main dialog's banner panes are 122x60: a banner of that size shows unstretched.
+constexpr int kPaneWidth = 122;
+constexpr int kPaneHeight = 60;
+
 } // namespace
 
-TEST(WebFiles, BannersAreAnimatedGifsEachItsOwn) {
+// The banners are drawn pictures, not filler: each fills a banner pane, has an emblem on the
+// left and a heading and a line of text on the right (many colours, sharp strokes where the
+// text is), its own colouring, and frames that differ.
+TEST(WebFiles, BannersAreDrawnAnimatedGifsEachItsOwn) {
     ServerThread server;
     const std::uint16_t port = server->HttpPort();
+    std::vector<std::uint32_t> averages;
     for (int n = 1; n <= kBannerCount; ++n) {
         SCOPED_TRACE(n);
         const Answer answer = Get(port, BannerPath(n));
@@ -42,30 +103,45 @@ TEST(WebFiles, BannersAreAnimatedGifsEachItsOwn) {
         EXPECT_EQ(answer.Header("Content-Type"), "image/gif");
         EXPECT_EQ(answer.Header("Content-Length"), std::to_string(answer.body.size()));
         EXPECT_EQ(answer.body, BannerPicture(n));
+        EXPECT_LT(answer.body.size(), std::size_t{64 * 1024}) << "a small download";
 
-        platform::GifPicture gif;
-        ASSERT_TRUE(platform::DecodeGif(reinterpret_cast<const std::uint8_t*>(answer.body.data()),
-                                        answer.body.size(), gif));
-        EXPECT_EQ(gif.width, 88);
-        EXPECT_EQ(gif.height, 31);
+        const platform::GifPicture gif = Decoded(answer.body);
+        EXPECT_EQ(gif.width, kPaneWidth);
+        EXPECT_EQ(gif.height, kPaneHeight);
         ASSERT_EQ(gif.frames.size(), 3u);
         for (const platform::GifFrame& frame : gif.frames) {
-            ASSERT_EQ(frame.Width(), 88);
-            ASSERT_EQ(frame.Height(), 31);
+            ASSERT_EQ(frame.Width(), kPaneWidth);
+            ASSERT_EQ(frame.Height(), kPaneHeight);
             EXPECT_EQ(frame.delay, 50);
-            // A white border all round.
-            for (const auto& [x, y] : {std::pair{0, 0}, {87, 0}, {0, 30}, {87, 30}, {40, 30}})
-                EXPECT_EQ(Colour(frame, x, y), 0xFFFFFFu) << x << "," << y;
-            // As many marks, top left, as the banner's number, and no more.
-            const std::uint32_t mark = Colour(frame, 3, 4);
-            for (int m = 0; m < n; ++m)
-                EXPECT_EQ(Colour(frame, 3 + 6 * m, 4), mark) << "mark " << m;
-            EXPECT_NE(Colour(frame, 3 + 6 * n, 4), mark) << "one mark too many";
+            const AreaLook whole = LookAt(frame, 0, 0, kPaneWidth, kPaneHeight);
+            EXPECT_GE(whole.colours, 64u) << "shaded and anti-aliased, not a few flat colours";
+            const AreaLook emblem = LookAt(frame, 4, 10, 34, 44);
+            const AreaLook heading = LookAt(frame, 42, 12, 76, 24);
+            const AreaLook line = LookAt(frame, 42, 39, 74, 15);
+            const AreaLook plain = LookAt(frame, 42, 36, 74, 2); // the ground between them
+            EXPECT_GE(heading.sharpSteps, 40) << "the heading's strokes";
+            EXPECT_GE(line.sharpSteps, 40) << "the line's strokes";
+            EXPECT_GE(emblem.sharpSteps, 15) << "an emblem's outline";
+            EXPECT_LE(plain.sharpSteps, 12) << "a quiet ground between the texts";
+            EXPECT_GE(ColourDistance(emblem.average, line.average), 30)
+                << "the emblem and the text strip are coloured apart";
         }
-        // The stripes move: the same pixel changes from frame to frame.
-        EXPECT_NE(Colour(gif.frames[0], 20, 20), Colour(gif.frames[1], 20, 20));
+        int changed = 0;
+        for (int y = 0; y < kPaneHeight; ++y)
+            for (int x = 0; x < kPaneWidth; ++x)
+                changed += Colour(gif.frames[0], x, y) != Colour(gif.frames[1], x, y);
+        EXPECT_GE(changed, 100) << "the frames move";
+        averages.push_back(LookAt(gif.frames[0], 0, 0, kPaneWidth, kPaneHeight).average);
     }
-    EXPECT_NE(BannerPicture(1), BannerPicture(2));
+    for (std::size_t a = 0; a < averages.size(); ++a)
+        for (std::size_t b = a + 1; b < averages.size(); ++b)
+            EXPECT_GE(ColourDistance(averages[a], averages[b]), 40)
+                << "banners " << a + 1 << " and " << b + 1 << " look alike";
+
+    const platform::GifPicture still = Decoded(Get(port, kStillBannerPath).body);
+    EXPECT_EQ(still.width, kPaneWidth);
+    EXPECT_EQ(still.height, kPaneHeight);
+    EXPECT_EQ(still.frames.size(), 1u);
 }
 
 TEST(WebFiles, DamagedBannersUpdateAndNoticePages) {
