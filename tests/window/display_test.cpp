@@ -1,9 +1,14 @@
 #include "platform/ui/display.h"
+#include "platform/ui/toolkit_translations.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFontInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
 
@@ -110,12 +115,36 @@ TEST(DisplayEnvironment, MissingFontConfigFileIsNotNamed) {
     EXPECT_EQ(Env("FONTCONFIG_FILE"), "(unset)");
 }
 
+// Runs before the set-up below, which installs the toolkit's translations for the rest of the
+// process.
+TEST(DisplayApplication, MissingToolkitTranslationsLeaveTheEnglishTexts) {
+    EXPECT_FALSE(platform::InstallToolkitTranslations(QStringLiteral("/nonexistent")));
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+}
+
 TEST(DisplayApplication, OneStyleAndTheProgramsDefaultFont) {
     platform::ConfigureApplication();
     EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
     EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("AR PL UMing TW"));
     EXPECT_EQ(QApplication::font().pixelSize(), 12);
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+}
+
+TEST(DisplayApplication, ToolkitTextsAreTraditionalChineseAfterSetUp) {
+    const QString catalogue =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_TW.qm");
+    if (!QFileInfo::exists(catalogue))
+        GTEST_SKIP() << catalogue.toStdString()
+                     << " is not installed (Debian package qt6-translations-l10n)";
+    platform::ConfigureApplication();
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(),
+              QString::fromUtf8("\xE5\x8F\x96\xE6\xB6\x88")); // 取消
+    // The file chooser's own labels.
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"),
+              QStringLiteral("File &name:"));
 }
 
 } // namespace

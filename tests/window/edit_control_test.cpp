@@ -210,6 +210,29 @@ TEST_F(EditFixture, ColoursPaintTheFieldAndTheText) {
     EXPECT_GT(ink, 10);
 }
 
+// A dark skin colour on a light field, in the skins' 12-pixel face and in the default one: the
+// strokes are whole pixels of the text colour, not a light blend of it into the background.
+TEST_F(EditFixture, TextIsDrawnInWholePixelsOfTheTextColour) {
+    constexpr COLORREF kText = RGB(0x3A, 0x24, 0x10), kBack = RGB(0xFB, 0xF3, 0xDF);
+    const std::string kTexts[] = {"500", kZhongWen};
+    for (bool skinFont : {false, true}) {
+        if (skinFont) edit.SetFont(Font("\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9", -12)); // 新細明體
+        edit.SetColors(kText, kBack);
+        for (const std::string& text : kTexts) {
+            edit.SetText(text);
+            const WindowPicture picture = edit.Grab();
+            int ink = 0, blend = 0;
+            for (COLORREF c : picture.pixels) {
+                ink += c == kText;
+                blend += c != kText && c != kBack;
+            }
+            EXPECT_GE(ink, 10) << text << " skin font " << skinFont;
+            // The caret and the frame's edges are the few blended pixels left.
+            EXPECT_GT(ink, blend) << text << " skin font " << skinFont;
+        }
+    }
+}
+
 TEST_F(EditFixture, TransparentBackgroundShowsTheParent) {
     constexpr COLORREF kParent = RGB(0x10, 0xC0, 0x30);
     dialog.colour = kParent;

@@ -1,6 +1,7 @@
 #include "platform/ui/display.h"
 
 #include "platform/gfx/gdi.h"
+#include "platform/ui/toolkit_translations.h"
 #include "platform/ui/window.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ void ConfigureApplication() {
     font.setPixelSize(12);
     QApplication::setFont(font);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    InstallToolkitTranslations();
 }
 
 CSize GetScreenSize() {

@@ -245,6 +245,14 @@ void ApplyInputMethod(EditWidget& widget, const EditControl::Data& data) {
     widget.setAttribute(Qt::WA_InputMethodEnabled, !data.password && !data.readOnly);
 }
 
+// Smoothed, the skins' small faces (12 pixels) come out as thin strokes blended into the
+// background: light grey, whatever the text colour. Unsmoothed, the font's own bitmaps for those
+// sizes give whole pixels in the text colour.
+void ApplyFont(EditWidget& widget, QFont font) {
+    font.setStyleStrategy(QFont::NoAntialias);
+    widget.setFont(font);
+}
+
 } // namespace
 
 EditControl::EditControl() : data_(std::make_unique<Data>()) {}
@@ -260,7 +268,10 @@ bool EditControl::Create(Window& parent, const CRect& rect, int controlId) {
     SetPasswordMode(settings.password, settings.mask);
     SetReadOnly(settings.readOnly);
     if (settings.colours) SetColors(settings.text, settings.background);
-    if (settings.font) SetFont(*settings.font);
+    if (settings.font)
+        SetFont(*settings.font);
+    else
+        ApplyFont(*WidgetOf(*this), WidgetOf(*this)->font());
     SetFrame(settings.frame);
     SetCentred(settings.centred);
     return true;
@@ -362,7 +373,7 @@ void EditControl::SetColors(COLORREF text, COLORREF background) {
 
 void EditControl::SetFont(const Font& font) {
     data_->font = font;
-    if (EditWidget* widget = WidgetOf(*this)) widget->setFont(QtFontOf(font));
+    if (EditWidget* widget = WidgetOf(*this)) ApplyFont(*widget, QtFontOf(font));
 }
 
 void EditControl::SetFrame(bool on) {
