@@ -21,8 +21,9 @@ constexpr int kDieW = 19, kDieH = 24;
 constexpr int kDieRows[2] = {302, 326};
 constexpr std::uint32_t kFrameMs = 20;
 // The server names the roll's length in whole seconds (a byte allows over four minutes, all of
-// which the table would stand still for): a roll is cut at six times any a server really asks.
-constexpr std::uint32_t kLongestRollMs = 30000;
+// which the table would stand still for): a roll is cut at ten seconds, longer than any roll of
+// three dice a player waits through, and short enough that a hostile length holds up no hand.
+constexpr std::uint32_t kLongestRollMs = 10000;
 constexpr int kMinSpeed = 8, kSpeedRange = 10; // 8-17 px a frame
 constexpr CSize kWindTileSize{30, 44};
 // The total: its box and two 14x19 digits from the stuff sheet.

@@ -246,7 +246,7 @@ TEST_F(Dice, ASmallRollLeavesTheWallAroundItWhole) {
 TEST_F(Dice, ARollLastsItsDurationButAVeryLongOneIsCutShort) {
     const struct {
         std::uint32_t asked, rolled;
-    } cases[] = {{3000, 3000}, {12000, 12000}, {30000, 30000}, {255 * 1000u, 30000}};
+    } cases[] = {{3000, 3000}, {9000, 9000}, {10000, 10000}, {11000, 10000}, {255 * 1000u, 10000}};
     const int faces[3] = {1, 2, 3};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
