@@ -1,6 +1,7 @@
 #include "foundation/web_page_thread.h"
 
 #include "foundation/browser_table.h"
+#include "foundation/error_log.h"
 #include "platform/core/system.h"
 #include "platform/core/text.h"
 
@@ -25,9 +26,10 @@ CWebPageThread::~CWebPageThread() {
     Stop();
 }
 
-bool CWebPageThread::Start(platform::Hwnd /*notify*/, int /*priority*/) {
+bool CWebPageThread::Start(platform::Hwnd notify, int /*priority*/) {
     std::lock_guard<std::mutex> guard(shared_->lock);
     if (worker_.joinable()) return true;
+    notify_ = notify;
     shared_->stopping = false;
     try {
         worker_ = std::thread(&CWebPageThread::Run, this);
@@ -99,8 +101,27 @@ void CWebPageThread::Open(const Request& request) {
         std::lock_guard<std::mutex> guard(shared_->lock);
         if (opened || shared_->stopping) return;
     }
-    // One other way, whatever it gives: a browser that fails too is left at that.
-    platform::SpawnProcess({FindBrowser(1), request.url});
+    // One other way; when that fails too, the player is told instead of left waiting.
+    if (platform::SpawnProcess({FindBrowser(1), request.url}) > 0) return;
+    ReportUnopened(request.url);
+}
+
+void CWebPageThread::ReportUnopened(const std::string& url) {
+    WriteErrorLog("No web browser could be started for " + url);
+    {
+        std::lock_guard<std::mutex> guard(unopenedLock_);
+        if (unopened_.size() == kMaxUnopened) unopened_.pop_front();
+        unopened_.push_back(url);
+    }
+    platform::PostMessage(notify_, platform::Message{WM_APP_PAGE_NOT_OPENED, 0, 0, nullptr});
+}
+
+std::optional<std::string> CWebPageThread::TakeUnopened() {
+    std::lock_guard<std::mutex> guard(unopenedLock_);
+    if (unopened_.empty()) return std::nullopt;
+    std::string url = std::move(unopened_.front());
+    unopened_.pop_front();
+    return url;
 }
 
 bool CWebPageThread::OpenWithOpener(const std::string& url) {

@@ -6,7 +6,10 @@
 // after the switch that maximises it when asked and the browser has one. When the opener
 // cannot be started or ends with a failure within kOpenerVerdictMs, or the browser cannot be
 // started, the page goes once to the desktop's own web browser (choice 1); an opener still
-// running then counts as a success, since it may stay for the browser's lifetime.
+// running then counts as a success, since it may stay for the browser's lifetime. When that
+// browser cannot be started either, the page is not opened at all: the address goes to the
+// error log and to the unopened list (TakeUnopened), and WM_APP_PAGE_NOT_OPENED is posted to
+// the window given to Start, so that the player learns why nothing happened.
 //
 // Only http:// and https:// addresses of at most kMaxUrlLength bytes are opened; anything
 // else is dropped when it is queued, so no other scheme and no option-like text ever reaches
@@ -18,16 +21,23 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+// Posted by the worker when a page could not be opened in any browser (no parameters).
+constexpr std::uint32_t WM_APP_PAGE_NOT_OPENED = platform::WM_APP + 40;
+
 class CWebPageThread {
 public:
     static constexpr std::size_t kMaxUrlLength = 2083;
     static constexpr unsigned kOpenerVerdictMs = 2000;
+    // Addresses kept unopened until taken; older ones are dropped past this, so a window that
+    // never takes them does not make the list grow.
+    static constexpr std::size_t kMaxUnopened = 8;
 
     // Idle: no worker yet, an empty queue.
     CWebPageThread() = default;
@@ -57,6 +67,10 @@ public:
     // The program of a browser choice, or "" (see browser_table.h).
     std::string FindBrowser(std::uint8_t browser) const;
 
+    // The oldest address no browser could be opened with, taken off the list; nothing when
+    // the list is empty. Any thread.
+    std::optional<std::string> TakeUnopened();
+
 private:
     struct Request {
         bool maximise = false;
@@ -79,11 +93,15 @@ private:
     void Open(const Request& request);
     // Hands the address to the desktop's opener; false when it could not start or failed.
     bool OpenWithOpener(const std::string& url);
+    void ReportUnopened(const std::string& url);
     void FreeQueued();
 
     mutable std::mutex searchLock_;
     std::optional<std::string> searchPath_;
     CLockedList queue_;
+    platform::Hwnd notify_;
+    std::mutex unopenedLock_;
+    std::deque<std::string> unopened_;
     std::thread worker_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };

@@ -18,6 +18,7 @@
 #include "shell/account_state.h"
 #include "shell/app_values.h"
 #include "shell/expiry_reminder.h"
+#include "shell/login_status.h"
 #include "shell/machine_info.h"
 #include "shell/picture_choice.h"
 #include "shell/server_info_store.h"
@@ -51,6 +52,11 @@ const char kColourDepthText[] =
     "\xBD\xD0\xBD\xD5\xBE\xE3\xBF\xC3\xB9\xF5\xA8\xCF\xA5\xCE\xC3\x43\xA6\xE2\xBC\xD2\xA6\xA1"
     "\xAC\xB0\r\n\xB0\xAA\xB1\x6D(24 bits)\xA9\xCE\xA5\xFE\xB1\x6D(32 bits)";
 // "警告 : Qinvar16 無法讀取重要元件 " and the component's name
+// "無法啟動網頁瀏覽器，請自行開啟以下網址："
+const char kNoBrowserText[] =
+    "\xB5\x4C\xAA\x6B\xB1\xD2\xB0\xCA\xBA\xF4\xAD\xB6\xC2\x73\xC4\xFD\xBE\xB9"
+    "\xA1\x41\xBD\xD0\xA6\xDB\xA6\xE6\xB6\x7D\xB1\xD2\xA5\x48\xA4\x55\xBA\xF4"
+    "\xA7\x7D\xA1\x47";
 const char kMissingComponent[] = "\xC4\xB5\xA7\x69 : Qinvar16 \xB5\x4C\xAA\x6B\xC5\xAA\xA8\xFA"
                                  "\xAD\xAB\xAD\x6E\xA4\xB8\xA5\xF3 ";
 
@@ -101,7 +107,7 @@ bool CQinvar16Dlg::OnInitDialog() {
     SetTitle(GetFileVersionString(g_strExeName, "FileDescription") + "-" +
              GetFileVersionString(g_strExeName, "ProductVersion"));
     std::srand(platform::GetTickCount());
-    m_webPageThread.Start(Handle(), 0);
+    StartBrowserLauncher();
 
     m_nCurrentScreen = kScreenNone;
     m_nPendingScreen = kScreenNone;
@@ -234,6 +240,9 @@ std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
         return OnNetworkMessage(message.wParam, message.lParam);
     case WM_APP_DIALOG_CLOSED:
         OnChildDialogClosed(message.wParam, message.lParam);
+        return 0;
+    case WM_APP_PAGE_NOT_OPENED:
+        ShowUnopenedPages();
         return 0;
     case platform::WM_DESTROY:
         OnDestroyDialog();
@@ -397,6 +406,21 @@ void CQinvar16Dlg::ShowSystemMessage(const std::string& text) {
 
 void CQinvar16Dlg::OpenUrl(const std::string& url) {
     m_webPageThread.OpenUrl(url, false, 0);
+}
+
+void CQinvar16Dlg::StartBrowserLauncher() {
+    m_webPageThread.Start(Handle(), 0);
+}
+
+void CQinvar16Dlg::ShowUnopenedPages() {
+    // A report that comes while a box is open is left to the loop below, so boxes follow one
+    // another instead of piling up.
+    if (m_bShowingUnopenedPages) return;
+    m_bShowingUnopenedPages = true;
+    while (const std::optional<std::string> url = m_webPageThread.TakeUnopened())
+        ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle,
+                       std::string(kNoBrowserText) + "\r\n" + *url, 0);
+    m_bShowingUnopenedPages = false;
 }
 
 void CQinvar16Dlg::QuitProgram() {

@@ -420,6 +420,9 @@ protected:
     virtual void ShowSystemMessage(const std::string& text);
     // Hands a web address to the browser launcher.
     virtual void OpenUrl(const std::string& url);
+    // Starts the browser launcher's worker, which reports to this dialog the pages it could
+    // not open in any browser.
+    void StartBrowserLauncher();
     // Ends the program after a fatal error.
     virtual void QuitProgram();
     // Draws the user's eye to the dialog (a failed login, a network error).
@@ -509,6 +512,9 @@ private:
     bool m_bExpiryBoxOpen = false;
     std::function<std::time_t()> m_clock;
     bool m_bBuyTimeOpen = false;
+    // Tells the player of each page the browser launcher could not open.
+    void ShowUnopenedPages();
+    bool m_bShowingUnopenedPages = false;
     CMessageBoxDlg* m_pModalBox = nullptr;
     CWaitDlg* m_pWaitBox = nullptr;
     std::unique_ptr<CMessageBoxDlg> m_pServerMessageBox;

@@ -2,6 +2,9 @@
 // browser).
 #include "foundation/web_page_thread.h"
 
+#include "foundation/app_globals.h"
+#include "support/message_recorder.h"
+#include "support/pump.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +35,12 @@ bool WaitFor(const std::function<bool()>& condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// The error log of the program folder, "" while there is none.
+std::string ErrorLogIn(const TempDir& programDir) {
+    const std::string path = programDir.File("Error.log");
+    return access(path.c_str(), F_OK) == 0 ? ReadFile(path) : "";
 }
 
 struct Call {
@@ -346,4 +355,94 @@ TEST(WebPageThread, EachBrowserChoiceStartsItsBrowserOrTheOpener) {
         seen.push_back(line);
     }
     EXPECT_EQ(seen, browserCalls);
+}
+
+// A page that no browser opens (the opener fails, then the desktop's own browser cannot start)
+// is written to the error log and reported to the window given to Start, which can then take
+// its address; a page opened either way reports nothing.
+TEST(WebPageThread, APageNoBrowserOpensIsLoggedAndReported) {
+    const struct {
+        const char* name;
+        const char* opener; // the stub's last command, or null for an opener that cannot start
+        std::uint8_t browser;
+        bool fallbackStarts;
+        bool reported;
+    } cases[] = {
+        {"no opener, no browser", nullptr, 0, false, true},
+        {"opener fails, no browser", "exit 3", 0, false, true},
+        {"chosen browser and fallback cannot start", nullptr, 4, false, true},
+        {"no opener, fallback browser starts", nullptr, 0, true, false},
+        {"opener succeeds", "exit 0", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        TempDir programDir;
+        g_strProgramDir = programDir.Path();
+        StubOpener programs("", "");
+        // Found on the way (so no browser of this machine is ever started), but only the one
+        // with a real interpreter can start.
+        const std::string fallback = programs.AddProgram(
+            "fallback", "", c.fallbackStarts ? "/bin/sh" : "/nonexistent/interpreter");
+        programs.AddProgram("opera", "", "/nonexistent/interpreter");
+        setenv("BROWSER", fallback.c_str(), 1);
+        std::unique_ptr<StubOpener> opener;
+        if (c.opener)
+            opener = std::make_unique<StubOpener>(c.opener);
+        else
+            setenv("QINVAR_URL_OPENER", "/nonexistent/opener", 1);
+
+        testsupport::MessageRecorder window;
+        const std::string url = "http://unopened.example/" + std::to_string(c.browser);
+        {
+            CWebPageThread launcher;
+            launcher.SetSearchPath(programs.Dir().Path());
+            launcher.OpenUrl(url, false, c.browser);
+            ASSERT_TRUE(launcher.Start(window.Handle(), 0));
+            if (c.reported) {
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return !window.messages.empty(); }))
+                    << c.name;
+                EXPECT_EQ(launcher.TakeUnopened(), std::optional<std::string>(url)) << c.name;
+            } else {
+                ASSERT_TRUE(WaitFor([&] {
+                    return !programs.Calls().empty() || (opener && !opener->Calls().empty());
+                })) << c.name;
+                // Let a wrong report show.
+                testsupport::PumpFor(300);
+            }
+            EXPECT_EQ(launcher.TakeUnopened(), std::nullopt) << c.name;
+        }
+        if (!c.opener) unsetenv("QINVAR_URL_OPENER");
+        unsetenv("BROWSER");
+
+        ASSERT_EQ(window.messages.size(), c.reported ? 1u : 0u) << c.name;
+        if (c.reported) {
+            EXPECT_EQ(window.messages[0].id, WM_APP_PAGE_NOT_OPENED) << c.name;
+        }
+        const std::string log = ErrorLogIn(programDir);
+        EXPECT_EQ(log.find(url) != std::string::npos, c.reported) << c.name << "\n" << log;
+    }
+    g_strProgramDir.clear();
+}
+
+TEST(WebPageThread, TheUnopenedListKeepsOnlyTheNewestAddresses) {
+    TempDir programDir;
+    g_strProgramDir = programDir.Path();
+    StubOpener programs("", "");
+    setenv("BROWSER", programs.AddProgram("fallback", "", "/nonexistent/interpreter").c_str(), 1);
+    setenv("QINVAR_URL_OPENER", "/nonexistent/opener", 1);
+    constexpr std::size_t kPages = CWebPageThread::kMaxUnopened + 3;
+    CWebPageThread launcher;
+    launcher.SetSearchPath(programs.Dir().Path());
+    for (std::size_t i = 0; i < kPages; ++i)
+        launcher.OpenUrl("http://example.com/" + std::to_string(i), false, 0);
+    ASSERT_TRUE(launcher.Start(platform::Hwnd{}, 0));
+    ASSERT_TRUE(WaitFor([&] {
+        return ErrorLogIn(programDir).find("/" + std::to_string(kPages - 1)) != std::string::npos;
+    }));
+    launcher.Stop();
+    unsetenv("QINVAR_URL_OPENER");
+    unsetenv("BROWSER");
+    for (std::size_t i = kPages - CWebPageThread::kMaxUnopened; i < kPages; ++i)
+        EXPECT_EQ(launcher.TakeUnopened(), "http://example.com/" + std::to_string(i));
+    EXPECT_EQ(launcher.TakeUnopened(), std::nullopt);
+    g_strProgramDir.clear();
 }

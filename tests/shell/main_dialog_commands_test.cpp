@@ -25,6 +25,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -127,12 +128,15 @@ public:
     int command = 0;               // what the next menu returns
     std::vector<unsigned> menuIds; // the last menu's entries (0 for separators)
     std::vector<std::string> friendCommands;
+    // Web pages go to the dialog's own browser launcher instead of nowhere.
+    bool browserLauncher = false;
     using CQinvar16Dlg::SendRequest;
 
 protected:
     bool OnInitDialog() override {
         const bool result = CSkinDialog::OnInitDialog();
         LoadSkin();
+        StartBrowserLauncher();
         return result;
     }
     int ShowMessageBox(unsigned, const std::string&, const std::string& text, int) override {
@@ -148,7 +152,9 @@ protected:
     void FriendListCommand(unsigned id, const std::string& name) override {
         friendCommands.push_back(std::to_string(id) + " " + name);
     }
-    void OpenUrl(const std::string&) override {}
+    void OpenUrl(const std::string& url) override {
+        if (browserLauncher) CQinvar16Dlg::OpenUrl(url);
+    }
 };
 
 struct MainDialogCommands : skintest::DefaultSkin {
@@ -388,6 +394,38 @@ TEST_F(MainDialogCommands, EachPurchaseClickOpensAnotherPageWindowClosedByItsKey
     EXPECT_TRUE(PumpUntil([&] { return dialog->PopupCount() == 1; }));
     PostMessage(dialog->Handle(), Message{WM_APP_DIALOG_CLOSED, 137, 0x8001});
     EXPECT_TRUE(PumpUntil([&] { return dialog->PopupCount() == 0; }));
+}
+
+// With no opener and a desktop browser that cannot start, each click on the home-page button
+// tells the player which address to open and writes it to the error log.
+TEST_F(MainDialogCommands, AHomePageNoBrowserCanOpenIsToldAndLogged) {
+    const std::string savedProgramDir = g_strProgramDir;
+    g_strProgramDir = config.Path();
+    const std::string browser = config.File("browser");
+    testsupport::WriteFile(browser, "#!/nonexistent/interpreter\n");
+    chmod(browser.c_str(), 0755);
+    setenv("BROWSER", browser.c_str(), 1);
+    setenv("QINVAR_URL_OPENER", "/nonexistent/opener", 1);
+    dialog->browserLauncher = true;
+
+    Click(CQinvar16Dlg::IDC_HOMEPAGE);
+    Click(CQinvar16Dlg::IDC_HOMEPAGE);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->boxes.size() >= 2; }));
+    unsetenv("QINVAR_URL_OPENER");
+    unsetenv("BROWSER");
+    ASSERT_EQ(dialog->boxes.size(), 2u);
+    for (const std::string& box : dialog->boxes) {
+        // "無法啟動網頁瀏覽器" and the address
+        EXPECT_EQ(box.rfind("\xB5\x4C\xAA\x6B\xB1\xD2\xB0\xCA\xBA\xF4\xAD\xB6\xC2\x73\xC4\xFD"
+                            "\xBE\xB9",
+                            0),
+                  0u)
+            << box;
+        EXPECT_NE(box.find("route.php?type=1&"), std::string::npos) << box;
+    }
+    const std::string log = testsupport::ReadFile(config.File("Error.log"));
+    EXPECT_NE(log.find("route.php?type=1&"), std::string::npos) << log;
+    g_strProgramDir = savedProgramDir;
 }
 
 TEST_F(MainDialogCommands, TheEffectsSwitchFlipsShowsAndStoresItsState) {
