@@ -488,8 +488,9 @@ void LobbyService::SetAvatar(std::uint16_t userId, Member& member, const Packet&
     const LobbyTable* table = context_.lobby.FindTable(member.table);
     if (!table) return;
     TableRoom* room = RoomOf(member);
+    // The player hears of his own change too: it is what redraws his own seat.
     ToTable(*table, NET_PLAYER_ICON, PlayerIconBody(member.accountId, type, member.avatar),
-            !(room && room->Playing()), userId);
+            !(room && room->Playing()), 0);
 }
 
 void LobbyService::Progress(std::uint16_t userId, const Packet& packet) {

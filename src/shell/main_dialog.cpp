@@ -212,6 +212,7 @@ void CQinvar16Dlg::ChoosePicture() {
                                m_localPicture.picturePath, m_localPicture.avatarCode, std::rand);
     m_localPicture.iconType = choice.iconType;
     g_Registry.WriteInt("User", typeName, choice.iconType);
+    PutOwnPictureInSeat();
 }
 
 void CQinvar16Dlg::OpenUserStore() {

@@ -175,8 +175,11 @@ public:
 
     bool Login(const std::string& account, const std::string& password,
                const std::string& serverName, const std::string& host, std::uint16_t port) override;
-    // Sends NET_AVATAR_SET for the own picture choice, while connected.
+    // Sends NET_AVATAR_SET for the own picture choice, while connected; the choice (with the
+    // picture's bytes as read for it) is put into the own seat record either way.
     void SendOwnAvatar();
+    // Puts the own picture choice into seat record 0, which every screen draws the own seat from.
+    void PutOwnPictureInSeat();
     LocalPicture& OwnPicture() { return m_localPicture; }
     // The connecting box while a login waits, or null.
     CWaitDlg* ActiveWaitBox() const { return m_pWaitBox; }

@@ -77,8 +77,23 @@ bool CQinvar16Dlg::Login(const std::string& account, const std::string& password
     return true;
 }
 
+void CQinvar16Dlg::PutOwnPictureInSeat() {
+    const LocalPicture& own = m_localPicture;
+    CQinvarUser& seat = g_Users[0];
+    const bool picture = own.iconType == kIconTypeJpeg || own.iconType == kIconTypeGif;
+    if (picture)
+        seat.SetPicture(own.pictureBytes.data(), own.pictureBytes.size());
+    else
+        seat.SetPicture(nullptr, 0);
+    seat.m_byIconType = static_cast<std::uint8_t>(own.iconType);
+    seat.m_strAvatarCode = own.avatarCode;
+}
+
 void CQinvar16Dlg::SendOwnAvatar() {
-    if (!theNetworkClient.IsConnected()) return;
+    if (!theNetworkClient.IsConnected()) {
+        PutOwnPictureInSeat();
+        return;
+    }
     LocalPicture& own = m_localPicture;
     std::uint32_t length = kAvatarPacketHead;
     bool pictureChanged = false;
@@ -98,6 +113,7 @@ void CQinvar16Dlg::SendOwnAvatar() {
             }
         }
     }
+    PutOwnPictureInSeat();
     Packet* packet = AllocPacket(length);
     if (!packet) return;
     packet->command = NET_AVATAR_SET;

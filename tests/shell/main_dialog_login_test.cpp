@@ -8,6 +8,7 @@
 #include "foundation/app_globals.h"
 #include "foundation/crypt_ini_file.h"
 #include "foundation/md5_checksum.h"
+#include "lobby/seat_record.h"
 #include "lobby/welcome_wnd.h"
 #include "shell/account_state.h"
 #include "shell/login_status.h"
@@ -305,6 +306,47 @@ TEST_F(OwnPicture, StockIconAvatarAndPictureBytesOnTheWire) {
     EXPECT_EQ(WireU16(packet, 10), icon);
     EXPECT_EQ(dlg->OwnPicture().iconType, icon);
     EXPECT_TRUE(dlg->OwnPicture().pictureBytes.empty());
+}
+
+// Every screen draws the own seat from seat record 0, so the record holds the choice as sent,
+// the picture's bytes included when an unchanged picture goes without them.
+TEST_F(OwnPicture, TheOwnSeatRecordHoldsWhatIsSent) {
+    g_nIconCount = 40;
+    g_Users[0].FreePicture();
+    g_Users[0].m_strAvatarCode.clear();
+    dlg->OwnPicture().iconType = 7;
+    ASSERT_TRUE(LogIn("alice", "alice", server.Port()));
+    Next();
+    EXPECT_EQ(g_Users[0].m_byIconType, 7);
+
+    const std::string file = home.File("own.img");
+    const std::string jpeg = "\xFF\xD8\xFF\xE0 picture one";
+    testsupport::WriteFile(file, jpeg);
+    const struct {
+        int iconType;
+        std::string avatarCode, path;
+        std::size_t pictureSize;
+    } cases[] = {
+        {kIconTypeAvatar, std::string(34, 'T'), "", 0},
+        {kIconTypeJpeg, "", file, jpeg.size()},
+        {kIconTypeJpeg, "", file, jpeg.size()}, // unchanged: no bytes on the wire
+        {12, "", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.iconType);
+        dlg->OwnPicture().iconType = c.iconType;
+        dlg->OwnPicture().avatarCode = c.avatarCode;
+        dlg->OwnPicture().picturePath = c.path;
+        dlg->SendOwnAvatar();
+        Next();
+        EXPECT_EQ(g_Users[0].m_byIconType, c.iconType);
+        EXPECT_EQ(g_Users[0].m_strAvatarCode, c.avatarCode);
+        ASSERT_EQ(g_Users[0].PictureSize(), c.pictureSize);
+        if (c.pictureSize) {
+            const auto* bytes = reinterpret_cast<const char*>(g_Users[0].PictureBytes());
+            EXPECT_EQ(std::string(bytes, c.pictureSize), jpeg);
+        }
+    }
 }
 
 TEST_F(OwnPicture, NothingIsSentWhileNotConnected) {

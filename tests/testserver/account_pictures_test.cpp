@@ -116,13 +116,13 @@ TEST(AccountPictures, SeatEntriesCarryTheKeptChoiceAndChangesReachTheTableInPlay
     }
     EXPECT_TRUE(carolSeen);
     carol->Send(1507, AvatarBody(7, 7, ""));
-    for (ScriptedLobbyClient* player : {alice.get(), bob.get(), dave.get()}) {
+    // The sender hears of it too: that is what redraws her own seat.
+    for (ScriptedLobbyClient* player : {alice.get(), bob.get(), carol.get(), dave.get()}) {
         const LobbyPacket icon = player->WaitFor(2252);
         ASSERT_TRUE(icon.ok);
         EXPECT_EQ(BodyU32(icon.body, 0), carol->AccountId());
         EXPECT_EQ(static_cast<std::uint8_t>(icon.body[4]), 7);
     }
-    EXPECT_TRUE(carol->Collect(2252, 150).empty()) << "the sender has its own picture";
 }
 
 TEST(AccountPictures, LengthsThatTheRequestDoesNotHoldChangeNothing) {
