@@ -39,26 +39,26 @@ public:
 };
 
 // A result body: the seats' entries, then the Tai items (pattern id, Tai).
-struct ResultSpec {
+struct ResultCase {
     std::vector<std::pair<std::uint16_t, std::uint8_t>> entries; // user, kind
     std::vector<std::pair<int, int>> items;
     std::uint8_t seconds = 9;
     int declaredItems = -1; // the count field; -1 the items given
 };
 
-Body ResultBody(const ResultSpec& spec) {
-    Body body(224 + 2 * spec.items.size());
-    body.U16(8, 7).U8(12, spec.seconds).Text(62, "hand");
-    body.U8(61, static_cast<std::uint8_t>(spec.declaredItems < 0 ? spec.items.size()
-                                                                 : spec.declaredItems));
-    for (std::size_t k = 0; k < spec.entries.size(); ++k)
-        body.U32(96 + 32 * k, spec.entries[k].first)
-            .U8(100 + 32 * k, spec.entries[k].second)
+Body ResultBody(const ResultCase& shown) {
+    Body body(224 + 2 * shown.items.size());
+    body.U16(8, 7).U8(12, shown.seconds).Text(62, "hand");
+    body.U8(61, static_cast<std::uint8_t>(shown.declaredItems < 0 ? shown.items.size()
+                                                                  : shown.declaredItems));
+    for (std::size_t k = 0; k < shown.entries.size(); ++k)
+        body.U32(96 + 32 * k, shown.entries[k].first)
+            .U8(100 + 32 * k, shown.entries[k].second)
             .U32(104 + 32 * k, 300)
             .S64(112 + 32 * k, 1000 + static_cast<std::int64_t>(k));
-    for (std::size_t i = 0; i < spec.items.size(); ++i)
+    for (std::size_t i = 0; i < shown.items.size(); ++i)
         body.U16(224 + 2 * i,
-                 static_cast<std::uint16_t>(spec.items[i].first << 8 | spec.items[i].second));
+                 static_cast<std::uint16_t>(shown.items[i].first << 8 | shown.items[i].second));
     return body;
 }
 
@@ -83,8 +83,8 @@ protected:
         ASSERT_NE(board, nullptr);
     }
 
-    void ShowResult(const ResultSpec& spec) {
-        ASSERT_TRUE(Deliver(3037, ResultBody(spec)));
+    void ShowResult(const ResultCase& shown) {
+        ASSERT_TRUE(Deliver(3037, ResultBody(shown)));
         Replay();
     }
 
