@@ -15,6 +15,7 @@
 #include "media/picture_loader.h"
 #include "net/network_client.h"
 #include "platform/ui/foreground.h"
+#include "platform/ui/html/html_view.h"
 #include "shell/account_state.h"
 #include "shell/app_values.h"
 #include "shell/expiry_reminder.h"
@@ -407,6 +408,10 @@ void CQinvar16Dlg::ShowSystemMessage(const std::string& text) {
 
 void CQinvar16Dlg::OpenUrl(const std::string& url) {
     m_webPageThread.OpenUrl(url, false, 0);
+}
+
+bool CQinvar16Dlg::CanShowWebPages() const {
+    return platform::HtmlView::CanShowWebPages();
 }
 
 void CQinvar16Dlg::StartBrowserLauncher() {

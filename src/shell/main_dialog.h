@@ -250,7 +250,10 @@ public:
     CSystemMessageDlg* OpenPopup(std::unique_ptr<CSystemMessageDlg> window, int width = 0,
                                  int height = 0);
     std::size_t PopupCount() const { return m_mapPopups.size(); }
-    // A route page (2 buying points, 3 feedback, 4 ranking) in a window of the program.
+    // A route page (2 buying points, 3 feedback, 4 ranking) in a window of the program; null
+    // when no window is made. Without a browser engine that window could only stay empty, so
+    // the page goes to the browser launcher instead, which tells the player when no browser
+    // opens it either.
     CSystemMessageDlg* OpenRoutePage(int type);
 
     // The profile dialogs, one of each (nothing when open already).
@@ -423,6 +426,8 @@ protected:
     virtual void ShowSystemMessage(const std::string& text);
     // Hands a web address to the browser launcher.
     virtual void OpenUrl(const std::string& url);
+    // Whether the program's own windows can show web pages (a browser engine is there).
+    virtual bool CanShowWebPages() const;
     // Starts the browser launcher's worker, which reports to this dialog the pages it could
     // not open in any browser.
     void StartBrowserLauncher();

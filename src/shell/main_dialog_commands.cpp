@@ -225,6 +225,10 @@ CSystemMessageDlg* CQinvar16Dlg::OpenRoutePage(int type) {
                         : type == kRouteRanking  ? kRanking
                                                  : nullptr;
     if (!title) return nullptr;
+    if (!CanShowWebPages()) {
+        OpenUrl(RouteUrl(type));
+        return nullptr;
+    }
     auto page = std::make_unique<CSystemMessageDlg>(CSystemMessageDlg::kWebMode, this);
     page->m_strTitle = title;
     page->m_strMessage = RouteUrl(type);

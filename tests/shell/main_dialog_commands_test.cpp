@@ -130,6 +130,8 @@ public:
     std::vector<std::string> friendCommands;
     // Web pages go to the dialog's own browser launcher instead of nowhere.
     bool browserLauncher = false;
+    // Off: the program has no browser engine to show web pages in its own windows.
+    bool webPages = true;
     using CQinvar16Dlg::SendRequest;
 
 protected:
@@ -155,6 +157,7 @@ protected:
     void OpenUrl(const std::string& url) override {
         if (browserLauncher) CQinvar16Dlg::OpenUrl(url);
     }
+    bool CanShowWebPages() const override { return webPages && CQinvar16Dlg::CanShowWebPages(); }
 };
 
 struct MainDialogCommands : skintest::DefaultSkin {
@@ -396,9 +399,20 @@ TEST_F(MainDialogCommands, EachPurchaseClickOpensAnotherPageWindowClosedByItsKey
     EXPECT_TRUE(PumpUntil([&] { return dialog->PopupCount() == 0; }));
 }
 
-// With no opener and a desktop browser that cannot start, each click on the home-page button
-// tells the player which address to open and writes it to the error log.
-TEST_F(MainDialogCommands, AHomePageNoBrowserCanOpenIsToldAndLogged) {
+// With no opener and a desktop browser that cannot start, each click on a button that leads to
+// a web page tells the player which address to open and writes it to the error log: the home
+// page, which always goes to a browser, and the purchase page, which the program shows in its
+// own window unless it has no browser engine to show it with.
+TEST_F(MainDialogCommands, APageNoBrowserCanOpenIsToldAndLogged) {
+    struct Case {
+        const char* name;
+        int button;
+        const char* address; // what the box and the log name
+    };
+    const Case cases[] = {
+        {"home page", CQinvar16Dlg::IDC_HOMEPAGE, "route.php?type=1&"},
+        {"buying points", CQinvar16Dlg::IDC_BUYPOINT, "route.php?type=2&"},
+    };
     const std::string savedProgramDir = g_strProgramDir;
     g_strProgramDir = config.Path();
     const std::string browser = config.File("browser");
@@ -407,24 +421,30 @@ TEST_F(MainDialogCommands, AHomePageNoBrowserCanOpenIsToldAndLogged) {
     setenv("BROWSER", browser.c_str(), 1);
     setenv("QINVAR_URL_OPENER", "/nonexistent/opener", 1);
     dialog->browserLauncher = true;
+    dialog->webPages = false;
 
-    Click(CQinvar16Dlg::IDC_HOMEPAGE);
-    Click(CQinvar16Dlg::IDC_HOMEPAGE);
-    EXPECT_TRUE(PumpUntil([&] { return dialog->boxes.size() >= 2; }));
+    for (const Case& c : cases) {
+        dialog->boxes.clear();
+        Click(c.button);
+        Click(c.button);
+        EXPECT_TRUE(PumpUntil([&] { return dialog->boxes.size() >= 2; })) << c.name;
+        ASSERT_EQ(dialog->boxes.size(), 2u) << c.name;
+        for (const std::string& box : dialog->boxes) {
+            // "無法啟動網頁瀏覽器" and the address
+            EXPECT_EQ(box.rfind("\xB5\x4C\xAA\x6B\xB1\xD2\xB0\xCA\xBA\xF4\xAD\xB6\xC2\x73"
+                                "\xC4\xFD\xBE\xB9",
+                                0),
+                      0u)
+                << c.name << ": " << box;
+            EXPECT_NE(box.find(c.address), std::string::npos) << c.name << ": " << box;
+        }
+        // No window of the program is left empty instead.
+        EXPECT_EQ(dialog->PopupCount(), 0u) << c.name;
+        const std::string log = testsupport::ReadFile(config.File("Error.log"));
+        EXPECT_NE(log.find(c.address), std::string::npos) << c.name << ": " << log;
+    }
     unsetenv("QINVAR_URL_OPENER");
     unsetenv("BROWSER");
-    ASSERT_EQ(dialog->boxes.size(), 2u);
-    for (const std::string& box : dialog->boxes) {
-        // "無法啟動網頁瀏覽器" and the address
-        EXPECT_EQ(box.rfind("\xB5\x4C\xAA\x6B\xB1\xD2\xB0\xCA\xBA\xF4\xAD\xB6\xC2\x73\xC4\xFD"
-                            "\xBE\xB9",
-                            0),
-                  0u)
-            << box;
-        EXPECT_NE(box.find("route.php?type=1&"), std::string::npos) << box;
-    }
-    const std::string log = testsupport::ReadFile(config.File("Error.log"));
-    EXPECT_NE(log.find("route.php?type=1&"), std::string::npos) << log;
     g_strProgramDir = savedProgramDir;
 }
 

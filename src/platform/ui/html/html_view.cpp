@@ -354,6 +354,10 @@ void HtmlView::SetEventHandler(EventHandler handler) {
     data_->handler = std::move(handler);
 }
 
+bool HtmlView::CanShowWebPages() {
+    return WebPagesAvailable();
+}
+
 bool HtmlView::IsLoadableUrl(std::string_view url) {
     if (url == kBlank) return true;
     const bool web = HasPrefixNoCase(url, "http://") || HasPrefixNoCase(url, "https://");

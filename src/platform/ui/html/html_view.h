@@ -83,6 +83,10 @@ public:
     void SetEdge(bool on);
     void SetEventHandler(EventHandler handler);
 
+    // Whether a view can show web pages at all: false when the browser engine cannot be
+    // loaded, where Navigate to a web address shows an empty view and reports NavigateError.
+    // The first call loads the engine's libraries (see above), so it may take a moment.
+    static bool CanShowWebPages();
     // Whether the scheme of an address may be loaded: http, https, or exactly "about:blank".
     static bool IsLoadableUrl(std::string_view url);
 

@@ -47,17 +47,27 @@ Module Load() {
     return module;
 }
 
+// The module, loaded on the first call; null, with one warning for the first failure, when it
+// cannot be loaded.
+MakeWebPageFunction LoadedMaker() {
+    static const Module module = Load();
+    static bool warned = false;
+    if (!module.make && !warned) {
+        qWarning("web view unavailable: %s", qPrintable(module.failure));
+        warned = true;
+    }
+    return module.make;
+}
+
 } // namespace
 
 std::unique_ptr<WebPage> MakeWebPage(QWidget* parent, const WebPageEvents& events) {
-    static const Module module = Load();
-    static bool warned = false;
-    if (!module.make) {
-        if (!warned) qWarning("web view unavailable: %s", qPrintable(module.failure));
-        warned = true;
-        return nullptr;
-    }
-    return std::unique_ptr<WebPage>(module.make(parent, events));
+    const MakeWebPageFunction make = LoadedMaker();
+    return make ? std::unique_ptr<WebPage>(make(parent, events)) : nullptr;
+}
+
+bool WebPagesAvailable() {
+    return LoadedMaker() != nullptr;
 }
 
 } // namespace platform

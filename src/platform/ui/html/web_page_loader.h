@@ -13,4 +13,8 @@ namespace platform {
 // the first failure, when the module cannot be loaded. Main thread only.
 std::unique_ptr<WebPage> MakeWebPage(QWidget* parent, const WebPageEvents& events);
 
+// Whether page views can be made: loads the module when that was not tried yet, and warns as
+// MakeWebPage does when it cannot be loaded. Main thread only.
+bool WebPagesAvailable();
+
 } // namespace platform
