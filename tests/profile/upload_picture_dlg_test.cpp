@@ -8,11 +8,19 @@
 #include "foundation/crypt_ini_file.h"
 #include "media/picture_loader.h"
 #include "picture_files.h"
+#include "platform/ui/display.h"
 #include "skin/default_skin.h"
 #include "skin/screenshot_layout.h"
 #include "skin/shell_services.h"
 #include "support/temp_dir.h"
 #include "window/window_fixtures.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +36,7 @@ using namespace screenshot;
 using fixtures::PumpUntil;
 using fixtures::Settle;
 using pictureinput::AnswerChooser;
+using pictureinput::WhenChooserShows;
 using testsupport::FileExists;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -47,6 +56,39 @@ public:
 protected:
     void ShowError(const std::string& text) override { errors.push_back(text); }
 };
+
+// The texts Qt itself puts in the chooser: its labels, its buttons with their tips, its menu
+// entries, and the headings and the size, type and date of each file of its detailed list;
+// not the paths and names it lists, nor the file types the program gives it.
+QStringList QtDrawnTexts(const QFileDialog& chooser) {
+    QStringList texts;
+    for (const QLabel* label : chooser.findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* button : chooser.findChildren<QAbstractButton*>())
+        texts << button->text() << button->toolTip();
+    for (const QAction* action : chooser.findChildren<QAction*>())
+        texts << action->text();
+    if (const auto* list = chooser.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const QAbstractItemModel* model = list->model();
+        for (int column = 1; column < model->columnCount(list->rootIndex()); ++column) {
+            texts << model->headerData(column, Qt::Horizontal).toString();
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+                texts << model->index(row, column, list->rootIndex()).data().toString();
+        }
+        texts << model->headerData(0, Qt::Horizontal).toString();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+// Whether the chooser's detailed list shows its one file with everything known of it.
+bool ListsOneFile(const QFileDialog& chooser) {
+    const auto* list = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list) return false;
+    const QAbstractItemModel* model = list->model();
+    return model->rowCount(list->rootIndex()) == 1 &&
+           !model->index(0, 2, list->rootIndex()).data().toString().isEmpty();
+}
 
 CPoint Middle(const CRect& r) {
     return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -290,6 +332,37 @@ TEST_F(UploadPictureDlgTest, Screenshot) {
         EXPECT_LT(Distance(picture.At(place.left + 5, y), RGB(0xC0, 0x1E, 0x1E)), 60) << y;
         EXPECT_LT(Distance(picture.At(place.right - 6, y), RGB(0x1A, 0x7A, 0x3A)), 60) << y;
     }
+}
+
+// The chooser Select opens, as the player sees it once the program has set the toolkit up:
+// every text Qt draws in it is Traditional Chinese, whatever the desktop's language. The file
+// types are the program's own. Last, since the set-up stays for the rest of the process.
+TEST_F(UploadPictureDlgTest, TheChooserSpeaksChinese) {
+    platform::ConfigureApplication();
+    Put("photo.jpg", Jpeg(50, 50));
+    Open();
+    QStringList english;
+    const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+    const QRegularExpression chinese(QStringLiteral("\\p{Han}"));
+    bool asked = false;
+    WhenChooserShows([&](QFileDialog& chooser) {
+        asked = true;
+        chooser.setDirectory(QString::fromStdString(files.Path()));
+        EXPECT_TRUE(PumpUntil([&] { return ListsOneFile(chooser); }));
+        Settle();
+        for (const QString& text : QtDrawnTexts(chooser)) {
+            // A Latin word with no Chinese around it; "JPEG 影像" names a format in Chinese.
+            if (text.contains(latinWord) && !text.contains(chinese)) english << text;
+        }
+        if (const char* dir = std::getenv("QINVAR_SCREENSHOT_DIR"); dir && *dir) {
+            const QString path = QString::fromUtf8(dir) + "/upload_picture_chooser.png";
+            EXPECT_TRUE(chooser.grab().save(path)) << path.toStdString();
+        }
+        chooser.reject();
+    });
+    Click("SelectPosition");
+    ASSERT_TRUE(PumpUntil([&] { return asked; })) << "the chooser did not show";
+    EXPECT_TRUE(english.isEmpty()) << english.join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace

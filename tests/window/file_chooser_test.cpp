@@ -2,36 +2,28 @@
 // a path Big5 cannot write.
 #include "platform/ui/file_chooser.h"
 
+#include "profile/chooser_answer.h"
 #include "support/temp_dir.h"
 #include "window_fixtures.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utime.h>
 
 namespace {
 
 using namespace fixtures;
-
-// Once the chooser shows, does `answer` to it.
-void WhenChooserShows(std::function<void(QFileDialog&)> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        answer(*dialog);
-    });
-    timer->start();
-}
+using pictureinput::WhenChooserShows;
 
 struct FileChooserTest : WindowTest {
     testsupport::TempDir dir;
@@ -94,6 +86,72 @@ TEST_F(FileChooserTest, TheLoopRunsWhileTheChooserIsOpen) {
     });
     EXPECT_EQ(platform::ChooseFileToOpen(&owner, "t", "", dir.File("")), "");
     EXPECT_GE(ticks, 3);
+    owner.Destroy();
+}
+
+// The detailed list writes sizes and dates in the program's language, whatever the desktop's:
+// bytes up to 1023, then kilobytes; a folder has no size; a date in digits only.
+TEST_F(FileChooserTest, TheDetailedListWritesSizesAndDatesInChinese) {
+    struct Case {
+        const char* name;
+        int bytes;        // -1: a folder
+        std::string size; // UTF-8
+    };
+    const Case cases[] = {
+        {"empty.bin", 0, "0 \xE4\xBD\x8D\xE5\x85\x83\xE7\xB5\x84"}, // 位元組
+        {"under.bin", 1023, "1023 \xE4\xBD\x8D\xE5\x85\x83\xE7\xB5\x84"},
+        {"over.bin", 1536, "1.5 kB"},
+        {"folder", -1, ""},
+    };
+    const QDateTime stamp(QDate(2024, 3, 5), QTime(7, 8));
+    for (const Case& c : cases) {
+        const std::string path = dir.File(c.name);
+        if (c.bytes < 0) {
+            ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path)));
+        } else {
+            testsupport::WriteFile(path, std::string(static_cast<std::size_t>(c.bytes), 'x'));
+        }
+        utimbuf times{};
+        times.actime = times.modtime = static_cast<time_t>(stamp.toSecsSinceEpoch());
+        ASSERT_EQ(utime(path.c_str(), &times), 0) << c.name;
+    }
+    Recorder owner;
+    ASSERT_TRUE(owner.CreateTopLevel(CRect(0, 0, 200, 100)));
+    owner.Show(true);
+    bool asked = false;
+    WhenChooserShows([&](QFileDialog& dialog) {
+        asked = true;
+        const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!list) {
+            ADD_FAILURE() << "the chooser has no detailed list";
+            dialog.reject();
+            return;
+        }
+        const QAbstractItemModel* model = list->model();
+        const QModelIndex root = list->rootIndex();
+        auto cell = [&](const char* name, int column) {
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                if (model->index(row, 0, root).data().toString() == QLatin1String(name))
+                    return model->index(row, column, root).data().toString();
+            }
+            return QStringLiteral("(not listed)");
+        };
+        // Listed, with what is known of each file (its type comes last).
+        EXPECT_TRUE(PumpUntil([&] {
+            for (const Case& c : cases) {
+                if (cell(c.name, 2).isEmpty() || cell(c.name, 2) == QStringLiteral("(not listed)"))
+                    return false;
+            }
+            return true;
+        }));
+        for (const Case& c : cases) {
+            EXPECT_EQ(cell(c.name, 1).toStdString(), c.size) << c.name;
+            EXPECT_EQ(cell(c.name, 3).toStdString(), "2024/03/05 07:08") << c.name;
+        }
+        dialog.reject();
+    });
+    EXPECT_EQ(platform::ChooseFileToOpen(&owner, "t", "", dir.File("")), "");
+    EXPECT_TRUE(asked);
     owner.Destroy();
 }
 

@@ -49,6 +49,7 @@ void ConfigureApplication() {
     QApplication::setFont(font);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     InstallToolkitTranslations();
+    UseToolkitLocale();
 }
 
 CSize GetScreenSize() {

@@ -22,8 +22,8 @@ void PrepareDisplayEnvironment(const std::string& fontConfigFile);
 
 // Application-wide settings, once the QApplication exists: one widget style everywhere, the
 // program's default font (新細明體, 12 pixels), no quitting when the last window closes (the
-// program ends through its own loop), and the toolkit's own texts in Traditional Chinese when
-// Qt's translations are installed (toolkit_translations.h).
+// program ends through its own loop), and the toolkit's own texts and default locale in
+// Traditional Chinese, the texts when Qt's translations are installed (toolkit_translations.h).
 void ConfigureApplication();
 
 // The size of the primary screen in pixels; (0, 0) without one.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace platform {
@@ -23,6 +24,11 @@ bool InstallToolkitTranslations(const QString& folder) {
         return false;
     }
     return true;
+}
+
+void UseToolkitLocale() {
+    QLocale::setDefault(
+        QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
 }
 
 } // namespace platform

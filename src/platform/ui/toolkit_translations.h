@@ -11,4 +11,9 @@ namespace platform {
 // texts: false, and nothing else changes.
 bool InstallToolkitTranslations(const QString& folder = QString());
 
+// Makes Traditional Chinese (Taiwan) the toolkit's default locale, whatever the desktop's
+// language: the descriptions of file types (the chooser's type column) then come in it from the
+// desktop's type database. Once, at start-up.
+void UseToolkitLocale();
+
 } // namespace platform
