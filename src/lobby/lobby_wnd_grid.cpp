@@ -2,6 +2,7 @@
 // frame, the stake panel, the hit tests and the scroll row.
 #include "lobby/lobby_wnd.h"
 
+#include "lobby/seat_record.h"
 #include "media/dc.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@ namespace {
 
 // The sprite sheet ("ImageStuff"): seat pictures, table pictures by mode and state, marks.
 constexpr int kSeatWidth = 29, kSeatHeight = 48, kSeatTop = 121, kSeatFlagPitch = 116;
+// A computer player is in no user list, so no flags choose its picture: it takes the first
+// seated one, so that a table of computers does not look empty.
+constexpr int kComputerSeatColumn = kSeatFlagPitch;
 constexpr int kTablePicWidth = 72, kTablePicHeight = 60;
 constexpr CRect kLockSource{137, 169, 162, 194};
 constexpr CPoint kLockAt{42, 37};
@@ -108,8 +112,11 @@ void CLobbyWnd::DrawTable(int number, CDib& cell) const {
 
     auto seat = [&](int k) {
         int column = 0;
-        if (table && table->seats[k] != 0) {
-            if (const LobbyUser* user = FindUser(table->seats[k]))
+        const std::uint16_t id = table ? table->seats[k] : 0;
+        if (id >= kFirstComputerUserId)
+            column = kComputerSeatColumn;
+        else if (id != 0) {
+            if (const LobbyUser* user = FindUser(id))
                 column = kSeatFlagPitch * static_cast<int>(user->flags & 3);
         }
         const CRect source(kSeatWidth * k + column, kSeatTop, kSeatWidth * k + column + kSeatWidth,

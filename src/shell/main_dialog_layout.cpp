@@ -7,7 +7,9 @@
 #include "foundation/crypt_ini_file.h"
 #include "foundation/ini_file.h"
 #include "media/picture_loader.h"
+#include "skin/control_edge.h"
 #include "skin/dialog_button_skin.h"
+#include "skin/highlight_colours.h"
 #include "skin/marquee_item.h"
 #include "skin/route_url.h"
 #include "skin/shell_services.h"
@@ -203,6 +205,10 @@ std::uint32_t CQinvar16Dlg::SetUpFriendTree(const CRect& rect) {
     m_treeFriends.Move(rect);
     m_treeFriends.SetNotify(Handle(), WM_APP_FRIEND_TREE);
     if (const platform::Font* font = DefaultFont()) m_treeFriends.SetFont(*font);
+    // The skin's list colours, as the other lists: a desktop theme's selection colours can
+    // make the chosen name unreadable.
+    m_treeFriends.SetColors(syscolors::kWindowText, syscolors::kWindow, syscolors::kHighlightText,
+                            syscolors::kHighlight);
     std::uint32_t mask = 0;
     CDib strip;
     const std::string icons = SkinFile("System", "FriendIcon");

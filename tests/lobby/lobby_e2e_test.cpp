@@ -62,11 +62,10 @@ TEST_F(LobbyEndToEnd, TheLobbyFillsFromTheServerAndFollowsTheOtherPlayers) {
         return t && t->seats[3] == carol->UserId() && t->playerCount == 2;
     }));
     ASSERT_TRUE(PumpUntil([&] { return CellShade(5) == 0xBBBBBB; }));
-    // The players sit there in the picture; the free seats and the computers' show chairs.
+    // The players sit there in the picture; the free seats show chairs.
     EXPECT_TRUE(SeatShowsPlayer(5, 1));
     EXPECT_TRUE(SeatShowsPlayer(5, 3));
     EXPECT_FALSE(SeatShowsPlayer(5, 0));
-    EXPECT_FALSE(SeatShowsPlayer(1, 1));
     Screenshot("e2e_lobby");
     const LobbyUser* seated = state.FindUser(carol->UserId());
     ASSERT_NE(seated, nullptr);
@@ -85,6 +84,26 @@ TEST_F(LobbyEndToEnd, TheLobbyFillsFromTheServerAndFollowsTheOtherPlayers) {
     ASSERT_TRUE(PumpUntil([&] { return CellShade(5) == kWhite; }));
     EXPECT_EQ(lobby.GetUserCountLabel().GetText(), "2");
     EXPECT_FALSE(lobby.IsBusy());
+}
+
+// The computers are in no user list, yet they sit at the sample tables: each of their seats
+// shows a player, a free seat beside them a chair, and table 3's game shows four players.
+TEST_F(LobbyEndToEnd, TheComputersAtTheSampleTablesShowAsSeatedPlayers) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+    ASSERT_EQ(Lobby()->GetState().UserCount(), 1u) << "the computers are no lobby users";
+    struct Seats {
+        int table;
+        bool occupied[4];
+    };
+    const Seats tables[] = {{1, {false, true, true, false}},
+                            {2, {true, false, false, false}},
+                            {3, {true, true, true, true}},
+                            {6, {false, false, true, false}}};
+    for (const Seats& t : tables)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(SeatShowsPlayer(t.table, k), t.occupied[k])
+                << "table " << t.table << " seat " << k;
+    Screenshot("e2e_lobby_computers");
 }
 
 TEST_F(LobbyEndToEnd, DoubleClicksAskForAGamesProgressAndAPlayersStatistics) {

@@ -8,11 +8,15 @@
 #include "skin/menu_xp_popup.h"
 #include "skin/sound_devices.h"
 
+#include "skin/control_edge.h"
 #include "skin/default_skin.h"
+#include "skin/highlight_colours.h"
 #include "skin/screenshot_layout.h"
 #include "support/pump.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -417,6 +421,56 @@ TEST_F(MainDialogLayout, TheFriendTreeShowsEachEntryInItsGroup) {
     dialog->ClearFriendTree();
     EXPECT_EQ(tree.FindPlayer("amy"), nullptr);
     EXPECT_EQ(tree.FindGroup(friends)->text, friends + " [0]");
+}
+
+// A desktop theme whose selected text is light grey on blue, for as long as it lives.
+class GreyOnBlueTheme {
+public:
+    static constexpr COLORREF kGrey = RGB(0xC0, 0xC0, 0xC0);
+    GreyOnBlueTheme() : saved_(QApplication::palette()) {
+        QPalette theme = saved_;
+        theme.setColor(QPalette::HighlightedText, QColor(0xC0, 0xC0, 0xC0));
+        theme.setColor(QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
+        QApplication::setPalette(theme);
+    }
+    ~GreyOnBlueTheme() { QApplication::setPalette(saved_); }
+
+private:
+    QPalette saved_;
+};
+
+TEST_F(MainDialogLayout, TheFriendTreeShowsItsSelectionInTheSkinsColoursWhateverTheTheme) {
+    const GreyOnBlueTheme theme;
+    auto dialog = Make();
+    CTreeCtrlEx& tree = dialog->FriendTree();
+    FriendEntry online = Entry(kFriendOnline, "amy");
+    FriendEntry offline = Entry(kFriendOffline, "bob");
+    dialog->RefreshFriendTree({&online, &offline});
+    tree.ExpandGroup(dialog->FriendGroupKey(1));
+    const TreeNode amy = tree.FindPlayer("amy")->node;
+    tree.Select(amy);
+    Settle();
+
+    // The selected row: the skin's highlight behind text in its highlight ink, no theme grey.
+    const WindowPicture picture = tree.Grab();
+    const CRect row = tree.NodeRect(amy);
+    ASSERT_FALSE(row.IsRectEmpty());
+    int fill = 0, ink = 0, grey = 0;
+    for (int y = row.top; y < row.bottom && y < picture.height; ++y) {
+        for (int x = row.left; x < row.right && x < picture.width; ++x) {
+            const COLORREF c = picture.At(x, y);
+            fill += c == syscolors::kHighlight;
+            ink += c == syscolors::kHighlightText;
+            grey += c == GreyOnBlueTheme::kGrey;
+        }
+    }
+    EXPECT_EQ(grey, 0) << "the theme's selected text";
+    EXPECT_GT(fill, row.Width() * row.Height() / 3) << "the skin's highlight";
+    EXPECT_GT(ink, 0) << "the name in the skin's highlight ink";
+    // A row not selected stands on the list's own field, not the theme's.
+    const CRect plain = tree.NodeRect(tree.FindPlayer("bob")->node);
+    EXPECT_EQ(picture.At(plain.right - 2, (plain.top + plain.bottom) / 2), syscolors::kWindow);
+    Shoot("main_dialog_friend_selected", dialog->Grab(), dialog->GetWindowRegion());
 }
 
 } // namespace

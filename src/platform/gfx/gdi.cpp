@@ -54,10 +54,6 @@ const FaceMapping kFaceMappings[] = {
     {"Courier New", "Liberation Mono"},
 };
 
-QColor ToQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 CRect Intersect(const CRect& a, const CRect& b) {
     CRect r(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
             std::min(a.bottom, b.bottom));
@@ -225,6 +221,10 @@ std::shared_ptr<const Font::Data> ResolveFont(const FontSpec& spec) {
 }
 
 } // namespace
+
+QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 std::string MapFontFace(std::string_view big5Face) {
     for (const FaceMapping& m : kFaceMappings) {

@@ -235,10 +235,6 @@ EditWidget* WidgetOf(const EditControl& edit) {
     return static_cast<EditWidget*>(WindowAccess::Widget(edit));
 }
 
-QColor ToQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 // As the edit the program was written for: no input method in a password field (passwords
 // are typed as plain keys) nor in a read-only one.
 void ApplyInputMethod(EditWidget& widget, const EditControl::Data& data) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/text.h"
 #include "platform/gfx/gdi.h"
+#include "platform/gfx/gdi_qt.h"
 #include "platform/ui/window_widget.h"
 
 #include <QApplication>
@@ -43,10 +44,6 @@ int PictureNumber(const QString& name) {
     bool ok = false;
     const int number = name.mid(8).toInt(&ok);
     return ok ? number : -1;
-}
-
-QColor ToQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
 COLORREF FromQColor(const QColor& c) {

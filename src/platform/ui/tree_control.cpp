@@ -144,6 +144,19 @@ void TreeControl::SetFont(const Font& font) {
     if (TreeWidget* widget = TreeAccess::Widget(*this)) widget->setFont(QtFontOf(font));
 }
 
+void TreeControl::SetColors(COLORREF text, COLORREF background, COLORREF selectedText,
+                            COLORREF selectedBackground) {
+    TreeWidget* widget = TreeAccess::Widget(*this);
+    if (!widget) return;
+    // Every colour group: a tree without the focus shows its selection in the same colours.
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, ToQColor(text));
+    palette.setColor(QPalette::Base, ToQColor(background));
+    palette.setColor(QPalette::HighlightedText, ToQColor(selectedText));
+    palette.setColor(QPalette::Highlight, ToQColor(selectedBackground));
+    widget->setPalette(palette);
+}
+
 TreeNode TreeControl::InsertNode(TreeNode parent, std::string_view big5Text, int image,
                                  int selectedImage, int index) {
     TreeWidget* widget = TreeAccess::Widget(*this);

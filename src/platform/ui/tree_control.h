@@ -33,6 +33,9 @@ public:
     void SetImageList(const PixelView& strip, COLORREF mask);
     int GetImageCount() const;
     void SetFont(const Font& font);
+    // The colours of the rows and of the selected row, in place of the desktop theme's.
+    void SetColors(COLORREF text, COLORREF background, COLORREF selectedText,
+                   COLORREF selectedBackground);
 
     // Puts a node among the roots, or the parent's children, before the child at `index` (at
     // the end for -1 or an index past the end). 0 when the parent is not in the tree or there
