@@ -1,5 +1,6 @@
 #include "media/sound_data.h"
 
+#include "media/wave_file_reader.h"
 #include "platform/audio/audio.h"
 
 #include <algorithm>
@@ -8,13 +9,15 @@ CSoundData::CSoundData(std::uint16_t group) : group_(group) {}
 
 CSoundData::~CSoundData() = default;
 
-void CSoundData::SetData(std::vector<std::uint8_t> data, const WaveFormatEx& format) {
+void CSoundData::SetData(std::vector<std::uint8_t> data, const WaveFormatEx& format,
+                         std::string path) {
     data_ = std::move(data);
     format_ = std::make_unique<WaveFormatEx>(format);
+    path_ = std::move(path);
 }
 
 bool CSoundData::IsValid() const {
-    return format_ && !data_.empty() && buffer_;
+    return format_ && buffer_;
 }
 
 bool CSoundData::CreateBuffer() {
@@ -27,6 +30,7 @@ bool CSoundData::CreateBuffer() {
         return false;
     buffer_ = std::move(buffer);
     playMode_ = kPlayOnce;
+    std::vector<std::uint8_t>().swap(data_);
     return true;
 }
 
@@ -50,7 +54,15 @@ bool CSoundData::Stop() {
 
 bool CSoundData::Restore() {
     if (!IsValid()) return false;
-    if (!buffer_->Restore() || !buffer_->Write(data_.data(), data_.size())) return false;
+    WaveFormatEx format;
+    std::vector<std::uint8_t> data;
+    if (ReadWaveFile(path_, format, data) != kWaveOk) return false;
+    // Samples of another layout would play as noise: the buffer's format is fixed.
+    if (format.formatTag != format_->formatTag || format.channels != format_->channels ||
+        format.samplesPerSec != format_->samplesPerSec ||
+        format.bitsPerSample != format_->bitsPerSample || format.blockAlign != format_->blockAlign)
+        return false;
+    if (!buffer_->Restore() || !buffer_->Write(data.data(), data.size())) return false;
     if (playing_) return buffer_->Play(playMode_ == kPlayLoop);
     return true;
 }

@@ -1,9 +1,13 @@
-// One sound of the sound-effects engine: the samples of a wave file, their format and the
-// sound buffer that plays them, with the sound's play mode, fade mode and playing mark.
+// One sound of the sound-effects engine: a wave file's format, the sound buffer that plays its
+// samples and the file's path, with the sound's play mode, fade mode and playing mark.
+//
+// The buffer holds the only copy of the samples: the engine keeps every sound it has played
+// for the session, so a second copy would double what each costs. A lost buffer is refilled
+// from the file.
 //
 // Volumes are attenuations in hundredths of a decibel (0 full, -10000 silence), pan runs from
 // -10000 (left) to 10000 (right), frequencies are in hertz. Every operation on a sound that
-// lacks its format, samples or buffer fails.
+// lacks its format or buffer fails.
 #pragma once
 
 #include "media/wave_format.h"
@@ -11,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 constexpr int kPlayOnce = 1;
@@ -26,9 +31,10 @@ public:
     CSoundData(const CSoundData&) = delete;
     CSoundData& operator=(const CSoundData&) = delete;
 
-    void SetData(std::vector<std::uint8_t> data, const WaveFormatEx& format);
-    // Makes the buffer (PCM only, as a wave file's samples) and copies the samples in; only
-    // for a sound with format and samples and no buffer yet.
+    // The samples and format read from the wave file at `path`.
+    void SetData(std::vector<std::uint8_t> data, const WaveFormatEx& format, std::string path);
+    // Makes the buffer (PCM only, as a wave file's samples), copies the samples in and lets
+    // them go; only for a sound with format and samples and no buffer yet.
     bool CreateBuffer();
     bool IsValid() const;
     std::uint16_t GetGroup() const { return group_; }
@@ -37,7 +43,9 @@ public:
     bool Play();
     // Stops a sound that has the mark and clears it; a sound without it is left alone.
     bool Stop();
-    // Brings a lost buffer back with its samples, playing again when it has the mark.
+    // Brings a lost buffer back with its samples, read again from the file, playing again
+    // when it has the mark. A file that is gone or no longer has the sound's format leaves
+    // the buffer lost (and failing to play) for the next try.
     bool Restore();
     bool FadeInStep();
     bool FadeOutStep();
@@ -64,8 +72,9 @@ public:
 
 private:
     std::uint16_t group_;
-    std::vector<std::uint8_t> data_;
+    std::vector<std::uint8_t> data_; // only until the buffer is made
     std::unique_ptr<WaveFormatEx> format_;
+    std::string path_;
     int playMode_ = kPlayOnce;
     int fadeMode_ = kFadeNone;
     std::unique_ptr<platform::SoundBuffer> buffer_;

@@ -72,7 +72,7 @@ bool CSoundManager::AddSound(const std::string& path, std::uint16_t& id, std::ui
     std::vector<std::uint8_t> data;
     if (ReadWaveFile(path, format, data) != kWaveOk) return false;
     auto sound = std::make_unique<CSoundData>(group);
-    sound->SetData(std::move(data), format);
+    sound->SetData(std::move(data), format, path);
     if (!sound->CreateBuffer()) return false;
     std::lock_guard<CSafeLocker> lock(locker_);
     // After 65,536 loads the counter comes round to ids that may still be in use: skip them.

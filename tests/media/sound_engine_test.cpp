@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -429,6 +430,45 @@ TEST_F(SoundEngineTest, LostBufferFailsToPlayUntilTheTickRestoresIt) {
     ASSERT_TRUE(Engine().GetStatus(id, status));
     EXPECT_EQ(status, platform::kBufferPlaying | platform::kBufferLooping);
     EXPECT_GT(Rms(Pull(441), 0), 0.3) << "restored with its samples";
+}
+
+// A kept sound holds its samples only in its buffer: a lost buffer is refilled from the file,
+// and while the file is gone or holds another format the sound stays lost, refused to play.
+TEST_F(SoundEngineTest, LostBufferIsRefilledFromItsFileOnceItCanBe) {
+    const std::string tone = ToneWave(1000, 0.5, 44100);
+    const struct {
+        const char* name;
+        std::string meanwhile; // the file's bytes while lost; empty: no file
+    } cases[] = {
+        {"gone.wav", ""},
+        {"now-8-bit.wav", PcmWave(1, 44100, 8, Pcm8(Sine(1000, 0.5, 44100, 44100)))},
+        {"now-stereo.wav", ToneWave(1000, 0.5, 44100, 44100, 2)},
+        {"now-22k.wav", ToneWave(1000, 0.5, 22050, 22050)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(c.name, tone);
+        ASSERT_EQ(player.PlayFile({path, 100, 1, 0}), 1);
+        const std::uint16_t id = IdOf(path);
+        platform::GetAudioMixer().LoseBuffers();
+        if (c.meanwhile.empty())
+            ASSERT_EQ(std::remove(path.c_str()), 0);
+        else
+            Write(c.name, c.meanwhile);
+        EXPECT_TRUE(Engine().OnTick());
+        std::uint32_t status = 0;
+        ASSERT_TRUE(Engine().GetStatus(id, status));
+        EXPECT_EQ(status, platform::kBufferLost);
+        EXPECT_EQ(player.PlayFile({path, 100, 1, 0}), 0) << "not played, so the fallback runs";
+        EXPECT_EQ(Rms(Pull(441), 0), 0.0);
+
+        Write(c.name, tone);
+        EXPECT_TRUE(Engine().OnTick());
+        ASSERT_TRUE(Engine().GetStatus(id, status));
+        EXPECT_EQ(status, platform::kBufferPlaying | platform::kBufferLooping);
+        EXPECT_GT(Rms(Pull(441), 0), 0.3) << "refilled from the file";
+        player.StopFile(path);
+    }
 }
 
 TEST_F(SoundEngineTest, IdsStillInUseAreSkippedWhenTheCounterWraps) {

@@ -55,6 +55,14 @@ inline std::string Pcm16(const std::vector<std::int16_t>& samples) {
     return out;
 }
 
+// 8-bit samples (unsigned, silence at 128) of the same 16-bit values, rounded to the nearest.
+inline std::string Pcm8(const std::vector<std::int16_t>& samples) {
+    std::string out;
+    for (std::int16_t s : samples)
+        out.push_back(static_cast<char>(std::clamp((s + 32768 + 128) >> 8, 0, 255)));
+    return out;
+}
+
 // A sine of `frames` frames, the same in every channel, amplitude as a fraction of full scale.
 inline std::vector<std::int16_t> Sine(double hertz, double amplitude, int frames, int rate,
                                       int channels = 1) {

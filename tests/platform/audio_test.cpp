@@ -94,6 +94,79 @@ TEST(AudioMixer, SamplesBecomeFloatsPerChannel) {
     EXPECT_EQ(out[4], 0.0f);
 }
 
+// Every sample format mixes as the floats it always gave: 8-bit (b - 128) / 128, 16-bit
+// s / 32768, mono on both sides, interpolated between frames, looping back to the first,
+// scaled by volume and pan. What was never written, or came back from a loss, is silence.
+TEST(AudioMixer, EverySampleFormatMixesAsItsFloats) {
+    const std::vector<std::uint8_t> bytes8 = {0, 1, 64, 127, 128, 129, 200, 255};
+    const std::vector<std::uint8_t> bytes16 =
+        Pcm16({-32768, -1, 0, 1, 12345, 32767, -20000, 300, 7, -7, 999, -999, 5, 6, 0, 0});
+    const auto float8 = [](const std::uint8_t* p) { return (static_cast<float>(*p) - 128) / 128; };
+    const auto float16 = [](const std::uint8_t* p) {
+        return static_cast<float>(static_cast<std::int16_t>(p[0] | (p[1] << 8))) / 32768;
+    };
+    const struct {
+        const char* name;
+        PcmFormat format;
+        const std::vector<std::uint8_t>& bytes;
+        float (*sample)(const std::uint8_t*);
+    } cases[] = {
+        {"8-bit mono", {1, 22050, 8, 1}, bytes8, float8},
+        {"8-bit stereo", {2, 22050, 8, 2}, bytes8, float8},
+        {"16-bit mono", {1, 22050, 16, 2}, bytes16, float16},
+        {"16-bit stereo", {2, 22050, 16, 4}, bytes16, float16},
+    };
+    const long volume = -600, pan = 1000;
+    const double gainLeft = std::pow(10, -0.3) * std::pow(10, -0.5), gainRight = std::pow(10, -0.3);
+    for (const auto& c : cases) {
+        for (unsigned long frequency : {22050ul, 33075ul, 44100ul}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(frequency));
+            const int channels = c.format.channels;
+            const std::size_t count = c.bytes.size() / c.format.blockAlign;
+            const auto frameFloat = [&](std::size_t frame, int side) {
+                const std::size_t sampleBytes = c.format.bitsPerSample / 8;
+                const int channel = channels == 2 ? side : 0;
+                return c.sample(c.bytes.data() + (frame * channels + channel) * sampleBytes);
+            };
+            AudioMixer mixer;
+            auto buffer = Loaded(mixer, c.format, c.bytes);
+            ASSERT_TRUE(buffer->SetFrequency(frequency));
+            ASSERT_TRUE(buffer->SetVolume(volume));
+            ASSERT_TRUE(buffer->SetPan(pan));
+            ASSERT_TRUE(buffer->Play(true));
+            const int frames = 3 * static_cast<int>(count);
+            const std::vector<float> out = Render(mixer, frames);
+            const double step = static_cast<double>(frequency) / kAudioRate;
+            for (int i = 0; i < frames; ++i) {
+                const double position = std::fmod(i * step, static_cast<double>(count));
+                const auto at = static_cast<std::size_t>(position);
+                const auto fraction = static_cast<float>(position - static_cast<double>(at));
+                for (int side = 0; side < 2; ++side) {
+                    const float from = frameFloat(at, side),
+                                to = frameFloat((at + 1) % count, side);
+                    const double expected =
+                        (from + (to - from) * fraction) * (side ? gainRight : gainLeft);
+                    EXPECT_NEAR(out[2 * i + side], expected, 1e-6)
+                        << "frame " << i << " side " << side;
+                }
+            }
+
+            AudioMixer fresh;
+            auto unwritten = fresh.CreateBuffer(c.format, c.bytes.size() + 2 * c.format.blockAlign);
+            ASSERT_TRUE(unwritten->Write(c.bytes.data(), c.bytes.size()));
+            ASSERT_TRUE(unwritten->SetCurrentPosition(static_cast<unsigned long>(c.bytes.size())));
+            ASSERT_TRUE(unwritten->Play(false));
+            const std::vector<float> tail = Render(fresh, 2);
+            EXPECT_EQ(tail, std::vector<float>(4, 0.0f)) << "the part never written is silent";
+            fresh.LoseBuffers();
+            ASSERT_TRUE(unwritten->Restore());
+            ASSERT_TRUE(unwritten->Play(false));
+            EXPECT_EQ(Render(fresh, static_cast<int>(count)), std::vector<float>(2 * count, 0.0f))
+                << "restored memory is silence";
+        }
+    }
+}
+
 TEST(AudioMixer, SettersRefuseValuesOutsideTheirRanges) {
     AudioMixer mixer;
     auto buffer = mixer.CreateBuffer(kMono16, 200);

@@ -28,7 +28,9 @@ int LineIndex(AudioLine line) {
 struct AudioVoice {
     PcmFormat format;
     std::size_t bytes = 0;
-    std::vector<float> frames; // left and right of every source frame
+    // The whole blocks of the buffer as written, in the buffer's own format: a kept sound
+    // costs its sample data and no more; the mix reads them as floats (see FrameReader).
+    std::vector<std::uint8_t> samples;
     AudioLine line = AudioLine::Effects;
     double position = 0; // in source frames
     bool playing = false;
@@ -39,8 +41,75 @@ struct AudioVoice {
     long pan = 0;
     unsigned long frequency = 0;
 
-    std::size_t FrameCount() const { return frames.size() / 2; }
+    std::size_t FrameCount() const {
+        return samples.size() / static_cast<std::size_t>(format.blockAlign);
+    }
+    // What a sample of silence is: 8-bit samples are unsigned, centred on 128.
+    std::uint8_t SilentByte() const { return format.bitsPerSample == 8 ? 0x80 : 0x00; }
 };
+
+namespace {
+
+// A sample as the mix hears it, within [-1, 1).
+struct Unsigned8 {
+    static constexpr std::size_t kBytes = 1;
+    static float Read(const std::uint8_t* p) { return (static_cast<float>(*p) - 128.0f) / 128.0f; }
+};
+
+struct Signed16 {
+    static constexpr std::size_t kBytes = 2;
+    static float Read(const std::uint8_t* p) {
+        const auto s = static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+        return static_cast<float>(s) / 32768.0f;
+    }
+};
+
+// Left and right of a frame of native samples; mono plays the same on both sides.
+template <class Sample, int Channels>
+struct FrameReader {
+    const std::uint8_t* samples;
+    void Read(std::size_t frame, float& left, float& right) const {
+        const std::uint8_t* p = samples + frame * Channels * Sample::kBytes;
+        left = Sample::Read(p);
+        right = Channels == 2 ? Sample::Read(p + Sample::kBytes) : left;
+    }
+};
+
+// Adds the voice's next frames, interpolated between source frames at `step` source frames
+// a mix frame and scaled by the two gains, and moves its play cursor on; a voice that plays
+// to its end stops there with the cursor at 0.
+template <class Reader>
+void MixFrames(AudioVoice& v, const Reader& in, float* stereo, int frames, float left, float right,
+               double step) {
+    const std::size_t count = v.FrameCount();
+    for (int i = 0; i < frames; ++i) {
+        const auto at = static_cast<std::size_t>(v.position);
+        const auto fraction = static_cast<float>(v.position - static_cast<double>(at));
+        std::size_t next = at + 1;
+        float atLeft, atRight;
+        float nextLeft = 0.0f, nextRight = 0.0f;
+        in.Read(at, atLeft, atRight);
+        if (next >= count && (v.looping || v.passesLeft > 0)) next = 0;
+        if (next < count) in.Read(next, nextLeft, nextRight);
+        stereo[2 * i] += (atLeft + (nextLeft - atLeft) * fraction) * left;
+        stereo[2 * i + 1] += (atRight + (nextRight - atRight) * fraction) * right;
+        v.position += step;
+        if (v.position < static_cast<double>(count)) continue;
+        // A step longer than the buffer may end more than one pass at once.
+        const auto ended = static_cast<unsigned long>(v.position / static_cast<double>(count));
+        if (v.looping || ended <= v.passesLeft) {
+            if (!v.looping) v.passesLeft -= ended;
+            v.position = std::fmod(v.position, static_cast<double>(count));
+            continue;
+        }
+        v.passesLeft = 0;
+        v.playing = false;
+        v.position = 0;
+        return;
+    }
+}
+
+} // namespace
 
 bool IsSupportedPcm(const PcmFormat& format) {
     if (format.channels != 1 && format.channels != 2) return false;
@@ -61,25 +130,9 @@ SoundBuffer::~SoundBuffer() {
 bool SoundBuffer::Write(const void* data, std::size_t bytes) {
     std::lock_guard<std::mutex> lock(mixer_.mutex_);
     AudioVoice& v = *voice_;
-    const auto* in = static_cast<const std::uint8_t*>(data);
-    const std::size_t count =
-        std::min(bytes, v.bytes) / static_cast<std::size_t>(v.format.blockAlign);
-    const int channels = v.format.channels;
-    const bool wide = v.format.bitsPerSample == 16;
-    for (std::size_t f = 0; f < count; ++f) {
-        float sample[2];
-        for (int c = 0; c < channels; ++c) {
-            if (wide) {
-                const std::uint8_t* p = in + (f * channels + c) * 2;
-                auto s = static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
-                sample[c] = static_cast<float>(s) / 32768.0f;
-            } else {
-                sample[c] = (static_cast<float>(in[f * channels + c]) - 128.0f) / 128.0f;
-            }
-        }
-        v.frames[2 * f] = sample[0];
-        v.frames[2 * f + 1] = sample[channels - 1];
-    }
+    const auto align = static_cast<std::size_t>(v.format.blockAlign);
+    const std::size_t taken = std::min(bytes, v.samples.size()) / align * align;
+    if (taken > 0) std::memcpy(v.samples.data(), data, taken);
     return true;
 }
 
@@ -129,7 +182,7 @@ bool SoundBuffer::Restore() {
     std::lock_guard<std::mutex> lock(mixer_.mutex_);
     if (!voice_->lost) return true;
     // The memory of a lost buffer is gone: it comes back silent until written again.
-    std::fill(voice_->frames.begin(), voice_->frames.end(), 0.0f);
+    std::fill(voice_->samples.begin(), voice_->samples.end(), voice_->SilentByte());
     voice_->position = 0;
     voice_->lost = false;
     return true;
@@ -216,8 +269,9 @@ std::unique_ptr<SoundBuffer> AudioMixer::CreateBuffer(const PcmFormat& format, s
     auto voice = std::make_shared<AudioVoice>();
     voice->format = format;
     voice->bytes = bytes;
-    voice->frames.assign(bytes / static_cast<std::size_t>(format.blockAlign) * 2, 0.0f);
     voice->line = line;
+    const auto align = static_cast<std::size_t>(format.blockAlign);
+    voice->samples.assign(bytes / align * align, voice->SilentByte());
     std::lock_guard<std::mutex> lock(mutex_);
     voices_.push_back(voice);
     return std::unique_ptr<SoundBuffer>(new SoundBuffer(*this, std::move(voice)));
@@ -263,8 +317,15 @@ void AudioMixer::LoseBuffers() {
     stopped_.notify_all();
 }
 
+std::size_t AudioMixer::BufferBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::size_t bytes = 0;
+    for (const auto& voice : voices_)
+        bytes += voice->samples.capacity();
+    return bytes;
+}
+
 void AudioMixer::MixVoice(AudioVoice& v, float* stereo, int frames) const {
-    const std::size_t count = v.FrameCount();
     float left = AttenuationGain(v.volume) * LineGain(v.line, 0);
     float right = AttenuationGain(v.volume) * LineGain(v.line, 1);
     // The side away from the pan is attenuated by the pan's value; the far end is silence.
@@ -272,32 +333,18 @@ void AudioMixer::MixVoice(AudioVoice& v, float* stereo, int frames) const {
     if (v.pan < 0) right *= AttenuationGain(v.pan);
     const double step =
         static_cast<double>(v.frequency ? v.frequency : v.format.samplesPerSec) / kAudioRate;
-    const float* in = v.frames.data();
-    for (int i = 0; i < frames; ++i) {
-        const auto at = static_cast<std::size_t>(v.position);
-        const auto fraction = static_cast<float>(v.position - static_cast<double>(at));
-        std::size_t next = at + 1;
-        float nextLeft = 0.0f, nextRight = 0.0f;
-        if (next >= count && (v.looping || v.passesLeft > 0)) next = 0;
-        if (next < count) {
-            nextLeft = in[2 * next];
-            nextRight = in[2 * next + 1];
-        }
-        stereo[2 * i] += (in[2 * at] + (nextLeft - in[2 * at]) * fraction) * left;
-        stereo[2 * i + 1] += (in[2 * at + 1] + (nextRight - in[2 * at + 1]) * fraction) * right;
-        v.position += step;
-        if (v.position < static_cast<double>(count)) continue;
-        // A step longer than the buffer may end more than one pass at once.
-        const auto ended = static_cast<unsigned long>(v.position / static_cast<double>(count));
-        if (v.looping || ended <= v.passesLeft) {
-            if (!v.looping) v.passesLeft -= ended;
-            v.position = std::fmod(v.position, static_cast<double>(count));
-            continue;
-        }
-        v.passesLeft = 0;
-        v.playing = false;
-        v.position = 0;
-        return;
+    const std::uint8_t* in = v.samples.data();
+    const bool stereoSamples = v.format.channels == 2;
+    if (v.format.bitsPerSample == 8) {
+        if (stereoSamples)
+            MixFrames(v, FrameReader<Unsigned8, 2>{in}, stereo, frames, left, right, step);
+        else
+            MixFrames(v, FrameReader<Unsigned8, 1>{in}, stereo, frames, left, right, step);
+    } else {
+        if (stereoSamples)
+            MixFrames(v, FrameReader<Signed16, 2>{in}, stereo, frames, left, right, step);
+        else
+            MixFrames(v, FrameReader<Signed16, 1>{in}, stereo, frames, left, right, step);
     }
 }
 

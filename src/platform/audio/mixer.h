@@ -2,6 +2,8 @@
 // buffers (volume in hundredths of a decibel, pan, frequency, a play cursor in bytes, looping,
 // play and stop, a status word) plus streamed sources such as the MIDI synthesizer, summed
 // into 32-bit float stereo frames at kAudioRate on two volume lines of the program's own.
+// A buffer keeps its samples as written (8 or 16 bits, mono or stereo) and the mix reads
+// them as floats, so that a sound kept for the session costs no more than its samples.
 //
 // A mixer is pure code: the process-wide one (audio.h) is pulled by the output device, and a
 // test may make its own and call Render to read the mix. Every operation is thread-safe; the
@@ -60,7 +62,7 @@ public:
 class AudioMixer;
 struct AudioVoice;
 
-// One sound buffer. It holds `bytes` bytes of PCM in its format (zeros until written) and
+// One sound buffer. It holds `bytes` bytes of PCM in its format (silence until written) and
 // plays them from its play cursor, once or looping; a buffer that plays once stops at its end
 // with the cursor back at 0. Setters refuse values outside their ranges. A lost buffer (see
 // AudioMixer::LoseBuffers) refuses to play until Restore; its samples must then be written
@@ -131,6 +133,9 @@ public:
 
     // What losing the output device does: every buffer stops and becomes lost.
     void LoseBuffers();
+
+    // The bytes the samples of every buffer of this mixer take: what the sounds kept cost.
+    std::size_t BufferBytes() const;
 
     // Writes the next `frames` frames of the mix (left, right interleaved, within [-1, 1]).
     void Render(float* stereo, int frames);
