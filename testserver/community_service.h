@@ -5,11 +5,11 @@
 // A player joins the community as its login is accepted, whether it goes on to the lobby or
 // straight back to a game that went on while it was away: it gets its lists (NET_FRIEND_LIST)
 // and the messages held for it, and the players who list it as a friend get NET_FRIEND_STATE
-// (on line, in the lobby), and again whenever it sits at
-// a table (the table's number in the entry's third field), stands up and logs out (not on
-// line). NET_FRIEND_EDIT_REQ adds a name to a list, moves it to the other list or removes it,
-// always answered with NET_FRIEND_EDIT_RESULT. NET_PRIVATE_MSG_SEND goes to the partner as
-// NET_PRIVATE_MSG; a partner not in the community (not logged in) gets it when it joins (a few
+// (on line, in the lobby), and again whenever it sits at a table (the table's number in the
+// entry's third field, also when the login seats it at its table again), stands up and logs
+// out (not on line). NET_FRIEND_EDIT_REQ adds a name to a list, moves it to the other list or
+// removes it, always answered with NET_FRIEND_EDIT_RESULT. NET_PRIVATE_MSG_SEND goes to the partner
+// as NET_PRIVATE_MSG; a partner not in the community (not logged in) gets it when it joins (a few
 // messages at most, see chat_mailbox.h); a partner who has black-listed the sender never gets it.
 // What a client makes the server send to others is paid from its fan-out budget like the lobby's.
 #pragma once
