@@ -5,7 +5,7 @@
 CommunityService::CommunityService(GameContext& context, Sender send, std::string serverName)
     : context_(context), send_(std::move(send)), serverName_(std::move(serverName)) {}
 
-void CommunityService::OnLobbyShown(std::uint16_t userId) {
+void CommunityService::OnLoggedIn(std::uint16_t userId) {
     if (who_.count(userId)) return;
     const auto& users = context_.online.LoggedIn();
     const auto found = users.find(userId);

@@ -2,16 +2,16 @@
 // the server's run), the friends' states as players log in, sit down, leave their tables and
 // log out, and private messages between players.
 //
-// A player joins the community with its first lobby contents after the login: it gets its
-// lists (NET_FRIEND_LIST) and the messages held for it, and the players who list it as a
-// friend get NET_FRIEND_STATE (on line, in the lobby), and again whenever it sits at
-// a table (the table's number in the entry's third field), stands up and logs out (not on
-// line). NET_FRIEND_EDIT_REQ adds a name to a list, moves it to the other list or removes it,
-// always answered with NET_FRIEND_EDIT_RESULT. NET_PRIVATE_MSG_SEND goes to the partner as
-// NET_PRIVATE_MSG; a partner not in the community (not logged in, or not shown the lobby yet)
-// gets it when it joins (a few messages at most, see chat_mailbox.h); a partner who has
-// black-listed the sender never gets it. What a client makes the server send to others is paid from
-// its fan-out budget like the lobby's.
+// A player joins the community as its login is accepted, whether it goes on to the lobby or
+// straight back to a game that went on while it was away: it gets its lists (NET_FRIEND_LIST)
+// and the messages held for it, and the players who list it as a friend get NET_FRIEND_STATE
+// (on line, in the lobby), and again whenever it sits at a table (the table's number in the
+// entry's third field, also when the login seats it at its table again), stands up and logs
+// out (not on line). NET_FRIEND_EDIT_REQ adds a name to a list, moves it to the other list or
+// removes it, always answered with NET_FRIEND_EDIT_RESULT. NET_PRIVATE_MSG_SEND goes to the partner
+// as NET_PRIVATE_MSG; a partner not in the community (not logged in) gets it when it joins (a few
+// messages at most, see chat_mailbox.h); a partner who has black-listed the sender never gets it.
+// What a client makes the server send to others is paid from its fan-out budget like the lobby's.
 #pragma once
 
 #include "testserver/chat_mailbox.h"
@@ -36,9 +36,8 @@ public:
     // name the list server gives this server, so that the client shows them by name alone.
     CommunityService(GameContext& context, Sender send, std::string serverName);
 
-    // The user has just been shown the lobby: the first time in a session it joins the
-    // community (a client is ready for its lists once its lobby is up).
-    void OnLobbyShown(std::uint16_t userId);
+    // The user's login has just been accepted: it joins the community, once a session.
+    void OnLoggedIn(std::uint16_t userId);
     // The user's connection ended (before it leaves its table).
     void OnLogout(std::uint16_t userId);
     // The user sat down at table `table`, or stood up when it is 0.

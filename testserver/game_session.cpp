@@ -175,6 +175,9 @@ void GameSession::AnswerLogin(const Account& account) {
     context_.log.Line("user " + std::to_string(userId_) + " logged in as " + account_);
     Send(NET_LOGIN_RESULT, BodyWriter().U16(kStatusOk).U8(0).Body());
     desk_.Welcome(userId_, account);
+    // Before the lobby's login step, which may seat the user at his table again: his friends
+    // then hear of that seat too.
+    community_.OnLoggedIn(userId_);
     lobby_.OnLogin(userId_);
     desk_.AfterLogin();
     SchedulePing();
@@ -195,10 +198,7 @@ void GameSession::HandleLoggedIn(const Packet& packet) {
         if (desk_.OnPacket(packet)) return;
         if (community_.OnPacket(userId_, packet)) return;
         lobby_.OnPacket(userId_, packet);
-        if (packet.command == NET_LOBBY_ENUM_REQ) {
-            desk_.OnLobbyShown();
-            community_.OnLobbyShown(userId_);
-        }
+        if (packet.command == NET_LOBBY_ENUM_REQ) desk_.OnLobbyShown();
         return;
     }
 }

@@ -314,7 +314,7 @@ private:
     void DestroyChild(int templateId);
     void OnFriendTreeDblClk(platform::TreeNode node);
     void OnFriendTreeRClick(platform::TreeNode node);
-    void RefreshGroupCaption(int index);
+    void RefreshGroupCaptions();
 
     std::array<CSkinButton, 12> m_buttons;
     std::array<CGifEx, 3> m_banners;

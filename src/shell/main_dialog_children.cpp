@@ -242,8 +242,7 @@ void CQinvar16Dlg::EnableFriendTree(bool enable) {
 
 void CQinvar16Dlg::ClearFriendTree() {
     if (m_treeFriends.IsCreated()) m_treeFriends.ClearGroups();
-    for (int group = kFriendsGroup; group <= kBlackListGroup; ++group)
-        RefreshGroupCaption(group);
+    RefreshGroupCaptions();
 }
 
 void CQinvar16Dlg::RemoveAllFriends() {
@@ -255,11 +254,16 @@ std::string CQinvar16Dlg::FriendItemText(const FriendEntry& entry, const std::st
     return entry.name + " [" + entry.remark + "]";
 }
 
-void CQinvar16Dlg::RefreshGroupCaption(int index) {
-    const std::string& key = m_strGroupKeys[index];
-    if (key.empty() || !m_treeFriends.IsCreated()) return;
-    m_treeFriends.SetGroupText(key,
-                               key + " [" + std::to_string(m_treeFriends.GetGroupCount(key)) + "]");
+// Every caption at once: a node that moves changes the count of the group it left as well as
+// of the one it went to.
+void CQinvar16Dlg::RefreshGroupCaptions() {
+    if (!m_treeFriends.IsCreated()) return;
+    for (int group = kFriendsGroup; group <= kBlackListGroup; ++group) {
+        const std::string& key = m_strGroupKeys[group];
+        if (key.empty()) continue;
+        m_treeFriends.SetGroupText(key, key + " [" +
+                                            std::to_string(m_treeFriends.GetGroupCount(key)) + "]");
+    }
 }
 
 void CQinvar16Dlg::RefreshFriendTree(const std::vector<FriendEntry*>& entries) {
@@ -272,8 +276,7 @@ void CQinvar16Dlg::RefreshFriendTree(const std::vector<FriendEntry*>& entries) {
                                 entry->name, FriendItemText(*entry, m_loginRecord.serverName), 1,
                                 NotOwned(entry), entry->state, entry->state);
     }
-    RefreshGroupCaption(kFriendsGroup);
-    RefreshGroupCaption(kBlackListGroup);
+    RefreshGroupCaptions();
     m_treeFriends.ExpandGroup(m_strGroupKeys[kFriendsGroup]);
 }
 
@@ -288,10 +291,10 @@ void CQinvar16Dlg::AddFriendItem(FriendEntry& entry) {
     } else if (entry.state == kFriendBlackList) {
         group = kBlackListGroup;
     }
-    if (!group) return;
-    m_treeFriends.AddPlayer(m_strGroupKeys[group], entry.name, text, 1, NotOwned(&entry),
-                            entry.state, entry.state);
-    RefreshGroupCaption(group);
+    if (group)
+        m_treeFriends.AddPlayer(m_strGroupKeys[group], entry.name, text, 1, NotOwned(&entry),
+                                entry.state, entry.state);
+    RefreshGroupCaptions();
 }
 
 void CQinvar16Dlg::UpdateFriendItem(FriendEntry& entry) {
@@ -300,8 +303,7 @@ void CQinvar16Dlg::UpdateFriendItem(FriendEntry& entry) {
     const int image = !entry.pending.empty() && !black ? kUnreadImage : entry.state;
     m_treeFriends.SetPlayerImage(entry.name, image, image);
     m_treeFriends.MovePlayer(entry.name, m_strGroupKeys[black ? kBlackListGroup : kFriendsGroup]);
-    RefreshGroupCaption(kFriendsGroup);
-    RefreshGroupCaption(kBlackListGroup);
+    RefreshGroupCaptions();
 }
 
 void CQinvar16Dlg::RefreshFriendImage(const FriendEntry& entry) {
@@ -311,8 +313,7 @@ void CQinvar16Dlg::RefreshFriendImage(const FriendEntry& entry) {
 
 void CQinvar16Dlg::DeleteFriendItem(const FriendEntry& entry) {
     if (!m_treeFriends.IsCreated() || !m_treeFriends.RemovePlayer(entry.name)) return;
-    RefreshGroupCaption(kFriendsGroup);
-    RefreshGroupCaption(kBlackListGroup);
+    RefreshGroupCaptions();
 }
 
 void CQinvar16Dlg::OnFriendTreeDblClk(platform::TreeNode node) {

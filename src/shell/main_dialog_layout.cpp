@@ -224,8 +224,8 @@ std::uint32_t CQinvar16Dlg::SetUpFriendTree(const CRect& rect) {
     for (int group = 1; group <= 2; ++group) {
         if (!m_treeFriends.FindGroup(m_strGroupKeys[group]))
             m_treeFriends.AddGroup(m_strGroupKeys[group], m_strGroupKeys[group], 1, 1, 0);
-        RefreshGroupCaption(group);
     }
+    RefreshGroupCaptions();
     m_treeFriends.Show(true);
     return mask;
 }

@@ -2,7 +2,8 @@
 // beside scripted players. A friend added through the friend list comes on line and sits down
 // as the server tells it; private messages go both ways, emoticon codes included, and land in
 // the history that a restarted program reads back; a black-listed player's messages never
-// arrive. The server decides what each side sees; the program is driven through its friend
+// arrive; a friend moved to the black list is counted in the group it went to and no longer in the
+// one it left. The server decides what each side sees; the program is driven through its friend
 // list and chat window.
 #include "community_e2e_fixture.h"
 
@@ -77,6 +78,35 @@ TEST_F(CommunityEndToEnd, ABlackListedPlayersMessagesNeverArrive) {
     ASSERT_TRUE(PumpUntil([&] { return Entry("carol") == nullptr; }, 5000));
     carol->Send(1255, std::string("alice\x01thanks") + std::string(3, '\0'));
     ASSERT_TRUE(PumpUntil([&] { return Chat("carol") != nullptr; }, 5000));
+}
+
+TEST_F(CommunityEndToEnd, AFriendMovedToTheBlackListLeavesTheFriendsCaption) {
+    LogIn("alice");
+    CTreeCtrlEx& tree = dlg->FriendTree();
+    const std::string friends = dlg->FriendGroupKey(1);
+    const std::string blackList = dlg->FriendGroupKey(2);
+    // What the tree shows as a group's caption.
+    const auto caption = [&](const std::string& key) {
+        return tree.GetNodeText(tree.FindGroup(key)->node);
+    };
+    g_FriendList.AddFriend("bob");
+    ASSERT_TRUE(StateIs("bob", kFriendOffline));
+    EXPECT_EQ(caption(friends), friends + " [1]");
+    EXPECT_EQ(caption(blackList), blackList + " [0]");
+
+    // The node moves, and both groups count again.
+    g_FriendList.AddBlackList("bob");
+    ASSERT_TRUE(StateIs("bob", kFriendBlackList));
+    ASSERT_NE(tree.FindPlayer("bob"), nullptr);
+    EXPECT_EQ(tree.FindPlayer("bob")->groupKey, blackList);
+    EXPECT_EQ(caption(friends), friends + " [0]");
+    EXPECT_EQ(caption(blackList), blackList + " [1]");
+
+    // And back to the friends.
+    g_FriendList.AddFriend("bob");
+    ASSERT_TRUE(StateIs("bob", kFriendOffline));
+    EXPECT_EQ(caption(friends), friends + " [1]");
+    EXPECT_EQ(caption(blackList), blackList + " [0]");
 }
 
 } // namespace

@@ -417,6 +417,13 @@ TEST_F(MainDialogLayout, TheFriendTreeShowsEachEntryInItsGroup) {
 
     EXPECT_EQ(tree.FindGroup(friends)->text, friends + " [2]");
 
+    // A node the server's edit result moves is counted where it went and no longer where it was.
+    stranger.state = kFriendBlackList;
+    dialog->AddFriendItem(stranger);
+    EXPECT_EQ(tree.FindPlayer("dan")->groupKey, blackList);
+    EXPECT_EQ(tree.FindGroup(friends)->text, friends + " [1]");
+    EXPECT_EQ(tree.FindGroup(blackList)->text, blackList + " [2]");
+
     // The switch to the welcome screen empties the tree and keeps its groups.
     dialog->ClearFriendTree();
     EXPECT_EQ(tree.FindPlayer("amy"), nullptr);

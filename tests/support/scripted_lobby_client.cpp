@@ -45,8 +45,10 @@ bool ScriptedLobbyClient::LogIn(const std::string& account, const std::string& p
     const LobbyPacket info = WaitFor(kAccountInfo);
     accountId_ = BodyU32(info.body, 0);
     // The server information block follows the account's facts; the lobby scripts do not
-    // look at it.
-    return info.ok && WaitFor(kServerInfo).ok;
+    // look at it. The friend list comes with the login too.
+    if (!info.ok || !WaitFor(kServerInfo).ok) return false;
+    friendList_ = WaitFor(kFriendList);
+    return friendList_.ok;
 }
 
 LobbyPacket ScriptedLobbyClient::Next(int timeoutMs) {
@@ -100,10 +102,7 @@ std::vector<LobbyPacket> ScriptedLobbyClient::Collect(std::uint16_t command, int
 
 LobbyPacket ScriptedLobbyClient::EnterLobby() {
     Send(1513);
-    LobbyPacket lobby = WaitFor(1751);
-    // The friend list follows the session's first lobby contents in the same write.
-    if (lobby.ok && !friendList_.ok) friendList_ = WaitFor(kFriendList);
-    return lobby;
+    return WaitFor(1751);
 }
 
 std::uint16_t ScriptedLobbyClient::Join(std::uint16_t table, std::uint8_t seat) {

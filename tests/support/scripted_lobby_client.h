@@ -31,7 +31,8 @@ public:
     // From the account information that follows a successful login.
     std::uint32_t AccountId() const { return accountId_; }
 
-    // Hello, login request, login result and account information: true when logged in.
+    // Hello, login request, login result, account information and friend list: true when
+    // logged in.
     bool LogIn(const std::string& account, const std::string& password);
 
     using WireClient::Send;
@@ -49,12 +50,12 @@ public:
     std::vector<LobbyPacket> Collect(std::uint16_t command, int quietMs = 300);
 
     // The script's steps. Each sends the request and waits for its answer.
-    LobbyPacket EnterLobby(); // 1513 -> 1751 (the first time also 1251: FriendList)
+    LobbyPacket EnterLobby();                                   // 1513 -> 1751
     std::uint16_t Join(std::uint16_t table, std::uint8_t seat); // 1514 -> 1761's code, 0: none
     LobbyPacket EnterWaitingRoom();                             // 1515 -> 2001
     LobbyPacket Start();                                        // 1519 -> 2007
 
-    // The friend list that came with the first lobby contents (not ok before).
+    // The friend list that came with the login (not ok before).
     const LobbyPacket& FriendList() const { return friendList_; }
 
     // True when the server ends the connection within the time.

@@ -9,6 +9,7 @@
 // What a snapshot does not carry is left out of the comparison (see NotInSnapshot).
 #include "two_people_e2e_fixture.h"
 
+#include "lobby/friend_list.h"
 #include "lobby/seat_picture.h"
 #include "skin/stock_icons.h"
 #include "table/discard_pool.h"
@@ -242,6 +243,39 @@ TEST_F(TwoPeopleEndToEnd, ALostConnectionMidHandComesBackToTheSameTable) {
     testsupport::PumpFor(200);
     EXPECT_EQ(Faults(), "");
     EXPECT_TRUE(bob->table->Errors().empty()) << bob->table->ErrorText();
+}
+
+// The program goes from the welcome screen straight to its table and never asks for the lobby:
+// the friend list comes back with the login all the same, and the server knows the program as
+// present again, so its edits are answered.
+TEST_F(TwoPeopleEndToEnd, TheFriendListComesBackWithTheTable) {
+    ASSERT_NO_FATAL_FAILURE(StartWithBob());
+    const auto entry = [](const std::string& name) { return g_FriendList.FindEntry(name); };
+    g_FriendList.AddFriend("bob");
+    ASSERT_TRUE(PumpUntil([&] { return entry("bob") && entry("bob")->state == kFriendOnline; }));
+    CTreeCtrlEx& tree = dlg->FriendTree();
+    ASSERT_NE(tree.FindPlayer("bob"), nullptr);
+    bob->holdAtPool = 1;
+    ASSERT_TRUE(PumpUntil([&] { return bob->holding; }, 15000))
+        << "hands " << Hands() << "; " << Faults();
+
+    ASSERT_EQ(DropProgramConnection(gamePort, {bob->Lobby().Fd()}), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Welcome() != nullptr; }));
+    ASSERT_EQ(tree.FindPlayer("bob"), nullptr) << "the welcome screen empties the tree";
+    ASSERT_NO_FATAL_FAILURE(LogInAgain("alice"));
+    ASSERT_TRUE(PumpUntil([&] { return Table() != nullptr; }, 10000))
+        << "screen " << dlg->CurrentScreen();
+    ASSERT_TRUE(PumpUntil([&] { return tree.FindPlayer("bob") != nullptr; }, 3000))
+        << "the friend list came with the login";
+    const std::string friends = dlg->FriendGroupKey(1);
+    EXPECT_EQ(tree.GetNodeText(tree.FindGroup(friends)->node), friends + " [1]");
+    EXPECT_EQ(entry("bob")->state, kFriendOnline);
+    EXPECT_EQ(entry("bob")->third, std::to_string(kTable)) << "the table bob sits at";
+
+    g_FriendList.AddBlackList("carol");
+    EXPECT_TRUE(PumpUntil([&] {
+        return entry("carol") && entry("carol")->state == kFriendBlackList;
+    })) << "the server answers the program's edits";
 }
 
 } // namespace

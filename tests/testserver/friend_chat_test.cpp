@@ -206,6 +206,29 @@ TEST(FriendStates, FriendsHearOfLoginsSeatsAndLogouts) {
     EXPECT_TRUE(carol->Collect(NET_FRIEND_STATE, 100).empty());
 }
 
+// A player who logs in and goes straight to his table (a game that went on while he was away)
+// never asks for the lobby: he is in the community from the login all the same.
+TEST(FriendStates, ALoginJoinsTheCommunityWithoutTheLobby) {
+    servertest::ServerThread server(Config());
+    const std::uint16_t port = server->GamePort();
+    auto alice = InLobby(port, "alice");
+    ASSERT_TRUE(Edited(*alice, kEditAddFriend, "bob"));
+
+    auto bob = LogIn(port, "bob");
+    ASSERT_TRUE(bob->FriendList().ok);
+    const std::vector<Entry> lists = ListEntries(bob->FriendList().body);
+    EXPECT_TRUE(lists.empty()) << "bob's own lists, empty";
+    const std::vector<Entry> states = States(*alice);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].kind, kFriendOnline);
+    EXPECT_EQ(states[0].text, "bob\x01" + kServerName + "\x01");
+    // His edits are answered and his messages go.
+    ASSERT_TRUE(Edited(*bob, kEditAddFriend, "alice"));
+    Say(*bob, "alice", "back");
+    EXPECT_EQ(Messages(*alice), std::vector<std::string>{"bob\x01"
+                                                         "back"});
+}
+
 TEST(PrivateChat, MessagesGoBothWaysAndWaitForAnAbsentPartner) {
     servertest::ServerThread server(Config());
     const std::uint16_t port = server->GamePort();
@@ -246,18 +269,12 @@ TEST(PrivateChat, MessagesGoBothWaysAndWaitForAnAbsentPartner) {
     carol.reset();
     EXPECT_TRUE(Messages(*InLobby(port, "carol"), 200).empty()) << "given once";
 
-    // Logged in but not shown the lobby yet: held until its list has gone, once a session.
+    // Logged in but not shown the lobby yet: its list came with the login, so a message
+    // reaches it at once, and the lobby brings no second list.
     auto erin = LogIn(port, "erin");
     Say(*alice, "erin", "early");
-    EXPECT_TRUE(erin->Collect(NET_PRIVATE_MSG, 200).empty());
-    erin->Send(NET_LOBBY_ENUM_REQ);
-    const std::vector<LobbyPacket> arrived = erin->Drain();
-    ASSERT_EQ(arrived.size(), 3u);
-    EXPECT_EQ(arrived[0].command, NET_LOBBY_INFO);
-    EXPECT_EQ(arrived[1].command, NET_FRIEND_LIST);
-    EXPECT_EQ(arrived[2].command, NET_PRIVATE_MSG);
-    EXPECT_EQ(TextAt(arrived[2].body, 0), "alice\x01"
-                                          "early");
+    EXPECT_EQ(Messages(*erin), std::vector<std::string>{"alice\x01"
+                                                        "early"});
     ASSERT_TRUE(erin->EnterLobby().ok);
     EXPECT_TRUE(erin->Collect(NET_FRIEND_LIST, 200).empty());
 }

@@ -68,7 +68,7 @@ public:
     static constexpr std::uint16_t kFriendList = 1251;
 
     // The next packet that is not a ping (pings are answered when `answerPings`) nor the
-    // friend list the server sends unasked with the session's first lobby contents.
+    // friend list the server sends unasked after the login.
     WirePacket ReadPacketSkippingPings(bool answerPings = true, int timeoutMs = 5000) {
         while (true) {
             WirePacket packet = ReadPacket(timeoutMs);

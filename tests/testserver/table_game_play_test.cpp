@@ -1,8 +1,10 @@
 // Whole games over 127.0.0.1: scripted clients on our own net library log in, sit down, fill
 // the table with computer players and play hundreds of hands, alone, two and four at a
-// table, and one of them loses its connection in the middle of a hand and comes back.
+// table, and one of them loses its connection in the middle of a hand and comes back (and her
+// friends hear where).
 #include "table_wire_fixture.h"
 
+#include "testserver/friend_packets.h"
 #include "testserver/table_commands.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +112,14 @@ TEST(TableGamePlay, ClientLosesItsConnectionInAHandAndComesBack) {
     ASSERT_TRUE(PlayUntil({&bob}, [&] { return bob.table->HandsEnded() > bobHandsBefore; }));
     EXPECT_EQ(bob.table->Count(NET_T_MASTER), 1);
 
+    // carol, in the lobby, lists her as a friend.
+    WirePlayer carol{"carol"};
+    ASSERT_TRUE(carol.LogIn(port));
+    ASSERT_TRUE(carol.lobby->EnterLobby().ok);
+    carol.lobby->Send(NET_FRIEND_EDIT_REQ, std::string(1, static_cast<char>(kEditAddFriend)) +
+                                               "alice" + std::string(3, '\0'));
+    ASSERT_TRUE(carol.lobby->WaitFor(NET_FRIEND_EDIT_RESULT).ok);
+
     // Her next login brings her back to her seat with the table as it stands.
     alice.onCommand = nullptr;
     ASSERT_TRUE(alice.LogIn(port));
@@ -121,11 +131,17 @@ TEST(TableGamePlay, ClientLosesItsConnectionInAHandAndComesBack) {
     ExpectClean(alice, server->Stats());
     ExpectClean(bob, server->Stats());
 
-    // The lobby shows her at the table again.
-    WirePlayer carol{"carol"};
-    ASSERT_TRUE(carol.LogIn(port));
+    // The lobby shows her at the table again, and carol heard that she is back and where she
+    // sits, though she never asked for the lobby.
     const testsupport::LobbyPacket lobby = carol.lobby->EnterLobby();
     EXPECT_EQ(lobbytest::UserTable(lobby.body, alice.lobby->UserId()), kTable);
+    const std::vector<testsupport::LobbyPacket> states =
+        carol.lobby->Collect(NET_FRIEND_STATE, 100);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back().body[0], kFriendOnline);
+    const std::string text(states.back().body.c_str() + 2);
+    EXPECT_EQ(text.substr(0, 6), "alice\x01");
+    EXPECT_EQ(text.substr(text.size() - 2), "\x01" + std::to_string(kTable));
 }
 
 } // namespace
