@@ -4,6 +4,10 @@
 // waiting room or at the table. Her own seat, in the waiting room and at the table, shows
 // each time the picture bob was told of, drawn as the seats draw another player's: the
 // photograph's pixels, the stock icon's cell, the avatar, never a placeholder.
+//
+// The picture choice also belongs to the account logged in with: a first run, which starts
+// with no account, stores it under the account and sends it, and the next start sends it
+// again.
 #include "two_people_e2e_fixture.h"
 
 #include "seat_panel_pixels.h"
@@ -154,5 +158,30 @@ INSTANTIATE_TEST_SUITE_P(In, OwnPictureChosen, ::testing::Values(Where::WaitingR
                          [](const ::testing::TestParamInfo<Where>& info) {
                              return info.param == Where::Table ? "Table" : "WaitingRoom";
                          });
+
+// A first run has no account until the login: the choice made at start-up is the logged-in
+// account's, stored under its name and sent, and the next start sends the same.
+TEST_F(OwnPictureEndToEnd, AFirstRunKeepsThePictureChoiceUnderTheAccount) {
+    ASSERT_EQ(g_Registry.GetString("User", "Account", ""), "") << "no account stored yet";
+    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+    ASSERT_NO_FATAL_FAILURE(SitBesideBob());
+    ASSERT_NO_FATAL_FAILURE(TakeJoin(view, waiting->WaitFor(kPlayerJoin)));
+    const int first = view.m_byIconType;
+    EXPECT_EQ(g_Registry.GetInt("User", "alice_IconType", -1), first);
+    EXPECT_EQ(g_Registry.GetInt("User", "_IconType", -1), -1) << "a key of no account";
+
+    // The next start, a new process: alice sits beside bob again.
+    player.reset();
+    EndProgram();
+    g_strAccount.clear();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+    ClickSeat(kTable, kAliceChair);
+    ASSERT_TRUE(PumpUntil([&] { return Wait() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(TakeJoin(view, waiting->WaitFor(kPlayerJoin)));
+    EXPECT_EQ(view.m_byIconType, first) << "the next start's picture";
+    EXPECT_EQ(g_Registry.GetInt("User", "alice_IconType", -1), first);
+    EXPECT_EQ(g_Registry.GetInt("User", "_IconType", -1), -1);
+}
 
 } // namespace
