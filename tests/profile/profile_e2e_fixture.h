@@ -101,8 +101,12 @@ struct ProfileDialogs : Base {
         const CPoint onIt(index * kThumbPitch + 20, 20);
         fixtures::Press(picker->GetStripView(), onIt);
         fixtures::Release(picker->GetStripView(), onIt);
-        testsupport::PumpFor(20);
-        ASSERT_EQ(picker->GetSelection(), index);
+        // The strip hands its press on to the dialog through the queue.
+        ASSERT_TRUE(this->PumpUntil([&] { return picker->GetSelection() == index; }))
+            << "selected " << picker->GetSelection();
+        // What the press posted after it (the dialog's drag start, which takes the mouse while
+        // the button is down) runs before the next press, as between a user's two clicks.
+        testsupport::PumpFor(50);
         ClickMiddle(picker->GetOkButton());
         ASSERT_TRUE(Closed(CSelectIconDlg::kTemplateId));
     }

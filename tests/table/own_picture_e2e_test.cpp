@@ -16,6 +16,7 @@
 #include "profile/picture_files.h"
 #include "profile/profile_e2e_fixture.h"
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -67,13 +68,15 @@ struct OwnPictureEndToEnd : profilee2e::ProfileDialogs<TwoPeopleEndToEnd> {
         ASSERT_EQ(g_Registry.GetInt("User", "alice_IconType", -1), kIconTypeJpeg);
     }
 
-    // The next picture change bob is handed, in the waiting room or at the table.
-    void BobTakesTheChange() {
+    // Makes a choice and takes the picture change bob is handed for it, in the waiting room or
+    // at the table (where his timer reads it, perhaps while the choice is still being made).
+    void ChooseAndTellBob(const std::function<void()>& choose) {
+        const std::size_t seen = bob ? bob->pictures.size() : 0;
+        ASSERT_NO_FATAL_FAILURE(choose());
         if (waiting) {
             ASSERT_NO_FATAL_FAILURE(TakeIcon(view, waiting->WaitFor(kPlayerIcon)));
             return;
         }
-        const std::size_t seen = bob->pictures.size();
         ASSERT_TRUE(PumpUntil([&] { return bob->pictures.size() > seen; })) << "bob's 2252";
         ASSERT_NO_FATAL_FAILURE(TakeIcon(view, bob->pictures.back()));
     }
@@ -86,25 +89,20 @@ struct OwnPictureEndToEnd : profilee2e::ProfileDialogs<TwoPeopleEndToEnd> {
         if (CWaitWnd* wait = Wait()) {
             const CRect place =
                 CWaitWnd::PictureRect(CWaitWnd::SeatPosition(kAliceChair, kAliceChair));
-            EXPECT_TRUE(PumpUntil(
-                [&] {
-                    return (differing = ProfileEndToEnd::Differences(*wait, place, *expected)) <
-                           100;
-                },
-                3000))
-                << differing << " pixels of the own seat in the waiting room differ";
+            EXPECT_TRUE(PumpUntil([&] {
+                differing = ProfileEndToEnd::Differences(*wait, place, *expected);
+                return differing < 100;
+            })) << differing
+                << " pixels of the own seat in the waiting room differ";
             Screenshot(shots + "_waiting_room_" + what);
             return;
         }
         ASSERT_NE(Table(), nullptr);
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                differing =
-                    tablepixels::PanelDifferences(Table()->GetScreenPicture(), 0, *expected);
-                return differing < 100;
-            },
-            3000))
-            << differing << " pixels of the own panel at the table differ";
+        EXPECT_TRUE(PumpUntil([&] {
+            differing = tablepixels::PanelDifferences(Table()->GetScreenPicture(), 0, *expected);
+            return differing < 100;
+        })) << differing
+            << " pixels of the own panel at the table differ";
         EXPECT_FALSE(tablepixels::PanelShowsCell(Table()->GetScreenPicture(), 0,
                                                  g_nIconCount + kPlaceholderOther))
             << "the placeholder";
@@ -117,13 +115,11 @@ struct OwnPictureEndToEnd : profilee2e::ProfileDialogs<TwoPeopleEndToEnd> {
 
     // The stock icon, then the avatar, each picked on the screen shown and checked there.
     void PickStockIconAndAvatar() {
-        ASSERT_NO_FATAL_FAILURE(PickStockIcon(kFourthIcon));
-        ASSERT_NO_FATAL_FAILURE(BobTakesTheChange());
+        ASSERT_NO_FATAL_FAILURE(ChooseAndTellBob([&] { PickStockIcon(kFourthIcon); }));
         EXPECT_EQ(view.m_byIconType, kFourthIcon);
         OwnSeatShowsBobsView("stock_icon");
         std::string code;
-        ASSERT_NO_FATAL_FAILURE(MakeRandomAvatar(code));
-        ASSERT_NO_FATAL_FAILURE(BobTakesTheChange());
+        ASSERT_NO_FATAL_FAILURE(ChooseAndTellBob([&] { MakeRandomAvatar(code); }));
         EXPECT_EQ(view.m_byIconType, kIconTypeAvatar);
         EXPECT_EQ(view.m_strAvatarCode, code);
         OwnSeatShowsBobsView("avatar");
