@@ -116,6 +116,7 @@ bool CQinvar16Dlg::OnInitDialog() {
     m_nDispatchDepth = 0;
     m_loginRecord = LoginRecord();
     m_localPicture = LocalPicture();
+    m_pictureAccount.reset();
     g_TableSettings.SetDefaults();
     theNetworkClient.SetNotifyWindow(Handle(), WM_APP_NETWORK);
 
@@ -212,7 +213,11 @@ void CQinvar16Dlg::ChoosePicture() {
         NormalisePictureChoice(stored, g_nIconCount, g_nDefaultAnimCount,
                                m_localPicture.picturePath, m_localPicture.avatarCode, std::rand);
     m_localPicture.iconType = choice.iconType;
-    g_Registry.WriteInt("User", typeName, choice.iconType);
+    m_localPicture.pictureBytes.clear(); // read again for this account when it is sent
+    m_pictureAccount = g_strAccount;
+    // Without an account (a first run) the choice is kept for this run only: a key of no
+    // account would never be read again.
+    if (!g_strAccount.empty()) g_Registry.WriteInt("User", typeName, choice.iconType);
     PutOwnPictureInSeat();
 }
 

@@ -511,6 +511,8 @@ private:
     // The adapters' addresses as listed: the user-data store's candidate keys.
     std::vector<std::string> m_adapterAddresses;
     LocalPicture m_localPicture;
+    // The account the picture choice was read for; none until start-up has read it.
+    std::optional<std::string> m_pictureAccount;
     // The MD5 text of the picture file last sent in this login.
     std::string m_strLastPictureMD5;
     int m_nMaxChatInput = 80;

@@ -52,8 +52,11 @@ bool CQinvar16Dlg::Login(const std::string& account, const std::string& password
     m_loginRecord.password = password;
     m_loginRecord.edition = g_strEdition;
     m_loginRecord.productVersion = g_strProductVersion;
-    m_loginRecord.iconType = static_cast<std::uint8_t>(m_localPicture.iconType);
     g_strAccount = account;
+    // The picture is the account's own: a choice read for another account (none on a first
+    // run) is read again for this one before it goes out with the login.
+    if (m_pictureAccount && *m_pictureAccount != account) ChoosePicture();
+    m_loginRecord.iconType = static_cast<std::uint8_t>(m_localPicture.iconType);
     g_strPassword = password;
     g_Registry.WriteString("User", "Account", account);
     const auto timeoutMs =

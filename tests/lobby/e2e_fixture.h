@@ -174,9 +174,6 @@ struct EndToEnd : skintest::DefaultSkin {
         g_ConfigStore.WriteInt("EnumCore", "ServerListPort", listPort);
         g_ConfigStore.WriteInt("Timer", "ConnectServerTimeOut", 5000);
 
-        RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<WelcomeScreen>(); });
-        RegisterScreenMaker(kScreenLobby, [] { return std::make_unique<CLobbyWnd>(); });
-        RegisterScreens();
         // The program's whole start-up, without music; packets held for a screen are looked
         // at often.
         g_Registry.WriteInt("System", "MidiEnable", 0);
@@ -184,10 +181,25 @@ struct EndToEnd : skintest::DefaultSkin {
         // The wallpaper start-up copies from the package into the program's Wallpaper folder.
         fixtures::ListProgramWallpaper();
         ConfigureProgram();
+        actor = std::make_unique<Actor>();
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+    }
+    void TearDown() override {
+        actor.reset();
+        EndProgram();
+        server.reset();
+        g_pMainDlg = &main;
+        DefaultSkin::TearDown();
+    }
+
+    // The main dialog's whole start-up, up to the welcome screen listing the server.
+    void StartProgram() {
+        RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<WelcomeScreen>(); });
+        RegisterScreenMaker(kScreenLobby, [] { return std::make_unique<CLobbyWnd>(); });
+        RegisterScreens();
         g_pMainDlg = nullptr;
         dlg = std::make_unique<shelltest::TestDialog>();
         dlg->fullStart = true;
-        actor = std::make_unique<Actor>();
         ASSERT_TRUE(dlg->Create());
         dlg->Show(true);
         ASSERT_EQ(dlg->CurrentScreen(), kScreenWelcome);
@@ -201,14 +213,11 @@ struct EndToEnd : skintest::DefaultSkin {
             },
             8000));
     }
-    void TearDown() override {
-        actor.reset();
+    // Ends the main dialog as the program's end does; its session goes with it.
+    void EndProgram() {
         std::unique_ptr<shelltest::BoxAnswerer> none;
         shelltest::EndDialog(dlg, none);
         testsupport::PumpFor(30);
-        server.reset();
-        g_pMainDlg = &main;
-        DefaultSkin::TearDown();
     }
 
     // The screens after the lobby, registered by each test file.

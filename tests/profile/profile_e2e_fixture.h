@@ -7,11 +7,13 @@
 #include "lobby/e2e_fixture.h"
 
 #include "chooser_answer.h"
+#include "table/seat_panel_pixels.h"
 
 #include "lobby/seat_picture.h"
 #include "lobby/seat_record.h"
 #include "lobby/wait_wnd.h"
 #include "profile/face_diy_dlg.h"
+#include "profile/icon_strip.h"
 #include "profile/profile_dialog_makers.h"
 #include "profile/select_icon_dlg.h"
 #include "profile/upload_picture_dlg.h"
@@ -30,19 +32,92 @@ constexpr std::uint16_t kTable = 9; // nobody has opened it
 // The entries of the main dialog's character menu.
 constexpr int kMenuStockIcon = 10, kMenuFaceDIY = 11, kMenuUpload = 12;
 
-struct ProfileEndToEnd : EndToEnd {
-    testsupport::TempDir files;
-
-    void RegisterScreens() override {
-        RegisterScreenMaker(kScreenWait, [] { return std::make_unique<CWaitWnd>(); });
-        RegisterScreenMaker(kScreenTable, [] { return std::make_unique<CQinvar16Wnd>(); });
+// The character menu's three profile dialogs, made by the program's own makers, over an
+// end-to-end fixture, and the menu chosen from as the user does.
+template <class Base>
+struct ProfileDialogs : Base {
+    void SetUp() override {
         RegisterProfileDialogMakers();
+        Base::SetUp();
     }
     void TearDown() override {
         for (int id : {CFaceDIYDlg::kTemplateId, CSelectIconDlg::kTemplateId,
                        CUploadPictureDlg::kTemplateId})
             RegisterChildDialogMaker(id, nullptr);
-        EndToEnd::TearDown();
+        Base::TearDown();
+    }
+
+    // Chooses an entry of the character menu, as the user does.
+    void ChooseFromMenu(int entry) {
+        this->dlg->menuChoice = entry;
+        platform::SendMessage(
+            this->dlg->Handle(),
+            platform::Message{platform::WM_COMMAND,
+                              platform::MakeWParam(CQinvar16Dlg::IDC_SELECTROLE, 0), 0});
+        this->dlg->menuChoice = 0;
+        testsupport::PumpFor(20);
+    }
+    template <typename Dialog>
+    Dialog* Opened(int templateId) const {
+        return dynamic_cast<Dialog*>(this->dlg->ChildDialog(templateId));
+    }
+    bool Closed(int templateId) {
+        return this->PumpUntil([&] { return this->dlg->ChildDialog(templateId) == nullptr; });
+    }
+
+    // The avatar editor: a random avatar, OK; `code` is the avatar's code.
+    void MakeRandomAvatar(std::string& code) {
+        ChooseFromMenu(kMenuFaceDIY);
+        auto* editor = Opened<CFaceDIYDlg>(CFaceDIYDlg::kTemplateId);
+        ASSERT_NE(editor, nullptr);
+        ClickMiddle(*editor->Button(1047));
+        testsupport::PumpFor(20);
+        code = editor->GetCode();
+        ASSERT_FALSE(code.empty());
+        ClickMiddle(*editor->Button(platform::IDOK));
+        ASSERT_TRUE(Closed(CFaceDIYDlg::kTemplateId));
+    }
+    // The picture upload: the file chosen in its chooser, OK.
+    void UploadPicture(const std::string& path) {
+        ChooseFromMenu(kMenuUpload);
+        auto* upload = Opened<CUploadPictureDlg>(CUploadPictureDlg::kTemplateId);
+        ASSERT_NE(upload, nullptr);
+        bool asked = false;
+        pictureinput::AnswerChooser(path, &asked);
+        ClickMiddle(upload->GetSelectButton());
+        ASSERT_TRUE(this->PumpUntil([&] { return asked; }));
+        testsupport::PumpFor(30);
+        CSkinButton* ok = ChildControl<CSkinButton>(*upload, platform::IDOK);
+        ASSERT_NE(ok, nullptr);
+        ClickMiddle(*ok);
+        ASSERT_TRUE(Closed(CUploadPictureDlg::kTemplateId));
+    }
+    // The stock icon picker: the thumbnail `index` (0-6, as the strip first shows them)
+    // clicked, OK.
+    void PickStockIcon(int index) {
+        ChooseFromMenu(kMenuStockIcon);
+        auto* picker = Opened<CSelectIconDlg>(CSelectIconDlg::kTemplateId);
+        ASSERT_NE(picker, nullptr);
+        const CPoint onIt(index * kThumbPitch + 20, 20);
+        fixtures::Press(picker->GetStripView(), onIt);
+        fixtures::Release(picker->GetStripView(), onIt);
+        // The strip hands its press on to the dialog through the queue.
+        ASSERT_TRUE(this->PumpUntil([&] { return picker->GetSelection() == index; }))
+            << "selected " << picker->GetSelection();
+        // What the press posted after it (the dialog's drag start, which takes the mouse while
+        // the button is down) runs before the next press, as between a user's two clicks.
+        testsupport::PumpFor(50);
+        ClickMiddle(picker->GetOkButton());
+        ASSERT_TRUE(Closed(CSelectIconDlg::kTemplateId));
+    }
+};
+
+struct ProfileEndToEnd : ProfileDialogs<EndToEnd> {
+    testsupport::TempDir files;
+
+    void RegisterScreens() override {
+        RegisterScreenMaker(kScreenWait, [] { return std::make_unique<CWaitWnd>(); });
+        RegisterScreenMaker(kScreenTable, [] { return std::make_unique<CQinvar16Wnd>(); });
     }
 
     CWaitWnd* Wait() const { return dynamic_cast<CWaitWnd*>(dlg->Screen()); }
@@ -54,24 +129,6 @@ struct ProfileEndToEnd : EndToEnd {
         ASSERT_TRUE(PumpUntil([&] { return Wait() != nullptr; }));
         ASSERT_TRUE(PumpUntil([&] { return Sent(1521) >= 1; })) << "the seat list came";
         testsupport::PumpFor(50);
-    }
-
-    // Chooses an entry of the character menu, as the user does.
-    void ChooseFromMenu(int entry) {
-        dlg->menuChoice = entry;
-        platform::SendMessage(
-            dlg->Handle(),
-            platform::Message{platform::WM_COMMAND,
-                              platform::MakeWParam(CQinvar16Dlg::IDC_SELECTROLE, 0), 0});
-        dlg->menuChoice = 0;
-        testsupport::PumpFor(20);
-    }
-    template <typename Dialog>
-    Dialog* Opened(int templateId) const {
-        return dynamic_cast<Dialog*>(dlg->ChildDialog(templateId));
-    }
-    bool Closed(int templateId) {
-        return PumpUntil([&] { return dlg->ChildDialog(templateId) == nullptr; });
     }
 
     // The seat record (1-3) holding the account, or -1.
@@ -89,11 +146,6 @@ struct ProfileEndToEnd : EndToEnd {
         return picture;
     }
 
-    static int Distance(COLORREF a, COLORREF b) {
-        return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
-               std::abs(GetBValue(a) - GetBValue(b));
-    }
-
     // How many pixels of the 100x100 block at `place` of the window's screen image differ from
     // the picture by more than a little.
     static int Differences(const platform::Window& window, const CRect& place,
@@ -104,26 +156,16 @@ struct ProfileEndToEnd : EndToEnd {
             for (int x = 0; x < kSeatPictureSize; ++x) {
                 const QPoint p =
                     fixtures::InTopLevel(window, CPoint(place.left + x, place.top + y));
-                wrong +=
-                    Distance(fixtures::PixelAt(image, p.x(), p.y()), expected.GetPixel(x, y)) > 24;
+                wrong += tablepixels::ColourDistance(fixtures::PixelAt(image, p.x(), p.y()),
+                                                     expected.GetPixel(x, y)) > 24;
             }
         }
         return wrong;
     }
 
-    // The same for the table's picture of a seat panel, in the part of the picture clear of the
-    // marks the table lays on its corners and its lower left (master, auto-play).
+    // The same for the table's picture of a seat panel.
     int TableDifferences(int seat, const CDib& expected) {
-        const CRect panel = Table()->Painter().PanelRect(seat);
-        const CDib& picture = Table()->GetScreenPicture();
-        const int left = panel.left + table_layout::kPanelPicture.left;
-        const int top = panel.top + table_layout::kPanelPicture.top;
-        int wrong = 0;
-        for (int y = 10; y < 70; ++y)
-            for (int x = 30; x < 90; ++x)
-                wrong +=
-                    Distance(picture.GetPixel(left + x, top + y), expected.GetPixel(x, y)) > 24;
-        return wrong;
+        return tablepixels::PanelDifferences(Table()->GetScreenPicture(), seat, expected);
     }
 };
 

@@ -14,7 +14,6 @@
 #include "foundation/registry.h"
 #include "media/picture_loader.h"
 #include "picture_files.h"
-#include "profile/icon_strip.h"
 #include "profile/picture_upload.h"
 #include "skin/stock_icons.h"
 #include "testserver/avatar_set_body.h"
@@ -60,33 +59,15 @@ TEST_F(PictureEndToEnd, TheProgramsThreeChoicesReachThePlayerAtItsTable) {
     bob->Drain(100);
 
     // The avatar editor: a random avatar, OK.
-    ChooseFromMenu(kMenuFaceDIY);
-    CFaceDIYDlg* editor = Opened<CFaceDIYDlg>(CFaceDIYDlg::kTemplateId);
-    ASSERT_NE(editor, nullptr);
-    ClickMiddle(*editor->Button(1047));
-    testsupport::PumpFor(20);
-    const std::string code = editor->GetCode();
-    ASSERT_FALSE(code.empty());
-    ClickMiddle(*editor->Button(platform::IDOK));
-    ASSERT_TRUE(Closed(CFaceDIYDlg::kTemplateId));
+    std::string code;
+    ASSERT_NO_FATAL_FAILURE(MakeRandomAvatar(code));
     const LobbyPacket avatar = NextIcon(*bob, kIconTypeAvatar);
     EXPECT_EQ(avatar.body.size() > 8 ? std::string(avatar.body.c_str() + 8) : "", code);
 
     // The picture upload: a wide photograph chosen, OK.
     const std::string photo = files.File("holiday.bmp");
     picturefiles::WriteBmp(photo, 150, 80);
-    ChooseFromMenu(kMenuUpload);
-    CUploadPictureDlg* upload = Opened<CUploadPictureDlg>(CUploadPictureDlg::kTemplateId);
-    ASSERT_NE(upload, nullptr);
-    bool asked = false;
-    pictureinput::AnswerChooser(photo, &asked);
-    ClickMiddle(upload->GetSelectButton());
-    ASSERT_TRUE(PumpUntil([&] { return asked; }));
-    testsupport::PumpFor(30);
-    CSkinButton* ok = ChildControl<CSkinButton>(*upload, platform::IDOK);
-    ASSERT_NE(ok, nullptr);
-    ClickMiddle(*ok);
-    ASSERT_TRUE(Closed(CUploadPictureDlg::kTemplateId));
+    ASSERT_NO_FATAL_FAILURE(UploadPicture(photo));
     const std::string file = g_strProgramDir + "alice.img";
     const LobbyPacket picture = NextIcon(*bob, kIconTypeJpeg);
     ASSERT_TRUE(testsupport::FileExists(file));
@@ -99,17 +80,8 @@ TEST_F(PictureEndToEnd, TheProgramsThreeChoicesReachThePlayerAtItsTable) {
     EXPECT_EQ(sent.GetWidth(), kProfilePictureSide);
 
     // The stock icon picker: the fourth thumbnail, OK.
-    ChooseFromMenu(kMenuStockIcon);
-    CSelectIconDlg* picker = Opened<CSelectIconDlg>(CSelectIconDlg::kTemplateId);
-    ASSERT_NE(picker, nullptr);
-    const CPoint onFourth(3 * kThumbPitch + 20, 20);
-    fixtures::Press(picker->GetStripView(), onFourth);
-    fixtures::Release(picker->GetStripView(), onFourth);
-    testsupport::PumpFor(20);
-    const int icon = picker->GetSelection();
-    ASSERT_GE(icon, 0);
-    ClickMiddle(picker->GetOkButton());
-    ASSERT_TRUE(Closed(CSelectIconDlg::kTemplateId));
+    const int icon = 3;
+    ASSERT_NO_FATAL_FAILURE(PickStockIcon(icon));
     const LobbyPacket stock = NextIcon(*bob, static_cast<std::uint8_t>(icon));
     EXPECT_EQ(e2e::U16At(stock.body, 6), 0);
     EXPECT_EQ(Sent(1507), 4u) << "the login's and one a choice";

@@ -6,7 +6,6 @@
 #include "profile_e2e_fixture.h"
 
 #include "lobby/two_clients_e2e_fixture.h"
-#include "profile/icon_strip.h"
 
 #include <string>
 
@@ -36,15 +35,6 @@ struct ProfileTwoClients : TwoClients<ProfileEndToEnd> {
             << what << ": " << differing << " pixels differ";
         EXPECT_GT(AtBobsSeat(before), 2000) << what << " replaced what was shown before";
     }
-    // A dialog opened from the character menu; null, and a failure, when none opened.
-    template <typename Dialog>
-    Dialog* OpenFromMenu(int entry, int templateId) {
-        ChooseFromMenu(entry);
-        Dialog* dialog = Opened<Dialog>(templateId);
-        EXPECT_NE(dialog, nullptr) << "the dialog of menu entry " << entry;
-        return dialog;
-    }
-
     std::uint32_t bobId = 0;
 };
 
@@ -64,28 +54,14 @@ TEST_F(ProfileTwoClients, DISABLED_Bob) {
          }},
         {"avatar",
          [&](const std::string&) {
-             auto* editor = OpenFromMenu<CFaceDIYDlg>(kMenuFaceDIY, CFaceDIYDlg::kTemplateId);
-             if (!editor) return std::string();
-             ClickMiddle(*editor->Button(1047)); // a random avatar
-             testsupport::PumpFor(20);
-             const std::string code = editor->GetCode();
-             ClickMiddle(*editor->Button(platform::IDOK));
-             EXPECT_TRUE(Closed(CFaceDIYDlg::kTemplateId));
+             std::string code;
+             MakeRandomAvatar(code);
              return code;
          }},
         {"icon",
          [&](const std::string&) {
-             auto* picker =
-                 OpenFromMenu<CSelectIconDlg>(kMenuStockIcon, CSelectIconDlg::kTemplateId);
-             if (!picker) return std::string();
-             const CPoint onFourth(3 * kThumbPitch + 20, 20);
-             fixtures::Press(picker->GetStripView(), onFourth);
-             fixtures::Release(picker->GetStripView(), onFourth);
-             testsupport::PumpFor(20);
-             const int icon = picker->GetSelection();
-             ClickMiddle(picker->GetOkButton());
-             EXPECT_TRUE(Closed(CSelectIconDlg::kTemplateId));
-             return std::to_string(icon);
+             PickStockIcon(3); // the fourth thumbnail
+             return std::to_string(dlg->OwnPicture().iconType);
          }},
     });
 }

@@ -9,9 +9,9 @@
 // What a snapshot does not carry is left out of the comparison (see NotInSnapshot).
 #include "two_people_e2e_fixture.h"
 
+#include "seat_panel_pixels.h"
+
 #include "lobby/friend_list.h"
-#include "lobby/seat_picture.h"
-#include "skin/stock_icons.h"
 #include "table/discard_pool.h"
 #include "table/table_layout.h"
 #include "table/wall_state.h"
@@ -29,6 +29,7 @@
 namespace {
 
 using namespace tablee2e;
+using tablepixels::PanelShowsCell;
 
 std::uint16_t PeerPort(int fd) {
     sockaddr_in address{};
@@ -144,21 +145,6 @@ std::vector<std::vector<int>> Melds(const CQinvarUser& seat) {
         melds.push_back(tiles);
     }
     return melds;
-}
-
-// Whether the panel of `seat` shows strip cell `cell` as its picture.
-bool PanelShowsCell(const CImage& picture, int seat, int cell) {
-    const CImage* strip = StockIconStrip();
-    if (!strip || cell < 0) return false;
-    const CPoint panel = table_layout::kPanelPos[seat];
-    const CRect& inside = table_layout::kPanelPicture;
-    // The master's mark may lie in the lower right corner: the upper left 70 x 70 is the cell's.
-    for (int y = 0; y < 70; ++y)
-        for (int x = 0; x < 70; ++x)
-            if (picture.GetPixel(panel.x + inside.left + x, panel.y + inside.top + y) !=
-                strip->GetPixel(cell * kSeatPictureSize + x, y))
-                return false;
-    return true;
 }
 
 TEST_F(TwoPeopleEndToEnd, ALostConnectionMidHandComesBackToTheSameTable) {

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tablee2e {
 
@@ -33,6 +34,8 @@ public:
     std::size_t holdAtPool = 0; // 0: never hold
     bool holding = false;
     std::uint16_t heldSerial = 0;
+    // The picture changes (2252) he was handed at the table, in order.
+    std::vector<testsupport::LobbyPacket> pictures;
 
     // Answers the held prompt with a tile of his hand and plays on.
     bool Release() {
@@ -48,6 +51,7 @@ public:
         while (true) {
             const testsupport::LobbyPacket packet = lobby_->Next(0);
             if (!packet.ok) return;
+            if (packet.command == 2252) pictures.push_back(packet);
             if (packet.command < 3000) continue;
             const bool ownDiscardPrompt =
                 packet.command == 3014 && U16At(packet.body, 2) == lobby_->UserId();
@@ -69,21 +73,30 @@ private:
 };
 
 struct TwoPeopleEndToEnd : TableEndToEnd {
+    std::unique_ptr<ScriptedLobbyClient> waiting; // bob in the waiting room
     std::unique_ptr<Bob> bob;
 
     // bob sits first and is master; the program sits beside him; bob starts with two computer
     // players.
     void StartWithBob() {
         ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
-        auto lobby = Player("bob");
-        ASSERT_EQ(lobby->Join(kTable, 0), 12000);
-        ASSERT_TRUE(lobby->EnterWaitingRoom().ok);
+        ASSERT_NO_FATAL_FAILURE(SitBesideBob());
+        ASSERT_NO_FATAL_FAILURE(BobStarts());
+    }
+    // bob sits first and is master; the program, logged in, sits beside him and sees the
+    // waiting room. bob is `waiting` until he starts.
+    void SitBesideBob() {
+        waiting = Player("bob");
+        ASSERT_EQ(waiting->Join(kTable, 0), 12000);
+        ASSERT_TRUE(waiting->EnterWaitingRoom().ok);
         ClickSeat(kTable, 1);
         ASSERT_TRUE(PumpUntil([&] { return Wait() != nullptr; }));
         ASSERT_TRUE(PumpUntil([&] { return Sent(1521) >= 1; })) << "the seat list came";
         player = std::make_unique<TablePlayer>(*dlg, 1);
-        ASSERT_TRUE(lobby->Start().ok);
-        bob = std::make_unique<Bob>(std::move(lobby));
+    }
+    void BobStarts() {
+        ASSERT_TRUE(waiting->Start().ok);
+        bob = std::make_unique<Bob>(std::move(waiting));
         ASSERT_TRUE(PumpUntil([&] { return Table() != nullptr; })) << "the table screen";
     }
     bool Settled() const {
