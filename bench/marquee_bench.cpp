@@ -1,78 +1,157 @@
-// The marquee's tick at the default speed (700: a tick every 14 ms) on an 800-pixel strip of
-// about twenty segments, against painting the whole strip at each tick. The share of one core
-// the running marquee takes is reported as core_share (CPU seconds per second of marquee).
-#include "skin/banner_static.h"
-
-#include "offscreen_main.h"
+// What the scrolling marquee costs the player's machine: the client at rest on its welcome
+// screen, with the marquee of the main window moving, on a real X server (a private Xvfb this
+// program starts), against the natural floor: a bare frameless Qt window of the same size on the
+// same server, idle. Both run as child processes; their processor time (user and system, all
+// threads, from the kernel's per-thread accounting in nanoseconds) is read over windows of
+// kWindowSeconds, kWindows times after a settling pause, and the median window is reported: as
+// the iteration time (processor seconds per second of wall time) and as counters, with the X
+// server's share over the same windows.
+//
+// The client runs from a copy of the built program folder with a private registry and lock
+// folder, as the start-up benchmark runs it.
+//
+//   bench_marquee                 the benchmark (needs Xvfb)
+//   bench_marquee --bare-window   the reference program itself
+#include "child_process.h"
+#include "program_copy.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
-constexpr int kSpeed = 700;
-const CRect kStrip(0, 0, 800, 24);
+constexpr double kSettleSeconds = 1.5;
+constexpr double kWindowSeconds = 0.5;
+constexpr int kWindows = 7;
 
-// A parent window that composes nothing of its own.
-class Plain : public platform::Window {
-protected:
-    void OnPaint(const platform::PixelView&, const CRect&) override {}
-};
+// The reference: one frameless 800x600 window, shown and left alone.
+int RunBareWindow(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.resize(800, 600);
+    window.show();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return application.exec();
+}
 
-struct Strip {
-    Strip() {
-        parent.CreateTopLevel(CRect(0, 0, 820, 60));
-        marquee.Create(parent, kStrip, 1107);
-        marquee.SetFont(platform::Font("Arial", 12));
-        marquee.SetFontScale(0.8f);
-        marquee.SetBackColor(RGB(0x10, 0x20, 0x30));
-        for (int i = 0; i < 20; ++i) {
-            const std::uint32_t style = (i % 3 == 0) ? kColorTextBold : 0;
-            marquee.AddSegment(CColorText("        Notice number " + std::to_string(i) +
-                                              "\x01\x02http://example.com/" + std::to_string(i),
-                                          RGB(0xFF, 0xF0 - i * 4, 0x40) | style, kUseButtonFace));
-        }
-        marquee.SetSpeed(kSpeed);
-        marquee.KillTimer(CBannerStatic::kTimerMarquee); // ticks driven by the benchmark
-        parent.Show(true);
-        marquee.Show(true);
-        QApplication::processEvents();
-        marquee.UpdateWindow();
+// Processor time the process has used so far, all its threads, in nanoseconds.
+long long ProcessCpuNs(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = ::opendir(tasks.c_str());
+    if (!dir) return -1;
+    long long total = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+        long long onCpu = 0;
+        if (in >> onCpu) total += onCpu;
     }
-    Plain parent;
-    CBannerStatic marquee;
-};
-
-void ReportCoreShare(benchmark::State& state) {
-    const double ticksPerSecond = 1000.0 / (10000 / kSpeed);
-    state.counters["core_share"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / ticksPerSecond,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ::closedir(dir);
+    return total;
 }
 
-void BM_MarqueeTick(benchmark::State& state) {
-    Strip strip;
-    for (auto _ : state)
-        strip.marquee.Tick();
-    ReportCoreShare(state);
-}
-BENCHMARK(BM_MarqueeTick)->Unit(benchmark::kMicrosecond);
+// The private X server of the whole run; DISPLAY points at it once it answers.
+benchsupport::ChildProcess g_xserver;
+bool g_xserverUp = false;
 
-// The reference: the same step, with the whole strip composed again.
-void BM_MarqueeTickFullRepaint(benchmark::State& state) {
-    Strip strip;
+bool StartXServer() {
+    if (g_xserverUp) return true;
+    // Xvfb writes its display number to the given descriptor once it accepts clients.
+    if (!g_xserver.Start(
+            {"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}))
+        return false;
+    const std::string number = g_xserver.ReadLine(std::chrono::seconds(20));
+    if (number.empty()) return false;
+    setenv("DISPLAY", (":" + number.substr(0, number.size() - 1)).c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    g_xserverUp = true;
+    return true;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Starts argv on the private X server, waits for its "ready" line and the settling pause, then
+// reports the median share of a core it takes, and the X server's.
+void Measure(benchmark::State& state, const std::vector<std::string>& argv) {
+    if (!StartXServer()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
     for (auto _ : state) {
-        strip.marquee.Invalidate(); // the tick's paint then composes all of it
-        strip.marquee.Tick();
+        benchsupport::ChildProcess program;
+        if (!program.Start(argv) ||
+            program.ReadLine(std::chrono::seconds(30)).rfind("ready", 0) != 0) {
+            state.SkipWithError("no readiness report");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+        std::vector<double> shares, serverShares;
+        for (int i = 0; i < kWindows; ++i) {
+            const long long cpu0 = ProcessCpuNs(program.Pid());
+            const long long server0 = ProcessCpuNs(g_xserver.Pid());
+            const auto t0 = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::duration<double>(kWindowSeconds));
+            const long long cpu1 = ProcessCpuNs(program.Pid());
+            const long long server1 = ProcessCpuNs(g_xserver.Pid());
+            const double wallNs =
+                static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now() - t0)
+                                        .count());
+            if (cpu0 < 0 || cpu1 < 0) {
+                state.SkipWithError("the program ended");
+                return;
+            }
+            shares.push_back(static_cast<double>(cpu1 - cpu0) / wallNs);
+            serverShares.push_back(static_cast<double>(server1 - server0) / wallNs);
+        }
+        const double share = Median(shares);
+        state.SetIterationTime(share);
+        state.counters["core_share_percent"] = share * 100.0;
+        state.counters["x_server_share_percent"] = Median(serverShares) * 100.0;
     }
-    ReportCoreShare(state);
 }
-BENCHMARK(BM_MarqueeTickFullRepaint)->Unit(benchmark::kMicrosecond);
+
+std::string g_self;
+
+void BM_BareWindowIdle(benchmark::State& state) {
+    Measure(state, {g_self, "--bare-window"});
+}
+BENCHMARK(BM_BareWindowIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_WelcomeScreenWithMarquee(benchmark::State& state) {
+    const std::string folder = benchsupport::ProgramCopy();
+    if (folder.empty()) {
+        state.SkipWithError("no copy of the program folder");
+        return;
+    }
+    setenv("QINVAR_READY_PROBE", "stay", 1);
+    Measure(state, {folder + "Qinvar16"});
+}
+BENCHMARK(BM_WelcomeScreenWithMarquee)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunBenchmarksOffscreen(argc, argv);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    return benchsupport::RunClientBenchmarks(argc, argv, RunBareWindow, g_self);
 }

@@ -65,52 +65,55 @@ void CBannerStatic::Tick() {
     }
     const CRect after = TextSpan();
     if (before.IsRectEmpty() && after.IsRectEmpty()) return;
-    // The pixels of the text move by one; the column left behind at its trailing end is
+    // The pixels of the text move by one; only the column left behind at its trailing end is
     // painted again, and the background around the text stays as it is.
     CRect moved = before.IsRectEmpty() ? after : before;
     if (!after.IsRectEmpty()) {
         moved.left = std::min(moved.left, after.left);
         moved.right = std::max(moved.right, after.right);
     }
-    // A step that never reached the surface (a hidden strip is not painted) leaves the pixels
-    // behind: the strip is drawn whole instead.
-    if (shift_ != 0) fullPaint_ = true;
-    if (!fullPaint_) {
-        shift_ = step;
-        shiftRect_ = moved;
-    }
-    Invalidate(moved);
+    Scroll(step, 0, moved);
     UpdateWindow();
 }
 
-namespace {
-
-// Moves the pixels of each row of `rect` one column in the direction of `step`.
-void ShiftColumns(const PixelView& surface, const CRect& rect, int step) {
-    const std::size_t bytes = static_cast<std::size_t>(rect.Width() - 1) * 3;
-    for (int y = rect.top; y < rect.bottom; ++y) {
-        std::uint8_t* row = surface.At(rect.left, y);
-        if (step < 0)
-            std::memmove(row, row + 3, bytes);
-        else
-            std::memmove(row + 3, row, bytes);
-    }
+bool CBannerStatic::DrawAhead(int x) {
+    const int width = client_.Width(), height = client_.Height();
+    if (width <= 0 || height <= 0) return false;
+    const int band = std::min(width, kAheadColumns);
+    // The text column x shows now; the ticks to come uncover the columns after it (moving
+    // left) or before it (moving right), drawn where the strip would show them.
+    const long long column = static_cast<long long>(x) - position_;
+    aheadBegin_ = speed_ > 0 ? width - band : 0;
+    aheadEnd_ = aheadBegin_ + band;
+    aheadOrigin_ = speed_ > 0 ? aheadBegin_ - column : aheadEnd_ - 1 - column;
+    const int stride = PixelView::RowBytes(width);
+    aheadPixels_.resize(static_cast<std::size_t>(stride) * height);
+    ahead_ = PixelView{aheadPixels_.data(), width, height, stride};
+    aheadRevision_ = Revision();
+    PaintSegments(ahead_, CRect(aheadBegin_, client_.top, aheadEnd_, client_.bottom), aheadOrigin_);
+    return true;
 }
 
-} // namespace
-
 void CBannerStatic::OnPaint(const PixelView& surface, const CRect& dirty) {
-    const bool scroll = shift_ != 0 && !fullPaint_ && dirty == shiftRect_ && dirty.Width() > 1;
-    const int step = shift_;
-    shift_ = 0;
-    if (!scroll) {
+    if (dirty.Width() != 1 || dirty.top != client_.top || dirty.bottom != client_.bottom) {
         CMultiColorStatic::OnPaint(surface, dirty);
         return;
     }
-    ShiftColumns(surface, dirty, step);
-    const CRect uncovered = step < 0 ? CRect(dirty.right - 1, dirty.top, dirty.right, dirty.bottom)
-                                     : CRect(dirty.left, dirty.top, dirty.left + 1, dirty.bottom);
-    PaintSegments(surface, uncovered);
+    const auto cached = [&] {
+        const long long at = static_cast<long long>(dirty.left) - position_ + aheadOrigin_;
+        return aheadRevision_ == Revision() && ahead_.IsValid() && at >= aheadBegin_ &&
+                       at < aheadEnd_
+                   ? static_cast<int>(at)
+                   : -1;
+    };
+    int at = cached();
+    if (at < 0 && DrawAhead(dirty.left)) at = cached();
+    if (at < 0) {
+        CMultiColorStatic::OnPaint(surface, dirty);
+        return;
+    }
+    for (int y = dirty.top; y < dirty.bottom; ++y)
+        std::memcpy(surface.At(dirty.left, y), ahead_.At(at, y), 3);
 }
 
 void CBannerStatic::OnTimer(std::uint32_t id) {

@@ -1,8 +1,9 @@
 // CBannerStatic: the scrolling marquee. Its segments (CMultiColorStatic) move one pixel per
 // tick, to the left for a positive speed and to the right for a negative one, and enter again
 // from the other edge once they have gone out. The period between ticks is |10000 / speed|
-// milliseconds (700 gives 14). A tick moves the pixels already painted and paints only the
-// column it uncovers, so only the part of the strip that holds text is drawn and copied out.
+// milliseconds (700 gives 14). A tick scrolls the pixels of the text already on the screen and
+// paints only the column it uncovers, copied from a band of the columns to come that is drawn
+// once per kAheadColumns ticks: drawing text costs about the same for one column as for many.
 //
 // The mouse: a link cursor over a segment, the arrow elsewhere; a left press on a segment goes
 // to the click callback when one is set; every other press or release is posted to the parent
@@ -21,6 +22,7 @@ class CBannerStatic : public CMultiColorStatic {
 public:
     static constexpr std::uint32_t kTimerMarquee = 1;
     static constexpr int kMaxSpeed = 1000;
+    static constexpr int kAheadColumns = 128;
 
     CBannerStatic();
     ~CBannerStatic() override;
@@ -60,6 +62,18 @@ private:
     // The columns of the client area the text covers now.
     CRect TextSpan();
     void PostToParent(const platform::Message& message);
+    // Draws the band of columns the next ticks uncover when column x is one of them; false
+    // when the band cannot hold it.
+    bool DrawAhead(int x);
+
+    // The band drawn ahead: the strip as it shows with the first segment at aheadOrigin_, of
+    // which the columns aheadBegin_..aheadEnd_ are drawn, for the label's revision aheadRevision_.
+    std::vector<std::uint8_t> aheadPixels_;
+    platform::PixelView ahead_;
+    long long aheadOrigin_ = 0;
+    int aheadBegin_ = 0;
+    int aheadEnd_ = 0;
+    unsigned aheadRevision_ = 0;
 
     int speed_ = 0;
     int period_ = 0;
@@ -68,7 +82,4 @@ private:
     platform::Cursor linkCursor_ = platform::Cursor::Arrow;
     CPoint lastMouse_;
     BannerClickProc callback_ = nullptr;
-    // The step the next paint makes by moving pixels: its direction and the part it moves.
-    int shift_ = 0;
-    CRect shiftRect_;
 };

@@ -152,6 +152,11 @@ int CMultiColorStatic::TotalWidth() {
 }
 
 void CMultiColorStatic::PaintSegments(const platform::PixelView& surface, const CRect& clip) {
+    PaintSegments(surface, clip, Origin());
+}
+
+void CMultiColorStatic::PaintSegments(const platform::PixelView& surface, const CRect& clip,
+                                      long long origin) {
     const CRect area{std::max(clip.left, 0), std::max(clip.top, 0),
                      std::min(clip.right, client_.right), std::min(clip.bottom, client_.bottom)};
     if (area.IsRectEmpty()) return;
@@ -160,7 +165,7 @@ void CMultiColorStatic::PaintSegments(const platform::PixelView& surface, const 
     const int height = client_.Height();
     const int top = static_cast<int>(static_cast<float>(height) * (1.0f - scale_) / 2.0f);
     const std::vector<int>& widths = SegmentWidths();
-    long long x = Origin();
+    long long x = origin;
     for (std::size_t i = 0; i < segments_.size() && x < area.right; ++i) {
         const long long end = x + widths[i];
         if (end > area.left) {
@@ -176,7 +181,6 @@ void CMultiColorStatic::PaintSegments(const platform::PixelView& surface, const 
 }
 
 void CMultiColorStatic::OnPaint(const platform::PixelView& surface, const CRect& dirty) {
-    fullPaint_ = false;
     PaintSegments(surface, dirty);
 }
 
@@ -189,7 +193,7 @@ std::intptr_t CMultiColorStatic::OnMessage(const platform::Message& message) {
 }
 
 void CMultiColorStatic::RepaintAll() {
-    fullPaint_ = true;
+    ++revision_;
     if (IsCreated()) Invalidate();
 }
 

@@ -66,15 +66,18 @@ protected:
 
     // Where the first segment starts (the marquee moves it).
     virtual int Origin() const { return 0; }
-    // Paints the background and the segments inside `clip`, the first segment at Origin().
+    // Paints the background and the segments inside `clip`, the first segment at Origin(), or
+    // at `origin`. A pixel depends only on its place relative to the first segment's start, as
+    // long as it lies inside the client area.
     void PaintSegments(const platform::PixelView& surface, const CRect& clip);
+    void PaintSegments(const platform::PixelView& surface, const CRect& clip, long long origin);
     // Width of every segment in its font, in list order.
     const std::vector<int>& SegmentWidths();
     int TotalWidth();
     // Everything is drawn again at the next paint.
     void RepaintAll();
-    // Set by a change: the next paint draws all it is asked for.
-    bool fullPaint_ = true;
+    // Counts the changes of what the label shows (text, fonts, colours, size).
+    unsigned Revision() const { return revision_; }
     CRect client_;
 
 private:
@@ -92,4 +95,5 @@ private:
     std::array<std::optional<platform::Font>, 8> styleFonts_;
     std::vector<int> widths_;
     bool widthsValid_ = false;
+    unsigned revision_ = 0;
 };

@@ -4,6 +4,8 @@
 #include "ink_bounds.h"
 #include "window/window_fixtures.h"
 
+#include <QPaintEvent>
+
 #include <string>
 #include <vector>
 
@@ -188,6 +190,71 @@ TEST_F(MarqueeTest, EachTickShiftsTheInkOnePixelAndPaintsOnlyTheText) {
     // What the ticks left on the screen is what a paint of the whole strip shows.
     Ticks(5);
     EXPECT_EQ(PixelsUnlikeAWholePaint(), 0);
+}
+
+// Every paint Qt makes in the window while it is installed: what each widget was asked to
+// paint, in pixels.
+class PaintedArea : public QObject {
+public:
+    PaintedArea() { qApp->installEventFilter(this); }
+    ~PaintedArea() override { qApp->removeEventFilter(this); }
+    long long pixels = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && object->isWidgetType()) {
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                pixels += static_cast<long long>(r.width()) * r.height();
+        }
+        return false;
+    }
+};
+
+// A step moves the text already on the screen and paints the one column it uncovers: with text
+// across the whole strip, in either direction, and with a short text inside it.
+TEST_F(MarqueeTest, AStepPaintsOnlyTheColumnItUncoversAndLeavesAWholePaintsPixels) {
+    struct Case {
+        const char* name;
+        int speed;
+        int segments; // of "Notice number N", sixteen overrun the strip
+    } cases[] = {{"left, full strip", 700, 16},
+                 {"right, full strip", -700, 16},
+                 {"right, short text", -700, 1}};
+    for (const Case& c : cases) {
+        marquee.RemoveAllSegments();
+        for (int i = 0; i < c.segments; ++i)
+            marquee.AddText(("Notice number " + std::to_string(i)).c_str(),
+                            i % 2 ? kInk : RGB(0x40, 0xFF, 0x80),
+                            i % 3 ? kUseButtonFace : kSegmentBack);
+        marquee.SetSpeed(c.speed);
+        marquee.KillTimer(CBannerStatic::kTimerMarquee); // ticks driven by the test
+        const int total = marquee.TotalWidth();
+        ASSERT_GT(total, 50) << c.name;
+        if (c.segments > 1) {
+            ASSERT_GT(total - 150, kStrip.Width()) << c.name;
+        }
+        Ticks(c.speed > 0 ? 120 : 30); // the text well into the strip
+        for (int step = 0; step < 25; ++step) {
+            marquee.dirtyRects.clear();
+            PaintedArea painted;
+            marquee.Tick();
+            Settle();
+            ASSERT_EQ(marquee.dirtyRects.size(), 1u) << c.name << " step " << step;
+            EXPECT_EQ(marquee.dirtyRects[0].Width(), 1) << c.name << " step " << step;
+            EXPECT_EQ(marquee.dirtyRects[0].Height(), kStrip.Height()) << c.name;
+            EXPECT_EQ(painted.pixels, kStrip.Height()) << c.name << " step " << step;
+        }
+        EXPECT_EQ(PixelsUnlikeAWholePaint(), 0) << c.name;
+        // Further on, past the columns drawn ahead, and after the text has changed colour.
+        Ticks(CBannerStatic::kAheadColumns + 40);
+        EXPECT_EQ(PixelsUnlikeAWholePaint(), 0) << c.name;
+        CColorText first = marquee.GetSegment(0);
+        first.SetColorStyle(RGB(0x20, 0x60, 0xFF));
+        ASSERT_TRUE(marquee.SetSegment(0, first));
+        Ticks(1);
+        Ticks(60);
+        EXPECT_EQ(PixelsUnlikeAWholePaint(), 0) << c.name;
+    }
 }
 
 TEST_F(MarqueeTest, StepsTakenWhileHiddenShowWhenShownAgain) {

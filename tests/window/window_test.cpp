@@ -121,6 +121,82 @@ TEST_F(WindowPaint, UpdateWindowPaintsOnlyWhatIsInvalidAndTellsThePaint) {
     EXPECT_EQ(PixelAt(screen, 150, 120), kRed);
 }
 
+// A child window scrolled inside a rectangle: the pixels shown move, only the part they
+// uncover is composed and copied out, and the rest of the window keeps its pixels.
+TEST_F(WindowPaint, ScrollMovesShownPixelsAndComposesOnlyWhatItUncovers) {
+    const CRect area(10, 4, 70, 34); // inside the 80 x 40 child
+    struct Case {
+        int dx, dy;
+        CRect uncovered;
+    } cases[] = {
+        {-1, 0, CRect(69, 4, 70, 34)},
+        {3, 0, CRect(10, 4, 13, 34)},
+        {0, -2, CRect(10, 32, 70, 34)},
+        {0, 1, CRect(10, 4, 70, 5)},
+    };
+    for (const Case& c : cases) {
+        Recorder parent(kRed);
+        Recorder child;
+        child.painter = PaintPattern;
+        ASSERT_TRUE(parent.CreateTopLevel(CRect(0, 0, 120, 80)));
+        ASSERT_TRUE(child.CreateChild(parent, CRect(20, 30, 100, 70), 1));
+        child.Show(true);
+        ShowAndExpose(parent);
+        // From now on a paint composes green where it is told to: only what the scroll
+        // uncovers may show it.
+        child.painter = [&child](const PixelView& s) {
+            FillRect(s, child.dirtyRects.back(), kGreen);
+        };
+        child.dirtyRects.clear();
+        const int parentPaints = parent.paints;
+
+        child.Scroll(c.dx, c.dy, area);
+        child.UpdateWindow();
+        ASSERT_EQ(child.dirtyRects.size(), 1u) << c.dx << "," << c.dy;
+        EXPECT_EQ(child.dirtyRects[0], c.uncovered) << c.dx << "," << c.dy;
+        EXPECT_EQ(parent.paints, parentPaints);
+        const QImage screen = ScreenImage(parent);
+        int wrong = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                const CPoint from(x - c.dx, y - c.dy);
+                COLORREF want = PatternColour(x, y);
+                if (c.uncovered.PtInRect(CPoint(x, y)))
+                    want = kGreen;
+                else if (area.PtInRect(CPoint(x, y)))
+                    want = PatternColour(from.x, from.y);
+                wrong += PixelAt(screen, 20 + x, 30 + y) != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.dx << "," << c.dy;
+        // The surface moved with the screen: copied out whole as it is, it shows the same.
+        child.painter = [](const PixelView&) {};
+        child.Invalidate();
+        child.UpdateWindow();
+        EXPECT_TRUE(ScreenImage(parent) == screen) << c.dx << "," << c.dy;
+    }
+}
+
+// Where the pixels shown are not all current, the scroll composes the whole rectangle.
+TEST_F(WindowPaint, ScrollOverAPendingPaintComposesTheWholeRectangle) {
+    Recorder window;
+    window.painter = PaintPattern;
+    ASSERT_TRUE(window.CreateTopLevel(CRect(0, 0, 80, 40)));
+    ShowAndExpose(window);
+    window.painter = nullptr;
+    window.colour = kGreen;
+    window.dirtyRects.clear();
+    window.Invalidate(CRect(30, 10, 31, 11));
+    window.Scroll(-1, 0, CRect(10, 4, 70, 34));
+    window.UpdateWindow();
+    ASSERT_FALSE(window.dirtyRects.empty());
+    EXPECT_EQ(window.dirtyRects.back(), CRect(10, 4, 70, 34));
+    const QImage screen = ScreenImage(window);
+    EXPECT_EQ(PixelAt(screen, 10, 4), kGreen);
+    EXPECT_EQ(PixelAt(screen, 69, 33), kGreen);
+    EXPECT_EQ(PixelAt(screen, 9, 4), PatternColour(9, 4));
+}
+
 TEST_F(WindowPaint, SurfaceKeepsWhatTheLastPaintLeft) {
     Recorder window;
     bool first = true;

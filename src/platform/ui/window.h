@@ -5,7 +5,8 @@
 // memory DC, platform/gfx/pixels.h) and the platform only copies that surface to the screen, so
 // a window can be rendered and read back pixel by pixel in a headless test. Painting is told
 // its damage: only the invalidated part is composed (OnPaint gets its bounding rectangle) and
-// only that part is copied out, so a tile or a one-pixel marquee step costs its own pixels.
+// only that part is copied out, so a tile costs its own pixels; Scroll moves pixels already
+// shown, so a one-pixel marquee step composes and copies out only the column it uncovers.
 //
 // Everything reaches the window as a message through OnMessage, as in the system the program
 // was written for: input (WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR, ...), WM_SIZE, WM_PAINT,
@@ -137,6 +138,11 @@ public:
     void Invalidate(const CRect& rect);
     // Paints what is invalid now, and nothing else.
     void UpdateWindow();
+    // Moves the pixels inside `rect` by (dx, dy), on the surface and on the screen alike, and
+    // invalidates only the part they uncover: a one-pixel scroll costs one row or column.
+    // Where the pixels cannot be moved (hidden, not painted yet, transparent, or a paint still
+    // pending inside `rect`) the whole rectangle is invalidated instead.
+    void Scroll(int dx, int dy, const CRect& rect);
     // The window with its shown children, rendered now as the screen would show it.
     WindowPicture Grab() const;
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -127,7 +128,46 @@ void CopyThroughImage(QPainter& painter, Window::Impl& impl, const PixelView& vi
     }
 }
 
+// Moves the pixels of `area` by (dx, dy) inside it; what moves out of it is dropped, and the
+// part uncovered keeps its old pixels until it is painted. Rows are visited so that none is
+// overwritten before it has been read.
+void MovePixels(const PixelView& view, const QRect& area, int dx, int dy) {
+    const QRect to = area.translated(dx, dy) & area;
+    const std::size_t bytes = static_cast<std::size_t>(to.width()) * 3;
+    const auto move = [&](int y) {
+        std::memmove(view.At(to.left(), y), view.At(to.left() - dx, y - dy), bytes);
+    };
+    if (dy > 0) {
+        for (int y = to.bottom(); y >= to.top(); --y)
+            move(y);
+    } else {
+        for (int y = to.top(); y <= to.bottom(); ++y)
+            move(y);
+    }
+}
+
 } // namespace
+
+void Window::Scroll(int dx, int dy, const CRect& rect) {
+    QWidget* widget = impl_->widget;
+    if (!widget || (dx == 0 && dy == 0)) return;
+    const QRect area = ToQRect(rect) & widget->rect();
+    if (area.isEmpty()) return;
+    const bool shown = widget->isVisible() && !impl_->transparent &&
+                       impl_->surfaceSize == CSize(widget->width(), widget->height()) &&
+                       !impl_->invalid.intersects(area);
+    if (!shown || std::abs(dx) >= area.width() || std::abs(dy) >= area.height()) {
+        Invalidate(rect);
+        return;
+    }
+    const int w = impl_->surfaceSize.cx, h = impl_->surfaceSize.cy;
+    MovePixels(PixelView{impl_->surface.data(), w, h, PixelView::RowBytes(w)}, area, dx, dy);
+    impl_->invalid += QRegion(area) - QRegion(area.translated(dx, dy));
+    // Qt moves what it shows the same way and marks the uncovered part for the next paint;
+    // where it cannot move it (another window over it), it marks the whole rectangle.
+    LoopEntry entry;
+    widget->scroll(dx, dy, area);
+}
 
 void WindowWidget::paintEvent(QPaintEvent* e) {
     Window* window = owner;
