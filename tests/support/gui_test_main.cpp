@@ -10,9 +10,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     setenv("QT_SCALE_FACTOR", "1", 1);
-    // As the program does: the browser engine, loaded with the first web page, shares its
-    // drawing contexts with the application's.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As the program does: no GL context sharing asked for at start; the HTML view makes the
+    // browser engine's shared context with the first web page.
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,13 +5,12 @@
 
 #include "engine_sanitizer.h"
 #include "page_server.h"
+#include "support/mapped_files.h"
 #include "window_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,9 +23,7 @@ using namespace fixtures;
 constexpr COLORREF kPageColour = RGB(0x33, 0x66, 0xCC);
 
 bool EngineMapped() {
-    std::ifstream maps("/proc/self/maps");
-    const std::string text((std::istreambuf_iterator<char>(maps)), {});
-    return text.find("libQt6WebEngineCore") != std::string::npos;
+    return testsupport::IsMapped("libQt6WebEngineCore");
 }
 
 TEST(HtmlViewLazyEngine, TheEngineLoadsWithTheFirstWebPageAndThePageShows) {

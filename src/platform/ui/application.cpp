@@ -13,9 +13,9 @@ struct Application::Impl {
 
 Application::Application(int& argc, char** argv, const std::string& fontConfigFile) {
     PrepareDisplayEnvironment(fontConfigFile);
-    // The browser engine, loaded later with the first web page, draws through contexts shared
-    // with the application's; the sharing has to be asked for before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No GL context sharing asked for here: it would make a GL context, and load the GL driver,
+    // at once. The browser engine's shared context is made with the first web page
+    // (html/shared_gl_context.h).
     impl_ = std::make_unique<Impl>(argc, argv);
     ConfigureApplication();
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/html/web_page_loader.h"
 
+#include "platform/ui/html/shared_gl_context.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
@@ -26,6 +28,8 @@ QStringList Candidates() {
 
 Module Load() {
     Module module;
+    // The engine looks for the shared context as its libraries load.
+    ShareGlContextsFromNowOn();
     QStringList reasons;
     for (const QString& path : Candidates()) {
         // The loader's own message for a missing file names paths it made up.

@@ -1,6 +1,7 @@
 // Loads the browser engine's module on the first web page and makes page views from it. The
 // module is looked for beside the executable, then where the build put it; once loaded it
 // stays for the life of the process (its views and the engine's threads refer to its code).
+// The GL context the engine shares (shared_gl_context.h) is made just before.
 #pragma once
 
 #include "platform/ui/html/web_page.h"
