@@ -36,10 +36,13 @@ bool AccountPictures::Apply(std::uint32_t accountId, const Packet& packet, const
         }
         if (count != 0) {
             next.avatar.assign(data, count);
+            lastPictureBytes_[accountId] = next;
         } else {
-            // Length 0: the picture sent before, if it was one of this kind.
-            const AccountPicture& before = Of(accountId);
-            if (before.iconType == type) next.avatar = before.avatar;
+            // Length 0: the picture sent before, if it was one of this kind, whatever the
+            // account chose in between.
+            const auto before = lastPictureBytes_.find(accountId);
+            if (before != lastPictureBytes_.end() && before->second.iconType == type)
+                next.avatar = before->second.avatar;
         }
     }
     pictures_[accountId] = std::move(next);

@@ -2,6 +2,8 @@
 // runs: the icon type, and the avatar code or the picture bytes. A client sends its picture's
 // bytes only when they changed since it last sent them, also across a new login after a lost
 // connection ("unchanged": length 0), so the bytes belong to the account, not the connection.
+// The last picture bytes are kept apart from the current choice: a player who goes from his
+// photo to a stock icon and back to the same photo sends it as unchanged.
 //
 // Limits: an avatar code up to 150 bytes (to its first NUL), picture bytes up to 65535 (what
 // the 16-bit length can say); a picture whose bytes the packet does not hold is refused whole.
@@ -31,4 +33,5 @@ public:
 
 private:
     std::map<std::uint32_t, AccountPicture> pictures_;
+    std::map<std::uint32_t, AccountPicture> lastPictureBytes_; // types 253 and 254 only
 };

@@ -68,6 +68,15 @@ TEST(AccountPictures, APictureSentOnceIsShownAfterANewLoginThatSaysUnchanged) {
     ASSERT_TRUE(none.ok);
     EXPECT_EQ(static_cast<std::uint8_t>(none.body[4]), 253);
     EXPECT_EQ(BodyU16(none.body, 6), 0);
+
+    // Back from a stock icon to the same picture: the client says unchanged, the bytes return.
+    bob->Send(1507, AvatarBody(3, 0, ""));
+    ASSERT_TRUE(alice->WaitFor(2252).ok);
+    bob->Send(1507, AvatarBody(254, 0, ""));
+    const LobbyPacket back = alice->WaitFor(2252);
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(static_cast<std::uint8_t>(back.body[4]), 254);
+    EXPECT_EQ(back.body.substr(8), picture);
 }
 
 TEST(AccountPictures, SeatEntriesCarryTheKeptChoiceAndChangesReachTheTableInPlay) {
