@@ -241,6 +241,17 @@ void BM_WallpaperDecodeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_WallpaperDecodeOnly)->Unit(benchmark::kMillisecond);
 
+// Reference: Qt reading the same file into a picture of its own.
+void BM_QtLoadWallpaper(benchmark::State& state) {
+    WallpaperFolder folder;
+    const QString path = QString::fromStdString(folder.File());
+    for (auto _ : state) {
+        QImage picture(path);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(BM_QtLoadWallpaper)->Unit(benchmark::kMillisecond);
+
 // The waiting room's background: a 1280 x 960 wallpaper decoded, shrunk to 640 x 480, placed.
 void BM_WallpaperBuild(benchmark::State& state) {
     WallpaperFolder folder;

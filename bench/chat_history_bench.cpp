@@ -1,7 +1,7 @@
 // Speed of the chat history: the history page of 1,000 stored lines read from the user store
 // and built (against copying the page's bytes), then also shown in an HTML view (against one
 // repaint of the view as it is), and saving a user store that holds 1 MB of chat history
-// (against writing 1 MB to a file), which every sent message costs.
+// with the lines of a run of sent messages and their one save (against writing 1 MB to a file).
 #include "foundation/crypt_ini_file.h"
 #include "lobby/chat_history.h"
 #include "offscreen_main.h"
@@ -128,14 +128,19 @@ void BM_RepaintShownPage(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintShownPage)->Unit(benchmark::kMillisecond);
 
-// One sent message: its line appended to a store holding 1 MB of history, the file written.
+// Sent messages appended to a store holding 1 MB of history, with the one save they share:
+// `lines` lines in a row, then the save that would follow them a moment later. The time is
+// the run's whole cost; line_ms is its share a line. With 1 line a message pays a whole save.
 void BM_AppendLineTo1MBStore(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
     CCryptIniFile store;
     store.Load(kKey, MegabyteStore());
     CChatHistory history(store);
     std::int64_t fileBytes = 0;
     for (auto _ : state) {
-        history.Append("partner9", {SampleLine(1)});
+        for (int i = 0; i < lines; ++i)
+            history.Append("partner9", {SampleLine(i)});
+        history.SaveNow();
         state.PauseTiming();
         history.Clear("partner9");
         state.ResumeTiming();
@@ -146,8 +151,11 @@ void BM_AppendLineTo1MBStore(benchmark::State& state) {
         std::fclose(file);
     }
     state.counters["file_bytes"] = static_cast<double>(fileBytes);
+    state.counters["line_ms"] = benchmark::Counter(static_cast<double>(lines) / 1000.0,
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_AppendLineTo1MBStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendLineTo1MBStore)->Arg(1)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Reference: writing 1 MB to a file and closing it.
 void BM_Write1MBFile(benchmark::State& state) {

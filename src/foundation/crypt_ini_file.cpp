@@ -161,12 +161,34 @@ int WrapAdd(int a, int b) {
     return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }
 
+// The stores of this process whose changes wait for their file, so that reading a file first
+// writes what waits for it. Main thread only, as the stores are.
+std::vector<CCryptIniFile*>& StoresWaitingToSave() {
+    static std::vector<CCryptIniFile*> stores;
+    return stores;
+}
+
+void ForgetWaitingStore(const CCryptIniFile* store) {
+    std::vector<CCryptIniFile*>& stores = StoresWaitingToSave();
+    stores.erase(std::remove(stores.begin(), stores.end(), store), stores.end());
+}
+
 } // namespace
 
 CCryptIniFile g_ConfigStore;
 CCryptIniFile g_UserStore;
 
+CCryptIniFile::~CCryptIniFile() {
+    SaveChanges();
+    ForgetWaitingStore(this);
+}
+
 int CCryptIniFile::Load(const std::string& key, const std::string& path) {
+    const std::vector<CCryptIniFile*> waiting = StoresWaitingToSave();
+    for (CCryptIniFile* store : waiting)
+        if (store == this || store->path_ == path) store->SaveChanges();
+    ForgetWaitingStore(this);
+    unsaved_ = false;
     elements_.clear();
     key_ = key;
     path_ = path;
@@ -206,7 +228,13 @@ int CCryptIniFile::Load(const std::string& key, const std::string& path) {
 }
 
 int CCryptIniFile::Save() {
+    unsaved_ = true;
     if (!autoSave_) return 1;
+    return WriteNow() ? 1 : 0;
+}
+
+int CCryptIniFile::SaveChanges() {
+    if (!unsaved_ || !autoSave_) return 1;
     return WriteNow() ? 1 : 0;
 }
 
@@ -215,12 +243,22 @@ bool CCryptIniFile::WriteNow() {
     std::string bytes = GetText();
     bytes += '\0';
     cipher_.Transform(key_, bytes.data(), bytes.size());
-    return platform::WriteFileAtomically(path_, bytes);
+    if (!platform::WriteFileAtomically(path_, bytes)) return false;
+    unsaved_ = false;
+    ForgetWaitingStore(this);
+    return true;
 }
 
 void CCryptIniFile::SetAutoSave(bool on) {
     autoSave_ = on;
     if (on) Save();
+}
+
+void CCryptIniFile::ResumeAutoSaveLater() {
+    autoSave_ = true;
+    if (!unsaved_) return;
+    std::vector<CCryptIniFile*>& stores = StoresWaitingToSave();
+    if (std::find(stores.begin(), stores.end(), this) == stores.end()) stores.push_back(this);
 }
 
 std::string CCryptIniFile::GetString(const std::string& section, const std::string& key,

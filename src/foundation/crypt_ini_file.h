@@ -12,7 +12,8 @@
 // that could end the element early (this is also all the value that was ever read back).
 //
 // Every change is written at once (auto-save); batches turn auto-save off and on again, which
-// writes once. Saves replace the file atomically. Main thread only.
+// writes once, or leave their changes waiting (ResumeAutoSaveLater) so that a run of small
+// batches costs one write. Saves replace the file atomically. Main thread only.
 #pragma once
 
 #include "foundation/ara_crypt.h"
@@ -25,6 +26,12 @@
 
 class CCryptIniFile {
 public:
+    CCryptIniFile() = default;
+    // Writes the changes still waiting (ResumeAutoSaveLater).
+    ~CCryptIniFile();
+    CCryptIniFile(const CCryptIniFile&) = delete;
+    CCryptIniFile& operator=(const CCryptIniFile&) = delete;
+
     // Reads the store. 2: the file was missing and has been created holding the marker alone;
     // 1: read, marker right; 0: failure. After a 0 for a wrong marker (another key, damage)
     // the store holds the marker alone and the next save replaces the file. After a 0 because
@@ -34,6 +41,9 @@ public:
     // Load with a wrong key writes nothing, so a caller unsure of the key (the user store's
     // key comes from the network adapters, whose order can change) may try candidates in turn
     // on an existing file.
+    //
+    // Changes of this process still waiting for the file (this store's, or another store's of
+    // the same path) are written before it is read.
     int Load(const std::string& key, const std::string& path);
 
     // 1 when written, or when auto-save is off (nothing is written then); 0 on failure (no
@@ -41,6 +51,14 @@ public:
     int Save();
     // Turning auto-save on saves at once.
     void SetAutoSave(bool on);
+    // Turns auto-save back on without saving: the changes made while it was off wait for
+    // SaveChanges, the next save, a Load of the same path or the store's end. A whole-file
+    // save per small batch (a chat line) would cost as much as the store is big.
+    void ResumeAutoSaveLater();
+    // Writes the changes not written yet. 1 when written or when nothing waits (or auto-save
+    // is off: the batch running writes at its end); 0 on failure (they go on waiting).
+    int SaveChanges();
+    bool HasUnsavedChanges() const { return unsaved_; }
 
     // Reads give the default for a missing element and for an empty value. Writes do nothing
     // without a path (before Load); otherwise they remove every element of that tag, append
@@ -130,6 +148,8 @@ private:
     int ringLimit_ = 1000;
     std::string path_;
     bool autoSave_ = true;
+    // Set by every change, cleared when the file is written.
+    bool unsaved_ = false;
     // Set when Load failed on I/O: the file on disk was not read and must not be replaced.
     bool saveBlocked_ = false;
 };

@@ -114,7 +114,8 @@ void CChatHistory::BeginBatch() {
 }
 
 void CChatHistory::EndBatch() {
-    store_.SetAutoSave(true);
+    store_.ResumeAutoSaveLater();
+    save_.Schedule();
 }
 
 int CChatHistory::AppendInBatch(const std::string& partner, const std::vector<ChatLine>& lines) {

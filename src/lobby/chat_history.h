@@ -11,9 +11,13 @@
 // written to least recently until keepTotalBytes remain. A Count read beyond kMaxReadLines
 // (an edited file; more lines than partnerBytes can hold) reads as that many.
 //
-// Writes are batches: the store's automatic saving is off while one runs and is turned on at
-// its end, which writes the file once.
+// Writes are batches: the store's automatic saving is off while one runs. Its end leaves the
+// file to one save a moment later (DeferredSave), which the lines that follow meanwhile share:
+// a whole-file save per line would cost as much as the store is big. The waiting lines are
+// written by SaveNow, when this ends, and by any save or load of the store's file.
 #pragma once
+
+#include "foundation/deferred_save.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +54,7 @@ public:
     static constexpr int kMaxReadLines = 200000;
 
     explicit CChatHistory(CCryptIniFile& store, const ChatHistoryBounds& bounds = {})
-        : store_(store), bounds_(bounds) {}
+        : store_(store), bounds_(bounds), save_(store) {}
     void SetBounds(const ChatHistoryBounds& bounds) { bounds_ = bounds; }
 
     static std::string SectionOf(const std::string& partner);
@@ -69,6 +73,8 @@ public:
 
     void BeginBatch();
     void EndBatch();
+    // Writes the lines still waiting for the file.
+    void SaveNow() { save_.SaveNow(); }
 
 private:
     // Each stored line of the section numbered 1 to count, in the store's order, in one pass.
@@ -87,4 +93,5 @@ private:
 
     CCryptIniFile& store_;
     ChatHistoryBounds bounds_;
+    DeferredSave save_;
 };

@@ -103,5 +103,6 @@ void CFriendList::Shutdown() {
     SaveNotices();
     m_notices.clear();
     CloseAllWindows();
+    m_history.SaveNow(); // the lines written last wait for the file
     if (g_pFriendServices == this) g_pFriendServices = nullptr;
 }

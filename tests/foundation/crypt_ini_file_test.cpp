@@ -503,3 +503,65 @@ TEST(FindElementTest, Table) {
 }
 
 } // namespace
+
+// Changes left waiting by ResumeAutoSaveLater: the file stays as it was until SaveChanges, and
+// nothing waiting is lost when the store is read again or ends first.
+TEST_F(CryptIniFileTest, ChangesLeftWaitingReachTheFileOnSaveLoadOrTheStoresEnd) {
+    struct Case {
+        const char* name;
+        void (*write)(CCryptIniFile& store, const std::string& path);
+    };
+    const Case cases[] = {
+        {"SaveChanges",
+         [](CCryptIniFile& store, const std::string&) {
+             EXPECT_EQ(store.SaveChanges(), 1);
+             EXPECT_FALSE(store.HasUnsavedChanges());
+         }},
+        {"the next save",
+         [](CCryptIniFile& store, const std::string&) { store.WriteString("t", "x", "y"); }},
+        {"a load of the same file by another store", [](CCryptIniFile&, const std::string&) {}},
+        {"a load of another file by this store",
+         [](CCryptIniFile& store, const std::string&) {
+             TempDir other;
+             EXPECT_EQ(store.Load("Brambly", other.File("other.dat")), 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(Path().c_str());
+        CCryptIniFile store;
+        ASSERT_EQ(store.Load("Brambly", Path()), 2);
+        const std::string before = ReadFile(Path());
+        for (int line = 1; line <= 3; ++line) {
+            store.SetAutoSave(false);
+            store.WriteInt("s", std::to_string(line), line);
+            store.ResumeAutoSaveLater();
+        }
+        EXPECT_TRUE(store.HasUnsavedChanges());
+        EXPECT_EQ(ReadFile(Path()), before); // no write for any of the three
+        c.write(store, Path());
+        CCryptIniFile reread;
+        ASSERT_EQ(reread.Load("Brambly", Path()), 1);
+        for (int line = 1; line <= 3; ++line)
+            EXPECT_EQ(reread.GetInt("s", std::to_string(line), 0), line);
+    }
+
+    // The store's end.
+    {
+        CCryptIniFile store;
+        ASSERT_EQ(store.Load("Brambly", Path()), 1);
+        store.SetAutoSave(false);
+        store.WriteString("s", "end", "kept");
+        store.ResumeAutoSaveLater();
+    }
+    EXPECT_NE(Decipher(Path(), "Brambly").find(Element("s:end", "kept")), std::string::npos);
+
+    // A batch still running when asked keeps its changes for its own end.
+    store_.Load("Brambly", Path());
+    store_.SetAutoSave(false);
+    store_.WriteString("s", "batch", "1");
+    EXPECT_EQ(store_.SaveChanges(), 1);
+    EXPECT_EQ(Decipher(Path(), "Brambly").find("s:batch"), std::string::npos);
+    store_.SetAutoSave(true);
+    EXPECT_NE(Decipher(Path(), "Brambly").find("s:batch"), std::string::npos);
+}

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -18,6 +19,17 @@ using namespace friendtest;
 
 ChatLine Line(const std::string& time, const std::string& message) {
     return ChatLine{time, "amy", "me", message};
+}
+
+// The partner's lines as the file holds them now: read from a copy, since loading the store's
+// own path would first write what waits for it.
+std::vector<ChatLine> LinesInFile(const testsupport::TempDir& home, const std::string& path,
+                                  const std::string& key, const std::string& partner) {
+    const std::string copyPath = home.File("copy.dat");
+    testsupport::WriteFile(copyPath, testsupport::ReadFile(path));
+    CCryptIniFile copy;
+    EXPECT_EQ(copy.Load(key, copyPath), 1);
+    return CChatHistory(copy).Read(partner);
 }
 
 struct HistoryStore : ::testing::Test {
@@ -66,6 +78,22 @@ TEST_F(HistoryStore, ALongFriendshipKeepsEveryLine) {
     ASSERT_EQ(back.size(), static_cast<std::size_t>(kLines));
     EXPECT_EQ(back.front().message, lines.front().message);
     EXPECT_EQ(back.back().message, lines.back().message);
+}
+
+// Each line written would rewrite the whole store: a run of lines waits for one save, and the
+// history's end writes what still waits.
+TEST_F(HistoryStore, ARunOfLinesCostsOneSaveAndNoLineIsLostAtTheEnd) {
+    CChatHistory(store).Append("bob", {Line("t0", std::string(100000, 'h'))}); // a big store
+    const std::string before = testsupport::ReadFile(home.File("u.dat"));
+    auto history = std::make_unique<CChatHistory>(store);
+    for (int i = 1; i <= 50; ++i)
+        history->Append("amy", {Line("t", "line " + std::to_string(i))});
+    EXPECT_EQ(testsupport::ReadFile(home.File("u.dat")), before); // not one write yet
+    EXPECT_TRUE(LinesInFile(home, home.File("u.dat"), "k", "amy").empty());
+    history.reset();
+    const std::vector<ChatLine> lines = LinesInFile(home, home.File("u.dat"), "k", "amy");
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines.back().message, "line 50");
 }
 
 // A message that makes a line of 100 bytes ("t\x01amy\x01me\x01" and 91 bytes).
@@ -248,6 +276,19 @@ TEST_F(HistoryWindow, ANewListAndTheShutdownWriteTheWaitingMessages) {
     ASSERT_EQ(bob.size(), 1u);
     EXPECT_EQ(bob[0].message, "three");
     EXPECT_EQ(bob[0].receiver, "me");
+}
+
+TEST_F(HistoryWindow, TheShutdownLeavesEveryLineInTheFile) {
+    list.Switches().autoPopUpOther = false;
+    list.Switches().autoPopUpFriend = false;
+    Feed(FriendList({{1, Fields("amy")}}));
+    Feed(Message("amy", "one")); // waits in the list
+    list.History().Append("amy", {ChatLine{"t", "me", "amy", "sent"}});
+    list.Destroy(); // the main dialog's end
+    const std::vector<ChatLine> lines = LinesInFile(home, UserStorePath(), kUserKey, "amy");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].message, "sent");
+    EXPECT_EQ(lines[1].message, "one");
 }
 
 TEST_F(HistoryWindow, NoticesAreReadAtStartAndWrittenBackAtTheEnd) {

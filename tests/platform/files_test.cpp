@@ -74,6 +74,30 @@ TEST(Files, AFailedAtomicWriteIntoAMissingFolderReportsFailure) {
     EXPECT_FALSE(ReadWholeFile(dir.File("missing/file"), bytes));
 }
 
+// Read whole whatever its size tells: files of every size around the read sizes, and files that
+// tell none (those of /proc) read as they come.
+TEST(Files, ReadWholeFileReadsEveryByteWhateverTheSizeTells) {
+    TempDir dir;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65535},
+                                   std::size_t{65536}, std::size_t{65537}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 7 + i / 251);
+        ASSERT_TRUE(WriteFileAtomically(dir.File("f"), bytes));
+        std::string read = "stale";
+        ASSERT_TRUE(ReadWholeFile(dir.File("f"), read));
+        EXPECT_TRUE(read == bytes);
+    }
+    std::string status;
+    ASSERT_TRUE(ReadWholeFile("/proc/self/status", status));
+    EXPECT_EQ(status.compare(0, 5, "Name:"), 0);
+    EXPECT_NE(status.find("VmRSS:"), std::string::npos); // past the first lines too
+    std::string maps;
+    ASSERT_TRUE(ReadWholeFile("/proc/self/maps", maps)); // often more than one chunk
+    EXPECT_EQ(maps.back(), '\n');
+}
+
 TEST(Files, TheTempFolderIsPrivateToThisUser) {
     std::string temp = GetTempPath();
     ASSERT_FALSE(temp.empty());

@@ -80,20 +80,30 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char buffer[65536];
+    // The file is read straight into a string of its size: growing the string as chunks come
+    // copies a large file over and over. One byte more lets the read that fills it see the
+    // end. Files that tell no size (those of /proc, pipes) grow the string as they come.
+    constexpr std::size_t kChunk = 65536;
+    struct stat st;
+    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    std::size_t filled = 0;
+    bytes.resize(sized ? static_cast<std::size_t>(st.st_size) + 1 : kChunk);
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
             if (errno == EINTR) continue;
             int savedErrno = errno;
             ::close(fd);
+            bytes.resize(filled);
             errno = savedErrno;
             return false;
         }
         if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        filled += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    bytes.resize(filled);
     return true;
 }
 
