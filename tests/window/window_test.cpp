@@ -3,11 +3,13 @@
 
 #include "window_fixtures.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QRegion>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace fixtures;
 
@@ -318,6 +320,58 @@ TEST_F(WindowGeometry, TopMostKeepsPlaceAndShows) {
     window.SetTopMost(false);
     EXPECT_FALSE(WidgetOf(window)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(window.GetWindowRect(), CRect(30, 40, 130, 90));
+}
+
+// Counts what a re-made native window would send: a hide and a show, a new surface, a new id.
+struct NativeWindowWatch : QObject {
+    explicit NativeWindowWatch(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Hide:
+        case QEvent::Show:
+        case QEvent::WinIdChange:
+        case QEvent::PlatformSurface:
+            seen.push_back(event->type());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    std::vector<QEvent::Type> seen;
+};
+
+TEST_F(WindowGeometry, TopMostChangesTheShownWindowInPlace) {
+    Recorder owner, window;
+    ASSERT_TRUE(owner.CreateTopLevel(CRect(0, 0, 200, 200)));
+    ASSERT_TRUE(window.CreateTopLevel(CRect(30, 40, 130, 90), &owner));
+    ShowAndExpose(window);
+    QWidget* widget = WidgetOf(window);
+    const WId id = widget->winId();
+    const QPointer<QWindow> native = widget->windowHandle();
+    NativeWindowWatch watch(widget);
+
+    for (const bool on : {true, false, true, false}) {
+        window.SetTopMost(on);
+        Settle();
+        ASSERT_EQ(widget->windowHandle(), native.data()) << on;
+        EXPECT_EQ(widget->winId(), id) << on;
+        EXPECT_EQ(native->flags().testFlag(Qt::WindowStaysOnTopHint), on);
+        EXPECT_EQ(widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
+        EXPECT_EQ(native->transientParent(), WidgetOf(owner)->windowHandle());
+        EXPECT_TRUE(window.IsVisible());
+        EXPECT_EQ(window.GetWindowRect(), CRect(30, 40, 130, 90));
+    }
+    std::string trace;
+    for (QEvent::Type t : watch.seen)
+        trace += std::to_string(t) + " ";
+    EXPECT_TRUE(watch.seen.empty()) << trace;
+
+    // Hidden and shown again, the window keeps what it was last told.
+    window.SetTopMost(true);
+    window.Show(false);
+    ShowAndExpose(window);
+    EXPECT_TRUE(widget->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 using WindowShape = WindowTest;

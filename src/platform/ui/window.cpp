@@ -74,6 +74,25 @@ MouseAction ActionOf(std::uint32_t id) {
     }
 }
 
+// Sets or clears the stay-on-top hint of a top-level widget without making its native window
+// anew: QWidget's own flags change hides the native window, re-makes it and shows it again (a
+// flash), while the window system can change the stay-on-top state of the existing one.
+void SetStaysOnTop(QWidget& widget, bool on) {
+    Qt::WindowFlags flags = widget.windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    QWindow* native = widget.windowHandle();
+    if (!native) {
+        // Nothing native yet (an owned window always has it): the flags wait for it.
+        const QRect geometry = widget.geometry();
+        widget.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        widget.setGeometry(geometry);
+        return;
+    }
+    // The widget keeps the same flags as its native window, for its later changes and shows.
+    widget.overrideWindowFlags(flags.setFlag(Qt::WindowStaysOnTopHint, on));
+    native->setFlag(Qt::WindowStaysOnTopHint, on);
+}
+
 } // namespace
 
 // ---- Shared pieces of the window files ------------------------------------------------------
@@ -574,17 +593,7 @@ void Window::SetTopMost(bool on) {
     QWidget* widget = impl_->widget;
     if (!widget || !impl_->topLevel) return;
     LoopEntry entry;
-    if (widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != on) {
-        // Changing the flags may make the native window anew: keep its place and owner.
-        const QRect geometry = widget->geometry();
-        widget->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        widget->setGeometry(geometry);
-        if (impl_->parent && impl_->parent->impl_->widget) {
-            widget->winId();
-            widget->windowHandle()->setTransientParent(
-                impl_->parent->impl_->widget->windowHandle());
-        }
-    }
+    SetStaysOnTop(*widget, on);
     if (on)
         impl_->styleBits |= kWindowTopMost;
     else
