@@ -4,9 +4,9 @@
 // and every query gives 0.
 //
 // CanMciDevicePlay answers the start-up probes: "Sequencer" (music) can play when the audio
-// output opens and the synthesizer can load its sound font, "Waveaudio" (simple wave
-// playback) when the audio output opens; device types are matched ignoring case, and any
-// other type cannot play.
+// output opens and a sound font is there (the first song loads it), "Waveaudio" (simple
+// wave playback) when the audio output opens; device types are matched ignoring case, and
+// any other type cannot play.
 #pragma once
 
 #include "platform/core/loop.h"

@@ -330,6 +330,47 @@ TEST(AudioMixer, LinesScaleTheirOwnVoicesAndSources) {
     EXPECT_EQ(mixer.GetLineVolume(AudioLine::Music, 0), kAudioLineMaximum);
 }
 
+// The output device pauses when a render reports the mix silent, and a start of any sound
+// wakes it: the last voice to end makes the mix silent, and a sound started afterwards wakes
+// the device and is heard from its first sample.
+TEST(AudioMixer, SilenceIsReportedAndEveryStartWakes) {
+    AudioMixer mixer;
+    int wakes = 0;
+    mixer.SetWakeHandler([&wakes] { ++wakes; });
+    std::vector<float> out(8);
+    EXPECT_FALSE(mixer.Render(out.data(), 4)) << "nothing plays";
+    auto buffer = Loaded(mixer, kMono16, Pcm16({1000, 2000, 3000}));
+    const struct {
+        const char* name;
+        bool (*start)(SoundBuffer&);
+    } starts[] = {
+        {"play", [](SoundBuffer& b) { return b.Play(false); }},
+        {"passes", [](SoundBuffer& b) { return b.PlayPasses(1); }},
+        {"resume", [](SoundBuffer& b) { return b.Resume(); }},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        const int before = wakes;
+        ASSERT_TRUE(start.start(*buffer));
+        EXPECT_EQ(wakes, before + 1);
+        EXPECT_TRUE(mixer.Render(out.data(), 2)) << "two of three frames: still playing";
+        EXPECT_FLOAT_EQ(out[0], 1000.0f / 32768) << "the first sample is heard";
+        EXPECT_FALSE(mixer.Render(out.data(), 2)) << "the last voice ended";
+        EXPECT_FLOAT_EQ(out[0], 3000.0f / 32768);
+    }
+
+    ConstantSource music;
+    const int before = wakes;
+    mixer.AddSource(&music, AudioLine::Music);
+    EXPECT_EQ(wakes, before + 1);
+    EXPECT_TRUE(mixer.Render(out.data(), 1)) << "a source sounds unless it says otherwise";
+    mixer.RemoveSource(&music);
+    EXPECT_FALSE(mixer.Render(out.data(), 1));
+    mixer.LoseBuffers();
+    EXPECT_FALSE(buffer->Play(false));
+    EXPECT_EQ(wakes, before + 1) << "a lost buffer starts nothing";
+}
+
 TEST(AudioMixer, TheMixIsHeldWithinFullScale) {
     AudioMixer mixer;
     auto a = Loaded(mixer, kMono16, Pcm16({30000, -30000}));

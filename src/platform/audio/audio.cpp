@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -19,6 +20,7 @@ struct OutputState {
     int users = 0;
     bool pulled = false;
     SDL_AudioDeviceID device = 0;
+    int devicesOpened = 0;
     bool linesLoaded = false;
     bool linesChanged = false;
 
@@ -32,6 +34,9 @@ OutputState& State() {
     static auto* state = new OutputState;
     return *state;
 }
+
+// The open device, for its callback and for waking it; 0 while none is open.
+std::atomic<SDL_AudioDeviceID> g_runningDevice{0};
 
 const char* LineName(AudioLine line) {
     return line == AudioLine::Music ? "music" : "effects";
@@ -66,9 +71,18 @@ void SaveLines() {
     WriteFileAtomically(LinesFile(), out.str());
 }
 
+// Runs on SDL's audio thread with the device locked. A device left running through a silence
+// would wake to render nothing dozens of times a second, so it pauses itself once the mix has
+// gone quiet; whatever starts a sound resumes it (ResumeDevice). Both hold the device's lock,
+// so a sound started while this block was rendered resumes the device after the pause below.
 void RenderToDevice(void*, Uint8* stream, int bytes) {
-    GetAudioMixer().Render(reinterpret_cast<float*>(stream),
-                           bytes / static_cast<int>(2 * sizeof(float)));
+    const bool sounding = GetAudioMixer().Render(reinterpret_cast<float*>(stream),
+                                                 bytes / static_cast<int>(2 * sizeof(float)));
+    if (!sounding) SDL_PauseAudioDevice(g_runningDevice.load(), 1);
+}
+
+void ResumeDevice() {
+    SDL_PauseAudioDevice(g_runningDevice.load(), 0);
 }
 
 bool OpenDevice(OutputState& s) {
@@ -87,8 +101,22 @@ bool OpenDevice(OutputState& s) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    ++s.devicesOpened;
+    // SDL opens a device paused: it runs once its id is known to the callback, and pauses
+    // itself at the first silent block.
+    g_runningDevice = s.device;
+    GetAudioMixer().SetWakeHandler(ResumeDevice);
     SDL_PauseAudioDevice(s.device, 0);
     return true;
+}
+
+void CloseDevice(OutputState& s) {
+    // No wake reaches the device once this returns.
+    GetAudioMixer().SetWakeHandler(nullptr);
+    SDL_CloseAudioDevice(s.device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_runningDevice = 0;
+    s.device = 0;
 }
 
 } // namespace
@@ -120,9 +148,19 @@ void CloseAudioOutput() {
         s.linesChanged = false;
     }
     if (--s.users > 0 || s.device == 0) return;
-    SDL_CloseAudioDevice(s.device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    s.device = 0;
+    CloseDevice(s);
+}
+
+int GetAudioDeviceOpenCount() {
+    OutputState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.devicesOpened;
+}
+
+bool IsAudioDeviceRunning() {
+    OutputState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.device != 0 && SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_PLAYING;
 }
 
 bool IsAudioOutputOpen() {

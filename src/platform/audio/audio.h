@@ -24,6 +24,13 @@ bool OpenAudioOutput();
 void CloseAudioOutput();
 bool IsAudioOutputOpen();
 
+// How many times this process has opened an output device: once for a whole session of
+// users that overlap.
+int GetAudioDeviceOpenCount();
+// True while a device is open and taking the mix; an open device pauses itself while the mix
+// is silent and runs again when a sound starts.
+bool IsAudioDeviceRunning();
+
 // From the next first open on, open no device: only the caller renders the mix.
 void SetAudioOutputPulled(bool pulled);
 

@@ -3,7 +3,10 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -16,6 +19,7 @@ constexpr double kSynthGain = 0.5;
 
 std::mutex g_fontMutex;
 std::string g_fontPath;
+std::atomic<bool> g_fontLoaded{false};
 
 bool FileExists(const std::string& path) {
     struct stat st;
@@ -23,8 +27,7 @@ bool FileExists(const std::string& path) {
 }
 
 // Loading the sound font takes a good part of a second, so the last synthesizer let go is
-// kept, reset, for the next song (songs follow one another, and the start-up probe loads the
-// font for the first).
+// kept, reset, for the next song (songs follow one another).
 struct IdleSynth {
     std::mutex mutex;
     std::string font;
@@ -72,7 +75,10 @@ bool TakeSynth(fluid_settings_t*& settings, fluid_synth_t*& synth, std::string& 
     // General MIDI font holds far more instruments than a song uses.
     fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth = new_fluid_synth(settings);
-    if (synth && fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED) return true;
+    if (synth && fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED) {
+        g_fontLoaded = true;
+        return true;
+    }
     if (synth) delete_fluid_synth(synth);
     delete_fluid_settings(settings);
     synth = nullptr;
@@ -117,12 +123,17 @@ std::string GetSoundFontPath() {
 }
 
 bool IsMidiSynthAvailable() {
-    fluid_settings_t* settings = nullptr;
-    fluid_synth_t* synth = nullptr;
-    std::string font;
-    if (!TakeSynth(settings, synth, font)) return false;
-    ReturnSynth(settings, synth, font);
-    return true;
+    const std::string font = GetSoundFontPath();
+    if (font.empty()) return false;
+    // A sound font is a RIFF file of form "sfbk"; the 6 MB of it wait for the first song.
+    std::ifstream in(font, std::ios::binary);
+    char head[12] = {};
+    if (!in.read(head, sizeof head)) return false;
+    return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
+}
+
+bool IsSoundFontLoaded() {
+    return g_fontLoaded;
 }
 
 MidiPlayer::MidiPlayer(AudioMixer& mixer) : mixer_(mixer), scratch_(2 * kChunkFrames) {}
@@ -172,8 +183,12 @@ bool MidiPlayer::IsOpen() const {
 }
 
 void MidiPlayer::Play() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (synth_) playing_ = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!synth_) return;
+        playing_ = true;
+    }
+    mixer_.Wake(); // unlocked: a wake waits for the render in progress, which takes our lock
 }
 
 void MidiPlayer::Pause() {
@@ -318,6 +333,12 @@ void MidiPlayer::MixInto(float* stereo, int frames, float gainLeft, float gainRi
         framesSinceAnchor_ += static_cast<std::uint64_t>(chunk);
         done += chunk;
     }
+}
+
+bool MidiPlayer::IsSounding() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!synth_ || !playing_) return false;
+    return !AtEnd() || fluid_synth_get_active_voice_count(synth_) > 0;
 }
 
 } // namespace platform

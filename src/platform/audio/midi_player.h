@@ -24,8 +24,13 @@ namespace platform {
 void SetSoundFontPath(const std::string& path);
 std::string GetSoundFontPath();
 
-// True when a synthesizer can be made with the sound font.
+// True when there is a sound font for a synthesizer: a file that begins as one. The font
+// itself is loaded only when a song is first opened.
 bool IsMidiSynthAvailable();
+
+// True once a synthesizer holding a sound font has been made in this process (the font is
+// then kept for the next song).
+bool IsSoundFontLoaded();
 
 class MidiPlayer : public AudioSource {
 public:
@@ -54,6 +59,7 @@ public:
     long GetSpeed() const;
 
     void MixInto(float* stereo, int frames, float gainLeft, float gainRight) override;
+    bool IsSounding() const override;
 
 private:
     void Dispatch(const MidiEvent& e);

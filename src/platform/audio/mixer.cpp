@@ -137,28 +137,21 @@ bool SoundBuffer::Write(const void* data, std::size_t bytes) {
 }
 
 bool SoundBuffer::Play(bool looping) {
-    std::lock_guard<std::mutex> lock(mixer_.mutex_);
-    if (voice_->lost) return false;
-    voice_->playing = true;
-    voice_->looping = looping;
-    voice_->passesLeft = 0;
-    return true;
+    return mixer_.StartVoice(*voice_, [looping](AudioVoice& v) {
+        v.looping = looping;
+        v.passesLeft = 0;
+    });
 }
 
 bool SoundBuffer::Resume() {
-    std::lock_guard<std::mutex> lock(mixer_.mutex_);
-    if (voice_->lost) return false;
-    voice_->playing = true;
-    return true;
+    return mixer_.StartVoice(*voice_, [](AudioVoice&) {});
 }
 
 bool SoundBuffer::PlayPasses(unsigned long passes) {
-    std::lock_guard<std::mutex> lock(mixer_.mutex_);
-    if (voice_->lost) return false;
-    voice_->playing = true;
-    voice_->looping = false;
-    voice_->passesLeft = passes > 0 ? passes - 1 : 0;
-    return true;
+    return mixer_.StartVoice(*voice_, [passes](AudioVoice& v) {
+        v.looping = false;
+        v.passesLeft = passes > 0 ? passes - 1 : 0;
+    });
 }
 
 bool SoundBuffer::Stop() {
@@ -277,9 +270,33 @@ std::unique_ptr<SoundBuffer> AudioMixer::CreateBuffer(const PcmFormat& format, s
     return std::unique_ptr<SoundBuffer>(new SoundBuffer(*this, std::move(voice)));
 }
 
+bool AudioMixer::StartVoice(AudioVoice& voice, const std::function<void(AudioVoice&)>& how) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (voice.lost) return false;
+        voice.playing = true;
+        how(voice);
+    }
+    Wake();
+    return true;
+}
+
+void AudioMixer::SetWakeHandler(std::function<void()> handler) {
+    std::lock_guard<std::mutex> lock(wakeMutex_);
+    wakeHandler_ = std::move(handler);
+}
+
+void AudioMixer::Wake() {
+    std::lock_guard<std::mutex> lock(wakeMutex_);
+    if (wakeHandler_) wakeHandler_();
+}
+
 void AudioMixer::AddSource(AudioSource* source, AudioLine line) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sources_.push_back({source, line});
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sources_.push_back({source, line});
+    }
+    Wake();
 }
 
 void AudioMixer::RemoveSource(AudioSource* source) {
@@ -348,23 +365,28 @@ void AudioMixer::MixVoice(AudioVoice& v, float* stereo, int frames) const {
     }
 }
 
-void AudioMixer::Render(float* stereo, int frames) {
-    if (frames <= 0) return;
-    std::memset(stereo, 0, sizeof(float) * 2 * static_cast<std::size_t>(frames));
+bool AudioMixer::Render(float* stereo, int frames) {
+    if (frames > 0) std::memset(stereo, 0, sizeof(float) * 2 * static_cast<std::size_t>(frames));
     bool anyStopped = false;
+    bool sounding = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto& voice : voices_) {
             if (!voice->playing || voice->lost) continue;
-            MixVoice(*voice, stereo, frames);
+            if (frames > 0) MixVoice(*voice, stereo, frames);
             anyStopped |= !voice->playing;
+            sounding |= voice->playing;
         }
-        for (const SourceEntry& e : sources_)
-            e.source->MixInto(stereo, frames, LineGain(e.line, 0), LineGain(e.line, 1));
+        for (const SourceEntry& e : sources_) {
+            if (frames > 0)
+                e.source->MixInto(stereo, frames, LineGain(e.line, 0), LineGain(e.line, 1));
+            sounding |= e.source->IsSounding();
+        }
     }
     for (int i = 0; i < 2 * frames; ++i)
         stereo[i] = std::clamp(stereo[i], -1.0f, 1.0f);
     if (anyStopped) stopped_.notify_all();
+    return sounding;
 }
 
 } // namespace platform

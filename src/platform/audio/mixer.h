@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -57,6 +58,9 @@ class AudioSource {
 public:
     virtual ~AudioSource() = default;
     virtual void MixInto(float* stereo, int frames, float gainLeft, float gainRight) = 0;
+    // Whether the next frames may hold sound; called with the mixer's lock held. A source that
+    // starts to sound again calls AudioMixer::Wake.
+    virtual bool IsSounding() const { return true; }
 };
 
 class AudioMixer;
@@ -137,8 +141,16 @@ public:
     // The bytes the samples of every buffer of this mixer take: what the sounds kept cost.
     std::size_t BufferBytes() const;
 
-    // Writes the next `frames` frames of the mix (left, right interleaved, within [-1, 1]).
-    void Render(float* stereo, int frames);
+    // Writes the next `frames` frames of the mix (left, right interleaved, within [-1, 1]);
+    // false when, after them, no buffer plays and no source sounds: the mix stays silent until
+    // something starts, which calls the wake handler.
+    bool Render(float* stereo, int frames);
+
+    // Called, on the thread that did it and with no lock of the mixer held, whenever a buffer
+    // starts to play or a source calls Wake: the output device uses it to run again after a
+    // silence.
+    void SetWakeHandler(std::function<void()> handler);
+    void Wake();
 
 private:
     friend class SoundBuffer;
@@ -149,12 +161,16 @@ private:
 
     void MixVoice(AudioVoice& voice, float* stereo, int frames) const;
     float LineGain(AudioLine line, int channel) const;
+    // Sets a voice playing (false when it is lost), then wakes the output.
+    bool StartVoice(AudioVoice& voice, const std::function<void(AudioVoice&)>& how);
 
     mutable std::mutex mutex_;
     mutable std::condition_variable stopped_;
     std::vector<std::shared_ptr<AudioVoice>> voices_;
     std::vector<SourceEntry> sources_;
     unsigned lines_[2][kAudioLineChannels];
+    std::mutex wakeMutex_;
+    std::function<void()> wakeHandler_;
 };
 
 } // namespace platform
