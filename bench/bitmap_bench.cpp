@@ -2,8 +2,8 @@
 // the plain row copy against memcpy of the frame, the fills against memset, the stretch and the
 // box-filter resize against Qt's scaling of the same 24-bit picture, the fade and dissolve steps
 // against the plain copy, and a wallpaper build (decode, shrink, place) against decoding alone.
-// Qt scales on worker threads of its own: its figures count the CPU time of the whole process,
-// so they read as work done, not as the wall time of a pinned run that its threads share.
+// Every figure, ours and Qt's, is wall time: what a caller waits for (Qt may scale on worker
+// threads of its own; ours runs on the calling thread).
 #include "media/dc.h"
 #include "media/dib.h"
 #include "media/image_cache.h"
@@ -161,7 +161,7 @@ void BM_QtScaledFast(benchmark::State& state) {
     }
     SetFrameBytes(state, 1024, 768);
 }
-BENCHMARK(BM_QtScaledFast)->MeasureProcessCPUTime();
+BENCHMARK(BM_QtScaledFast);
 
 // The box-filter shrink of the resampler, the wallpaper's path: 800 x 600 to 640 x 480.
 void BM_CreateResized(benchmark::State& state) {
@@ -182,7 +182,7 @@ void BM_QtScaledSmooth(benchmark::State& state) {
     }
     SetFrameBytes(state, kWidth, kHeight);
 }
-BENCHMARK(BM_QtScaledSmooth)->MeasureProcessCPUTime();
+BENCHMARK(BM_QtScaledSmooth);
 
 // One step of a screen fade and of the table's dissolve over the whole surface.
 void BM_FadeStep(benchmark::State& state) {

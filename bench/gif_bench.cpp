@@ -1,13 +1,18 @@
-// GIF frame decoding: every frame of an animation through giflib into the program's pixel
-// layout, and the control's load path (block walk, frame cut-out, per-frame decode).
+// GIF frame decoding: every frame of an animation through our giflib wrapper into the
+// program's pixel layout, the control's load path (block walk, frame cut-out, per-frame decode),
+// and as the reference the system's giflib itself reading the whole file (DGifSlurp, no
+// conversion of pixels).
 #include "media/gif_block_walker.h"
 #include "platform/gfx/gif_reader.h"
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +58,35 @@ const std::string& AnimationOf(int width) {
     return width == 100 ? small : large;
 }
 
+// giflib reading from memory.
+int ReadFrom(GifFileType* gif, GifByteType* bytes, int length) {
+    auto* from = static_cast<std::pair<const std::uint8_t*, std::size_t>*>(gif->UserData);
+    const std::size_t n = std::min(from->second, static_cast<std::size_t>(length));
+    std::memcpy(bytes, from->first, n);
+    from->first += n;
+    from->second -= n;
+    return static_cast<int>(n);
+}
+
+void GiflibSlurp(benchmark::State& state) {
+    const std::string& gif = AnimationOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::pair<const std::uint8_t*, std::size_t> from(
+            reinterpret_cast<const std::uint8_t*>(gif.data()), gif.size());
+        int error = 0;
+        GifFileType* file = DGifOpen(&from, ReadFrom, &error);
+        if (!file || DGifSlurp(file) != GIF_OK || file->ImageCount != 8) {
+            if (file) DGifCloseFile(file, &error);
+            return state.SkipWithError("giflib did not read the animation");
+        }
+        benchmark::DoNotOptimize(file->SavedImages[7].RasterBits);
+        DGifCloseFile(file, &error);
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(8.0 * state.iterations(), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<std::int64_t>(gif.size()) * state.iterations());
+}
+
 void DecodeAllFrames(benchmark::State& state) {
     const std::string& gif = AnimationOf(static_cast<int>(state.range(0)));
     const auto* data = reinterpret_cast<const std::uint8_t*>(gif.data());
@@ -85,6 +119,7 @@ void DecodeFrameByFrame(benchmark::State& state) {
 
 BENCHMARK(DecodeAllFrames)->Args({100, 100})->Args({468, 60});
 BENCHMARK(DecodeFrameByFrame)->Args({100, 100})->Args({468, 60});
+BENCHMARK(GiflibSlurp)->Args({100, 100})->Args({468, 60});
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Our JPEG encoder against libjpeg-turbo on the same pixels (24-bit bottom-up rows, fast
-// integer DCT, 4:2:0, same quality). libjpeg-turbo's SIMD is switched off by running with
-// JSIMD_FORCENONE=1; compare our time with both runs.
+// integer DCT, 4:2:0, same quality), twice: the library as installed (its SIMD paths on) and
+// its scalar path. libjpeg-turbo reads JSIMD_FORCENONE once a thread, on the thread's first
+// compression, so the scalar runs compress on a thread of their own started with it set.
 #include "media/jpeg_codec.h"
 
 #include <benchmark/benchmark.h>
@@ -8,7 +9,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -61,7 +65,7 @@ void Ours(benchmark::State& state) {
         double(p.width) * p.height * state.iterations() / 1e6, benchmark::Counter::kIsRate);
 }
 
-void LibjpegTurbo(benchmark::State& state) {
+void Compress(benchmark::State& state) {
     const Picture& p =
         PictureOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const int quality = static_cast<int>(state.range(2));
@@ -86,6 +90,23 @@ void LibjpegTurbo(benchmark::State& state) {
     tjDestroy(handle);
 }
 
+// The library as installed. The main thread never compresses with JSIMD_FORCENONE set.
+void LibjpegTurbo(benchmark::State& state) {
+    Compress(state);
+}
+
+// Its scalar path: a thread whose first compression sees JSIMD_FORCENONE=1.
+void LibjpegTurboScalar(benchmark::State& state) {
+    const char* before = std::getenv("JSIMD_FORCENONE");
+    const std::string saved = before ? before : "";
+    setenv("JSIMD_FORCENONE", "1", 1);
+    std::thread([&state] { Compress(state); }).join();
+    if (before)
+        setenv("JSIMD_FORCENONE", saved.c_str(), 1);
+    else
+        unsetenv("JSIMD_FORCENONE");
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({100, 100, 1})
         ->Args({100, 100, 75})
@@ -96,6 +117,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Ours)->Apply(Sizes);
 BENCHMARK(LibjpegTurbo)->Apply(Sizes);
+BENCHMARK(LibjpegTurboScalar)->Apply(Sizes);
 
 } // namespace
 

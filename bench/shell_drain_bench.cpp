@@ -1,8 +1,10 @@
 // The main dialog's drain of 1,000 received packets queued while a modal box was open: the box
 // closes and the dispatcher takes them one by one (as its network timer does, one a tick) into
-// a screen that counts them. The reference: the same 1,000 posts to a bare platform window that
-// only counts them. The wall-clock drain after a box is bounded by the network timer (one
-// packet a tick); this measures what each dispatch costs on top of delivering a message.
+// a screen that counts them; the queue is filled untimed, and the dispatcher's calls are direct.
+// The like-for-like reference: 1,000 messages sent (a direct call each) to a bare platform
+// window that only counts them. A second reference: 1,000 posts delivered through the loop.
+// The wall-clock drain after a box is bounded by the network timer (one packet a tick); this
+// measures what each dispatch costs.
 #include "net/network_client.h"
 #include "net/notify_post.h"
 #include "platform/core/loop.h"
@@ -92,6 +94,22 @@ void BM_DrainAfterModalBox(benchmark::State& state) {
 // Each iteration first queues 1,000 packets through the loop (untimed): a fixed count keeps the
 // run short.
 BENCHMARK(BM_DrainAfterModalBox)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_SendsToBareWindow(benchmark::State& state) {
+    CountingWindow window;
+    window.CreateTopLevel(CRect(0, 0, 10, 10));
+    platform::Message message;
+    message.id = kCountMessage;
+    for (auto _ : state) {
+        window.received = 0;
+        for (int i = 0; i < kPackets; ++i)
+            platform::SendMessage(window.Handle(), message);
+        benchmark::DoNotOptimize(window.received);
+    }
+    if (window.received != kPackets) state.SkipWithError("not every message arrived");
+    state.SetItemsProcessed(state.iterations() * kPackets);
+}
+BENCHMARK(BM_SendsToBareWindow)->Unit(benchmark::kMicrosecond);
 
 void BM_PostsToBareWindow(benchmark::State& state) {
     CountingWindow window;

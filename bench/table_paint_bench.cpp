@@ -1,18 +1,25 @@
 // Speed of the game table's painting: a whole mid-hand table (background, four hands with
 // melds, the wall, the pool, the flowers, the four panels, the marks) and what one discard
 // repaints (the own hand, the pool tile, the last-discard panel, the turn mark), each against
-// the copy of one 640x480 frame (memcpy) measured in the same run.
+// the copy of one 640x480 frame (memcpy) measured in the same run. The repaints are timed
+// through to the screen: the table picture drawn, the window's invalid part painted from it and
+// flushed to a real X display, until the X server has put it up. The same drawing into the
+// table picture alone is measured beside them (the ...Composed figures).
 #include "lobby/seat_record.h"
+#include "media/dc.h"
 #include "media/dib.h"
 #include "offscreen_main.h"
+#include "platform/ui/window.h"
 #include "table/table_host.h"
 #include "table/table_overlays.h"
 #include "table/table_painter.h"
 #include "table/table_sounds.h"
 #include "table_bench_support.h"
+#include "x_server_sync.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -22,9 +29,18 @@ using tablebench::BM_FrameMemcpy;
 using tablebench::kHeight;
 using tablebench::kWidth;
 
+// A host whose table invalidations reach a window, when there is one.
+class WindowHost : public tablebench::NullHost {
+public:
+    platform::Window* window = nullptr;
+    void InvalidateTable(const CRect& rect) override {
+        if (window) window->Invalidate(rect);
+    }
+};
+
 // A table in the middle of a hand.
 struct MidHandTable {
-    tablebench::NullHost host;
+    WindowHost host;
     std::vector<std::unique_ptr<CImage>> images;
     TableSheets sheets;
     CQinvarUser seats[4];
@@ -103,16 +119,91 @@ struct MidHandTable {
     }
 };
 
+// The table's window: paints its invalid part from the table picture, as the game table does.
+class TableWindow : public platform::Window {
+public:
+    explicit TableWindow(const CTablePainter& painter) : painter_(painter) {}
+    int paints = 0;
+
+protected:
+    void OnPaint(const platform::PixelView& surface, const CRect& dirty) override {
+        ++paints;
+        CDC dc(surface);
+        dc.BitBlt(dirty.left, dirty.top, dirty.Width(), dirty.Height(), painter_.Picture().View(),
+                  dirty.left, dirty.top);
+    }
+
+private:
+    const CTablePainter& painter_;
+};
+
+// The mid-hand table drawn on a window shown on the screen.
+struct ShownTable : MidHandTable {
+    TableWindow window{*painter};
+    bool shown = false;
+
+    ShownTable() {
+        if (!window.CreateTopLevel(CRect(0, 0, kWidth, kHeight))) return;
+        host.window = &window;
+        window.Show(true);
+        PaintAll();
+        // Painting starts once the X server has mapped and exposed the window.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (window.paints == 0 && std::chrono::steady_clock::now() < deadline) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            benchx::WaitForXServer();
+        }
+        shown = window.paints > 0;
+        window.paints = 0;
+    }
+
+    // Paints of the window an iteration: 1 when every iteration reached the screen.
+    void CountPaints(benchmark::State& state) const {
+        state.counters["paints"] = double(window.paints) / double(state.iterations());
+    }
+
+    // What is invalid painted now and flushed to the display, and the display done with it.
+    void PaintThrough() {
+        window.UpdateWindow();
+        benchx::WaitForXServer();
+    }
+};
+
 void BM_FullTableRepaint(benchmark::State& state) {
+    ShownTable table;
+    if (!table.shown) return state.SkipWithError("the window could not be shown");
+    for (auto _ : state) {
+        table.PaintAll();
+        table.window.Invalidate();
+        table.PaintThrough();
+    }
+    table.CountPaints(state);
+}
+BENCHMARK(BM_FullTableRepaint)->Unit(benchmark::kMicrosecond);
+
+void BM_OneDiscardRepaint(benchmark::State& state) {
+    ShownTable table;
+    if (!table.shown) return state.SkipWithError("the window could not be shown");
+    int turn = 0;
+    for (auto _ : state) {
+        table.Discard(turn++);
+        table.PaintThrough();
+    }
+    table.CountPaints(state);
+}
+BENCHMARK(BM_OneDiscardRepaint)->Unit(benchmark::kMicrosecond);
+
+// The same drawing into the table picture alone, no window.
+void BM_FullTableComposed(benchmark::State& state) {
     MidHandTable table;
     for (auto _ : state) {
         table.PaintAll();
         benchmark::DoNotOptimize(table.painter->Picture().GetBits());
     }
 }
-BENCHMARK(BM_FullTableRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullTableComposed)->Unit(benchmark::kMicrosecond);
 
-void BM_OneDiscardRepaint(benchmark::State& state) {
+void BM_OneDiscardComposed(benchmark::State& state) {
     MidHandTable table;
     table.PaintAll();
     int turn = 0;
@@ -121,12 +212,12 @@ void BM_OneDiscardRepaint(benchmark::State& state) {
         benchmark::DoNotOptimize(table.painter->Picture().GetBits());
     }
 }
-BENCHMARK(BM_OneDiscardRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneDiscardComposed)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunBenchmarksOffscreen(argc, argv);
+    return RunBenchmarksOnDisplay(argc, argv);
 }

@@ -2,7 +2,9 @@
 // hand of the test server's game (recorded once from its seed) handed to a fresh table that
 // plays automatically, each replay step drawing, with every pause returning at once. In the
 // same run: one whole redraw of the table picture as a yardstick, and as the floor the same
-// packets only allocated, passed through a queue and freed.
+// packets only allocated, passed through a queue and freed. The table is shown on a real display:
+// after each packet it paints what changed, and the replay is timed until the X server has put
+// the last of it up. The figure is a fixed count of replays after one untimed one.
 #include "foundation/app_globals.h"
 #include "foundation/crypt_ini_file.h"
 #include "foundation/ini_file.h"
@@ -35,6 +37,8 @@
 namespace {
 
 constexpr std::uint64_t kSeed = 2;
+// Replays timed a run: the same warm count every run.
+constexpr int kReplays = 10;
 
 // The table with no waiting: pauses return at once, nothing goes out, no modal runs.
 class InstantTable : public CQinvar16Wnd {
@@ -69,7 +73,7 @@ struct Stage : tablebench::TableWindowStage {
         if (!skinLoaded) return;
         g_ConfigStore.WriteString("System", "GameSpeed", "1.0");
         recording = tabletest::RecordOneHand(kSeed);
-        ready = recording.complete && !recording.packets.empty();
+        ready = recording.complete && !recording.packets.empty() && ShowOnScreen();
     }
 
     // A new table under the recorded seat, playing automatically.
@@ -109,8 +113,12 @@ bool ReplayHand(InstantTable& table, const tabletest::HandRecording& recording) 
         Packet* packet = tablebench::CopyPacket(bytes);
         if (table.OnPacket(packet) != 0) FreePacket(packet);
         tabletest::ReplayToIdle(table);
+        table.UpdateWindow();
     }
-    return tabletest::ReplayToIdle(table);
+    const bool idle = tabletest::ReplayToIdle(table);
+    table.UpdateWindow();
+    benchx::WaitForXServer();
+    return idle;
 }
 
 // The hand replayed through a new table; false (the benchmark skipped) when the table could not
@@ -129,6 +137,12 @@ bool PlayedThrough(benchmark::State& state, InstantTable* table,
 void BM_WholeHandReplayed(benchmark::State& state) {
     Stage* stage = ReadyStage(state);
     if (!stage) return;
+    // The first replay loads the skin's pictures and fills caches: untimed.
+    {
+        std::unique_ptr<InstantTable> table = stage->NewTable();
+        if (!PlayedThrough(state, table.get(), stage->recording)) return;
+    }
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<InstantTable> table = stage->NewTable();
@@ -141,7 +155,7 @@ void BM_WholeHandReplayed(benchmark::State& state) {
     }
     state.counters["packets"] = double(stage->recording.packets.size());
 }
-BENCHMARK(BM_WholeHandReplayed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeHandReplayed)->Iterations(kReplays)->Unit(benchmark::kMillisecond);
 
 // A yardstick: the whole table picture drawn once from the state the hand ended in (the
 // background, the panels, the wall and the four hands revealed).
@@ -182,5 +196,5 @@ BENCHMARK(BM_PacketsThroughAQueue)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunBenchmarksOffscreen(argc, argv);
+    return RunBenchmarksOnDisplay(argc, argv);
 }

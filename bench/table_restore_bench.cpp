@@ -2,7 +2,9 @@
 // a late-hand snapshot (a pool of 80 tiles, every seat with a pong, an exposed kong and two
 // flowers, a wall mostly taken) handed to the table window as the server sends it. In the same
 // run, as the yardstick: one whole repaint of the same table picture (background, panels,
-// wall, hands, pool and flowers) without reading anything.
+// wall, hands, pool and flowers) without reading anything. The table is shown on a real
+// display and each restore is timed until the X server has put the table up; the figure is a
+// fixed count of restores after two untimed ones.
 #include "foundation/app_globals.h"
 #include "foundation/crypt_ini_file.h"
 #include "foundation/ini_file.h"
@@ -36,6 +38,8 @@ namespace {
 
 constexpr std::uint16_t kOwnUser = 21;
 constexpr int kPoolTiles = 80;
+// Restores timed a run: the same warm count every run.
+constexpr int kRestores = 30;
 
 // The table with nothing going out and no waiting.
 class QuietTable : public CQinvar16Wnd {
@@ -87,7 +91,8 @@ struct Stage : tablebench::TableWindowStage {
         g_Users[0].m_wUserID = kOwnUser;
         g_Users[0].m_dwAccountID = 100;
         table = std::make_unique<QuietTable>();
-        if (!table->CreateScreen(parent, CRect(10, 10, 650, 490), 1100)) table.reset();
+        if (!table->CreateScreen(parent, CRect(10, 10, 650, 490), 1100) || !ShowOnScreen())
+            table.reset();
     }
 
     // The snapshot handed to the table as the main dialog hands it; true when it was taken.
@@ -95,8 +100,10 @@ struct Stage : tablebench::TableWindowStage {
         Packet* packet = tablebench::CopyPacket(snapshot);
         const bool taken = table->OnPacket(packet) != 0;
         if (taken) FreePacket(packet);
-        // The wait box each restore opens goes when the loop is idle.
+        // The wait box each restore opens goes when the loop is idle; the table paints then.
         QCoreApplication::processEvents();
+        table->UpdateWindow();
+        benchx::WaitForXServer();
         return taken && table->Painter().Pool().Count() == kPoolTiles;
     }
 };
@@ -112,12 +119,15 @@ Stage* ReadyStage(benchmark::State& state) {
 void BM_LateHandRestore(benchmark::State& state) {
     Stage* stage = ReadyStage(state);
     if (!stage) return;
+    // The first restores load the skin's pictures and fill caches: untimed.
+    for (int i = 0; i < 2; ++i)
+        if (!stage->Restore()) return state.SkipWithError("the snapshot was not taken whole");
     for (auto _ : state) {
         if (!stage->Restore()) return state.SkipWithError("the snapshot was not taken whole");
         benchmark::DoNotOptimize(stage->table->Painter().Picture().GetPixel(320, 240));
     }
 }
-BENCHMARK(BM_LateHandRestore)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LateHandRestore)->Iterations(kRestores)->Unit(benchmark::kMicrosecond);
 
 // The yardstick: the same table's picture drawn once whole, from the state the restore left.
 void BM_WholeTableRepaint(benchmark::State& state) {
@@ -144,5 +154,5 @@ BENCHMARK(BM_WholeTableRepaint)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunBenchmarksOffscreen(argc, argv);
+    return RunBenchmarksOnDisplay(argc, argv);
 }

@@ -1,6 +1,7 @@
 // What the benchmarks of the whole table window share: the default skin from the built
 // program folder, a program-data store of their own, a screen host and a parent window that
-// stand in for the main dialog, and whole packets made from recorded bytes.
+// stand in for the main dialog, shown on the display, and whole packets made from recorded
+// bytes.
 #pragma once
 
 #include "foundation/app_globals.h"
@@ -13,7 +14,11 @@
 #include "skin/screen_host.h"
 #include "skin/shell_services.h"
 #include "support/temp_dir.h"
+#include "x_server_sync.h"
 
+#include <QApplication>
+
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -30,8 +35,11 @@ public:
 };
 
 class ParentWindow : public platform::Window {
+public:
+    int paints = 0;
+
 protected:
-    void OnPaint(const platform::PixelView&, const CRect&) override {}
+    void OnPaint(const platform::PixelView&, const CRect&) override { ++paints; }
 };
 
 // A packet holding `bytes` (head and body) as the network client hands one over.
@@ -61,6 +69,17 @@ struct TableWindowStage {
         parent.CreateTopLevel(CRect(0, 0, 660, 500));
         g_pMainDlg = &parent;
         skinLoaded = true;
+    }
+
+    // The parent shown and painted once on the display; false when it never was.
+    bool ShowOnScreen() {
+        parent.Show(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (parent.paints == 0 && std::chrono::steady_clock::now() < deadline) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            benchx::WaitForXServer();
+        }
+        return parent.paints > 0;
     }
 };
 
