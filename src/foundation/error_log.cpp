@@ -3,6 +3,7 @@
 #include "foundation/app_globals.h"
 #include "foundation/ini_file.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -20,6 +21,10 @@ constexpr char kMissing[] = "\n";
 // are dropped, and a log grown past kMaxLogBytes is moved aside to "Error.old.log" (replacing
 // the one moved aside before) so that the newest entries are always kept.
 constexpr int kMaxEntriesPerSecond = 100;
+// Each entry is also flushed to disk before the call returns, which on a slow disk takes tens
+// of milliseconds: then a hundred entries take longer than their second and the count alone
+// never cuts a flood. A second's entries also stop once their writing has taken this long.
+constexpr std::chrono::milliseconds kWriteTimePerSecond{100};
 constexpr off_t kMaxLogBytes = 1024 * 1024;
 
 // Where the last entry went: the next number to try for an entry of the same second, so a
@@ -29,6 +34,7 @@ struct LastEntry {
     std::string stamp;
     int next = 1; // 1: the bare time stamp, n: " #n"
     int count = 0;
+    std::chrono::steady_clock::duration writing{};
 };
 
 void MoveAsideWhenFull(const std::string& path) {
@@ -62,7 +68,9 @@ void WriteErrorLog(const std::string& message) {
     const std::string path = g_strProgramDir + "Error.log";
     const std::string stamp = LocalTimeText();
     const bool sameSecond = last.path == path && last.stamp == stamp;
-    if (sameSecond && last.count >= kMaxEntriesPerSecond) return;
+    if (sameSecond && (last.count >= kMaxEntriesPerSecond || last.writing >= kWriteTimePerSecond))
+        return;
+    const auto started = std::chrono::steady_clock::now();
     if (!sameSecond) {
         MoveAsideWhenFull(path);
         last = LastEntry{path, stamp};
@@ -78,4 +86,5 @@ void WriteErrorLog(const std::string& message) {
     last.next = n + 1;
     ++last.count;
     log.WriteString(kSection, key, value);
+    last.writing += std::chrono::steady_clock::now() - started;
 }
