@@ -14,6 +14,7 @@
 //   bench_marquee --bare-window   the reference program itself
 #include "child_process.h"
 #include "program_copy.h"
+#include "x_display.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -63,24 +64,6 @@ long long ProcessCpuNs(pid_t pid) {
     return total;
 }
 
-// The private X server of the whole run; DISPLAY points at it once it answers.
-benchsupport::ChildProcess g_xserver;
-bool g_xserverUp = false;
-
-bool StartXServer() {
-    if (g_xserverUp) return true;
-    // Xvfb writes its display number to the given descriptor once it accepts clients.
-    if (!g_xserver.Start(
-            {"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}))
-        return false;
-    const std::string number = g_xserver.ReadLine(std::chrono::seconds(20));
-    if (number.empty()) return false;
-    setenv("DISPLAY", (":" + number.substr(0, number.size() - 1)).c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    g_xserverUp = true;
-    return true;
-}
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -89,7 +72,7 @@ double Median(std::vector<double> values) {
 // Starts argv on the private X server, waits for its "ready" line and the settling pause, then
 // reports the median share of a core it takes, and the X server's.
 void Measure(benchmark::State& state, const std::vector<std::string>& argv) {
-    if (!StartXServer()) {
+    if (!benchsupport::PrivateXServer::Start()) {
         state.SkipWithError("no Xvfb");
         return;
     }
@@ -104,11 +87,11 @@ void Measure(benchmark::State& state, const std::vector<std::string>& argv) {
         std::vector<double> shares, serverShares;
         for (int i = 0; i < kWindows; ++i) {
             const long long cpu0 = ProcessCpuNs(program.Pid());
-            const long long server0 = ProcessCpuNs(g_xserver.Pid());
+            const long long server0 = ProcessCpuNs(benchsupport::PrivateXServer::Pid());
             const auto t0 = std::chrono::steady_clock::now();
             std::this_thread::sleep_for(std::chrono::duration<double>(kWindowSeconds));
             const long long cpu1 = ProcessCpuNs(program.Pid());
-            const long long server1 = ProcessCpuNs(g_xserver.Pid());
+            const long long server1 = ProcessCpuNs(benchsupport::PrivateXServer::Pid());
             const double wallNs =
                 static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::steady_clock::now() - t0)
