@@ -30,6 +30,7 @@ std::string FolderOf(const std::string& path) {
 int main(int argc, char** argv) {
     platform::Application application(argc, argv,
                                       FolderOf(platform::GetProgramFilePath()) + "fonts.conf");
+    StartReadyProbe(application);
     RegisterProgramArt();
     RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<CWelcomeWnd>(); });
     RegisterScreenMaker(kScreenLobby, [] { return std::make_unique<CLobbyWnd>(); });
@@ -41,7 +42,6 @@ int main(int argc, char** argv) {
     CQinvar16App* app = nullptr;
     CQinvar16App::Options options;
     options.runMainDialog = [&app] {
-        StartReadyProbe();
         CQinvar16Dlg dialog;
         // A first run on this account starts the music quietly.
         dialog.SetFirstRun(app && app->m_bFirstRun);

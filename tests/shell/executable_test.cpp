@@ -1,6 +1,7 @@
 // The client executable as the user starts it, on a copy of the built program folder with a
-// private registry and lock folder: the whole start up to the welcome screen, a second start
-// while the first runs, and a start without the package.
+// private registry and lock folder: the whole start up to the welcome screen, the moments of the
+// start the readiness probe reports, a second start while the first runs, and a start without
+// the package.
 #include "shell/startup_texts.h"
 #include "support/temp_dir.h"
 
@@ -8,8 +9,11 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +58,16 @@ protected:
         return std::strtol(out.constData() + 6, nullptr, 10);
     }
 
+    // Every line of standard output until the program ends.
+    static std::vector<std::string> OutputLines(QProcess& process) {
+        process.waitForFinished(30000);
+        std::vector<std::string> lines;
+        for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+            if (!line.isEmpty()) lines.push_back(line.toStdString());
+        }
+        return lines;
+    }
+
     std::string ErrorLog() const {
         return testsupport::FileExists(dir_.File("Error.log"))
                    ? testsupport::ReadFile(dir_.File("Error.log"))
@@ -76,6 +90,25 @@ TEST_F(ExecutableTest, StartsUpToTheWelcomeScreen) {
         EXPECT_TRUE(std::filesystem::is_directory(dir_.File(folder))) << folder;
     }
     EXPECT_TRUE(testsupport::FileExists(dir_.File("config/qinvar16/registry.txt")));
+}
+
+// The splash on the screen, then the main window, and only then the welcome screen counts as
+// ready; the ready line gives the peak and the present resident set. (The X run of the program's
+// screenshot test checks the same order where the main window's first paint can come well
+// after it is made visible.)
+TEST_F(ExecutableTest, ReportsTheMomentsOfTheStartInOrder) {
+    CopyProgramFolder();
+    QProcess client;
+    Start(client, "milestones");
+    const std::vector<std::string> lines = OutputLines(client);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "splash");
+    EXPECT_EQ(lines[1], "painted");
+    long peakKb = 0, residentKb = 0;
+    ASSERT_EQ(std::sscanf(lines[2].c_str(), "ready %ld %ld", &peakKb, &residentKb), 2) << lines[2];
+    EXPECT_GT(residentKb, 0);
+    EXPECT_LE(residentKb, peakKb);
+    EXPECT_EQ(client.exitCode(), 0);
 }
 
 TEST_F(ExecutableTest, ASecondStartEndsWhileTheFirstGoesOn) {

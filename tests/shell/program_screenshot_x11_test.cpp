@@ -75,16 +75,19 @@ protected:
         environment.insert("SDL_AUDIODRIVER", "dummy");
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir_.File("config")));
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_.File("run")));
-        environment.insert("QINVAR_READY_PROBE", "stay");
+        environment.insert("QINVAR_READY_PROBE", "stay milestones");
         std::filesystem::create_directories(dir_.File("run"));
         client_.setProcessEnvironment(environment);
         client_.setProgram(QString::fromStdString(dir_.File("Qinvar16")));
         client_.start();
         if (!client_.waitForStarted(10000)) return false;
+        // The splash on the screen, then the main window, and only then ready: the main window
+        // really painted on the X server before the welcome screen counts as shown.
         QByteArray out;
-        while (!out.contains('\n') && client_.waitForReadyRead(30000))
+        while (!out.contains("ready ") && client_.waitForReadyRead(30000))
             out += client_.readAllStandardOutput();
-        return out.startsWith("ready ");
+        EXPECT_TRUE(out.startsWith("splash\npainted\nready ")) << out.toStdString();
+        return out.startsWith("splash\npainted\nready ");
     }
 
     // The welcome screen's background picture from the package.

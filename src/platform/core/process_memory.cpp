@@ -6,13 +6,26 @@
 
 namespace platform {
 
-long GetPeakResidentKb() {
+namespace {
+
+// The number of the line of /proc/self/status that starts with `field` (as "VmRSS:").
+long StatusKb(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(field, 0) == 0) return std::strtol(line.c_str() + field.size(), nullptr, 10);
     }
     return 0;
+}
+
+} // namespace
+
+long GetPeakResidentKb() {
+    return StatusKb("VmHWM:");
+}
+
+long GetResidentKb() {
+    return StatusKb("VmRSS:");
 }
 
 } // namespace platform

@@ -3,10 +3,13 @@
 // makes exactly one, first thing; windows, fonts and the loop need it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace platform {
+
+class Window;
 
 class Application {
 public:
@@ -15,6 +18,11 @@ public:
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
+
+    // Called each time a top-level window of ours has been painted onto the screen (its picture
+    // handed to the display), with that window; null stops it. For the start-up measurements.
+    using ScreenPaintObserver = std::function<void(Window&)>;
+    void SetScreenPaintObserver(ScreenPaintObserver observer);
 
 private:
     struct Impl;
