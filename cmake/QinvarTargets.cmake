@@ -33,6 +33,33 @@ function(qinvar_library name)
   target_link_libraries(${name} PUBLIC qinvar_options ${ARG_DEPS})
 endfunction()
 
+# qinvar_module(NAME SOURCES ... DEPS ...): a module the programs load when they first need it
+# (the heavy libraries it links are then not mapped at start-up): built into lib/, only its
+# entry visible, and copied into the program folder beside the client executable. The library
+# that loads it is given its file name and built path (qinvar_module_paths).
+function(qinvar_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qinvar_options ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/Qinvar16
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${name}>
+      ${CMAKE_BINARY_DIR}/Qinvar16/)
+endfunction()
+
+# qinvar_module_loader(LOADER MODULE PREFIX): the library LOADER loads MODULE, finding it by
+# PREFIX_FILE (its file name, beside the executable) or PREFIX_PATH (where the build put it).
+function(qinvar_module_loader loader module prefix)
+  target_compile_definitions(${loader} PRIVATE
+    ${prefix}_FILE="$<TARGET_FILE_NAME:${module}>"
+    ${prefix}_PATH="$<TARGET_FILE:${module}>")
+  add_dependencies(${loader} ${module})
+endfunction()
+
 # qinvar_test(NAME [GUI] SOURCES... DEPS ...): one GoogleTest program, registered with CTest.
 function(qinvar_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})

@@ -1,4 +1,5 @@
-// A blocking HTTP GET for worker threads, over libcurl. The body is handed to the caller block
+// A blocking HTTP GET for worker threads, over libcurl (loaded with the first HttpGet:
+// http_get_engine.h). The body is handed to the caller block
 // by block as it arrives; the transfer ends by completion, by failure (no connection, an error
 // status, a broken or stalled stream, one past its time limit, more bytes than the caller
 // allows) or by a cancel, which
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -62,6 +64,8 @@ struct HttpGetResult {
     std::string error;
 };
 
+class HttpGetEngine;
+
 class HttpGet {
 public:
     // The largest block the handler is given.
@@ -86,14 +90,9 @@ public:
     bool IsCancelled() const { return cancelled_; }
 
 private:
-    // One connect and transfer; connectFailed tells whether it ended for want of a connection.
-    HttpGetResult RunOnce(const HttpGetRequest& request, const BlockHandler& onBlock,
-                          bool& connectFailed);
-    // Waits up to ms; false when a cancel came meanwhile.
-    bool Pause(unsigned ms);
-
     std::atomic<bool> cancelled_{false};
-    void* multi_ = nullptr; // CURLM*, kept out of this header
+    // Null when the module cannot be loaded: every Run then fails.
+    std::unique_ptr<HttpGetEngine> engine_;
 };
 
 } // namespace platform

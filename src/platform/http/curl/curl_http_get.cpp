@@ -1,4 +1,7 @@
-#include "platform/http/http_get.h"
+// The transfers of HttpGet over libcurl: a module of its own (libqinvar_http), loaded with the
+// first HttpGet, so that the programs start without libcurl and the TLS and name libraries it
+// brings (http_get_engine.h).
+#include "platform/http/http_get_engine.h"
 
 #include <curl/curl.h>
 
@@ -106,23 +109,36 @@ bool Drive(CURLM* multi, const std::atomic<bool>& cancelled, CURLcode& code) {
     return false;
 }
 
-} // namespace
+class CurlHttpGet : public HttpGetEngine {
+public:
+    CurlHttpGet() {
+        InitLibraryOnce();
+        multi_ = curl_multi_init();
+    }
+    ~CurlHttpGet() override {
+        if (multi_) curl_multi_cleanup(multi_);
+    }
 
-HttpGet::HttpGet() {
-    InitLibraryOnce();
-    multi_ = curl_multi_init();
-}
+    HttpGetResult Run(const HttpGetRequest& request, const HttpGet::BlockHandler& onBlock) override;
 
-HttpGet::~HttpGet() {
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
-}
+    void Cancel() override {
+        cancelled_ = true;
+        if (multi_) curl_multi_wakeup(multi_);
+    }
 
-void HttpGet::Cancel() {
-    cancelled_ = true;
-    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
-}
+private:
+    // One connect and transfer; connectFailed tells whether it ended for want of a connection.
+    HttpGetResult RunOnce(const HttpGetRequest& request, const HttpGet::BlockHandler& onBlock,
+                          bool& connectFailed);
+    // Waits up to ms; false when a cancel came meanwhile.
+    bool Pause(unsigned ms);
 
-HttpGetResult HttpGet::Run(const HttpGetRequest& request, const BlockHandler& onBlock) {
+    std::atomic<bool> cancelled_{false};
+    CURLM* multi_ = nullptr;
+};
+
+HttpGetResult CurlHttpGet::Run(const HttpGetRequest& request,
+                               const HttpGet::BlockHandler& onBlock) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     for (unsigned retriesLeft = request.connectRetries;; --retriesLeft) {
@@ -149,10 +165,10 @@ HttpGetResult HttpGet::Run(const HttpGetRequest& request, const BlockHandler& on
     }
 }
 
-bool HttpGet::Pause(unsigned ms) {
+bool CurlHttpGet::Pause(unsigned ms) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-    CURLM* multi = static_cast<CURLM*>(multi_);
+    CURLM* multi = multi_;
     for (;;) {
         if (cancelled_) return false;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
@@ -163,14 +179,14 @@ bool HttpGet::Pause(unsigned ms) {
     }
 }
 
-HttpGetResult HttpGet::RunOnce(const HttpGetRequest& request, const BlockHandler& onBlock,
-                               bool& connectFailed) {
+HttpGetResult CurlHttpGet::RunOnce(const HttpGetRequest& request,
+                                   const HttpGet::BlockHandler& onBlock, bool& connectFailed) {
     HttpGetResult result;
     if (cancelled_) {
         result.outcome = HttpGetOutcome::kCancelled;
         return result;
     }
-    CURLM* multi = static_cast<CURLM*>(multi_);
+    CURLM* multi = multi_;
     CURL* easy = multi ? curl_easy_init() : nullptr;
     if (!easy) {
         result.error = "no transfer handle";
@@ -214,4 +230,10 @@ HttpGetResult HttpGet::RunOnce(const HttpGetRequest& request, const BlockHandler
     return result;
 }
 
+} // namespace
+
 } // namespace platform
+
+extern "C" __attribute__((visibility("default"))) platform::HttpGetEngine* qinvar_make_http_get() {
+    return new platform::CurlHttpGet;
+}
