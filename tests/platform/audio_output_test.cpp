@@ -77,13 +77,18 @@ public:
 };
 
 // A mono sound whose every sample differs: sample k is (k + 1) * step.
-std::unique_ptr<SoundBuffer> Ramp(int samples, int step) {
+std::vector<std::uint8_t> RampSamples(int samples, int step) {
     std::vector<std::uint8_t> bytes;
     for (int k = 0; k < samples; ++k) {
         const int s = (k + 1) * step;
         bytes.push_back(static_cast<std::uint8_t>(s & 0xFF));
         bytes.push_back(static_cast<std::uint8_t>((s >> 8) & 0xFF));
     }
+    return bytes;
+}
+
+std::unique_ptr<SoundBuffer> Ramp(int samples, int step) {
+    const std::vector<std::uint8_t> bytes = RampSamples(samples, step);
     auto buffer = GetAudioMixer().CreateBuffer(kMono16, bytes.size());
     EXPECT_TRUE(buffer && buffer->Write(bytes.data(), bytes.size()));
     return buffer;
@@ -167,4 +172,25 @@ TEST_F(AudioOutputTest, SoundsStartedWhileTheDeviceClosesAreAllHeard) {
             EXPECT_TRUE(Within(5s, DeviceClosed)) << "round " << round;
         }
     }
+}
+
+TEST_F(AudioOutputTest, ASoundTheClosedDeviceCannotReopenForIsLostUntilRestored) {
+    ASSERT_TRUE(Within(5s, DeviceClosed));
+    auto sound = Ramp(64, 300);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    sound->Play(false);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::uint32_t status = 0;
+    ASSERT_TRUE(sound->GetStatus(status));
+    EXPECT_EQ(status, kBufferLost) << "stopped and lost, as when a device goes: not playing on";
+    EXPECT_FALSE(IsAudioDeviceOpen());
+
+    tap.Clear();
+    const std::vector<std::uint8_t> bytes = RampSamples(64, 300);
+    ASSERT_TRUE(sound->Restore() && sound->Write(bytes.data(), bytes.size()));
+    ASSERT_TRUE(sound->Play(false));
+    ASSERT_TRUE(Within(5s, [&] { return Stopped(*sound); }));
+    const std::vector<float> heard = tap.Heard();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_FLOAT_EQ(heard[0], 300 / 32768.0f);
 }

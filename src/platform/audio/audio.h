@@ -1,5 +1,6 @@
 // The program's audio output: one device that plays the process-wide mixer (audio_mixer.h),
-// opened by its first user and closed by its last, and the mixer's two volume lines.
+// opened by its first user and closed by its last (and meanwhile while all is quiet, see
+// IsAudioDeviceOpen), and the mixer's two volume lines.
 //
 // The lines are the program's own and never touch the system's volume; their values are
 // kept between runs in GetConfigHome() + "qinvar16/mixer.txt", read when the output first

@@ -35,7 +35,7 @@ OutputDevice::~OutputDevice() {
 bool OutputDevice::Start() {
     {
         std::lock_guard<std::mutex> lock(deviceMutex_);
-        if (device_ != 0 || !OpenLocked()) return device_ != 0;
+        if (!OpenLocked()) return false;
         {
             std::lock_guard<std::mutex> quiet(quietMutex_);
             quiet_ = false;
@@ -147,8 +147,17 @@ void OutputDevice::Wake() {
         reopenWanted_ = true;
         return;
     }
-    if (device_ == 0 && !OpenLocked()) return;
-    ResumeLocked();
+    ReopenOrResumeLocked();
+}
+
+void OutputDevice::ReopenOrResumeLocked() {
+    if (device_ != 0 || OpenLocked()) {
+        ResumeLocked();
+        return;
+    }
+    // The device went while it was closed: the sounds are lost as they would be with it, and
+    // the next start after a restore tries again.
+    mixer_.LoseBuffers();
 }
 
 void OutputDevice::CloseWhenQuiet() {
@@ -186,7 +195,7 @@ void OutputDevice::CloseIfStillQuiet() {
     closing_ = false;
     if (!reopenWanted_) return;
     reopenWanted_ = false;
-    if (OpenLocked()) ResumeLocked();
+    ReopenOrResumeLocked();
 }
 
 } // namespace platform

@@ -37,9 +37,11 @@ public:
 private:
     static void Render(void* self, std::uint8_t* stream, int bytes);
     void Wake();
-    // With deviceMutex_ held: opens a paused device, or resumes the open one.
+    // The rest hold deviceMutex_. Opens a paused device.
     bool OpenLocked();
     void ResumeLocked();
+    // Resumes the device, opening it first when it was closed.
+    void ReopenOrResumeLocked();
     void SetQuiet(bool quiet);
     // The closing thread: waits for a silence to last the stretch, then closes.
     void CloseWhenQuiet();
