@@ -165,7 +165,7 @@ void OutputDevice::CloseWhenQuiet() {
     std::unique_lock<std::mutex> quiet(quietMutex_);
     for (;;) {
         quietChanged_.wait(quiet, [this] { return stopping_ || quiet_; });
-        if (stopping_) return;
+        if (stopping_) break;
         const bool interrupted = quietChanged_.wait_for(quiet, quietBeforeClose_,
                                                         [this] { return stopping_ || !quiet_; });
         if (interrupted) continue;
@@ -173,6 +173,9 @@ void OutputDevice::CloseWhenQuiet() {
         CloseIfStillQuiet();
         quiet.lock();
     }
+    // SDL keeps state per thread (its error text) that it frees by itself only for threads of
+    // its own making.
+    SDL_TLSCleanup();
 }
 
 void OutputDevice::CloseIfStillQuiet() {
