@@ -9,28 +9,14 @@
 #include "skin/sound_devices.h"
 #include "support/message_recorder.h"
 #include "support/temp_dir.h"
+#include "support/within.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
-namespace {
-
-// The dummy driver runs the device on its own thread in real time: waits for what it does
-// are bounded polls.
-template <class Condition>
-bool Within(std::chrono::milliseconds limit, Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-} // namespace
+using testsupport::Within;
 
 TEST(SoundDevices, StartUpOpensTheDeviceOnceAndLeavesTheSoundFontForTheMusic) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);

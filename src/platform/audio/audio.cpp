@@ -1,10 +1,8 @@
 #include "platform/audio/audio.h"
 
+#include "platform/audio/output_device.h"
 #include "platform/core/files.h"
 
-#include <SDL2/SDL.h>
-
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -19,8 +17,8 @@ struct OutputState {
     std::mutex mutex;
     int users = 0;
     bool pulled = false;
-    SDL_AudioDeviceID device = 0;
-    int devicesOpened = 0;
+    bool deviceStarted = false;
+    OutputDevice device{GetAudioMixer(), kAudioQuietBeforeClose};
     bool linesLoaded = false;
     bool linesChanged = false;
 
@@ -34,9 +32,6 @@ OutputState& State() {
     static auto* state = new OutputState;
     return *state;
 }
-
-// The open device, for its callback and for waking it; 0 while none is open.
-std::atomic<SDL_AudioDeviceID> g_runningDevice{0};
 
 const char* LineName(AudioLine line) {
     return line == AudioLine::Music ? "music" : "effects";
@@ -71,54 +66,6 @@ void SaveLines() {
     WriteFileAtomically(LinesFile(), out.str());
 }
 
-// Runs on SDL's audio thread with the device locked. A device left running through a silence
-// would wake to render nothing dozens of times a second, so it pauses itself once the mix has
-// gone quiet; whatever starts a sound resumes it (ResumeDevice). Both hold the device's lock,
-// so a sound started while this block was rendered resumes the device after the pause below.
-void RenderToDevice(void*, Uint8* stream, int bytes) {
-    const bool sounding = GetAudioMixer().Render(reinterpret_cast<float*>(stream),
-                                                 bytes / static_cast<int>(2 * sizeof(float)));
-    if (!sounding) SDL_PauseAudioDevice(g_runningDevice.load(), 1);
-}
-
-void ResumeDevice() {
-    SDL_PauseAudioDevice(g_runningDevice.load(), 0);
-}
-
-bool OpenDevice(OutputState& s) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{};
-    want.freq = kAudioRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = RenderToDevice;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts our float stereo to whatever the device takes.
-    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (s.device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    ++s.devicesOpened;
-    // SDL opens a device paused: it runs once its id is known to the callback, and pauses
-    // itself at the first silent block.
-    g_runningDevice = s.device;
-    GetAudioMixer().SetWakeHandler(ResumeDevice);
-    SDL_PauseAudioDevice(s.device, 0);
-    return true;
-}
-
-void CloseDevice(OutputState& s) {
-    // No wake reaches the device once this returns.
-    GetAudioMixer().SetWakeHandler(nullptr);
-    SDL_CloseAudioDevice(s.device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    g_runningDevice = 0;
-    s.device = 0;
-}
-
 } // namespace
 
 AudioMixer& GetAudioMixer() {
@@ -129,7 +76,10 @@ AudioMixer& GetAudioMixer() {
 bool OpenAudioOutput() {
     OutputState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.users == 0 && !s.pulled && !OpenDevice(s)) return false;
+    if (s.users == 0 && !s.pulled) {
+        if (!s.device.Start()) return false;
+        s.deviceStarted = true;
+    }
     if (!s.linesLoaded) {
         LoadLines();
         s.linesLoaded = true;
@@ -147,20 +97,25 @@ void CloseAudioOutput() {
         SaveLines();
         s.linesChanged = false;
     }
-    if (--s.users > 0 || s.device == 0) return;
-    CloseDevice(s);
+    if (--s.users > 0 || !s.deviceStarted) return;
+    s.device.Stop();
+    s.deviceStarted = false;
 }
 
 int GetAudioDeviceOpenCount() {
-    OutputState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.devicesOpened;
+    return State().device.OpenCount();
 }
 
 bool IsAudioDeviceRunning() {
-    OutputState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.device != 0 && SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_PLAYING;
+    return State().device.IsRunning();
+}
+
+bool IsAudioDeviceOpen() {
+    return State().device.IsOpen();
+}
+
+void SetAudioQuietBeforeClose(std::chrono::milliseconds quiet) {
+    State().device.SetQuietBeforeClose(quiet);
 }
 
 bool IsAudioOutputOpen() {

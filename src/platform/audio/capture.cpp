@@ -1,5 +1,7 @@
 #include "platform/audio/capture.h"
 
+#include "platform/audio/sdl_audio_lock.h"
+
 #include <SDL2/SDL.h>
 
 namespace platform {
@@ -15,6 +17,7 @@ bool InitAudio() {
 
 std::vector<std::string> ListAudioDevices(bool capture) {
     std::vector<std::string> names;
+    std::lock_guard<std::mutex> sdl(SdlAudioLock());
     if (!InitAudio()) return names;
     const int count = SDL_GetNumAudioDevices(capture ? 1 : 0);
     for (int i = 0; i < count; ++i) {
@@ -31,7 +34,9 @@ AudioCapture::~AudioCapture() {
 
 bool AudioCapture::Open(const PcmFormat& format) {
     Close();
-    if (!IsSupportedPcm(format) || !InitAudio()) return false;
+    if (!IsSupportedPcm(format)) return false;
+    std::lock_guard<std::mutex> sdl(SdlAudioLock());
+    if (!InitAudio()) return false;
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(format.samplesPerSec);
     want.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -45,6 +50,7 @@ bool AudioCapture::Open(const PcmFormat& format) {
 
 void AudioCapture::Close() {
     if (device_ == 0) return;
+    std::lock_guard<std::mutex> sdl(SdlAudioLock());
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device_ = 0;

@@ -1,0 +1,20 @@
+// Bounded polls for what another thread does in real time, such as an audio device on SDL's
+// dummy driver: the condition is checked every millisecond until it holds or time is up.
+#pragma once
+
+#include <chrono>
+#include <thread>
+
+namespace testsupport {
+
+template <class Condition>
+bool Within(std::chrono::milliseconds limit, Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace testsupport
