@@ -279,7 +279,7 @@ bool MidiPlayer::IsSounding() const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!open_ || !playing_) return false;
     // While the font loads the output keeps running, so that the render takes it at once.
-    if (!synth_) return !HasSoundFontLoadFailed(font_);
+    if (!synth_) return IsLoadedSynthComing(font_);
     return !AtEnd() || fluid_synth_get_active_voice_count(synth_.synth) > 0;
 }
 

@@ -23,7 +23,6 @@ struct SynthPool {
     LoadedSynth idle;
     std::string idleFont;
     bool loading = false;
-    std::string failedFont; // the font whose last load failed
     bool held = false;
     std::thread worker; // the last load's thread, joined when the next starts or at exit
 };
@@ -88,8 +87,6 @@ void LoadOnWorker(const std::string& font) {
             pool.idle = loaded;
             pool.idleFont = font;
             g_fontLoaded = true;
-        } else {
-            pool.failedFont = font;
         }
         pool.loading = false;
     }
@@ -125,17 +122,16 @@ void LoadSoundFontInBackground(const std::string& font) {
         std::lock_guard<std::mutex> lock(pool.mutex);
         if (font.empty() || pool.loading || (pool.idle && pool.idleFont == font)) return;
         pool.loading = true;
-        if (pool.failedFont == font) pool.failedFont.clear();
         finished = std::move(pool.worker);
         pool.worker = std::thread(LoadOnWorker, font);
     }
     if (finished.joinable()) finished.join(); // it has already handed its synthesizer over
 }
 
-bool HasSoundFontLoadFailed(const std::string& font) {
+bool IsLoadedSynthComing(const std::string& font) {
     SynthPool& pool = Pool();
     std::lock_guard<std::mutex> lock(pool.mutex);
-    return !pool.failedFont.empty() && pool.failedFont == font;
+    return pool.loading || (pool.idle && pool.idleFont == font);
 }
 
 void ReturnLoadedSynth(LoadedSynth loaded, const std::string& font) {

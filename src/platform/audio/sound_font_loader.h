@@ -28,9 +28,9 @@ LoadedSynth TakeLoadedSynth(const std::string& font);
 // idle or on its way. A load still running when the process exits is waited for.
 void LoadSoundFontInBackground(const std::string& font);
 
-// True when no synthesizer holding `font` is idle or on its way because its last load failed:
-// the font is no sound font after all.
-bool HasSoundFontLoadFailed(const std::string& font);
+// True while a synthesizer holding `font` is idle or a load is running; false once the load
+// has failed (the font is no sound font after all): nothing will come then.
+bool IsLoadedSynthComing(const std::string& font);
 
 // Silences and resets a synthesizer (notes, programs, controllers) and keeps it idle for the
 // next song, in place of any other.
