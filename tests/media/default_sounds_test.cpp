@@ -8,6 +8,7 @@
 #include "media/sound_player.h"
 #include "platform/audio/audio.h"
 #include "support/message_recorder.h"
+#include "support/sound_font.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ protected:
         pack.SetTempFolder("QinvarSoundTest");
         ASSERT_TRUE(pack.Open(ProgramFolder() + "Qinvar16.pkg", "")) << ProgramFolder();
         skin.SetFileName(pack.GetFile("Qinvar16.ini"));
+        ASSERT_TRUE(testsupport::LoadSoundFontFirst());
     }
     void TearDown() override { pack.Close(); }
 

@@ -4,6 +4,7 @@
 #include "media/mci_player_thread.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/midi_player.h"
+#include "support/sound_font.h"
 #include "support/temp_dir.h"
 #include "wave_fixtures.h"
 
@@ -48,6 +49,7 @@ protected:
     void SetUp() override {
         platform::SetAudioOutputPulled(true);
         setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1); // where the line volumes are kept
+        ASSERT_TRUE(testsupport::LoadSoundFontFirst());
     }
     std::string Write(const std::string& name, const std::string& bytes) {
         testsupport::WriteFile(dir.File(name), bytes);

@@ -9,6 +9,7 @@
 #include "platform/audio/audio.h"
 #include "skin/shell_services.h"
 #include "skin/sound_devices.h"
+#include "support/sound_font.h"
 #include "support/temp_dir.h"
 #include "window/window_fixtures.h"
 
@@ -117,6 +118,7 @@ struct BackgroundMusicTest : fixtures::WindowTest {
         setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
         g_SoundSwitches.midiDevice = true;
         g_SoundSwitches.midiOn = true;
+        ASSERT_TRUE(testsupport::LoadSoundFontFirst());
         testsupport::WriteFile(dir.File("1.mid"), Song(500));
         testsupport::WriteFile(dir.File("a.mid"), Song(1000));
         testsupport::WriteFile(dir.File("b.mid"), Song(1500));

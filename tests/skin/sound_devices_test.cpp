@@ -52,7 +52,8 @@ TEST(SoundDevices, StartUpOpensTheDeviceOnceAndLeavesTheSoundFontForTheMusic) {
                               {wavefixture::NoteOn(0, 60, 100) + wavefixture::NoteOff(480, 60) +
                                wavefixture::EndOfTrack(0)}));
     ASSERT_TRUE(music.Open(window.Handle(), dir.File("song.mid")));
-    EXPECT_TRUE(platform::IsSoundFontLoaded());
+    EXPECT_TRUE(Within(std::chrono::seconds(20), [] { return platform::IsSoundFontLoaded(); }))
+        << "the first song loads the font, away from the thread that opened it";
     music.Play();
     EXPECT_TRUE(platform::IsAudioDeviceRunning()) << "music wakes the device";
     music.Close();

@@ -9,13 +9,11 @@
 
 #include "platform/audio/midi_song.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/sound_font_loader.h"
 
 #include <mutex>
 #include <string>
 #include <vector>
-
-struct _fluid_hashtable_t;
-struct _fluid_synth_t;
 
 namespace platform {
 
@@ -28,10 +26,6 @@ std::string GetSoundFontPath();
 // itself is loaded only when a song is first opened.
 bool IsMidiSynthAvailable();
 
-// True once a synthesizer holding a sound font has been made in this process (the font is
-// then kept for the next song).
-bool IsSoundFontLoaded();
-
 class MidiPlayer : public AudioSource {
 public:
     explicit MidiPlayer(AudioMixer& mixer);
@@ -39,8 +33,10 @@ public:
     MidiPlayer(const MidiPlayer&) = delete;
     MidiPlayer& operator=(const MidiPlayer&) = delete;
 
-    // Loads the song and a synthesizer and joins the mix, stopped at the start; false (and
-    // closed) when the file is no MIDI file or no synthesizer can be made.
+    // Loads the song and joins the mix, stopped at the start; false (and closed) when the
+    // file is no MIDI file or there is no sound font. The first song's synthesizer is made on
+    // a worker thread: until it is there the song stays silent at its position, as if paused,
+    // and it plays from there once it is (a font that fails to load leaves it silent).
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const;
@@ -63,16 +59,20 @@ public:
 
 private:
     void Dispatch(const MidiEvent& e);
+    // Takes the synthesizer once it has loaded and brings it to the song's position.
+    bool AdoptLoadedSynth();
+    // Sends the programs, controllers and bends before the next event: they shape its notes.
+    void SendControlsBeforeNext();
     bool AtEnd() const;
     double NowMs() const;
     void Anchor(double ms);
 
     AudioMixer& mixer_;
     mutable std::mutex mutex_;
+    bool open_ = false;
     MidiSong song_;
-    _fluid_hashtable_t* settings_ = nullptr;
-    _fluid_synth_t* synth_ = nullptr;
-    std::string font_;     // the sound font the synthesizer holds
+    LoadedSynth synth_;    // empty while the sound font loads
+    std::string font_;     // the sound font the synthesizer holds (or will)
     std::size_t next_ = 0; // the first event not yet sent
     // The song's time counts frames from an anchor, so it carries no rounding drift.
     double anchorMs_ = 0;
