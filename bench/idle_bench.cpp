@@ -234,7 +234,7 @@ public:
         while (screen_ < target) {
             switch (screen_) {
             case Screen::kStarted:
-                if (!WaitFor([&] { return ServerListed(); }))
+                if (!WaitFor([&] { return Shown(Screen::kWelcome); }))
                     return Fail("the welcome screen did not list the test server", error);
                 screen_ = Screen::kWelcome;
                 break;
@@ -242,7 +242,7 @@ public:
                 const CRect list = skin_.Rect("WelcomeScreen", "ServerListBoxPosition");
                 Click({list.left + 80, list.top + 12});
                 Click(Middle(skin_.Rect("WelcomeScreen", "ConnectPosition")));
-                if (!WaitFor([&] { return Pixel({Cell().left + 6, Cell().top + 6}) == 0xFFFFFF; }))
+                if (!WaitFor([&] { return Shown(Screen::kLobby); }))
                     return Fail("the lobby did not show table 4 empty", error);
                 screen_ = Screen::kLobby;
                 break;
@@ -251,14 +251,14 @@ public:
                 const CRect& seat = CLobbyWnd::kSeatRects[0];
                 const CPoint middle = Middle(seat);
                 Click({Cell().left + middle.x, Cell().top + middle.y});
-                if (!WaitFor([&] { return FaceShown("WaitScreen", "Start"); }))
+                if (!WaitFor([&] { return Shown(Screen::kWaitingRoom); }))
                     return Fail("the waiting room did not show its Start button", error);
                 screen_ = Screen::kWaitingRoom;
                 break;
             }
             case Screen::kWaitingRoom:
                 Click(Middle(skin_.Rect("WaitScreen", "StartPosition")));
-                if (!WaitFor([&] { return FaceShown("GamesScreen", "Exit"); }))
+                if (!WaitFor([&] { return Shown(Screen::kTable); }))
                     return Fail("the table did not come", error);
                 screen_ = Screen::kTable;
                 break;
@@ -266,10 +266,10 @@ public:
             case Screen::kTurn:
                 // The same table a while later: the deal's and the flowers' moves are over.
                 if (!WaitFor([&] {
-                        if (!OwnTurn()) return false;
-                        const QImage before = screen_image_;
+                        if (!Shown(Screen::kTurn)) return false;
+                        const QImage before = screenImage_;
                         std::this_thread::sleep_for(kStill);
-                        return OwnTurn() && screen_image_ == before;
+                        return Shown(Screen::kTurn) && screenImage_ == before;
                     }))
                     return Fail("the table did not wait for the player", error);
                 screen_ = Screen::kTurn;
@@ -279,29 +279,24 @@ public:
         return true;
     }
 
-    // It is the player's move, at a dealt hand: the turn mark (the arrow of the table's sheet
-    // of marks) beside the own seat and the own tiles in their row (grabbed now). The program
-    // waits for the player's discard then, with no countdown.
-    bool OwnTurn() {
+    // Whether the screen is shown now (grabbed now).
+    bool Shown(Screen screen) {
         if (!Look()) return false;
-        const CImage* marks = skin_.Picture("GamesScreen", "ImageStuff");
-        if (!marks) return false;
-        const CRect mark = table_layout::kTurnMark[0];
-        return Matching(marks, {mark.left - kOwnTurnArrow.x, mark.top - kOwnTurnArrow.y},
-                        kOwnTurnArrow, {mark.Width(), mark.Height()}) >= 60 &&
-               OwnHandDealt();
-    }
-
-    // The player's own tiles stand in their row (tested on the last grab).
-    bool OwnHandDealt() const {
-        int faces = 0;
-        const int y = table_layout::kOwnHandArea.bottom - 14;
-        for (int i = 0; i < kTilesLooked; ++i) {
-            const unsigned rgb = Pixel({table_layout::kTileWidth * i + 8, y});
-            if ((rgb >> 16 & 0xFF) >= 200 && (rgb >> 8 & 0xFF) >= 200 && (rgb & 0xFF) >= 180)
-                ++faces;
+        switch (screen) {
+        case Screen::kStarted:
+            return true;
+        case Screen::kWelcome:
+            return ServerListed();
+        case Screen::kLobby:
+            return Pixel({Cell().left + 6, Cell().top + 6}) == 0xFFFFFF;
+        case Screen::kWaitingRoom:
+            return FaceShown("WaitScreen", "Start");
+        case Screen::kTable:
+            return FaceShown("GamesScreen", "Exit");
+        case Screen::kTurn:
+            return OwnTurn();
         }
-        return faces * 4 >= kTilesLooked * 3;
+        return false;
     }
 
     // Switches auto-play on: its button's face changes once pressed. The button takes no
@@ -311,11 +306,11 @@ public:
         std::this_thread::sleep_for(std::chrono::seconds(3));
         if (!Look()) return Fail("the table is not shown", error);
         const QImage before =
-            screen_image_.copy(button.left, button.top, button.Width(), button.Height());
+            screenImage_.copy(button.left, button.top, button.Width(), button.Height());
         Click(Middle(button));
         const bool changed = WaitFor([&] {
-            return screen_image_.copy(button.left, button.top, button.Width(), button.Height()) !=
-                   before;
+            return Look() && screenImage_.copy(button.left, button.top, button.Width(),
+                                               button.Height()) != before;
         });
         return changed || Fail("the auto-play button did not change when pressed", error);
     }
@@ -392,26 +387,50 @@ private:
             }
         }
         if (!found) return false;
-        screen_image_ =
+        screenImage_ =
             x_.Grab(main_.x + kScreenLeft, main_.y + kScreenTop, kScreenWidth, kScreenHeight);
-        return screen_image_.width() == kScreenWidth && screen_image_.height() == kScreenHeight;
+        return screenImage_.width() == kScreenWidth && screenImage_.height() == kScreenHeight;
     }
 
-    // Grabs until `shown` holds, up to kScreenLimit; false when it does not or the program
-    // ended.
+    // Asks `shown` (which grabs the screen itself) until it holds, up to kScreenLimit; false
+    // when it does not or the program ended.
     bool WaitFor(const std::function<bool()>& shown) {
         const auto limit = Clock::now() + kScreenLimit;
         while (Clock::now() < limit && Alive()) {
-            if (Look() && shown()) return true;
+            if (shown()) return true;
             std::this_thread::sleep_for(kPoll);
         }
         return false;
     }
 
+    // It is the player's move at a dealt hand (on the last grab): the turn mark (the arrow of
+    // the table's sheet of marks) beside the own seat and the own tiles in their row. The
+    // program waits for the player's discard then, with no countdown.
+    bool OwnTurn() {
+        const CImage* marks = skin_.Picture("GamesScreen", "ImageStuff");
+        if (!marks) return false;
+        const CRect mark = table_layout::kTurnMark[0];
+        return Matching(marks, {mark.left - kOwnTurnArrow.x, mark.top - kOwnTurnArrow.y},
+                        kOwnTurnArrow, {mark.Width(), mark.Height()}) >= 60 &&
+               OwnHandDealt();
+    }
+
+    // The player's own tiles stand in their row: light faces (on the last grab).
+    bool OwnHandDealt() const {
+        int faces = 0;
+        const int y = table_layout::kOwnHandArea.bottom - 14;
+        for (int i = 0; i < kTilesLooked; ++i) {
+            const unsigned rgb = Pixel({table_layout::kTileWidth * i + 8, y});
+            if ((rgb >> 16 & 0xFF) >= 200 && (rgb >> 8 & 0xFF) >= 200 && (rgb & 0xFF) >= 180)
+                ++faces;
+        }
+        return faces * 4 >= kTilesLooked * 3;
+    }
+
     // The colour at a point of the last grab as 0xRRGGBB.
     unsigned Pixel(CPoint p) const {
-        if (!screen_image_.rect().contains(p.x, p.y)) return 0xFFFFFFFFu;
-        return screen_image_.pixel(p.x, p.y) & 0xFFFFFFu;
+        if (!screenImage_.rect().contains(p.x, p.y)) return 0xFFFFFFFFu;
+        return screenImage_.pixel(p.x, p.y) & 0xFFFFFFu;
     }
 
     bool ServerListed() const {
@@ -456,7 +475,7 @@ private:
     testsupport::ProgramSkin skin_;
     std::string folder_;
     testsupport::XTopLevel main_;
-    QImage screen_image_;
+    QImage screenImage_;
     Screen screen_ = Screen::kStarted;
 };
 
@@ -519,9 +538,10 @@ void MeasureScreen(benchmark::State& state, Screen screen, const char* name) {
             state.SkipWithError("the program ended");
             return;
         }
-        // The player's move still awaited: the windows saw the wait, not the game going on.
-        if (screen == Screen::kTurn && !run->OwnTurn()) {
-            state.SkipWithError("the wait for the player ended before the windows did");
+        // The screen still shown (the player's move still awaited): the windows saw it at rest,
+        // not the program moving on.
+        if (!run->Shown(screen)) {
+            state.SkipWithError("the screen changed before the windows ended");
             return;
         }
         Report(state, figures);
