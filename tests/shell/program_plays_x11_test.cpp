@@ -10,11 +10,10 @@
 // Runs under Xvfb (a CTest entry starts it with xvfb-run); elsewhere it skips.
 #include "foundation/crypt_ini_file.h"
 #include "foundation/ini_file.h"
-#include "foundation/pack.h"
 #include "lobby/lobby_wnd.h"
 #include "lobby/wait_wnd.h"
 #include "media/dib.h"
-#include "media/picture_loader.h"
+#include "support/program_skin.h"
 #include "support/temp_dir.h"
 #include "support/x_session.h"
 #include "table/please_dice_dlg.h"
@@ -58,47 +57,6 @@ std::string BinDir() {
 CPoint Middle(const CRect& r) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
-
-// The skin as the program reads it: the package's ini and pictures.
-class Skin {
-public:
-    bool Open(const std::string& folder) {
-        if (!pack_.Open(folder + "Qinvar16.pkg", folder + "Pack")) return false;
-        ini_.SetFileName(pack_.GetFile("Qinvar16.ini"));
-        return true;
-    }
-    CRect Rect(const char* section, const std::string& key) {
-        return ini_.GetRect(section, key, CRect());
-    }
-    COLORREF Color(const char* section, const std::string& key) {
-        return ini_.GetColor(section, key, 0);
-    }
-    // A picture of the package named by a skin key (null when missing); kept.
-    const CImage* Picture(const char* section, const std::string& key) {
-        return PictureFile(ini_.GetString(section, key, ""));
-    }
-    const CImage* PictureFile(const std::string& name) {
-        auto found = pictures_.find(name);
-        if (found != pictures_.end()) return &found->second;
-        CImage& picture = pictures_[name];
-        if (name.empty() || LoadPictureFile(pack_.GetFile(name), picture) <= 0) {
-            pictures_.erase(name);
-            return nullptr;
-        }
-        return &picture;
-    }
-    // A skin ini of its own (the action bar's, the choosers').
-    CIniFile SubIni(const char* section, const char* key) {
-        CIniFile sub;
-        sub.SetFileName(pack_.GetFile(ini_.GetString(section, key, "")));
-        return sub;
-    }
-
-private:
-    CPackEx pack_;
-    CIniFile ini_;
-    std::map<std::string, CImage> pictures_;
-};
 
 COLORREF AsColorRef(QRgb rgb) {
     return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
@@ -576,7 +534,7 @@ protected:
     QElapsedTimer clock_;
     testsupport::TempDir dir_;
     testsupport::XSession x_;
-    Skin skin_;
+    testsupport::ProgramSkin skin_;
     QProcess server_, client_;
     std::uint16_t listPort_ = 0;
     std::string shots_;
