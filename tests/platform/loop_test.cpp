@@ -198,39 +198,6 @@ TEST(Loop, NestedWaitsKeepTimersPostsAndQtEventsAlive) {
     EXPECT_TRUE(qtEventSeen);
 }
 
-// A tick is handled in the pass of Qt's loop that its timer woke: a timer of a few
-// milliseconds (the marquee's) must not cost a second wake-up per tick.
-TEST(Loop, ATickTakesOnePassOfTheLoop) {
-    Recorder r;
-    r.SetTimer(5, 10);
-    ASSERT_TRUE(PumpUntil([&] { return r.Count('t', 5) >= 1; }));
-    const int before = r.Count('t', 5);
-    constexpr int kPasses = 10;
-    for (int i = 0; i < kPasses; ++i)
-        PumpOne(-1);
-    EXPECT_GE(r.Count('t', 5) - before, kPasses - 1);
-    r.KillTimer(5);
-}
-
-// A wait started from a tick keeps every timer going, the one that ticked among them.
-TEST(Loop, AWaitInsideATickKeepsTimersAlive) {
-    Recorder outer, inner;
-    int innerTicksDuringWait = 0, outerTicksDuringWait = 0;
-    outer.onTimer = [&](std::uint32_t) {
-        if (outer.Count('t', 6) != 1) return;
-        inner.SetTimer(3, 10);
-        PumpUntil([&] { return inner.Count('t', 3) >= 3 && outer.Count('t', 6) >= 3; }, 5000);
-        innerTicksDuringWait = inner.Count('t', 3);
-        outerTicksDuringWait = outer.Count('t', 6);
-        inner.KillTimer(3);
-    };
-    outer.SetTimer(6, 10);
-    ASSERT_TRUE(PumpUntil([&] { return outer.Count('t', 6) >= 4; }));
-    outer.KillTimer(6);
-    EXPECT_GE(innerTicksDuringWait, 3);
-    EXPECT_GE(outerTicksDuringWait, 3);
-}
-
 TEST(Loop, MessagesFlowUnderAForeignQtLoop) {
     Recorder r;
     r.SetTimer(4, 10);

@@ -3,12 +3,9 @@
 // thread. Since a turn is an ordinary posted event, it is delivered by whichever loop runs,
 // our PumpOne or a loop of Qt's own (QDialog::exec, QDrag, a web view's alert), and a turn
 // that asks for another one gets it only on the next pass of Qt's loop, after the input,
-// painting and socket readiness that came meanwhile. When the pacer's Qt timer wakes the loop
-// for one of our timers, that wake-up runs the turn itself, so a timer of a few milliseconds
-// costs one wake-up per tick, not two. Qt does not deliver a timer's event again while its
-// handler runs, which would freeze every timer under a nested loop started from a tick: the
-// pacer's Qt timer is therefore stopped before the turn, and one armed again from inside it is
-// a new Qt timer, free to fire in the nested loop.
+// painting and socket readiness that came meanwhile. Our timers never run inside a Qt timer
+// event: Qt does not deliver a timer's event again while its handler runs, which would freeze
+// every timer under a nested loop started from a tick. The Qt timer only asks for a turn.
 #include "platform/core/loop.h"
 
 #include "platform/core/timer_table.h"
@@ -146,20 +143,25 @@ public:
     // for after each message: what comes after the reply it waits for must be left to its
     // caller's loop, not handled inside the wait.
     void Turn() {
-        // A waiting pump handed our turn to Qt: it may end its wait now.
-        if (TakeTurn() && pumpDepth_ > 0) WakeDispatcher();
-    }
-
-    // The pacer's timer, already stopped: the next of our timers is due. A turn already asked
-    // for takes the tick when it comes; otherwise the turn runs in this wake-up.
-    void TimerDue() {
         {
             std::lock_guard<std::mutex> guard(lock_);
-            if (turnPending_) return;
+            turnPending_ = false;
         }
-        // The pass of Qt's loop that delivers the timer ends a waiting pump by itself.
-        TakeTurn();
+        RunIdleReleases();
+        if (quit_) return;
+        Posted next;
+        bool handled = PopPosted(next);
+        if (handled)
+            Deliver(next);
+        else
+            handled = FireDueTimer();
+        ScheduleNextTurn();
+        // A waiting pump handed our turn to Qt: it may end its wait now.
+        if (handled && pumpDepth_ > 0) WakeDispatcher();
     }
+
+    // The pacer's timer: the next of our timers is due.
+    void TimerDue() { RequestTurn(); }
 
     void Pump(int waitMs);
 
@@ -201,24 +203,6 @@ public:
 
 private:
     Loop() = default;
-
-    // The work of a turn; true when it handled a message or a tick.
-    bool TakeTurn() {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            turnPending_ = false;
-        }
-        RunIdleReleases();
-        if (quit_) return false;
-        Posted next;
-        bool handled = PopPosted(next);
-        if (handled)
-            Deliver(next);
-        else
-            handled = FireDueTimer();
-        ScheduleNextTurn();
-        return handled;
-    }
 
     bool IsLiveLocked(Hwnd handle) const {
         return handle.index < slots_.size() && (handle.generation & 1) &&
