@@ -53,6 +53,10 @@ void CWebPageThread::OpenUrl(const std::string& url, bool maximise, std::uint8_t
     if (url.empty() || url.size() > kMaxUrlLength || !IsWebAddress(url)) return;
     auto request = std::make_unique<Request>(Request{maximise, browser, url});
     queue_.AddTail(reinterpret_cast<std::uintptr_t>(request.release()));
+    // Taken and left under the worker's lock, so the worker either sees the request before it
+    // waits or is waiting when it is woken.
+    { std::lock_guard<std::mutex> guard(shared_->lock); }
+    shared_->wake.notify_all();
 }
 
 void CWebPageThread::Run() {
@@ -63,7 +67,11 @@ void CWebPageThread::Run() {
         std::unique_ptr<Request> request(reinterpret_cast<Request*>(queue_.RemoveHead()));
         if (request) Open(*request);
         lock.lock();
-        shared.wake.wait_for(lock, kPollInterval, [&shared] { return shared.stopping; });
+        // One page per pass; with nothing queued the worker sleeps until a page is asked for.
+        if (request)
+            shared.wake.wait_for(lock, kPollInterval, [&shared] { return shared.stopping; });
+        else
+            shared.wake.wait(lock, [&] { return shared.stopping || !queue_.IsEmpty(); });
     }
 }
 

@@ -1,15 +1,16 @@
 // CWebPageThread: opens web pages in the user's browser from a worker thread, so that a slow
 // browser start never holds the interface. Any thread queues addresses with OpenUrl; the
-// worker takes one request from the head of the queue every 100 ms and opens it: with browser
-// choice 0, or a choice whose browser is not found (browser_table.h), through the desktop's
-// opener (platform::OpenUrlWithExit); otherwise by starting that browser with the address,
-// after the switch that maximises it when asked and the browser has one. When the opener
-// cannot be started or ends with a failure within kOpenerVerdictMs, or the browser cannot be
-// started, the page goes once to the desktop's own web browser (choice 1); an opener still
-// running then counts as a success, since it may stay for the browser's lifetime. When that
-// browser cannot be started either, the page is not opened at all: the address goes to the
-// error log and to the unopened list (TakeUnopened), and WM_APP_PAGE_NOT_OPENED is posted to
-// the window given to Start, so that the player learns why nothing happened.
+// worker takes one request at a time from the head of the queue, at least 100 ms apart (it
+// sleeps while the queue is empty: OpenUrl wakes it), and opens it: with browser choice 0, or a
+// choice whose browser is not found (browser_table.h), through the desktop's opener
+// (platform::OpenUrlWithExit); otherwise by starting that browser with the address, after the
+// switch that maximises it when asked and the browser has one. When the opener cannot be started or
+// ends with a failure within kOpenerVerdictMs, or the browser cannot be started, the page goes once
+// to the desktop's own web browser (choice 1); an opener still running then counts as a success,
+// since it may stay for the browser's lifetime. When that browser cannot be started either, the
+// page is not opened at all: the address goes to the error log and to the unopened list
+// (TakeUnopened), and WM_APP_PAGE_NOT_OPENED is posted to the window given to Start, so that the
+// player learns why nothing happened.
 //
 // Only http:// and https:// addresses of at most kMaxUrlLength bytes are opened; anything
 // else is dropped when it is queued, so no other scheme and no option-like text ever reaches

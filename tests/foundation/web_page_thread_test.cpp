@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -238,6 +239,47 @@ TEST(WebPageThread, PagesOpenAtLeastAPassApart) {
     // One page per 100 ms pass; a little is allowed for the openers' own start.
     for (std::size_t i = 1; i < started.size(); ++i)
         EXPECT_GE(started[i] - started[i - 1], 60.0) << i;
+}
+
+// The threads of this process, by id.
+std::vector<std::string> Threads() {
+    std::vector<std::string> ids;
+    DIR* folder = opendir("/proc/self/task");
+    while (dirent* entry = readdir(folder))
+        if (entry->d_name[0] != '.') ids.push_back(entry->d_name);
+    closedir(folder);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// How often the thread has gone to sleep and been woken again.
+long VoluntarySwitches(const std::string& thread) {
+    const std::string status = ReadFile("/proc/self/task/" + thread + "/status");
+    const std::size_t at = status.find("voluntary_ctxt_switches:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 24);
+}
+
+// An idle launcher sleeps until a page is asked for: it does not wake to look at an empty
+// queue. A page asked for then is opened at once.
+TEST(WebPageThread, AnIdleLauncherSleepsUntilAPageIsAsked) {
+    StubOpener opener;
+    CWebPageThread launcher;
+    const std::vector<std::string> before = Threads();
+    ASSERT_TRUE(launcher.Start(platform::Hwnd{}, 0));
+    std::vector<std::string> worker;
+    const std::vector<std::string> after = Threads();
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(worker));
+    ASSERT_EQ(worker.size(), 1u);
+    // Let it settle into its wait, then watch it over several of the old 100 ms passes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const long asleep = VoluntarySwitches(worker[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    EXPECT_LE(VoluntarySwitches(worker[0]) - asleep, 1);
+
+    launcher.OpenUrl("http://asked.example/", false, 0);
+    ASSERT_TRUE(WaitFor([&] { return !opener.Calls().empty(); }));
+    EXPECT_EQ(opener.Urls(), std::vector<std::string>{"http://asked.example/"});
 }
 
 TEST(WebPageThread, FailingOpenerHandsThePageOnceToTheBrowser) {

@@ -198,6 +198,25 @@ TEST(Loop, NestedWaitsKeepTimersPostsAndQtEventsAlive) {
     EXPECT_TRUE(qtEventSeen);
 }
 
+// A wait started from a tick keeps every timer going, the one that ticked among them.
+TEST(Loop, AWaitInsideATickKeepsTimersAlive) {
+    Recorder outer, inner;
+    int innerTicksDuringWait = 0, outerTicksDuringWait = 0;
+    outer.onTimer = [&](std::uint32_t) {
+        if (outer.Count('t', 6) != 1) return;
+        inner.SetTimer(3, 10);
+        PumpUntil([&] { return inner.Count('t', 3) >= 3 && outer.Count('t', 6) >= 3; }, 5000);
+        innerTicksDuringWait = inner.Count('t', 3);
+        outerTicksDuringWait = outer.Count('t', 6);
+        inner.KillTimer(3);
+    };
+    outer.SetTimer(6, 10);
+    ASSERT_TRUE(PumpUntil([&] { return outer.Count('t', 6) >= 4; }));
+    outer.KillTimer(6);
+    EXPECT_GE(innerTicksDuringWait, 3);
+    EXPECT_GE(outerTicksDuringWait, 3);
+}
+
 TEST(Loop, MessagesFlowUnderAForeignQtLoop) {
     Recorder r;
     r.SetTimer(4, 10);

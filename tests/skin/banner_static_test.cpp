@@ -242,7 +242,9 @@ TEST_F(MarqueeTest, AStepPaintsOnlyTheColumnItUncoversAndLeavesAWholePaintsPixel
             ASSERT_EQ(marquee.dirtyRects.size(), 1u) << c.name << " step " << step;
             EXPECT_EQ(marquee.dirtyRects[0].Width(), 1) << c.name << " step " << step;
             EXPECT_EQ(marquee.dirtyRects[0].Height(), kStrip.Height()) << c.name;
-            EXPECT_EQ(painted.pixels, kStrip.Height()) << c.name << " step " << step;
+            // Composed, written into the window's store and sent to the screen by the step
+            // itself: no paint of Qt's, which would work out the whole window's regions.
+            EXPECT_EQ(painted.pixels, 0) << c.name << " step " << step;
         }
         EXPECT_EQ(PixelsUnlikeAWholePaint(), 0) << c.name;
         // Further on, past the columns drawn ahead, and after the text has changed colour.

@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FaceCase{"Courier New", "Liberation Mono"}));
 
 struct SavedEnvironment {
-    static constexpr const char* kNames[] = {"QT_QPA_PLATFORM",         "QT_ENABLE_HIGHDPI_SCALING",
-                                             "QT_SCALE_FACTOR",         "QT_FONT_DPI",
-                                             "QT_SCREEN_SCALE_FACTORS", "FONTCONFIG_FILE"};
+    static constexpr const char* kNames[] = {
+        "QT_QPA_PLATFORM",         "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR", "QT_FONT_DPI",
+        "QT_SCREEN_SCALE_FACTORS", "FONTCONFIG_FILE",           "QT_XCB_NO_MITSHM"};
     SavedEnvironment() {
         for (const char* name : kNames) {
             const char* value = std::getenv(name);
@@ -102,6 +102,8 @@ TEST(DisplayEnvironment, PinsScalingAndPlatform) {
     EXPECT_EQ(Env("QT_FONT_DPI"), "96");
     EXPECT_EQ(Env("QT_SCREEN_SCALE_FACTORS"), "(unset)");
     EXPECT_EQ(Env("FONTCONFIG_FILE"), FontConfigFile());
+    // Shared memory would cost a round trip to the X server on every marquee step.
+    EXPECT_EQ(Env("QT_XCB_NO_MITSHM"), "1");
 
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     platform::PrepareDisplayEnvironment(FontConfigFile());

@@ -179,6 +179,44 @@ TEST_F(WindowPaint, ScrollMovesShownPixelsAndComposesOnlyWhatItUncovers) {
     }
 }
 
+// A window stacked over the scrolled part keeps its own pixels there: the step does not write
+// past it onto the screen.
+TEST_F(WindowPaint, ScrollUnderAnotherChildLeavesThatChildShown) {
+    Recorder parent(kRed);
+    Recorder child;
+    Recorder cover(kBlue);
+    // The pattern moved left by `shift`, as a marquee's text.
+    int shift = 0;
+    child.painter = [&](const PixelView& s) {
+        const CRect dirty =
+            child.dirtyRects.empty() ? CRect(0, 0, s.width, s.height) : child.dirtyRects.back();
+        for (int y = dirty.top; y < dirty.bottom; ++y) {
+            for (int x = dirty.left; x < dirty.right; ++x)
+                FillRect(s, CRect(x, y, x + 1, y + 1), PatternColour(x + shift, y));
+        }
+    };
+    ASSERT_TRUE(parent.CreateTopLevel(CRect(0, 0, 120, 80)));
+    ASSERT_TRUE(child.CreateChild(parent, CRect(20, 30, 100, 70), 1));
+    ASSERT_TRUE(cover.CreateChild(parent, CRect(60, 40, 80, 50), 2)); // above the child
+    child.Show(true);
+    cover.Show(true);
+    ShowAndExpose(parent);
+    for (shift = 1; shift <= 3; ++shift) {
+        child.Scroll(-1, 0, CRect(0, 0, 80, 40));
+        child.UpdateWindow();
+        Settle();
+    }
+    const QImage screen = ScreenImage(parent);
+    int wrong = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const bool covered = x >= 40 && x < 60 && y >= 10 && y < 20;
+            wrong += PixelAt(screen, 20 + x, 30 + y) != (covered ? kBlue : PatternColour(x + 3, y));
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // Where the pixels shown are not all current, the scroll composes the whole rectangle.
 TEST_F(WindowPaint, ScrollOverAPendingPaintComposesTheWholeRectangle) {
     Recorder window;

@@ -37,6 +37,12 @@ void PrepareDisplayEnvironment(const std::string& fontConfigFile) {
     unsetenv("QT_SCREEN_SCALE_FACTORS");
     unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
     unsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
+    // Window contents go to the X server through the socket, not a shared memory segment: with
+    // shared memory Qt must wait for the server (a round trip, waking two threads) before it
+    // paints again where it has just sent pixels, which the marquee does on every step, 71
+    // times a second. The marquee's column costs a few bytes on the socket; a whole window a
+    // few milliseconds once.
+    setenv("QT_XCB_NO_MITSHM", "1", 1);
     // A FONTCONFIG_FILE that cannot be read leaves fontconfig without any font at all.
     if (IsFile(fontConfigFile)) setenv("FONTCONFIG_FILE", fontConfigFile.c_str(), 1);
 }

@@ -16,7 +16,8 @@ namespace platform {
 
 // Sets the environment before the QApplication is made: QT_QPA_PLATFORM=xcb (kept at
 // "offscreen" when that is asked for, as tests do), scaling off (QT_ENABLE_HIGHDPI_SCALING=0,
-// QT_SCALE_FACTOR=1, QT_FONT_DPI=96, no per-screen factors) and FONTCONFIG_FILE naming
+// QT_SCALE_FACTOR=1, QT_FONT_DPI=96, no per-screen factors), window contents sent through the
+// X socket rather than shared memory (QT_XCB_NO_MITSHM=1) and FONTCONFIG_FILE naming
 // `fontConfigFile` when that file exists (it includes the system configuration).
 void PrepareDisplayEnvironment(const std::string& fontConfigFile);
 

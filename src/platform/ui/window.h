@@ -139,9 +139,12 @@ public:
     // Paints what is invalid now, and nothing else.
     void UpdateWindow();
     // Moves the pixels inside `rect` by (dx, dy), on the surface and on the screen alike, and
-    // invalidates only the part they uncover: a one-pixel scroll costs one row or column.
-    // Where the pixels cannot be moved (hidden, not painted yet, transparent, or a paint still
-    // pending inside `rect`) the whole rectangle is invalidated instead.
+    // has only the part they uncover composed: a one-pixel scroll costs one row or column.
+    // Where nothing else shows over `rect` in a window on the screen, that part is composed at
+    // once and sent to the screen with the moved pixels, past the toolkit's repaint of the
+    // whole window; otherwise it is invalidated for the next paint. Where the pixels cannot be
+    // moved (hidden, not painted yet, transparent, or a paint still pending inside `rect`) the
+    // whole rectangle is invalidated instead.
     void Scroll(int dx, int dy, const CRect& rect);
     // The window with its shown children, rendered now as the screen would show it.
     WindowPicture Grab() const;

@@ -3,9 +3,11 @@
 // Qt paints the window into (or, where that image is out of reach, through a copy of ours).
 #include "platform/ui/window_impl.h"
 
+#include <QBackingStore>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -146,6 +148,88 @@ void MovePixels(const PixelView& view, const QRect& area, int dx, int dy) {
     }
 }
 
+// True when a widget other than `widget` itself may show inside `area` (widget coordinates):
+// a shown child of it, or a shown sibling stacked above it or above one of its ancestors.
+bool IsOverlapped(const QWidget* widget, const QRect& area) {
+    for (const QObject* object : widget->children()) {
+        const auto* child = qobject_cast<const QWidget*>(object);
+        if (child && !child->isWindow() && child->isVisible() && child->geometry().intersects(area))
+            return true;
+    }
+    QRect part = area;
+    for (const QWidget* w = widget; !w->isWindow(); w = w->parentWidget()) {
+        part.translate(w->pos());
+        const QObjectList& siblings = w->parentWidget()->children();
+        for (auto it = siblings.begin() + siblings.indexOf(w) + 1; it != siblings.end(); ++it) {
+            const auto* sibling = qobject_cast<const QWidget*>(*it);
+            if (sibling && !sibling->isWindow() && sibling->isVisible() &&
+                sibling->geometry().intersects(part))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The top-level's backing store when a scroll of `area` can go straight into it and to the
+// screen, past Qt's repaint of the whole window: a raster window shown on the screen, the
+// store of its size, and nothing over the area. Null otherwise.
+QBackingStore* DirectStore(QWidget* widget, const QRect& area) {
+    QWidget* top = widget->window();
+    const QWindow* handle = top->windowHandle();
+    QBackingStore* store = widget->backingStore();
+    if (!handle || !store || !handle->isExposed() ||
+        handle->surfaceType() != QSurface::RasterSurface || store->size() != top->size() ||
+        IsOverlapped(widget, area))
+        return nullptr;
+    return store;
+}
+
+// The step of a moving strip as a marquee makes it 71 times a second: the store's pixels move
+// (on the X server, inside its copy of the window), the uncovered part is composed and written
+// into the store, and only the strip goes to the screen. Qt's own scroll would mark the strip,
+// ask for a paint of the top-level and work out its whole paint and flush regions each step.
+bool ScrollOnScreen(Window& window, int dx, int dy, const QRect& area) {
+    Window::Impl& impl = WindowAccess::ImplOf(window);
+    QWidget* widget = impl.widget;
+    QBackingStore* store = DirectStore(widget, area);
+    if (!store) return false;
+    const QPoint offset = widget->mapTo(widget->window(), QPoint(0, 0));
+    // The store moves the pixels of a source rectangle: those that stay inside the area.
+    const QRect source = area.translated(-dx, -dy) & area;
+    if (!store->scroll(QRegion(source.translated(offset)), dx, dy)) return false;
+    const int w = impl.surfaceSize.cx, h = impl.surfaceSize.cy;
+    const PixelView view{impl.surface.data(), w, h, PixelView::RowBytes(w)};
+    MovePixels(view, area, dx, dy);
+    const QRegion uncovered = QRegion(area) - QRegion(area.translated(dx, dy));
+    PaintContext context{view, FromQRect(uncovered.boundingRect())};
+    {
+        LoopEntry entry;
+        WindowAccess::Send(window, WM_PAINT, 0, reinterpret_cast<std::intptr_t>(&context));
+    }
+    // The window may have gone, or changed size, in its own paint handler: Qt's next paint of
+    // it then composes what the store shows.
+    if (impl.widget != widget || impl.surface.data() != view.bits) {
+        if (impl.widget) impl.widget->update(area);
+        return true;
+    }
+    const QRegion uncoveredOnTop = uncovered.translated(offset);
+    store->beginPaint(uncoveredOnTop);
+    QPaintDevice* device = store->paintDevice();
+    auto* image =
+        device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (image && IsOpaque32(image->format()) && image->devicePixelRatio() == 1.0) {
+        for (const QRect& r : uncovered)
+            ConvertRect(view, r, *image, r.topLeft() + offset);
+    } else {
+        QPainter painter(device);
+        painter.translate(offset);
+        CopyThroughImage(painter, impl, view, uncovered);
+    }
+    store->endPaint();
+    store->flush(QRegion(area.translated(offset)), widget->window()->windowHandle());
+    return true;
+}
+
 } // namespace
 
 void Window::Scroll(int dx, int dy, const CRect& rect) {
@@ -160,6 +244,7 @@ void Window::Scroll(int dx, int dy, const CRect& rect) {
         Invalidate(rect);
         return;
     }
+    if (ScrollOnScreen(*this, dx, dy, area)) return;
     const int w = impl_->surfaceSize.cx, h = impl_->surfaceSize.cy;
     MovePixels(PixelView{impl_->surface.data(), w, h, PixelView::RowBytes(w)}, area, dx, dy);
     impl_->invalid += QRegion(area) - QRegion(area.translated(dx, dy));
