@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -211,6 +212,16 @@ bool CDib::CopyFrom(const CDib* src) {
     if (!Allocate(src->width_, src->height_)) return false;
     std::memcpy(bits_, src->bits_, static_cast<std::size_t>(GetImageSize()));
     return true;
+}
+
+void CDib::Swap(CDib& other) {
+    std::swap(bits_, other.bits_);
+    std::swap(header_, other.header_);
+    std::swap(owns_, other.owns_);
+    std::swap(stride_, other.stride_);
+    std::swap(bytesPerPixel_, other.bytesPerPixel_);
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
 }
 
 // --- Clipping ---

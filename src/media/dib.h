@@ -114,6 +114,8 @@ public:
     bool CreateFromPackedDib(const std::uint8_t* packed, std::size_t size);
     // Re-allocates at the source's size and copies every pixel.
     bool CopyFrom(const CDib* src);
+    // Exchanges the pixels (and so the sizes) of the two images, without a copy.
+    void Swap(CDib& other);
 
     // --- Clipping (all numbers in-out) ---
 

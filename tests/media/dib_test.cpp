@@ -127,6 +127,31 @@ TEST(Dib, TakenPixelsAreTheDecodedRowsThemselves) {
     EXPECT_EQ(Bytes(*image), before);
 }
 
+// Two images exchange their blocks as they are, sizes and headers with them; an empty image
+// takes the other's pixels and leaves it empty.
+TEST(Dib, SwapExchangesTheBlocksThemselves) {
+    auto a = Pattern(5, 3);
+    auto b = Solid(2, 7, kRed);
+    const auto bytesA = Bytes(*a);
+    const std::uint8_t* bitsA = a->GetBits();
+    const std::uint8_t* bitsB = b->GetBits();
+    a->Swap(*b);
+    EXPECT_EQ(a->GetBits(), bitsB);
+    EXPECT_EQ(b->GetBits(), bitsA);
+    EXPECT_EQ(a->GetWidth(), 2);
+    EXPECT_EQ(a->GetHeight(), 7);
+    EXPECT_EQ(a->GetStride(), 8);
+    EXPECT_EQ(a->GetHeader()->biHeight, 7);
+    EXPECT_EQ(a->GetPixel(1, 6), kRed);
+    EXPECT_EQ(Bytes(*b), bytesA);
+
+    CImage empty;
+    empty.Swap(*b);
+    EXPECT_EQ(empty.GetBits(), bitsA);
+    EXPECT_FALSE(b->IsValid());
+    EXPECT_EQ(b->GetHeader(), nullptr);
+}
+
 // Every operation on or from an image without pixels does nothing and reports nothing, even
 // where the image still remembers a size.
 TEST(Dib, OperationsOnImagesWithoutPixelsWriteNothing) {
