@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 CFaceDIY theFaceDIY;
@@ -12,6 +13,8 @@ CFaceDIY theFaceDIY;
 namespace {
 
 constexpr int kBias = 30;
+// The file header and the bitmap info header of a .bmp file.
+constexpr std::size_t kBitmapHeadersSize = 14 + 40;
 constexpr int kAbsentDecoration = 31; // the symbol V
 const char* const kRandomBackground = "BFBCE8BF9AE1A";
 
@@ -45,6 +48,13 @@ const Decoration kDecorations[5] = {
     {40, 21, 24, 710, 621, 27, 59}, {42, 81, 24, 740, 621, 10, 3},
 };
 
+// A file that starts as a Windows bitmap does, with room for its headers.
+bool IsBitmapFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char head[kBitmapHeadersSize] = {};
+    return file.read(head, sizeof head) && head[0] == 'B' && head[1] == 'M';
+}
+
 bool IsCodeLength(std::size_t length) {
     return length == 34 || length == 44;
 }
@@ -64,12 +74,26 @@ CFaceDIY::~CFaceDIY() = default;
 
 bool CFaceDIY::LoadSheet(const std::string& path) {
     sheet_.Free();
-    return sheet_.LoadBmp(path);
+    sheetPath_.clear();
+    if (!IsBitmapFile(path)) return false;
+    sheetPath_ = path;
+    return true;
 }
 
 bool CFaceDIY::SetSheet(const CDib* sheet) {
     sheet_.Free();
+    sheetPath_.clear();
     return sheet_.CreateFromBitmap(sheet);
+}
+
+const CImage* CFaceDIY::Sheet() const {
+    if (!sheetPath_.empty()) {
+        // Read once: a file that has gone bad since leaves no sheet rather than being tried
+        // again at every avatar.
+        sheet_.LoadBmp(sheetPath_);
+        sheetPath_.clear();
+    }
+    return sheet_.IsValid() ? &sheet_ : nullptr;
 }
 
 int CFaceDIY::IndexOf(char ch) {
@@ -83,7 +107,9 @@ char CFaceDIY::SymbolAt(int v) {
 }
 
 CImage* CFaceDIY::ComposeCode(const std::string& code) const {
-    if (!IsCodeLength(code.size()) || !sheet_.IsValid()) return nullptr;
+    if (!IsCodeLength(code.size())) return nullptr;
+    const CImage* sheet = Sheet();
+    if (!sheet) return nullptr;
     auto picture = std::make_unique<CImage>(kAvatarSize, kAvatarSize);
     if (!picture->IsValid()) return nullptr;
 
@@ -111,7 +137,7 @@ CImage* CFaceDIY::ComposeCode(const std::string& code) const {
         const int y = IndexOf(code[part.position + 2]) - kBias;
         const int cell = style - 1;
         picture->BltTransparent(
-            &sheet_, x + part.offsetX, y + part.offsetY, part.baseX + cell % 5 * part.width,
+            sheet, x + part.offsetX, y + part.offsetY, part.baseX + cell % 5 * part.width,
             part.baseY + cell / 5 * part.height, part.width, part.height, kAvatarKey);
     };
     // True when the decoration was drawn.
@@ -119,7 +145,7 @@ CImage* CFaceDIY::ComposeCode(const std::string& code) const {
         const int x = IndexOf(code[d.position]);
         if (x == kAbsentDecoration) return false;
         const int y = IndexOf(code[d.position + 1]);
-        picture->BltTransparent(&sheet_, x + d.offsetX, y + d.offsetY, d.cellX, d.cellY, d.width,
+        picture->BltTransparent(sheet, x + d.offsetX, y + d.offsetY, d.cellX, d.cellY, d.width,
                                 d.height, kAvatarKey);
         return true;
     };

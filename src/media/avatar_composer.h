@@ -36,11 +36,13 @@ public:
     CFaceDIY(const CFaceDIY&) = delete;
     CFaceDIY& operator=(const CFaceDIY&) = delete;
 
-    // The part sheet from a .bmp file; false when it does not load.
+    // The part sheet from a .bmp file; false when the file cannot be read or is no bitmap.
+    // The sheet is a large picture that only avatars need, and the program starts on a screen
+    // without any: its pixels are read at the first avatar composed, not here.
     bool LoadSheet(const std::string& path);
     // The part sheet copied from a picture.
     bool SetSheet(const CDib* sheet);
-    bool HasSheet() const { return sheet_.IsValid(); }
+    bool HasSheet() const { return sheet_.IsValid() || !sheetPath_.empty(); }
 
     // A new avatar picture (the caller deletes it); null for a code that is not 34 or 44
     // characters long or without a sheet.
@@ -63,7 +65,12 @@ public:
     static char SymbolAt(int v);
 
 private:
-    CImage sheet_;
+    // The sheet, read from its file now if it is still to be read; null without one.
+    const CImage* Sheet() const;
+
+    mutable CImage sheet_;
+    // The file of a sheet not read yet; empty once it has been (or when there is none).
+    mutable std::string sheetPath_;
     std::string code_;
 };
 

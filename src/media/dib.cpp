@@ -4,11 +4,13 @@
 #include "media/dc.h"
 #include "media/pixel_rows.h"
 #include "platform/core/files.h"
+#include "platform/core/whole_file.h"
 #include "platform/gfx/bmp_reader.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,6 +60,13 @@ bool CDib::Allocate(int cx, int cy) {
         width_ = height_ = stride_ = bytesPerPixel_ = 0;
         return false;
     }
+    Adopt(block, cx, cy);
+    return true;
+}
+
+void CDib::Adopt(void* block, int cx, int cy) {
+    Free();
+    const Int64 stride = (Int64(cx) * 24 + 31) / 32 * 4;
     width_ = cx;
     height_ = cy;
     stride_ = static_cast<int>(stride);
@@ -77,7 +86,6 @@ bool CDib::Allocate(int cx, int cy) {
                         static_cast<std::size_t>(stride_) - used);
         }
     }
-    return true;
 }
 
 void CDib::Free() {
@@ -108,15 +116,27 @@ int CDib::RowBytes(int width, int bitsPerPixel) {
 // --- Loading and copying in ---
 
 bool CDib::LoadBmp(const std::string& path) {
-    std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes)) return false;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const platform::WholeFile file(path);
     platform::PixelBlock block;
-    if (platform::DetectPictureFormat(data, bytes.size()) != platform::PictureFormat::Bmp ||
-        !platform::DecodeBmp(data, bytes.size(), block)) {
+    if (platform::DetectPictureFormat(file.Data(), file.Size()) != platform::PictureFormat::Bmp ||
+        !platform::DecodeBmp(file.Data(), file.Size(), block)) {
         return false;
     }
-    return CreateFromPixels(block.View());
+    // An image that holds pixels already keeps its size (see CreateFromPixels).
+    return IsValid() ? CreateFromPixels(block.View()) : TakePixels(block);
+}
+
+bool CDib::TakePixels(platform::PixelBlock& block) {
+    static_assert(platform::PixelBlock::kHeaderRoom == sizeof(BitmapInfoHeader),
+                  "a decoded block keeps room for exactly the header");
+    if (!block.IsValid() ||
+        Int64(sizeof(BitmapInfoHeader)) + Int64(block.Stride()) * block.Height() >
+            kMaxDibBlockBytes) {
+        return false;
+    }
+    const int cx = block.Width(), cy = block.Height();
+    Adopt(block.Release(), cx, cy);
+    return true;
 }
 
 bool CDib::CreateFromBitmap(const CDib* bitmap) {
@@ -192,6 +212,16 @@ bool CDib::CopyFrom(const CDib* src) {
     if (!Allocate(src->width_, src->height_)) return false;
     std::memcpy(bits_, src->bits_, static_cast<std::size_t>(GetImageSize()));
     return true;
+}
+
+void CDib::Swap(CDib& other) {
+    std::swap(bits_, other.bits_);
+    std::swap(header_, other.header_);
+    std::swap(owns_, other.owns_);
+    std::swap(stride_, other.stride_);
+    std::swap(bytesPerPixel_, other.bytesPerPixel_);
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
 }
 
 // --- Clipping ---

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "platform/core/wintypes.h"
+#include "platform/gfx/picture.h"
 #include "platform/gfx/pixels.h"
 
 #include <cstdint>
@@ -105,10 +106,16 @@ public:
     bool CreateFromBitmap(const CDib* bitmap);
     // The same for a block of the platform's layout, such as a decoded picture.
     bool CreateFromPixels(const platform::PixelView& pixels);
+    // Takes a decoded block over as this image's pixels, without a copy, and leaves the block
+    // empty; false (image and block unchanged) for an empty block or one larger than an image
+    // may be.
+    bool TakePixels(platform::PixelBlock& block);
     // A packed DIB (header, colour table, rows) of `size` bytes, any uncompressed depth.
     bool CreateFromPackedDib(const std::uint8_t* packed, std::size_t size);
     // Re-allocates at the source's size and copies every pixel.
     bool CopyFrom(const CDib* src);
+    // Exchanges the pixels (and so the sizes) of the two images, without a copy.
+    void Swap(CDib& other);
 
     // --- Clipping (all numbers in-out) ---
 
@@ -217,6 +224,10 @@ public:
     COLORREF SetPixel(int x, int y, COLORREF c);
 
 protected:
+    // Sets the image up over a block from std::malloc (the header's room, then the rows of cx
+    // by cy pixels) that it now owns.
+    void Adopt(void* block, int cx, int cy);
+
     std::uint8_t* bits_ = nullptr;
     BitmapInfoHeader* header_ = nullptr;
     bool owns_ = false;

@@ -149,14 +149,7 @@ bool CDib::Resize(int cx, int cy) {
     CDib* resized = CreateResized(cx, cy);
     if (!resized) return false;
     // The resampled block becomes this image's block, so no second allocation can fail.
-    Free();
-    std::swap(bits_, resized->bits_);
-    std::swap(header_, resized->header_);
-    std::swap(owns_, resized->owns_);
-    width_ = resized->width_;
-    height_ = resized->height_;
-    stride_ = resized->stride_;
-    bytesPerPixel_ = resized->bytesPerPixel_;
+    Swap(*resized);
     delete resized;
     return true;
 }

@@ -14,6 +14,7 @@
 #include "media/image_cache.h"
 #include "media/picture_loader.h"
 #include "net/network_client.h"
+#include "platform/core/process_memory.h"
 #include "platform/ui/foreground.h"
 #include "platform/ui/html/html_view.h"
 #include "shell/account_state.h"
@@ -286,6 +287,10 @@ void CQinvar16Dlg::OnTimer(std::uint32_t id) {
     case TIMER_SERVER_BOX:
         ShowServerMessageBox();
         break;
+    case TIMER_RETURN_MEMORY:
+        KillTimer(TIMER_RETURN_MEMORY);
+        platform::ReturnFreeMemory();
+        break;
     default:
         break;
     }
@@ -371,6 +376,7 @@ void CQinvar16Dlg::OnDestroyDialog() {
     KillTimer(TIMER_CLOCK);
     KillTimer(TIMER_BANNER);
     KillTimer(TIMER_SERVER_BOX);
+    KillTimer(TIMER_RETURN_MEMORY);
     ++m_nDispatchDepth;
     g_nConnectCancel |= kConnectAttemptEnded;
     RemoveAllFriends();

@@ -99,6 +99,10 @@ public:
     static constexpr std::uint32_t TIMER_MARQUEE_NOTICE = 1022;
     static constexpr std::uint32_t TIMER_POPUP_MENU = 1024;
     static constexpr std::uint32_t TIMER_SERVER_BOX = 1026;
+    static constexpr std::uint32_t TIMER_RETURN_MEMORY = 1027;
+    // From a screen switch to giving the heap's free memory back: the new screen has been drawn
+    // by then, so the few milliseconds that takes delay nothing the player sees.
+    static constexpr unsigned kReturnMemoryDelayMs = 2000;
 
     // Packets the main dialog sends or handles itself.
     static constexpr std::uint16_t NET_ACCOUNT_INFO = 1506;

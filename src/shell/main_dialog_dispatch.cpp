@@ -489,6 +489,9 @@ bool CQinvar16Dlg::SwitchScreen(int screen, int parameter) {
     // The old screen goes once no handler of it runs any more: a switch can be asked for from
     // inside one of its own handlers (a box it shows lets the session's status in).
     if (m_pScreen) platform::DeleteWindowWhenIdle(m_pScreen.release());
+    // The old screen's pictures leave free stretches in the heap below the new screen's, which
+    // the C library keeps resident; once the new screen is drawn they go back to the system.
+    SetTimer(TIMER_RETURN_MEMORY, kReturnMemoryDelayMs);
     m_pScreen = std::move(window);
     m_nPendingScreen = kScreenNone;
     m_nCurrentScreen = screen;

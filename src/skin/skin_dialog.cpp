@@ -193,16 +193,22 @@ bool CSkinDialog::LoadSkin(const std::string& path, CPackEx* pack) {
 bool CSkinDialog::SetSkinBitmap(const std::string& file, COLORREF transparent, bool centerParent) {
     CImage picture;
     if (!LoadPictureFile(file, picture)) return false;
-    return SetSkinBitmapHandle(&picture, transparent, centerParent);
+    return UseSkinImage(picture, transparent, centerParent);
 }
 
 bool CSkinDialog::SetSkinBitmapHandle(const CDib* bitmap, COLORREF transparent, bool centerParent) {
     if (!bitmap || !bitmap->IsValid()) return false;
+    // A copy first: the bitmap may be this dialog's own image, which the reset below frees.
     CImage image;
     if (!image.CopyFrom(bitmap)) return false;
+    return UseSkinImage(image, transparent, centerParent);
+}
+
+bool CSkinDialog::UseSkinImage(CImage& image, COLORREF transparent, bool centerParent) {
     ResetSkin();
     m_layout.transparent = transparent;
-    m_windowImage.CopyFrom(&image);
+    // The picture's pixels become the window's image as they are, not copied once more.
+    m_windowImage.Swap(image);
     m_bSkinBitmap = true;
     ApplyTrackLimits();
     const int width = m_windowImage.GetWidth(), height = m_windowImage.GetHeight();

@@ -130,6 +130,9 @@ private:
         int redraw;
     };
 
+    // Sets up the single-bitmap skin over the image's pixels, which it takes (the image is left
+    // empty).
+    bool UseSkinImage(CImage& image, COLORREF transparent, bool centerParent);
     void OnSize(int cx, int cy);
     void OnLeftButtonDown(CPoint point);
     void OnDoubleClick(CPoint point);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -436,6 +437,43 @@ TEST(AvatarSheetPlacement, EveryPixelOfAPartComesFromItsPlaceOnTheSheet) {
             }
         }
     }
+}
+
+namespace {
+
+// Bytes the C library's allocator has handed out and not taken back.
+long long HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+
+} // namespace
+
+// The sheet file is only checked when it is named; its 3.5 MB of pixels come in with the first
+// avatar, and a file that is no bitmap is refused at once.
+TEST(AvatarSheet, TheSheetIsReadAtTheFirstAvatar) {
+    testsupport::TempDir dir;
+    auto sheet = MakeSheet();
+    ASSERT_GT(sheet->SaveBmp(dir.File("FaceDIY.bmp")), 0);
+    const long long sheetBytes = sheet->GetImageSize();
+    sheet.reset();
+    testsupport::WriteFile(dir.File("text.bmp"), std::string(100, 'x'));
+
+    CFaceDIY face;
+    EXPECT_FALSE(face.LoadSheet(dir.File("text.bmp")));
+    EXPECT_FALSE(face.HasSheet());
+    const long long before = HeapInUse();
+    ASSERT_TRUE(face.LoadSheet(dir.File("FaceDIY.bmp")));
+    EXPECT_TRUE(face.HasSheet());
+    const long long named = HeapInUse();
+    std::unique_ptr<CImage> avatar(face.ComposeCode(Code(kSolid, WithGroup(kNoParts, 31, "iUU"))));
+    ASSERT_TRUE(avatar);
+    EXPECT_EQ(avatar->GetPixel(2, 1), PartColour(31, 44));
+    const long long composed = HeapInUse();
+    // The sanitizers' allocator keeps its own books; the C library's then count nothing.
+    if (composed == before) GTEST_SKIP() << "the heap is not the C library's";
+    EXPECT_LT(named - before, sheetBytes / 10);
+    EXPECT_GE(composed - before, sheetBytes);
 }
 
 TEST(AvatarSheet, LoadsFromABitmapFileAndToleratesASmallOne) {

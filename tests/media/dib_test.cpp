@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -87,6 +88,68 @@ TEST(Dib, RefusedSizesKeepThePictureAndFailedAllocationsEmptyIt) {
     freed.Free();
     EXPECT_FALSE(freed.IsValid());
     EXPECT_EQ(freed.GetWidth(), 6); // the size stays, the pixels go
+}
+
+// A decoded block becomes the image's pixels as it is: the same rows, the header in the room in
+// front of them, the pad bytes cleared; nothing is taken from an empty block.
+TEST(Dib, TakenPixelsAreTheDecodedRowsThemselves) {
+    for (const int width : {1, 4, 5, 640}) {
+        SCOPED_TRACE(width);
+        platform::PixelBlock block;
+        ASSERT_TRUE(block.Allocate(width, 3));
+        const std::uint8_t* rows = block.Bits();
+        std::fill(block.Bits(), block.Bits() + block.Stride() * 3, std::uint8_t{0xAB});
+        CImage image(2, 2);
+        ASSERT_TRUE(image.TakePixels(block));
+        EXPECT_FALSE(block.IsValid());
+        EXPECT_EQ(block.Bits(), nullptr);
+        EXPECT_EQ(image.GetBits(), rows);
+        EXPECT_EQ(image.GetWidth(), width);
+        EXPECT_EQ(image.GetHeight(), 3);
+        EXPECT_EQ(image.GetStride(), CDib::RowBytes(width, 24));
+        const BitmapInfoHeader* h = image.GetHeader();
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(h) + 40, image.GetBits());
+        EXPECT_EQ(h->biSize, 40u);
+        EXPECT_EQ(h->biWidth, width);
+        EXPECT_EQ(h->biHeight, 3);
+        EXPECT_EQ(h->biSizeImage, static_cast<std::uint32_t>(3 * image.GetStride()));
+        EXPECT_EQ(image.GetPixel(width - 1, 2), RGB(0xAB, 0xAB, 0xAB));
+        for (int r = 0; r < 3; ++r) {
+            for (int pad = width * 3; pad < image.GetStride(); ++pad)
+                EXPECT_EQ(image.GetBits()[r * image.GetStride() + pad], 0) << r << " " << pad;
+        }
+    }
+    auto image = Pattern(4, 4);
+    const auto before = Bytes(*image);
+    platform::PixelBlock empty;
+    EXPECT_FALSE(image->TakePixels(empty));
+    EXPECT_EQ(Bytes(*image), before);
+}
+
+// Two images exchange their blocks as they are, sizes and headers with them; an empty image
+// takes the other's pixels and leaves it empty.
+TEST(Dib, SwapExchangesTheBlocksThemselves) {
+    auto a = Pattern(5, 3);
+    auto b = Solid(2, 7, kRed);
+    const auto bytesA = Bytes(*a);
+    const std::uint8_t* bitsA = a->GetBits();
+    const std::uint8_t* bitsB = b->GetBits();
+    a->Swap(*b);
+    EXPECT_EQ(a->GetBits(), bitsB);
+    EXPECT_EQ(b->GetBits(), bitsA);
+    EXPECT_EQ(a->GetWidth(), 2);
+    EXPECT_EQ(a->GetHeight(), 7);
+    EXPECT_EQ(a->GetStride(), 8);
+    EXPECT_EQ(a->GetHeader()->biHeight, 7);
+    EXPECT_EQ(a->GetPixel(1, 6), kRed);
+    EXPECT_EQ(Bytes(*b), bytesA);
+
+    CImage empty;
+    empty.Swap(*b);
+    EXPECT_EQ(empty.GetBits(), bitsA);
+    EXPECT_FALSE(b->IsValid());
+    EXPECT_EQ(b->GetHeader(), nullptr);
 }
 
 // Every operation on or from an image without pixels does nothing and reports nothing, even

@@ -1,9 +1,11 @@
 #include "platform/core/files.h"
+#include "platform/core/whole_file.h"
 
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -88,7 +90,19 @@ TEST(Files, ReadWholeFileReadsEveryByteWhateverTheSizeTells) {
         std::string read = "stale";
         ASSERT_TRUE(ReadWholeFile(dir.File("f"), read));
         EXPECT_TRUE(read == bytes);
+        const WholeFile whole(dir.File("f"));
+        ASSERT_TRUE(whole.IsRead());
+        ASSERT_EQ(whole.Size(), size);
+        EXPECT_TRUE(
+            std::equal(bytes.begin(), bytes.end(), reinterpret_cast<const char*>(whole.Data())));
     }
+    const WholeFile missing(dir.File("missing"));
+    EXPECT_FALSE(missing.IsRead());
+    EXPECT_EQ(missing.Data(), nullptr);
+    EXPECT_EQ(missing.Size(), 0u);
+    std::string read = "stale";
+    EXPECT_FALSE(ReadWholeFile(dir.File("missing"), read));
+    EXPECT_EQ(read, "");
     std::string status;
     ASSERT_TRUE(ReadWholeFile("/proc/self/status", status));
     EXPECT_EQ(status.compare(0, 5, "Name:"), 0);

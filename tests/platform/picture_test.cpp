@@ -12,6 +12,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -657,6 +659,31 @@ TEST(Picture, SizeLimits) {
     EXPECT_FALSE(block.Allocate(5000, 5000));
     EXPECT_TRUE(block.Allocate(5, 3));
     EXPECT_EQ(block.Stride(), 16);
+}
+
+// A block starts cleared, also where the allocator hands back memory just written over, and
+// gives its whole allocation away, the header's room in front of the rows.
+TEST(Picture, BlocksStartClearedAndHandTheirAllocationOver) {
+    for (const int side : {3, 700}) {
+        SCOPED_TRACE(side);
+        for (int round = 0; round < 2; ++round) {
+            PixelBlock block;
+            ASSERT_TRUE(block.Allocate(side, side));
+            const std::size_t size = static_cast<std::size_t>(block.Stride()) * side;
+            EXPECT_EQ(std::count(block.Bits(), block.Bits() + size, 0),
+                      static_cast<std::ptrdiff_t>(size));
+            std::fill(block.Bits(), block.Bits() + size, std::uint8_t{0x5A});
+        }
+    }
+    PixelBlock block;
+    ASSERT_TRUE(block.Allocate(5, 3));
+    const std::uint8_t* rows = block.Bits();
+    std::uint8_t* whole = block.Release();
+    EXPECT_EQ(whole + PixelBlock::kHeaderRoom, rows);
+    EXPECT_FALSE(block.IsValid());
+    EXPECT_EQ(block.Bits(), nullptr);
+    EXPECT_EQ(block.Release(), nullptr);
+    std::free(whole);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/core/files.h"
 
+#include "platform/core/whole_file.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -77,33 +79,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    // The file is read straight into a string of its size: growing the string as chunks come
-    // copies a large file over and over. One byte more lets the read that fills it see the
-    // end. Files that tell no size (those of /proc, pipes) grow the string as they come.
-    constexpr std::size_t kChunk = 65536;
-    struct stat st;
-    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    std::size_t filled = 0;
-    bytes.resize(sized ? static_cast<std::size_t>(st.st_size) + 1 : kChunk);
-    for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int savedErrno = errno;
-            ::close(fd);
-            bytes.resize(filled);
-            errno = savedErrno;
-            return false;
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
+    const WholeFile file(path);
+    if (!file.IsRead()) {
+        bytes.clear();
+        return false;
     }
-    ::close(fd);
-    bytes.resize(filled);
+    bytes.assign(reinterpret_cast<const char*>(file.Data()), file.Size());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace platform {
@@ -26,6 +27,10 @@ long GetPeakResidentKb() {
 
 long GetResidentKb() {
     return StatusKb("VmRSS:");
+}
+
+void ReturnFreeMemory() {
+    malloc_trim(0);
 }
 
 } // namespace platform

@@ -16,7 +16,11 @@ bool PixelBlock::Allocate(int width, int height) {
     Clear();
     if (width <= 0 || height <= 0 || !IsPictureSizeAllowed(width, height)) return false;
     const int stride = PixelView::RowBytes(width);
-    bytes_.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+    // calloc rather than a cleared vector: a large block comes as fresh pages the system has
+    // already cleared, so a big picture is not written over twice before it is decoded.
+    bytes_.reset(static_cast<std::uint8_t*>(std::calloc(
+        kHeaderRoom + static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 1)));
+    if (!bytes_) return false;
     width_ = width;
     height_ = height;
     stride_ = stride;
@@ -24,8 +28,13 @@ bool PixelBlock::Allocate(int width, int height) {
 }
 
 void PixelBlock::Clear() {
-    std::vector<std::uint8_t>().swap(bytes_);
+    bytes_.reset();
     width_ = height_ = stride_ = 0;
+}
+
+std::uint8_t* PixelBlock::Release() {
+    width_ = height_ = stride_ = 0;
+    return bytes_.release();
 }
 
 bool IsPictureSizeAllowed(std::int64_t width, std::int64_t height) {

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -18,28 +20,42 @@ namespace platform {
 constexpr std::int64_t kMaxPicturePixels = 4096 * 4096;
 constexpr int kMaxPictureSide = 65535;
 
-// An owned pixel block in the layout of PixelView.
+// An owned pixel block in the layout of PixelView, every byte zero when allocated. The rows
+// are one block from the C library's allocator with kHeaderRoom bytes in front of them, so a
+// decoded picture can be handed on to a bitmap, which keeps its 40-byte header there, without
+// a copy (Release).
 class PixelBlock {
 public:
-    // False (and the block left empty) for a non-positive size or one over the limits.
+    static constexpr std::size_t kHeaderRoom = 40;
+
+    // False (and the block left empty) for a non-positive size, one over the limits or one the
+    // allocator refuses.
     bool Allocate(int width, int height);
     void Clear();
+    // Hands the whole allocation (the room in front, then the rows) over to the caller, who
+    // frees it with std::free; the block is left empty. Null for an empty block.
+    std::uint8_t* Release();
 
     bool IsValid() const { return width_ > 0; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     int Stride() const { return stride_; }
-    std::uint8_t* Bits() { return bytes_.data(); }
-    const std::uint8_t* Bits() const { return bytes_.data(); }
-    PixelView View() { return PixelView{bytes_.data(), width_, height_, stride_}; }
+    std::uint8_t* Bits() { return Rows(); }
+    const std::uint8_t* Bits() const { return Rows(); }
+    PixelView View() { return PixelView{Rows(), width_, height_, stride_}; }
     // Pixel (x, y) counted from the top-left corner; no bounds check.
     std::uint8_t* At(int x, int y) { return View().At(x, y); }
     const std::uint8_t* At(int x, int y) const {
-        return bytes_.data() + static_cast<std::ptrdiff_t>(height_ - 1 - y) * stride_ + x * 3;
+        return Rows() + static_cast<std::ptrdiff_t>(height_ - 1 - y) * stride_ + x * 3;
     }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    std::uint8_t* Rows() const { return bytes_ ? bytes_.get() + kHeaderRoom : nullptr; }
+
+    struct FreeBytes {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<std::uint8_t, FreeBytes> bytes_;
     int width_ = 0;
     int height_ = 0;
     int stride_ = 0;
