@@ -2,6 +2,7 @@
 
 #include "foundation/app_globals.h"
 #include "foundation/ini_file.h"
+#include "platform/core/profile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,17 +16,18 @@ constexpr char kSection[] = "Error";
 // No value read from the file can hold a line break, so this default means "no such key".
 constexpr char kMissing[] = "\n";
 
-// Each entry rewrites the whole file, so a flood of entries (a server sending thousands of
-// malformed packets a second) would cost time in proportion to the entries times the file's
-// size. An honest run writes a handful of entries a second; a second's entries past this many
-// are dropped, and a log grown past kMaxLogBytes is moved aside to "Error.old.log" (replacing
-// the one moved aside before) so that the newest entries are always kept.
+// An entry is appended to the file (see AppendProfileString), so it costs the same at any size
+// of the log. An honest run writes a handful of entries a second; a flood (a server sending
+// thousands of malformed packets a second) is cut: a second's entries past this many are
+// dropped, and a log grown past kMaxLogBytes is moved aside to "Error.old.log" (replacing the
+// one moved aside before) so that the newest entries are always kept.
 constexpr int kMaxEntriesPerSecond = 100;
-// Each entry is also flushed to disk before the call returns, which on a slow disk takes tens
-// of milliseconds: then a hundred entries take longer than their second and the count alone
-// never cuts a flood. A second's entries also stop once their writing has taken this long.
-constexpr std::chrono::milliseconds kWriteTimePerSecond{100};
 constexpr off_t kMaxLogBytes = 1024 * 1024;
+// A log the program cannot append to (a new one, or one whose last section is not the log's)
+// is rewritten and flushed to disk for each entry, which on a slow disk takes tens of
+// milliseconds: then the count alone would let a flood hold the program up for whole seconds,
+// so a second's entries also stop once their writing has taken this long.
+constexpr std::chrono::milliseconds kWriteTimePerSecond{250};
 
 // Where the last entry went: the next number to try for an entry of the same second, so a
 // burst does not search the file again from " #2" for every entry.
@@ -85,6 +87,6 @@ void WriteErrorLog(const std::string& message) {
         key = keyOf(++n);
     last.next = n + 1;
     ++last.count;
-    log.WriteString(kSection, key, value);
+    platform::AppendProfileString(path, kSection, key, value);
     last.writing += std::chrono::steady_clock::now() - started;
 }

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 
 using testsupport::ReadFile;
@@ -102,11 +103,17 @@ TEST_F(ErrorLogTest, LineBreaksInAMessageCannotBreakTheFile) {
 }
 
 // The same second gives "#2", "#3", ... instead of replacing the earlier entry, also when the
-// earlier entry was written by an earlier run.
+// earlier entry was written by an earlier run. The entries are added to the end of the file
+// itself, not written by rewriting it, so an entry costs no flush to disk.
 TEST_F(ErrorLogTest, EntriesOfTheSameSecondAreAllKept) {
     WriteFile(LogPath(), "[Error]\r\n" + Now() + "=earlier run\r\n");
+    struct stat before {};
+    ASSERT_EQ(stat(LogPath().c_str(), &before), 0);
     for (int i = 0; i < 5; ++i)
         WriteErrorLog("burst " + std::to_string(i));
+    struct stat after {};
+    ASSERT_EQ(stat(LogPath().c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the log was rewritten";
     auto messages = Messages(Entries());
     EXPECT_EQ(messages, (std::multiset<std::string>{"earlier run", "burst 0", "burst 1", "burst 2",
                                                     "burst 3", "burst 4"}));
@@ -136,9 +143,7 @@ TEST_F(ErrorLogTest, AFolderThatCannotBeWrittenIsNoError) {
 }
 
 // A server that sends thousands of malformed packets a second makes as many entries: the log
-// must neither hold the program up (each entry rewrites the file and flushes it to disk) nor
-// grow without end. On a disk whose flush takes tens of milliseconds fewer than a hundred
-// entries fit in a second, so only the first entry is sure to be kept.
+// must neither hold the program up nor grow without end.
 TEST_F(ErrorLogTest, AFloodOfEntriesIsCutPerSecondAndQuick) {
     constexpr int kFlood = 5000;
     const std::time_t start = std::time(nullptr);
@@ -147,7 +152,7 @@ TEST_F(ErrorLogTest, AFloodOfEntriesIsCutPerSecondAndQuick) {
     const std::time_t end = std::time(nullptr);
     EXPECT_LE(end - start, 10) << "a flood of entries holds the writer up";
     const auto log = Entries();
-    EXPECT_GE(log.size(), 1u);
+    EXPECT_GE(log.size(), 100u);
     EXPECT_LE(log.size(), 100u * static_cast<std::size_t>(end - start + 1));
 }
 

@@ -257,6 +257,50 @@ TEST(Profile, SaveReplacesTheFileByRename) {
     EXPECT_EQ(ReadFile(path), "[A]\nx=new\n");
 }
 
+// A log's entry goes at the end of the very file (same inode, nothing rewritten) when its
+// section is the file's last and the file ends in a line break; any other file is written as
+// WriteProfileString writes it, so the entry never lands in another section.
+TEST(Profile, LogEntriesAreAppendedWhereTheSectionEndsTheFile) {
+    struct AppendCase {
+        const char* name;
+        const char* before; // nullptr: no file
+        const char* key;
+        const char* after;
+        bool inPlace;
+    };
+    const AppendCase cases[] = {
+        {"last section", "[Other]\r\na=1\r\n[Log]\r\nt1=x\r\n", "t2",
+         "[Other]\r\na=1\r\n[Log]\r\nt1=x\r\nt2=v\r\n", true},
+        {"last section, LF and blank lines", "[log]\nt1=x\n\n", "t2", "[log]\nt1=x\n\nt2=v\r\n",
+         true},
+        {"section followed by another", "[Log]\r\nt1=x\r\n[Other]\r\na=1\r\n", "t2",
+         "[Log]\r\nt1=x\r\nt2=v\r\n[Other]\r\na=1\r\n", false},
+        {"no line break at the end", "[Log]\r\nt1=x", "t2", "[Log]\r\nt1=x\r\nt2=v\r\n", false},
+        {"key there already", "[Log]\r\nt2=old\r\n", "t2", "[Log]\r\nt2=v\r\n", false},
+        {"no section", "[Other]\r\na=1\r\n", "t2", "[Other]\r\na=1\r\n[Log]\r\nt2=v\r\n", false},
+        {"no file", nullptr, "t2", "[Log]\r\nt2=v\r\n", false},
+    };
+    for (const AppendCase& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File("log.ini");
+        struct stat before {};
+        if (c.before) {
+            WriteFile(path, c.before);
+            ASSERT_EQ(stat(path.c_str(), &before), 0);
+        }
+        EXPECT_TRUE(AppendProfileString(path, "Log", c.key, "v")) << c.name;
+        EXPECT_EQ(ReadFile(path), c.after) << c.name;
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(c.before && before.st_ino == after.st_ino, c.inPlace) << c.name;
+    }
+    TempDir dir;
+    WriteFile(dir.File("log.ini"), "[Log]\n");
+    EXPECT_FALSE(AppendProfileString(dir.File("log.ini"), "Log", "a=b", "v"));
+    EXPECT_FALSE(AppendProfileString(dir.File("log.ini"), "Log", "k", "two\nlines"));
+    EXPECT_EQ(ReadFile(dir.File("log.ini")), "[Log]\n");
+}
+
 TEST(Profile, FailedWritesLeaveTheOldFile) {
     TempDir dir;
     const std::string path = dir.File("keep.ini");

@@ -78,6 +78,16 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     return true;
 }
 
+bool AppendToFile(const std::string& path, std::string_view bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes);
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) return false;
+    errno = savedErrno;
+    return ok;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     const WholeFile file(path);
     if (!file.IsRead()) {

@@ -12,6 +12,11 @@ namespace platform {
 // (0644 when new). False, with errno set and the old file untouched, on any failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Adds the bytes at the end of an existing file, without flushing it to disk: for a log, where
+// a crash may lose the newest lines but never the earlier ones. False, with errno set, when the
+// file does not exist or cannot be written.
+bool AppendToFile(const std::string& path, std::string_view bytes);
+
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 

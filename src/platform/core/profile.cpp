@@ -161,6 +161,17 @@ bool EditFile(const std::string& path, Edit edit) {
     return WriteFileAtomically(path, edited);
 }
 
+// Whether the file can hold the names and the value as one key line of that section.
+bool CanHold(std::string_view section, std::string_view key, std::string_view value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+    // Such a key would be read back as a comment, a section or another key, and every later
+    // write would append it again.
+    if (key.find('=') != key.npos) return false;
+    if (!key.empty() && (key.front() == '[' || key.front() == ';')) return false;
+    // A name ending in a lone lead byte would take the closing ']' as its trail byte.
+    return Big5EndsWith(std::string(section) + "]", ']');
+}
+
 } // namespace
 
 std::string GetProfileString(const std::string& path, std::string_view section,
@@ -181,13 +192,7 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
                         std::string_view value) {
     section = Trim(section);
     key = Trim(key);
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-    // Such a key would be read back as a comment, a section or another key, and every later
-    // write would append it again.
-    if (key.find('=') != key.npos) return false;
-    if (!key.empty() && (key.front() == '[' || key.front() == ';')) return false;
-    // A name ending in a lone lead byte would take the closing ']' as its trail byte.
-    if (!Big5EndsWith(std::string(section) + "]", ']')) return false;
+    if (!CanHold(section, key, value)) return false;
 
     return EditFile(path, [&](const std::string& text) {
         Location at = Locate(text, section, &key);
@@ -208,6 +213,24 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
         edited += "[" + std::string(section) + "]\r\n" + line;
         return edited;
     });
+}
+
+bool AppendProfileString(const std::string& path, std::string_view section, std::string_view key,
+                         std::string_view value) {
+    section = Trim(section);
+    key = Trim(key);
+    if (!CanHold(section, key, value)) return false;
+    {
+        std::lock_guard<std::mutex> guard(WriteLock());
+        std::string text;
+        if (ReadWholeFile(path, text) && !text.empty() && text.back() == '\n') {
+            Location at = Locate(text, section, &key);
+            if (at.sectionFound && !at.keyFound && at.sectionEnd == text.size()) {
+                return AppendToFile(path, std::string(key) + "=" + std::string(value) + "\r\n");
+            }
+        }
+    }
+    return WriteProfileString(path, section, key, value);
 }
 
 bool DeleteProfileKey(const std::string& path, std::string_view section, std::string_view key) {

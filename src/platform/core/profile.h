@@ -32,6 +32,13 @@ std::string GetProfileString(const std::string& path, std::string_view section,
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value);
 
+// Adds a key to a log kept in a profile file. When the key's section is the file's last and the
+// file ends in a line break, the line is appended: no rewrite of the file and no flush to disk,
+// so an entry costs the same at any size of the file and on any disk, and a crash may lose only
+// the newest entries. Otherwise, and when the key exists already, as WriteProfileString.
+bool AppendProfileString(const std::string& path, std::string_view section, std::string_view key,
+                         std::string_view value);
+
 // Removes the first matching key line, or the first matching section with all its lines.
 // Nothing to remove is a success.
 bool DeleteProfileKey(const std::string& path, std::string_view section, std::string_view key);
