@@ -2,10 +2,8 @@
 
 #include "platform/ui/html/shared_gl_context.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
-#include <QStringList>
+#include "platform/core/own_module.h"
+
 #include <QtGlobal>
 
 namespace platform {
@@ -14,40 +12,15 @@ namespace {
 
 struct Module {
     MakeWebPageFunction make = nullptr;
-    QString failure;
+    std::string failure;
 };
-
-// Beside the executable first (the program folder), then the build's own output, which the
-// test programs in build/bin and the program run from a copied folder fall back to.
-QStringList Candidates() {
-    QStringList paths;
-    paths << QCoreApplication::applicationDirPath() + QStringLiteral("/" QINVAR_WEBVIEW_FILE);
-    paths << QStringLiteral(QINVAR_WEBVIEW_PATH);
-    return paths;
-}
 
 Module Load() {
     Module module;
     // The engine looks for the shared context as its libraries load.
     ShareGlContextsFromNowOn();
-    QStringList reasons;
-    for (const QString& path : Candidates()) {
-        // The loader's own message for a missing file names paths it made up.
-        if (!QFileInfo::exists(path)) {
-            reasons << path + QStringLiteral(": no such file");
-            continue;
-        }
-        // Never unloaded: QLibrary's destructor leaves the module mapped.
-        QLibrary library(path);
-        if (!library.load()) {
-            reasons << library.errorString();
-            continue;
-        }
-        module.make = reinterpret_cast<MakeWebPageFunction>(library.resolve(kMakeWebPageSymbol));
-        if (module.make) return module;
-        reasons << library.errorString();
-    }
-    module.failure = reasons.join(QStringLiteral("; "));
+    module.make = reinterpret_cast<MakeWebPageFunction>(LoadOwnModuleSymbol(
+        QINVAR_WEBVIEW_FILE, QINVAR_WEBVIEW_PATH, kMakeWebPageSymbol, module.failure));
     return module;
 }
 
@@ -57,7 +30,7 @@ MakeWebPageFunction LoadedMaker() {
     static const Module module = Load();
     static bool warned = false;
     if (!module.make && !warned) {
-        qWarning("web view unavailable: %s", qPrintable(module.failure));
+        qWarning("web view unavailable: %s", module.failure.c_str());
         warned = true;
     }
     return module.make;
