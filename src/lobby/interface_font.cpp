@@ -3,7 +3,8 @@
 #include "skin/shell_services.h"
 
 platform::Font BoldInterfaceFont(int characterHeight) {
-    platform::FontSpec font = DefaultFont() ? DefaultFont()->Spec() : platform::Font().Spec();
+    platform::FontRequest font =
+        DefaultFont() ? DefaultFont()->Request() : platform::Font().Request();
     // Negative: the character height, as the system's CreateFont takes it.
     font.height = -characterHeight;
     font.weight = platform::FW_BOLD;

@@ -61,7 +61,7 @@ bool CLobbyWnd::CreateScreen(platform::Window& parent, const CRect& rect, int co
     g_Users[0].m_llPoints = 0;
 
     const std::string face =
-        DefaultFont() ? DefaultFont()->Spec().face : platform::Font().Spec().face;
+        DefaultFont() ? DefaultFont()->Request().face : platform::Font().Request().face;
     m_font13 = platform::Font(face, 13, platform::FW_BOLD);
     m_font15 = platform::Font(face, 15, platform::FW_BOLD);
 

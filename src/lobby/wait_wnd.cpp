@@ -143,8 +143,8 @@ bool CWaitWnd::CreateScreen(platform::Window& parent, const CRect& rect, int con
 std::uint32_t CWaitWnd::CreateControls() {
     std::uint32_t mask = CreateButtons();
 
-    platform::FontSpec bold;
-    bold.face = DefaultFont() ? DefaultFont()->Spec().face : platform::Font().Spec().face;
+    platform::FontRequest bold;
+    bold.face = DefaultFont() ? DefaultFont()->Request().face : platform::Font().Request().face;
     bold.height = kBoldHeight;
     bold.weight = kBoldWeight;
     m_boldFont = platform::Font(bold);

@@ -153,8 +153,8 @@ std::uint32_t CWelcomeWnd::CreateEdits() {
 }
 
 std::uint32_t CWelcomeWnd::CreateServerList() {
-    platform::FontSpec wanted;
-    wanted.face = DefaultFont() ? DefaultFont()->Spec().face : platform::Font().Spec().face;
+    platform::FontRequest wanted;
+    wanted.face = DefaultFont() ? DefaultFont()->Request().face : platform::Font().Request().face;
     wanted.height = kListFontHeight;
     wanted.weight = kListFontWeight;
     m_listFont = platform::Font(wanted);

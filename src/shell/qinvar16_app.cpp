@@ -209,7 +209,7 @@ bool CQinvar16App::OpenPackage() {
 void CQinvar16App::MakeDefaultFont() {
     const char* key = g_nOSKind <= 4 ? "DefaultFontName9X" : "DefaultFontNameNT";
     g_strFontFace = g_SkinIni.GetString("System", key, "");
-    platform::FontSpec wanted;
+    platform::FontRequest wanted;
     wanted.face = g_strFontFace;
     wanted.height = g_SkinIni.GetInt("System", "DefaultFontSize", 0);
     wanted.weight = kDefaultFontWeight;

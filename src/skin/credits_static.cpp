@@ -150,7 +150,7 @@ COLORREF CCreditStatic::KeyColour() const {
 const platform::Font& CCreditStatic::FontFor(int heightIndex) {
     std::optional<platform::Font>& font = fonts_[heightIndex];
     if (!font) {
-        platform::FontSpec wanted;
+        platform::FontRequest wanted;
         wanted.face = faces_[heightIndex];
         wanted.height = textHeights_[heightIndex];
         wanted.weight = weights_[heightIndex];

@@ -15,12 +15,12 @@ constexpr const char* kDefaultFace = "\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9"; // æ–°ç
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
 
-platform::FontSpec DefaultSpec() {
-    platform::FontSpec spec;
-    spec.face = kDefaultFace;
-    spec.height = 13;
-    spec.weight = platform::FW_NORMAL;
-    return spec;
+platform::FontRequest DefaultSpec() {
+    platform::FontRequest request;
+    request.face = kDefaultFace;
+    request.height = 13;
+    request.weight = platform::FW_NORMAL;
+    return request;
 }
 
 COLORREF OrDefault(COLORREF colour, COLORREF fallback) {
@@ -150,8 +150,8 @@ bool CCustomTabCtrl::Create(unsigned style, const CRect& rect, platform::Window&
     return CreateChild(parent, rect, controlId);
 }
 
-void CCustomTabCtrl::SetTabFont(const platform::FontSpec* spec, bool redraw) {
-    platform::FontSpec normal = spec && !spec->face.empty() ? *spec : DefaultSpec();
+void CCustomTabCtrl::SetTabFont(const platform::FontRequest* request, bool redraw) {
+    platform::FontRequest normal = request && !request->face.empty() ? *request : DefaultSpec();
     normalFont_ = platform::Font(normal);
     normal.weight = platform::FW_BOLD;
     boldFont_ = platform::Font(normal);

@@ -65,7 +65,7 @@ public:
 
     // The normal font from the description (the default one when it has no face), the bold font
     // from it at weight 700; with `redraw` the strip is laid out and painted again.
-    void SetTabFont(const platform::FontSpec* spec, bool redraw);
+    void SetTabFont(const platform::FontRequest* request, bool redraw);
 
     // The index, or -1 when it is below 0 or above the number of tabs. A colour of 0x01000000
     // or more takes its default. Nothing is laid out or painted until the next selection or

@@ -13,17 +13,17 @@ void SetIfGiven(COLORREF& field, COLORREF colour) {
     if (colour < kNotGiven) field = colour;
 }
 
-platform::FontSpec MenuFontSpec() {
-    platform::FontSpec spec;
-    spec.face = "\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9"; // 新細明體
-    spec.height = -12;
-    return spec;
+platform::FontRequest MenuFontSpec() {
+    platform::FontRequest request;
+    request.face = "\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9"; // 新細明體
+    request.height = -12;
+    return request;
 }
 
 platform::Font Bold(const platform::Font& font) {
-    platform::FontSpec spec = font.Spec();
-    spec.weight = platform::FW_BOLD;
-    return platform::Font(spec);
+    platform::FontRequest request = font.Request();
+    request.weight = platform::FW_BOLD;
+    return platform::Font(request);
 }
 
 // The character a caption's "&" marks, upper-cased; 0 when none.
@@ -71,8 +71,8 @@ void CMenuXP::SetTextColor(COLORREF colour) {
     SetIfGiven(sideBarTitle_, colour);
 }
 
-void CMenuXP::SetMenuFont(const platform::FontSpec& spec) {
-    font_ = platform::Font(spec);
+void CMenuXP::SetMenuFont(const platform::FontRequest& request) {
+    font_ = platform::Font(request);
     boldFont_ = Bold(font_);
 }
 

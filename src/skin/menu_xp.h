@@ -94,7 +94,7 @@ public:
     void SetSideBarEndColor(COLORREF colour);
     void SetTextColor(COLORREF colour); // the side bar's title
     void SetMenuStyle(int style) { style_ = style; }
-    void SetMenuFont(const platform::FontSpec& spec);
+    void SetMenuFont(const platform::FontRequest& request);
     // Unselected entries show the picture (its part at their place) instead of the background
     // colour; null removes it.
     void SetBackBitmap(std::shared_ptr<const MenuPicture> picture);

@@ -185,9 +185,9 @@ void CMenuXP::DrawSideBar(CDC& dc, CRect rect, const MenuPicture*, const std::st
 
     // The title reads upwards from the bottom: drawn level as white on black into a small
     // block, whose coverage is then laid over the gradient turned by 90 degrees.
-    platform::FontSpec spec = font_.Spec();
-    spec.height = spec.height < 0 ? spec.height - 3 : spec.height + 3;
-    const platform::Font font(spec);
+    platform::FontRequest request = font_.Request();
+    request.height = request.height < 0 ? request.height - 3 : request.height + 3;
+    const platform::Font font(request);
     const CSize size = font.MeasureText(title);
     if (size.cx <= 0 || size.cy <= 0) return;
     std::vector<std::uint8_t> bits(

@@ -13,7 +13,7 @@ constexpr int kDefaultFontPixels = 12;
 } // namespace
 
 platform::Font MessageFont(int skinPixels) {
-    platform::FontSpec font = DefaultFont() ? DefaultFont()->Spec() : platform::FontSpec();
+    platform::FontRequest font = DefaultFont() ? DefaultFont()->Request() : platform::FontRequest();
     const int interfacePixels = font.height == 0 ? kDefaultFontPixels : std::abs(font.height);
     font.height = -std::max(interfacePixels, skinPixels);
     return platform::Font(font);

@@ -114,13 +114,14 @@ void CMultiColorStatic::SetFontName(const std::string& big5Face) {
 
 platform::Font CMultiColorStatic::CreateSegmentFont(const CColorText& segment) const {
     if (!font_) return platform::Font();
-    platform::FontSpec spec = font_->Spec();
-    if (autoHeight_) spec.height = static_cast<int>(static_cast<float>(client_.Height()) * scale_);
-    spec.face = face_;
-    spec.weight = segment.IsBold() ? 900 : 400;
-    spec.italic = segment.IsItalic() != 0;
-    spec.underline = segment.IsUnderline() != 0;
-    return platform::Font(spec);
+    platform::FontRequest request = font_->Request();
+    if (autoHeight_)
+        request.height = static_cast<int>(static_cast<float>(client_.Height()) * scale_);
+    request.face = face_;
+    request.weight = segment.IsBold() ? 900 : 400;
+    request.italic = segment.IsItalic() != 0;
+    request.underline = segment.IsUnderline() != 0;
+    return platform::Font(request);
 }
 
 const platform::Font& CMultiColorStatic::StyleFont(std::uint32_t colorWord) {

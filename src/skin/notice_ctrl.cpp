@@ -20,12 +20,12 @@ void CNoticeCtrl::SetNotice(const std::string& big5Text, COLORREF text, COLORREF
     textColour_ = text;
     back_ = background;
     if (!windowFont_) return;
-    FontSpec spec = windowFont_->Spec();
-    spec.height = GetClientRect().Height();
-    spec.weight = bold ? 900 : 400;
-    spec.underline = underline;
-    spec.italic = italic;
-    font_ = Font(spec);
+    FontRequest request = windowFont_->Request();
+    request.height = GetClientRect().Height();
+    request.weight = bold ? 900 : 400;
+    request.underline = underline;
+    request.italic = italic;
+    font_ = Font(request);
     Repaint();
 }
 

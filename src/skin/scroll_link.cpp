@@ -12,10 +12,10 @@ namespace {
 constexpr unsigned kItemFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 
 Font WithStyle(const Font& font, int weight, bool underline) {
-    FontSpec spec = font.Spec();
-    spec.weight = weight;
-    spec.underline = underline;
-    return Font(spec);
+    FontRequest request = font.Request();
+    request.weight = weight;
+    request.underline = underline;
+    return Font(request);
 }
 
 } // namespace

@@ -101,9 +101,9 @@ WinningHand ReadWinningHand(const PacketFields& fields) {
 namespace {
 
 platform::Font BoldCut(const platform::Font& font) {
-    platform::FontSpec spec = font.Spec();
-    spec.weight = platform::FW_BOLD;
-    return platform::Font(spec);
+    platform::FontRequest request = font.Request();
+    request.weight = platform::FW_BOLD;
+    return platform::Font(request);
 }
 
 } // namespace

@@ -21,10 +21,10 @@ CRect Intersect(const CRect& a, const CRect& b) {
 
 platform::Font PanelFont() {
     if (const platform::Font* font = DefaultFont()) return *font;
-    platform::FontSpec spec;
-    spec.face = platform::Font().Spec().face;
-    spec.height = kPanelFontHeight;
-    return platform::Font(spec);
+    platform::FontRequest request;
+    request.face = platform::Font().Request().face;
+    request.height = kPanelFontHeight;
+    return platform::Font(request);
 }
 
 } // namespace

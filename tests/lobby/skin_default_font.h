@@ -15,7 +15,7 @@ namespace fixtures {
 class SkinDefaultFont {
 public:
     SkinDefaultFont() : saved_(g_fontDefault) {
-        platform::FontSpec font;
+        platform::FontRequest font;
         font.face = g_SkinIni.GetString("System", "DefaultFontNameNT", "");
         font.height = g_SkinIni.GetInt("System", "DefaultFontSize", 0);
         g_fontDefault.emplace(font);

@@ -99,7 +99,7 @@ TEST_F(Gdi, HeightsFollowTheSystemsSignConvention) {
     for (int cell : {14, 20, 28})
         EXPECT_NEAR(Font("Arial", cell).Height(), cell, 1) << cell;
     EXPECT_GT(Font().Height(), 0);
-    EXPECT_EQ(Font().Spec().face, kMing);
+    EXPECT_EQ(Font().Request().face, kMing);
 }
 
 TEST_F(Gdi, MeasuresBig5Text) {

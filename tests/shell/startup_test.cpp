@@ -103,9 +103,9 @@ TEST_F(StartupTest, AStandardFolderStartsAndFillsTheProcessValues) {
     // The NT face, since the kind is above 4, at the skin's height and the thin weight.
     EXPECT_EQ(g_strFontFace, "Liberation Sans");
     ASSERT_TRUE(g_fontDefault.has_value());
-    EXPECT_EQ(g_fontDefault->Spec().face, "Liberation Sans");
-    EXPECT_EQ(g_fontDefault->Spec().height, -13);
-    EXPECT_EQ(g_fontDefault->Spec().weight, 100);
+    EXPECT_EQ(g_fontDefault->Request().face, "Liberation Sans");
+    EXPECT_EQ(g_fontDefault->Request().height, -13);
+    EXPECT_EQ(g_fontDefault->Request().weight, 100);
     EXPECT_TRUE(folder_.ErrorLog().empty());
 }
 

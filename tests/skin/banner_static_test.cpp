@@ -440,8 +440,8 @@ TEST_F(MarqueeTest, HostileTextStaysBounded) {
     ASSERT_TRUE(marquee.AddText("all bits", 0xFFFFFFFF, kUseButtonFace));
     const CColorText allBits = marquee.GetSegment(marquee.GetSegmentCount() - 1);
     EXPECT_EQ(allBits.GetTextColor(), 0xFFFFFFu);
-    EXPECT_EQ(marquee.CreateSegmentFont(allBits).Spec().weight, 900);
-    EXPECT_TRUE(marquee.CreateSegmentFont(allBits).Spec().italic);
+    EXPECT_EQ(marquee.CreateSegmentFont(allBits).Request().weight, 900);
+    EXPECT_TRUE(marquee.CreateSegmentFont(allBits).Request().italic);
     Settle();
     EXPECT_GT(Ink().right, 0);
     while (marquee.GetSegmentCount() < CMultiColorStatic::kMaxSegments)

@@ -46,8 +46,8 @@ struct TabTest : WindowTest {
     }
     int LastRight() const { return tabs.GetItem(tabs.GetItemCount() - 1)->rect.right; }
     int BoldWidth(const std::string& text) const {
-        platform::FontSpec spec{"\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9", 13, platform::FW_BOLD};
-        return platform::Font(spec).MeasureText(text).cx;
+        platform::FontRequest request{"\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9", 13, platform::FW_BOLD};
+        return platform::Font(request).MeasureText(text).cx;
     }
     Recorder parent;
     CCustomTabCtrl tabs;

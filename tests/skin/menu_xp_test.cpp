@@ -113,7 +113,7 @@ TEST_F(MenuTest, AppendingSetsTheBreaks) {
 TEST_F(MenuTest, MeasuresAndMnemonics) {
     CMenuXP menu;
     menu.CreatePopupMenu();
-    const platform::FontSpec bold{"\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9", -12, platform::FW_BOLD};
+    const platform::FontRequest bold{"\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9", -12, platform::FW_BOLD};
     const CSize text = platform::Font(bold).MeasureText("Settings");
     EXPECT_EQ(menu.MeasureItem(CMenuXPSideBar(18, "T")), CSize(18, 0));
     EXPECT_EQ(menu.MeasureItem(CMenuXPSeparator()), CSize(0, 6));

@@ -193,7 +193,7 @@ TEST_F(MessageBox, LabelsTakeTheDefaultInterfaceFont) {
     const CRect normalBody = skintest::InkBounds(normal->GetTextBody().Grab(), bodyBack);
     normal.reset();
 
-    g_fontDefault.emplace(platform::Font().Spec().face, -22);
+    g_fontDefault.emplace(platform::Font().Request().face, -22);
     auto large = Modeless(CMessageBoxDlg::kOkOnly);
     const CRect largeTitle = skintest::InkBounds(large->GetTitleLabel().Grab(), titleBack);
     const CRect largeBody = skintest::InkBounds(large->GetTextBody().Grab(), bodyBack);

@@ -166,7 +166,7 @@ TEST_F(SystemMessage, LabelsTakeTheDefaultInterfaceFont) {
                               skintest::InkBounds(dialog->GetTextBody().Grab(), kPanel));
     };
     const auto normal = inks();
-    g_fontDefault.emplace(platform::Font().Spec().face, -22);
+    g_fontDefault.emplace(platform::Font().Request().face, -22);
     const auto large = inks();
     g_fontDefault = before;
     EXPECT_GE(large.first.Height(), normal.first.Height() + 6);

@@ -23,7 +23,7 @@
 namespace platform {
 
 struct Font::Data {
-    FontSpec spec;
+    FontRequest request;
     QFont font;
     int height = 0;
     int ascent = 0;
@@ -189,22 +189,22 @@ void WalkLine(CPoint from, CPoint to, Plot plot) {
     }
 }
 
-std::shared_ptr<const Font::Data> ResolveFont(const FontSpec& spec) {
+std::shared_ptr<const Font::Data> ResolveFont(const FontRequest& request) {
     auto data = std::make_shared<Font::Data>();
-    data->spec = spec;
+    data->request = request;
     QFont font;
     font.setFamilies(
-        {QString::fromStdString(MapFontFace(spec.face)), QString::fromLatin1(kFallbackFamily)});
+        {QString::fromStdString(MapFontFace(request.face)), QString::fromLatin1(kFallbackFamily)});
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
-    const int weight = spec.weight <= 0 ? FW_NORMAL : std::min(spec.weight, 1000);
+    const int weight = request.weight <= 0 ? FW_NORMAL : std::min(request.weight, 1000);
     font.setWeight(static_cast<QFont::Weight>(weight));
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
-    int pixels = spec.height == 0 ? kDefaultHeight : std::abs(spec.height);
+    font.setItalic(request.italic);
+    font.setUnderline(request.underline);
+    font.setStrikeOut(request.strikeOut);
+    int pixels = request.height == 0 ? kDefaultHeight : std::abs(request.height);
     pixels = std::clamp(pixels, 1, 4096);
     font.setPixelSize(pixels);
-    if (spec.height > 0) {
+    if (request.height > 0) {
         // A positive height is the whole cell: scale the character height so that ascent plus
         // descent comes to it.
         const int cell = QFontMetrics(font).height();
@@ -233,15 +233,15 @@ std::string MapFontFace(std::string_view big5Face) {
     return Big5ToUtf8(big5Face);
 }
 
-Font::Font() : Font(FontSpec{kFaceMappings[0].face, -kDefaultHeight}) {}
+Font::Font() : Font(FontRequest{kFaceMappings[0].face, -kDefaultHeight}) {}
 
-Font::Font(const FontSpec& spec) : data_(ResolveFont(spec)) {}
+Font::Font(const FontRequest& request) : data_(ResolveFont(request)) {}
 
 Font::Font(std::string_view face, int height, int weight)
-    : Font(FontSpec{std::string(face), height, weight}) {}
+    : Font(FontRequest{std::string(face), height, weight}) {}
 
-const FontSpec& Font::Spec() const {
-    return data_->spec;
+const FontRequest& Font::Request() const {
+    return data_->request;
 }
 
 const QFont& QtFontOf(const Font& font) {

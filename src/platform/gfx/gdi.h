@@ -46,7 +46,7 @@ constexpr int FW_DONTCARE = 0;
 constexpr int FW_NORMAL = 400;
 constexpr int FW_BOLD = 700;
 
-struct FontSpec {
+struct FontRequest {
     std::string face; // Big5, as the skins name it
     // As the system's CreateFont takes it: negative, the character height in pixels; positive,
     // the cell height (ascent + descent) in pixels; 0, the default height of 12 pixels.
@@ -62,10 +62,10 @@ class Font {
 public:
     // The program's default face, 新細明體, 12 pixels high.
     Font();
-    explicit Font(const FontSpec& spec);
+    explicit Font(const FontRequest& request);
     Font(std::string_view face, int height, int weight = FW_NORMAL);
 
-    const FontSpec& Spec() const;
+    const FontRequest& Request() const;
     // The family fontconfig picked for the face (UTF-8).
     std::string Family() const;
     // The cell height of one line (ascent + descent), its ascent and descent, in pixels.
