@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 
-// The number of the line of /proc/self/status that starts with `field` (as "VmRSS:").
+// The number on the line of /proc/self/status that starts with `field` (as "VmRSS:").
 long StatusKb(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
