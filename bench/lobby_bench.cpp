@@ -2,8 +2,8 @@
 // about 20 KB. The references are copying the same bytes once (memcpy) and walking the entries
 // with every bound check and field read but storing nothing, so the figures read as "times
 // the cost of touching the bytes" and "times the cost of finding the fields".
-#include "lobby/lobby_state.h"
 #include "net/packet.h"
+#include "room/lobby_state.h"
 
 #include <benchmark/benchmark.h>
 

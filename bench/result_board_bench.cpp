@@ -1,9 +1,9 @@
 // Speed of drawing a hand's result board (the board picture, three paying slots, the winner,
 // the total, twelve pattern lines and a winning hand with its flowers) into the table picture,
 // against the copy of one 640x480 frame (memcpy) measured in the same run.
-#include "lobby/seat_record.h"
 #include "media/dib.h"
 #include "offscreen_main.h"
+#include "room/seat_record.h"
 #include "table/result_board.h"
 #include "table/table_painter.h"
 #include "table/tile_code.h"

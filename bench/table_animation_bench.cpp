@@ -4,9 +4,9 @@
 // A frame comes every 20 ms and a dissolve step every 30 ms: these show how much of that the
 // drawing takes. The animations run whole, as the table runs them; each benchmark iteration is
 // the drawing between two of their pauses, one frame or one step, timed on its own.
-#include "lobby/seat_record.h"
 #include "media/dib.h"
 #include "offscreen_main.h"
+#include "room/seat_record.h"
 #include "table/table_animator.h"
 #include "table/table_host.h"
 #include "table/table_overlays.h"

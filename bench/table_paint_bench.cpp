@@ -5,11 +5,11 @@
 // through to the screen: the table picture drawn, the window's invalid part painted from it and
 // flushed to a real X display, until the X server has put it up. The same drawing into the
 // table picture alone is measured beside them (the ...Composed figures).
-#include "lobby/seat_record.h"
 #include "media/dc.h"
 #include "media/dib.h"
 #include "offscreen_main.h"
 #include "platform/ui/window.h"
+#include "room/seat_record.h"
 #include "table/table_host.h"
 #include "table/table_overlays.h"
 #include "table/table_painter.h"

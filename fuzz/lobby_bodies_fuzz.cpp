@@ -2,12 +2,12 @@
 // packet, read first as the lobby contents and then as every other lobby command in turn, the
 // join result, the table progress and each waiting-room command. Whatever it holds, the
 // records read keep within their limits.
-#include "lobby/lobby_state.h"
-#include "lobby/seat_record.h"
-#include "lobby/table_settings.h"
-#include "lobby/wait_bodies.h"
 #include "net/packet.h"
 #include "platform/core/text.h"
+#include "room/lobby_state.h"
+#include "room/seat_record.h"
+#include "room/table_settings.h"
+#include "room/wait_bodies.h"
 
 #include "text_checks.h"
 

@@ -1,9 +1,9 @@
 // Picture bytes another player sends for his seat: the declared size read from a JPEG's marker
 // segments, a GIF's screen and frames, a BMP's or a PNG's header, and what the seat accepts
 // decoded as the seat decodes it.
-#include "lobby/seat_picture.h"
 #include "media/dib.h"
 #include "media/picture_loader.h"
+#include "room/seat_picture.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "lobby/chat_phrases.h"
 
-#include "lobby/seat_record.h"
 #include "platform/core/text.h"
+#include "room/seat_record.h"
 
 namespace chat_phrases {
 

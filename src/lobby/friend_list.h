@@ -16,8 +16,8 @@
 
 #include "lobby/chat_history.h"
 #include "lobby/friend_list_model.h"
-#include "lobby/friend_services.h"
 #include "platform/ui/window.h"
+#include "room/friend_services.h"
 
 #include <cstdint>
 #include <functional>

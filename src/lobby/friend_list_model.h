@@ -13,8 +13,8 @@
 // is dropped only when every stranger still holds something.
 #pragma once
 
-#include "lobby/friend_entry.h"
 #include "lobby/friend_list_packets.h"
+#include "room/friend_entry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "lobby/friend_list.h"
 #include "lobby/history_dlg.h"
 #include "lobby/hot_chat_dlg.h"
-#include "lobby/seat_record.h"
+#include "room/seat_record.h"
 #include "skin/system_message_dlg.h"
 
 namespace {

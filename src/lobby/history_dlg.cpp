@@ -4,7 +4,7 @@
 #include "foundation/text_utils.h"
 #include "lobby/friend_list.h"
 #include "lobby/friend_list_dialog_skin.h"
-#include "lobby/interface_font.h"
+#include "room/interface_font.h"
 #include "skin/dialog_placeholder.h"
 #include "skin/message_box_dlg.h"
 #include "skin/shell_services.h"

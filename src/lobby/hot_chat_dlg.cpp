@@ -4,7 +4,7 @@
 #include "foundation/crypt_ini_file.h"
 #include "lobby/friend_list.h"
 #include "lobby/friend_list_dialog_skin.h"
-#include "lobby/interface_font.h"
+#include "room/interface_font.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_menu.h"

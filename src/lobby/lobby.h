@@ -8,25 +8,14 @@
 //   wait_wnd.h        the waiting room: the four seats until the game begins
 //   screen_fade.h     the screens' fade from and to black
 //
-// What the screens keep and read:
-//   seat_record.h     CQinvarUser, the four seats' records (g_Users)
-//   table_settings.h  the table the user sits at (g_TableSettings)
-//   lobby_records.h   the lobby's tables, players and re-join guard records
-//   lobby_state.h     the lobby's contents: its commands read and applied, join results,
-//                     requests
+// What the screens keep and read beyond the room's records (room/room.h):
 //   rejoin_guard.h    the tables the user recently joined, and how long until he may again
-//   wait_bodies.h     the waiting room's commands read, and its requests
-//   seat_picture.h    a seat's picture drawn by its icon type
-//   friend_services.h what the screens ask of the friend list (friend_entry.h its entries)
-//   player_menu.h     the players' menu of the waiting room and the table
 //
-// Dialogs: input_password_dlg.h (a table's password), wait_session_dlg.h (a join waiting for its
-// answer), progress_dlg.h (a table's game progress), session_setting_dlg.h (the table master's
-// settings), to_be_master_dlg.h (the new-master picture), option_dlg.h (the options, with
-// option_page.h, pass_note_page.h, kick_page.h and wave_option_page.h); select_say_dlg.h (the
-// chat phrase picker) and define_say_dlg.h (the own-phrase editor), with chat_phrases.h (the
-// phrases' text rules), phrase_store.h (where they are kept) and phrase_dialog_makers.h (their
-// makers for the main dialog); their buttons are placed by skin/anchored_control_skin.h.
+// Dialogs: input_password_dlg.h (a table's password), progress_dlg.h (a table's game progress),
+// session_setting_dlg.h (the table master's settings); select_say_dlg.h (the chat phrase
+// picker) and define_say_dlg.h (the own-phrase editor), with chat_phrases.h (the phrases' text
+// rules), phrase_store.h (where they are kept) and phrase_dialog_makers.h (their makers for the
+// main dialog); their buttons are placed by skin/anchored_control_skin.h.
 //
 // The friend list: friend_list.h (CFriendList, g_FriendList: the friends, the black list and
 // the private messages, their windows and requests), with friend_list_model.h (its entries

@@ -18,13 +18,13 @@
 // enumeration is pending the grid takes no clicks, and scrolling does not end that.
 #pragma once
 
-#include "lobby/lobby_records.h"
-#include "lobby/lobby_state.h"
 #include "lobby/rejoin_guard.h"
 #include "lobby/screen_fade.h"
 #include "media/dib.h"
 #include "media/draw_image.h"
 #include "platform/gfx/gdi.h"
+#include "room/lobby_records.h"
+#include "room/lobby_state.h"
 #include "skin/bitmap_slider.h"
 #include "skin/chat_rich_edit.h"
 #include "skin/screen_wnd.h"

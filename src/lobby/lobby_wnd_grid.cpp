@@ -2,8 +2,8 @@
 // frame, the stake panel, the hit tests and the scroll row.
 #include "lobby/lobby_wnd.h"
 
-#include "lobby/seat_record.h"
 #include "media/dc.h"
+#include "room/seat_record.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // A table the user opened or leads is never guarded.
 #pragma once
 
-#include "lobby/lobby_records.h"
+#include "room/lobby_records.h"
 
 #include <cstdint>
 #include <ctime>

@@ -2,8 +2,8 @@
 
 #include "foundation/ini_file.h"
 #include "lobby/chat_phrases.h"
-#include "lobby/interface_font.h"
 #include "lobby/phrase_store.h"
+#include "room/interface_font.h"
 #include "skin/anchored_control_skin.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"

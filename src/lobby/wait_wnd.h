@@ -12,10 +12,10 @@
 // of the records 1 to 3.
 #pragma once
 
-#include "lobby/player_menu.h"
 #include "media/draw_image.h"
 #include "media/gif_ex.h"
 #include "platform/gfx/gdi.h"
+#include "room/player_menu.h"
 #include "skin/chat_rich_edit.h"
 #include "skin/screen_wnd.h"
 #include "skin/skin_button.h"

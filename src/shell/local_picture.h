@@ -3,7 +3,7 @@
 // avatar code, the personal picture file and the bytes last read from it.
 #pragma once
 
-#include "lobby/seat_record.h" // the icon types
+#include "room/seat_record.h" // the icon types
 
 #include <cstdint>
 #include <string>

@@ -19,13 +19,13 @@
 #pragma once
 
 #include "foundation/web_page_thread.h"
-#include "lobby/friend_entry.h"
 #include "lobby/rejoin_guard.h"
 #include "lobby/statistics_dlg.h"
 #include "media/gif_ex.h"
 #include "net/login_request.h"
 #include "net/packet_queue.h"
 #include "platform/core/wintypes.h"
+#include "room/friend_entry.h"
 #include "shell/background_music.h"
 #include "shell/button_sounds.h"
 #include "shell/chat_notice.h"

@@ -1,6 +1,6 @@
 #include "table/claim_dialog_parts.h"
 
-#include "lobby/interface_font.h"
+#include "room/interface_font.h"
 #include "skin/shell_services.h"
 #include "skin/skin_messages.h"
 #include "skin/skin_values.h"

@@ -9,7 +9,7 @@
 // the next full picture of the hands (the hands shown at the end, or a restore) puts it right.
 #pragma once
 
-#include "lobby/seat_record.h"
+#include "room/seat_record.h"
 #include "table/tile_code.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // (a slot beyond 23, a tile the hand does not hold) leaves the seat as it was.
 #pragma once
 
-#include "lobby/seat_record.h"
+#include "room/seat_record.h"
 #include "table/tile_code.h"
 
 #include <cstdint>

@@ -24,9 +24,9 @@
 // nothing. Every pause may end with the table gone; a handler then touches nothing of it.
 #pragma once
 
-#include "lobby/player_menu.h"
 #include "net/packet.h"
 #include "net/packet_queue.h"
+#include "room/player_menu.h"
 #include "skin/chat_rich_edit.h"
 #include "skin/screen_wnd.h"
 #include "skin/skin_button.h"

@@ -1,11 +1,11 @@
 // The table window's hand results (the board, the seats' new points, the game log), the
 // drawn-game announcements and the seat pictures.
 #include "foundation/app_globals.h"
-#include "lobby/seat_picture.h"
-#include "lobby/seat_record.h"
-#include "lobby/wait_bodies.h"
 #include "media/image_cache.h"
 #include "net/packet_fields.h"
+#include "room/seat_picture.h"
+#include "room/seat_record.h"
+#include "room/wait_bodies.h"
 #include "skin/sound_effect.h"
 #include "table/game_log.h"
 #include "table/qinvar16_wnd.h"

@@ -1,8 +1,8 @@
 // The table window's prompts: the countdowns that run while the server waits for the local
 // player, what a click does in each prompt, what the table does for the player when a
 // countdown runs out, and the choice of the tile to discard.
-#include "lobby/seat_record.h"
 #include "net/network_client.h"
+#include "room/seat_record.h"
 #include "skin/message_box_dlg.h"
 #include "skin/shell_services.h"
 #include "table/hand_ops.h"

@@ -7,8 +7,8 @@
 // arrivals' replay steps return at once, whatever the hold counter says.
 #include "table/qinvar16_wnd.h"
 
-#include "lobby/seat_record.h"
 #include "net/packet_fields.h"
+#include "room/seat_record.h"
 #include "skin/screen_host.h"
 #include "skin/shell_services.h"
 #include "table/table_requests.h"

@@ -3,11 +3,11 @@
 // The hand serial, the last discard, the turn mark and the prompt are not part of the snapshot:
 // the server follows with the prompt that is due.
 #include "foundation/error_log.h"
-#include "lobby/friend_services.h"
-#include "lobby/seat_record.h"
-#include "lobby/wait_bodies.h"
 #include "net/network_client.h"
 #include "net/packet_fields.h"
+#include "room/friend_services.h"
+#include "room/seat_record.h"
+#include "room/wait_bodies.h"
 #include "table/qinvar16_wnd.h"
 #include "table/seat_lookup.h"
 #include "table/table_painter.h"

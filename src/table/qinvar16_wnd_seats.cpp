@@ -3,13 +3,13 @@
 // players, change masters, let players go and come, start a hand, and end it with a drawn
 // game, the hands shown or the result.
 #include "foundation/crypt_ini_file.h"
-#include "lobby/friend_services.h"
-#include "lobby/seat_record.h"
-#include "lobby/table_settings.h"
-#include "lobby/to_be_master_dlg.h"
-#include "lobby/wait_bodies.h"
 #include "net/network_client.h"
 #include "net/packet_fields.h"
+#include "room/friend_services.h"
+#include "room/seat_record.h"
+#include "room/table_settings.h"
+#include "room/to_be_master_dlg.h"
+#include "room/wait_bodies.h"
 #include "skin/message_box_dlg.h"
 #include "skin/shell_services.h"
 #include "skin/sound_effect.h"

@@ -1,9 +1,9 @@
 #include "table/result_board.h"
 
 #include "foundation/crypt_ini_file.h"
-#include "lobby/seat_record.h"
 #include "media/draw_image.h"
 #include "net/packet_fields.h"
+#include "room/seat_record.h"
 #include "skin/format_big_number.h"
 #include "table/table_painter.h"
 #include "table/table_seat_picture.h"

@@ -2,7 +2,7 @@
 // whose seat wind is (own seat wind + k) mod 4, so seat 1 (on the right) plays next.
 #pragma once
 
-#include "lobby/seat_record.h"
+#include "room/seat_record.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "table/table_animator.h"
 
-#include "lobby/seat_record.h"
 #include "media/dib.h"
+#include "room/seat_record.h"
 #include "table/seat_lookup.h"
 #include "table/table_host.h"
 #include "table/table_layout.h"

@@ -1,8 +1,8 @@
 #include "table/table_seat_picture.h"
 
-#include "lobby/seat_record.h"
 #include "media/dib.h"
 #include "media/gif_ex.h"
+#include "room/seat_record.h"
 #include "skin/stock_icons.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // the auto-play badge over the picture (over an animation as the control's overlay).
 #pragma once
 
-#include "lobby/seat_picture.h"
+#include "room/seat_picture.h"
 
 class CImage;
 

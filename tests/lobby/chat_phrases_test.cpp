@@ -3,7 +3,7 @@
 // address.
 #include "lobby/chat_phrases.h"
 
-#include "lobby/seat_record.h"
+#include "room/seat_record.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // "black NAME", "chat NAME", "close seated") instead of done.
 #pragma once
 
-#include "lobby/friend_services.h"
+#include "room/friend_services.h"
 
 #include <string>
 #include <vector>

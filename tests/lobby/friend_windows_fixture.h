@@ -10,7 +10,7 @@
 #include "lobby/friend_list.h"
 #include "lobby/history_dlg.h"
 #include "lobby/hot_chat_dlg.h"
-#include "lobby/seat_record.h"
+#include "room/seat_record.h"
 #include "skin/default_skin.h"
 #include "support/temp_dir.h"
 #include "window/window_fixtures.h"

@@ -3,7 +3,7 @@
 // progress box's text, bar and OK.
 #include "lobby/input_password_dlg.h"
 #include "lobby/progress_dlg.h"
-#include "lobby/wait_session_dlg.h"
+#include "room/wait_session_dlg.h"
 
 #include "dialog_driving.h"
 #include "net/network_client.h"

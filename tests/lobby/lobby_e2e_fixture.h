@@ -6,8 +6,8 @@
 #include "e2e_fixture.h"
 
 #include "lobby/input_password_dlg.h"
-#include "lobby/table_settings.h"
-#include "lobby/wait_session_dlg.h"
+#include "room/table_settings.h"
+#include "room/wait_session_dlg.h"
 
 namespace {
 

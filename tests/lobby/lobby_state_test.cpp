@@ -1,11 +1,11 @@
 // The lobby's contents model against bodies written by the test server's own writers: the
 // lobby contents, every update with its guards, chat lines and notices, the join result and
 // what it fills, the points label, the scroll rows and the requests the lobby sends.
-#include "lobby/lobby_state.h"
+#include "room/lobby_state.h"
 
 #include "lobby/rejoin_guard.h"
-#include "lobby/seat_record.h"
-#include "lobby/table_settings.h"
+#include "room/seat_record.h"
+#include "room/table_settings.h"
 #include "support/server_bodies.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "friend_services_fake.h"
-#include "lobby/friend_services.h"
 #include "lobby/lobby_wnd.h"
 #include "net/network_client.h"
 #include "net/packet.h"
+#include "room/friend_services.h"
 #include "skin/default_skin.h"
 #include "skin/menu_xp.h"
 #include "skin/screen_host.h"

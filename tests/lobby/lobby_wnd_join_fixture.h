@@ -6,9 +6,9 @@
 
 #include "lobby/input_password_dlg.h"
 #include "lobby/progress_dlg.h"
-#include "lobby/seat_record.h"
-#include "lobby/table_settings.h"
-#include "lobby/wait_session_dlg.h"
+#include "room/seat_record.h"
+#include "room/table_settings.h"
+#include "room/wait_session_dlg.h"
 #include "skin/message_box_dlg.h"
 #include "skin/shell_services.h"
 

@@ -7,9 +7,9 @@
 #include "posted_so_far.h"
 
 #include "lobby/phrase_dialog_makers.h"
-#include "lobby/seat_record.h"
 #include "lobby/select_say_dlg.h"
 #include "net/network_client.h"
+#include "room/seat_record.h"
 #include "shell/screen_registry.h"
 
 namespace {

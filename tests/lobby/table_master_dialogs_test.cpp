@@ -1,7 +1,7 @@
 // The table master's dialogs from the default skin: the table settings dialog (what OK reads
 // from its edits, what Cancel keeps) and the new-master picture that closes itself.
 #include "lobby/session_setting_dlg.h"
-#include "lobby/to_be_master_dlg.h"
+#include "room/to_be_master_dlg.h"
 
 #include "dialog_driving.h"
 #include "platform/core/system.h"

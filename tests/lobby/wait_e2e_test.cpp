@@ -6,15 +6,15 @@
 // server's game begin asks for the table screen, which the program does not have.
 #include "e2e_fixture.h"
 
-#include "lobby/kick_page.h"
-#include "lobby/option_dlg.h"
-#include "lobby/pass_note_page.h"
-#include "lobby/seat_record.h"
 #include "lobby/session_setting_dlg.h"
-#include "lobby/table_settings.h"
-#include "lobby/to_be_master_dlg.h"
 #include "lobby/wait_wnd.h"
 #include "net/network_client.h"
+#include "room/kick_page.h"
+#include "room/option_dlg.h"
+#include "room/pass_note_page.h"
+#include "room/seat_record.h"
+#include "room/table_settings.h"
+#include "room/to_be_master_dlg.h"
 #include "shell/account_state.h"
 #include "skin/custom_tab_ctrl.h"
 

@@ -6,7 +6,7 @@
 
 #include "media/jpeg_codec.h"
 #include "program_wallpaper.h"
-#include "seat_art_fixture.h"
+#include "room/seat_art_fixture.h"
 #include "skin/screenshot_layout.h"
 
 #include <QTimer>

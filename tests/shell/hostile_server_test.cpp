@@ -22,7 +22,7 @@
 #include "testserver/notice_packets.h"
 #include "testserver/server_list.h"
 
-#include "lobby/wait_bodies.h"
+#include "room/wait_bodies.h"
 
 #include <gtest/gtest.h>
 

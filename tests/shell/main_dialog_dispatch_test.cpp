@@ -5,7 +5,7 @@
 #include "main_dialog_fixture.h"
 
 #include "foundation/app_globals.h"
-#include "lobby/seat_record.h"
+#include "room/seat_record.h"
 #include "shell/account_state.h"
 #include "skin/shell_services.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "fake_table_host.h"
-#include "lobby/seat_record.h"
 #include "media/dib.h"
+#include "room/seat_record.h"
 #include "table/table_animator.h"
 #include "table/table_painter.h"
 #include "table/table_sheets.h"

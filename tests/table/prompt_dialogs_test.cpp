@@ -6,8 +6,8 @@
 #include "hand_script.h"
 
 #include "lobby/dialog_driving.h"
-#include "lobby/to_be_master_dlg.h"
 #include "platform/core/loop.h"
+#include "room/to_be_master_dlg.h"
 #include "table/escape_dlg.h"
 #include "table/please_dice_dlg.h"
 #include "window/window_fixtures.h"

@@ -4,10 +4,10 @@
 // picture it pastes first.
 #include "body_bytes.h"
 #include "foundation/ini_file.h"
-#include "lobby/seat_picture.h"
 #include "media/draw_image.h"
 #include "media/image_cache.h"
 #include "net/packet_fields.h"
+#include "room/seat_picture.h"
 #include "skin/sound_effect.h"
 #include "skin/stock_icons.h"
 #include "table/result_board.h"

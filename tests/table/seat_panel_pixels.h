@@ -2,8 +2,8 @@
 // cell of the stock-icon strip, and how far it is from a 100 x 100 picture.
 #pragma once
 
-#include "lobby/seat_picture.h"
 #include "media/dib.h"
+#include "room/seat_picture.h"
 #include "skin/stock_icons.h"
 #include "table/table_layout.h"
 

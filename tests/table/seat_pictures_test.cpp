@@ -5,9 +5,9 @@
 // and a seat's new picture from the server shown on its panel.
 #include "body_bytes.h"
 #include "coded_sheets.h"
-#include "lobby/seat_art_fixture.h"
 #include "media/dc.h"
 #include "media/gif_ex.h"
+#include "room/seat_art_fixture.h"
 #include "table/table_layout.h"
 #include "table/table_seat_picture.h"
 #include "table_fixture.h"

@@ -6,8 +6,8 @@
 #include "table_fixture.h"
 
 #include "lobby/friend_services_fake.h"
-#include "lobby/table_settings.h"
 #include "media/dib.h"
+#include "room/table_settings.h"
 #include "skin/sound_effect.h"
 #include "table/table_painter.h"
 

@@ -9,8 +9,8 @@
 
 #include "lobby/e2e_fixture.h"
 
-#include "lobby/seat_record.h"
 #include "lobby/wait_wnd.h"
+#include "room/seat_record.h"
 #include "table/eat_select_dlg.h"
 #include "table/gang_select_dlg.h"
 #include "table/please_dice_dlg.h"

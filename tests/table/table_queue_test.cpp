@@ -4,9 +4,9 @@
 #include "body_bytes.h"
 #include "table_fixture.h"
 
-#include "lobby/table_settings.h"
 #include "net/packet.h"
 #include "net/packet_queue.h"
+#include "room/table_settings.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "table_fixture.h"
 
 #include "lobby/program_wallpaper.h"
-#include "lobby/seat_picture.h"
+#include "room/seat_picture.h"
 #include "skin/screenshot_layout.h"
 #include "skin/stock_icons.h"
 #include "table/table_layout.h"

@@ -10,7 +10,7 @@
 #include "table_fixture.h"
 
 #include "lobby/program_wallpaper.h"
-#include "lobby/seat_picture.h"
+#include "room/seat_picture.h"
 #include "skin/stock_icons.h"
 #include "table/eat_select_dlg.h"
 #include "table/result_board.h"

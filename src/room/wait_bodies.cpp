@@ -1,4 +1,4 @@
-#include "lobby/wait_bodies.h"
+#include "room/wait_bodies.h"
 
 #include "net/outgoing_packet.h"
 #include "net/packet.h"
@@ -67,8 +67,7 @@ bool ReadSeatEntry(const Packet& packet, std::size_t at, SeatEntryBody& out, std
     out.master = fields.Read<std::uint8_t>(at + kEntryMaster) != 0 ? 1 : 0;
 
     // The text ends at its NUL or at the end of the entry.
-    SplitNameAndAvatar(fields.Text(at + kEntryText, length - kEntryText), out.name,
-                       out.avatarCode);
+    SplitNameAndAvatar(fields.Text(at + kEntryText, length - kEntryText), out.name, out.avatarCode);
     return true;
 }
 

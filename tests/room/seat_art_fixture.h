@@ -5,11 +5,11 @@
 
 #include "foundation/crypt_ini_file.h"
 #include "foundation/ini_file.h"
-#include "lobby/seat_record.h"
 #include "media/avatar_composer.h"
 #include "media/gif_test_writer.h"
 #include "media/image_cache.h"
 #include "media/jpeg_codec.h"
+#include "room/seat_record.h"
 #include "skin/shell_services.h"
 #include "skin/stock_icons.h"
 #include "support/temp_dir.h"

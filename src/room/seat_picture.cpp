@@ -1,11 +1,11 @@
-#include "lobby/seat_picture.h"
+#include "room/seat_picture.h"
 
 #include "foundation/crypt_ini_file.h"
-#include "lobby/seat_record.h"
 #include "media/avatar_composer.h"
 #include "media/gif_block_walker.h"
 #include "media/gif_ex.h"
 #include "media/picture_loader.h"
+#include "room/seat_record.h"
 #include "skin/shell_services.h"
 #include "skin/stock_icons.h"
 

@@ -4,8 +4,8 @@
 // player shown when the page was built and ends the dialog as Cancel.
 #pragma once
 
-#include "lobby/option_page.h"
 #include "media/picture_window.h"
+#include "room/option_page.h"
 #include "skin/skin_button.h"
 #include "skin/static_text.h"
 

@@ -1,4 +1,4 @@
-#include "lobby/seat_record.h"
+#include "room/seat_record.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "lobby/wave_option_page.h"
+#include "room/wave_option_page.h"
 
 #include "foundation/ini_file.h"
 #include "skin/shell_services.h"

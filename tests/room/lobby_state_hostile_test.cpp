@@ -2,7 +2,7 @@
 // about their length or count, seat indexes past the four seats, texts past their limits or
 // without their zero, and every body cut short at every byte. Nothing may be read outside the
 // packet, and a bad list entry ends the list without touching what was read before it.
-#include "lobby/lobby_state.h"
+#include "room/lobby_state.h"
 
 #include "support/server_bodies.h"
 

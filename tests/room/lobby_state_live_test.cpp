@@ -1,10 +1,10 @@
 // The lobby's contents model fed by the test server program over 127.0.0.1: the lobby
 // contents a real server sends, a second player coming in and opening a table as the first
 // one's lobby sees it, and the first player's join result at that table.
-#include "lobby/lobby_state.h"
+#include "room/lobby_state.h"
 
-#include "lobby/seat_record.h"
-#include "lobby/table_settings.h"
+#include "room/seat_record.h"
+#include "room/table_settings.h"
 #include "support/scripted_lobby_client.h"
 #include "support/test_server_process.h"
 

@@ -1,4 +1,4 @@
-#include "lobby/interface_font.h"
+#include "room/interface_font.h"
 
 #include "skin/shell_services.h"
 

@@ -1,4 +1,4 @@
-#include "lobby/friend_services.h"
+#include "room/friend_services.h"
 
 CFriendServices* g_pFriendServices = nullptr;
 

@@ -1,4 +1,4 @@
-#include "lobby/option_page.h"
+#include "room/option_page.h"
 
 #include "foundation/ini_file.h"
 #include "media/dc.h"

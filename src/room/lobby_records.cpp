@@ -1,4 +1,4 @@
-#include "lobby/lobby_records.h"
+#include "room/lobby_records.h"
 
 void LobbyTable::SetStateBits(std::uint8_t bits) {
     mode = bits & 0x07;

@@ -5,9 +5,9 @@
 // sending.
 #pragma once
 
-#include "lobby/lobby_records.h"
 #include "net/packet.h"
 #include "platform/core/wintypes.h"
+#include "room/lobby_records.h"
 
 #include <cstdint>
 #include <ctime>

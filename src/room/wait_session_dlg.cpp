@@ -1,4 +1,4 @@
-#include "lobby/wait_session_dlg.h"
+#include "room/wait_session_dlg.h"
 
 #include "foundation/ini_file.h"
 #include "net/network_client.h"

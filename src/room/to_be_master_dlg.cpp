@@ -1,4 +1,4 @@
-#include "lobby/to_be_master_dlg.h"
+#include "room/to_be_master_dlg.h"
 
 #include "foundation/ini_file.h"
 #include "skin/shell_services.h"

@@ -4,7 +4,7 @@
 // dialog's OK saves the settings to the registry.
 #pragma once
 
-#include "lobby/option_page.h"
+#include "room/option_page.h"
 #include "skin/bitmap_slider.h"
 #include "skin/skin_button.h"
 #include "skin/sound_settings.h"

@@ -2,18 +2,18 @@
 // tabs and pages each player gets, what OK and Cancel send to a game server on 127.0.0.1 and
 // keep in the registry, the sound page's live changes, the kick, and the one report to the
 // owner. Screenshots of the three pages are checked against the skin's layout.
-#include "lobby/option_dlg.h"
+#include "room/option_dlg.h"
 
 #include "foundation/registry.h"
-#include "lobby/kick_page.h"
-#include "lobby/pass_note_page.h"
-#include "lobby/seat_record.h"
 #include "lobby/skin_default_font.h"
-#include "lobby/table_settings.h"
-#include "lobby/wave_option_page.h"
 #include "media/image_cache.h"
 #include "net/network_client.h"
 #include "platform/core/registry.h"
+#include "room/kick_page.h"
+#include "room/pass_note_page.h"
+#include "room/seat_record.h"
+#include "room/table_settings.h"
+#include "room/wave_option_page.h"
 #include "skin/custom_tab_ctrl.h"
 #include "skin/default_skin.h"
 #include "skin/screenshot_layout.h"

@@ -1,8 +1,8 @@
-#include "lobby/player_menu.h"
+#include "room/player_menu.h"
 
-#include "lobby/friend_services.h"
-#include "lobby/lobby_state.h"
-#include "lobby/seat_record.h"
+#include "room/friend_services.h"
+#include "room/lobby_state.h"
+#include "room/seat_record.h"
 #include "skin/menu_xp.h"
 #include "skin/screen_host.h"
 #include "skin/skin_menu.h"

@@ -2,7 +2,7 @@
 // and from the animation control: stock icons, avatar codes through the composer, JPEG and GIF
 // bytes, default animations, the placeholder cells for everything that cannot be drawn, and
 // hostile picture bytes refused before they are decoded.
-#include "lobby/seat_picture.h"
+#include "room/seat_picture.h"
 
 #include "media/gif_ex.h"
 #include "seat_art_fixture.h"

@@ -1,7 +1,7 @@
 // The waiting room's packets: every reader against the bodies the test server's own writers
 // make, and against bodies cut short, lying about their counts and lengths, or longer than
 // what the client keeps; and the exact bytes of every request.
-#include "lobby/wait_bodies.h"
+#include "room/wait_bodies.h"
 
 #include "net/packet.h"
 #include "support/server_bodies.h"

@@ -1,7 +1,7 @@
-#include "lobby/pass_note_page.h"
+#include "room/pass_note_page.h"
 
 #include "foundation/ini_file.h"
-#include "lobby/table_settings.h"
+#include "room/table_settings.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_values.h"

@@ -1,4 +1,4 @@
-#include "lobby/table_settings.h"
+#include "room/table_settings.h"
 
 #include "platform/core/text.h"
 

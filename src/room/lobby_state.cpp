@@ -1,11 +1,11 @@
-#include "lobby/lobby_state.h"
+#include "room/lobby_state.h"
 
-#include "lobby/friend_entry.h"
-#include "lobby/seat_record.h"
-#include "lobby/table_settings.h"
 #include "net/outgoing_packet.h"
 #include "net/packet_fields.h"
 #include "platform/core/text.h"
+#include "room/friend_entry.h"
+#include "room/seat_record.h"
+#include "room/table_settings.h"
 
 #include <algorithm>
 #include <cinttypes>

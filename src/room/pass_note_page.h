@@ -2,7 +2,7 @@
 // note. Both edits start with the table's current texts; the dialog's OK commits them.
 #pragma once
 
-#include "lobby/option_page.h"
+#include "room/option_page.h"
 #include "skin/edit_ex.h"
 
 #include <cstddef>
