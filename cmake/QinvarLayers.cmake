@@ -1,8 +1,9 @@
 # Which library stands on which: one entry a folder (under src/, or a program folder at the top
 # of the tree) and the folders its code includes directly. A folder may include what those may
 # include in turn, and nothing else; an include of a folder inside another (platform/ui/html in
-# platform/ui) belongs to the inner one. tests/tools/check_include_layers.cmake holds the code
-# to it, and the README's layer list says the same in words.
+# platform/ui) belongs to the inner one. The ctest include_layers
+# (tests/tools/check_include_layers.cmake) reads every include against this table; the README's
+# layer list says the same in words.
 set(QINVAR_LAYERS
   "platform/core:"
   "platform/gfx: platform/core"

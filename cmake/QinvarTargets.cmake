@@ -19,18 +19,23 @@ if(QINVAR_FUZZ)
   target_link_options(qinvar_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# qinvar_library(NAME [DEPS ...]): one static library per folder, from every .cpp in it.
+# qinvar_library(NAME [PUBLIC ...] [PRIVATE ...]): one static library per folder, from every .cpp
+# in it. PUBLIC are the libraries its own headers include (its users need them too), PRIVATE
+# those only its sources use: their include folders and definitions stay inside it.
 function(qinvar_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "qinvar_library(${name}): not PUBLIC or PRIVATE: ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     # A subsystem not yet begun: an empty interface keeps the targets above it linkable.
     add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE qinvar_options ${ARG_DEPS})
+    target_link_libraries(${name} INTERFACE qinvar_options ${ARG_PUBLIC})
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_link_libraries(${name} PUBLIC qinvar_options ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC qinvar_options ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 # qinvar_module(NAME SOURCES ... DEPS ...): a module the programs load when they first need it

@@ -1,0 +1,2 @@
+// A folder the layers do not name.
+#include "net/packet.h"
