@@ -1,5 +1,6 @@
 #include "lobby/wait_bodies.h"
 
+#include "net/body_values.h"
 #include "net/outgoing_packet.h"
 #include "net/packet.h"
 #include "net/packet_fields.h"
@@ -32,10 +33,6 @@ constexpr std::size_t kIconType = kBody + 4;
 constexpr std::size_t kIconLength = kBody + 6;
 constexpr std::size_t kIconData = kBody + 8;
 
-constexpr std::uint8_t kAvatarIcon = 252;
-constexpr std::uint8_t kJpegIcon = 253;
-constexpr std::uint8_t kGifIcon = 254;
-
 constexpr std::uint32_t kStakeSetSize = 20;
 
 std::string Cut(std::string_view text, std::size_t maxBytes) {
@@ -67,8 +64,7 @@ bool ReadSeatEntry(const Packet& packet, std::size_t at, SeatEntryBody& out, std
     out.master = fields.Read<std::uint8_t>(at + kEntryMaster) != 0 ? 1 : 0;
 
     // The text ends at its NUL or at the end of the entry.
-    SplitNameAndAvatar(fields.Text(at + kEntryText, length - kEntryText), out.name,
-                       out.avatarCode);
+    SplitNameAndAvatar(fields.Text(at + kEntryText, length - kEntryText), out.name, out.avatarCode);
     return true;
 }
 
@@ -146,9 +142,9 @@ bool ReadPlayerIcon(const Packet& packet, PlayerIconBody& out) {
     out.accountId = fields.Read<std::uint32_t>(kIconAccount);
     out.iconType = fields.Read<std::uint8_t>(kIconType);
     const std::size_t length = fields.Read<std::uint16_t>(kIconLength);
-    if (out.iconType == kAvatarIcon) {
+    if (out.iconType == kIconTypeAvatar) {
         out.avatarCode = Cut(fields.Text(kIconData), PlayerIconBody::kMaxAvatarCode);
-    } else if (out.iconType == kJpegIcon || out.iconType == kGifIcon) {
+    } else if (out.iconType == kIconTypeJpeg || out.iconType == kIconTypeGif) {
         if (!fields.Has(kIconData, length)) return false;
         const unsigned char* data = packet.Bytes() + kIconData;
         out.picture.assign(data, data + length);
@@ -174,7 +170,7 @@ Packet* MakeTableNoteSet(const std::string& password, const std::string& note) {
     // The text, its NUL and three zero bytes.
     const std::size_t size = text.size() + 12;
     if (size > kMaxPacketLength) return nullptr;
-    return MakeOutgoingPacket(kTableNoteSetCommand, static_cast<std::uint32_t>(size), text);
+    return MakeOutgoingPacket(NET_TABLE_NOTE_SET, static_cast<std::uint32_t>(size), text);
 }
 
 Packet* MakeTableStakeSet(std::uint32_t base, std::uint32_t tai) {
