@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     JoinResultBody join;
     if (ReadJoinResult(*packet, join)) {
         Check(join.chair <= 3);
-        if (join.code == kJoinResultBase) {
+        if (join.code == kJoinOk) {
             ApplyJoinAccepted(join, 1, 2, "account");
             CheckText(g_TableSettings.password, TableSettings::kMaxPassword);
             CheckText(g_TableSettings.note, TableSettings::kMaxNote);

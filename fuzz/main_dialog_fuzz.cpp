@@ -331,7 +331,7 @@ private:
             if (packet.size() < kPacketHeadSize) return;
             std::uint16_t command;
             std::memcpy(&command, packet.data() + 4, 2);
-            if (command == kLobbyRequest && !Write(connection, lobby_)) return;
+            if (command == NET_LOBBY_ENUM_REQ && !Write(connection, lobby_)) return;
         }
     }
     static bool Write(int connection, const std::string& bytes) {
@@ -367,7 +367,6 @@ private:
         return rest.empty() ? rest : head + rest;
     }
 
-    static constexpr std::uint16_t kLobbyRequest = 1513;
     const std::string login_, lobby_;
     int listener_ = -1;
     std::uint16_t port_ = 0;
@@ -608,7 +607,7 @@ bool Enter(CQinvar16Dlg& dialog, int screen) {
         if (!dialog.SwitchScreen(kScreenWelcome, 0)) return false;
     }
     if (screen == kScreenWelcome) return true;
-    Receive(dialog, CQinvar16Dlg::NET_ACCOUNT_INFO, AccountInfo());
+    Receive(dialog, NET_ACCOUNT_INFO, AccountInfo());
     // The login's fade ends in the switch to the lobby, which then gets its contents.
     if (!dialog.SwitchScreen(kScreenLobby, 0)) return false;
     // The lobby asks the session for its contents and waits for them.

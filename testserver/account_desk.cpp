@@ -1,5 +1,6 @@
 #include "testserver/account_desk.h"
 
+#include "net/body_values.h"
 #include "testserver/account_packets.h"
 #include "testserver/notice_packets.h"
 #include "testserver/protocol.h"
@@ -12,13 +13,6 @@
 
 namespace {
 
-enum QueryCode : std::uint8_t {
-    kQuerySerial = 101,
-    kQueryPoints = 102,
-    kQueryExpiry = 103,
-    kQueryScore = 104,
-};
-constexpr std::uint8_t kAskForOffer = 100;
 constexpr std::uint8_t kNoQueryCode = 0; // a reply the client shows as its text
 // Days each play-time option adds.
 constexpr double kOptionDays[3] = {30.0, 7.0, 0.5};
@@ -194,7 +188,7 @@ void AccountDesk::BuyTime(const Packet& packet) {
     if (packet.Length() < kPacketHeadSize + 1) return Ignore(packet, "short play-time request");
     const std::uint8_t choice = packet.Bytes()[kPacketHeadSize];
     AccountTerm& term = office_.terms[account_->id];
-    if (choice == kAskForOffer) {
+    if (choice == kBuyTimeAskOffer) {
         send_(NET_BUY_TIME_OFFER,
               BuyTimeOfferBody(kPrices, lobby_.PointsOf(userId_), term.mustBuy));
         return;

@@ -1,5 +1,6 @@
 #include "testserver/account_packets.h"
 
+#include "net/body_values.h"
 #include "testserver/body_writer.h"
 
 #include <cmath>
@@ -7,8 +8,6 @@
 
 namespace {
 
-constexpr std::uint8_t kReplyPoints = 102;
-constexpr std::uint8_t kReplyScore = 104;
 constexpr long long kSecondsPerDay = 86400;
 
 // The civil date of a day counted from 1 March of year 0 (Howard Hinnant's algorithm): no
@@ -47,14 +46,14 @@ std::string AccountReplyText(std::uint8_t code, std::uint32_t displayMs, std::st
 }
 
 std::string AccountReplyPoints(std::uint32_t displayMs, std::int64_t points) {
-    return AccountReplyBody(kReplyPoints, displayMs,
+    return AccountReplyBody(kQueryPoints, displayMs,
                             BodyWriter().U64(static_cast<std::uint64_t>(points)).Body());
 }
 
 std::string AccountReplyScore(std::uint32_t displayMs, std::int32_t first, std::int32_t second) {
     BodyWriter payload;
     payload.U32(static_cast<std::uint32_t>(first)).U32(static_cast<std::uint32_t>(second));
-    return AccountReplyBody(kReplyScore, displayMs, payload.Body());
+    return AccountReplyBody(kQueryScore, displayMs, payload.Body());
 }
 
 std::string BuyTimeOfferBody(const std::uint32_t (&prices)[3], std::int64_t balance, bool leave) {

@@ -26,10 +26,10 @@ bool AccountPictures::Apply(std::uint32_t accountId, const Packet& packet, const
 
     AccountPicture next;
     next.iconType = type;
-    if (type == kIconAvatarCode) {
+    if (type == kIconTypeAvatar) {
         const std::size_t limit = std::min({std::size_t{count}, available, kMaxAvatarCode});
         next.avatar.assign(data, std::find(data, data + limit, '\0'));
-    } else if (type == kIconJpeg || type == kIconGif) {
+    } else if (type == kIconTypeJpeg || type == kIconTypeGif) {
         if (count > available) {
             why = "short picture";
             return false;

@@ -72,12 +72,12 @@ void CommunityService::Edit(std::uint16_t userId, std::uint32_t accountId, const
         // Removing a name that is on no list leaves it so: done all the same, so the client
         // drops an entry it may hold.
         if (account) lists_.Remove(accountId, account->id);
-        line.kind = kFriendRemoved;
+        line.kind = kKindRemoved;
         SendTo(userId, NET_FRIEND_EDIT_RESULT, FriendEditResultBody(true, line));
         return;
     }
     const bool black = request.action == kEditAddBlackList;
-    line.kind = black ? kNoSuchBlackListed : kNoSuchFriend;
+    line.kind = black ? kKindNoSuchBlackList : kKindNoSuchFriend;
     if (!account) {
         Log(userId, "friend request for an unknown name refused");
         SendTo(userId, NET_FRIEND_EDIT_RESULT, FriendEditResultBody(false, line));
@@ -91,7 +91,7 @@ void CommunityService::Edit(std::uint16_t userId, std::uint32_t accountId, const
         break;
     case FriendLists::AddResult::kFull:
         Log(userId, "friend request refused: the lists are full");
-        line.kind = kFriendRefused;
+        line.kind = kKindRefused;
         break;
     case FriendLists::AddResult::kListed:
         SendTo(userId, NET_FRIEND_EDIT_RESULT, FriendEditResultBody(true, LineOf(listed)));
@@ -131,15 +131,15 @@ FriendLine CommunityService::LineOf(const ListedName& listed) const {
     FriendLine line;
     line.name = listed.name;
     if (listed.kind == ListKind::kBlack) {
-        line.kind = kFriendBlackListed;
+        line.kind = kKindBlackList;
         return line;
     }
     const auto present = present_.find(listed.accountId);
     if (present == present_.end()) {
-        line.kind = kFriendOffline;
+        line.kind = kKindFriendOffline;
         return line;
     }
-    line.kind = kFriendOnline;
+    line.kind = kKindFriendOnline;
     line.server = serverName_;
     if (present->second.table != 0) line.place = std::to_string(present->second.table);
     return line;

@@ -13,7 +13,7 @@ constexpr char kSeparator = '\x01';
 constexpr std::size_t kEditActionOffset = 8, kEditNameOffset = 9;
 constexpr std::size_t kMessageTextOffset = 8;
 // A name longer than an account's can name none; the request text is read this far.
-constexpr std::size_t kMaxRequestText = kMaxFriendName + 1 + 4096;
+constexpr std::size_t kMaxRequestText = kMaxFriendNameBytes + 1 + 4096;
 
 std::string Cut(std::string_view text, std::size_t maxBytes) {
     return std::string(platform::Big5Truncate(text, maxBytes));
@@ -21,8 +21,9 @@ std::string Cut(std::string_view text, std::size_t maxBytes) {
 
 // "name\x01server\x01place", each field cut to its size.
 std::string LineText(const FriendLine& line) {
-    return Cut(line.name, kMaxFriendName) + kSeparator + Cut(line.server, kMaxServerText) +
-           kSeparator + Cut(line.place, kMaxServerText);
+    return Cut(line.name, kMaxFriendNameBytes) + kSeparator +
+           Cut(line.server, kMaxFriendRemarkBytes) + kSeparator +
+           Cut(line.place, kMaxFriendRemarkBytes);
 }
 
 } // namespace
@@ -50,7 +51,7 @@ std::string FriendStateBody(const FriendLine& line) {
 
 std::string PrivateMessageBody(std::string_view sender, std::string_view text) {
     return BodyWriter()
-        .Text(Cut(sender, kMaxFriendName) + kSeparator + Cut(text, kMaxPrivateText))
+        .Text(Cut(sender, kMaxFriendNameBytes) + kSeparator + Cut(text, kMaxPrivateText))
         .Take();
 }
 

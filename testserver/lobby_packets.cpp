@@ -105,7 +105,7 @@ std::string ChatLineBody(std::uint8_t codePage, std::string_view sender, std::st
     return BodyWriter().U8(codePage).U8(0).Text(text).Body();
 }
 
-std::string JoinRefusedBody(JoinResult code, std::uint32_t number) {
+std::string JoinRefusedBody(JoinResultCode code, std::uint32_t number) {
     // The client reads a whole join result (56 bytes and more) whatever the code.
     return BodyWriter().U16(code).Zeros(2).U32(number).Zeros(56 - 16).Body();
 }
@@ -113,7 +113,7 @@ std::string JoinRefusedBody(JoinResult code, std::uint32_t number) {
 std::string JoinAcceptedBody(const JoinAccepted& join) {
     const LobbyTable& table = *join.table;
     BodyWriter body;
-    body.U16(kJoinOk).Zeros(2).U32(kJoinGoToWaitingRoom);
+    body.U16(kJoinOk).Zeros(2).U32(kJoinNextWaitingRoom);
     body.U64(static_cast<std::uint64_t>(join.points)).Zeros(8); // the two seat floats: 0
     body.U8(join.idleMinutes).Zeros(3).U8(0);                   // the three state bytes: 0
     body.U8(join.chair).U8(join.master ? 1 : 0).U8(0);
@@ -168,7 +168,7 @@ std::string WaitTableStakeBody(const LobbyTable& table) {
 std::string PlayerIconBody(std::uint32_t accountId, std::uint8_t iconType, std::string_view bytes) {
     BodyWriter body;
     body.U32(accountId).U8(iconType).U8(0).U16(static_cast<std::uint16_t>(bytes.size()));
-    if (iconType == kIconAvatarCode) {
+    if (iconType == kIconTypeAvatar) {
         body.Text(bytes);
     } else {
         body.Bytes(bytes);

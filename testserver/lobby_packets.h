@@ -3,18 +3,14 @@
 // never outgrows its one-byte length.
 #pragma once
 
+#include "net/body_values.h"
+#include "net/commands.h"
 #include "testserver/lobby_model.h"
-#include "testserver/lobby_protocol.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Icon types that carry more than a stock index: an avatar code, or JPEG or GIF picture bytes.
-constexpr std::uint8_t kIconAvatarCode = 252;
-constexpr std::uint8_t kIconJpeg = 253;
-constexpr std::uint8_t kIconGif = 254;
 
 // One player as the waiting room shows it.
 struct WaitingPlayer {
@@ -65,7 +61,7 @@ std::string TableProgressBody(std::uint16_t table, std::uint8_t percent, std::ui
 // NET_LOBBY_CHAT and NET_CHAT_LINE share the layout: code page, kind, "sender\x01message".
 std::string ChatLineBody(std::uint8_t codePage, std::string_view sender, std::string_view message);
 
-std::string JoinRefusedBody(JoinResult code, std::uint32_t number = 0);
+std::string JoinRefusedBody(JoinResultCode code, std::uint32_t number = 0);
 std::string JoinAcceptedBody(const JoinAccepted& join);
 
 std::string SeatEntry(const WaitingPlayer& player);

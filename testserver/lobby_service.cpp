@@ -265,7 +265,7 @@ int LobbyService::JoinDelayOf(const Member& member) const {
 }
 
 void LobbyService::Seat(std::uint16_t userId, Member& member, const JoinRequest& request) {
-    auto refuse = [&](JoinResult code, const char* why) {
+    auto refuse = [&](JoinResultCode code, const char* why) {
         context_.log.Line("user " + std::to_string(userId) + " join refused: " + why);
         SendTo(userId, NET_JOIN_RESULT, JoinRefusedBody(code));
     };
@@ -661,13 +661,13 @@ WaitingPlayer LobbyService::Describe(const LobbyTable& table, int seat) const {
     player.name = m.name;
     player.points = PointsOf(id);
     player.iconType = m.iconType;
-    if (m.iconType == kIconAvatarCode) player.avatarCode = m.avatar;
+    if (m.iconType == kIconTypeAvatar) player.avatarCode = m.avatar;
     return player;
 }
 
 void LobbyService::SendPicture(std::uint16_t to, const WaitingPlayer& player) {
     // A seat entry has no room for picture bytes: they follow on their own.
-    if (player.iconType != kIconJpeg && player.iconType != kIconGif) return;
+    if (player.iconType != kIconTypeJpeg && player.iconType != kIconTypeGif) return;
     const Member* member = FindMember(player.userId);
     if (!member || member->avatar.empty()) return;
     SendTo(to, NET_PLAYER_ICON, PlayerIconBody(player.accountId, player.iconType, member->avatar));

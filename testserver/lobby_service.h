@@ -14,7 +14,6 @@
 #include "testserver/account_pictures.h"
 #include "testserver/game_context.h"
 #include "testserver/lobby_packets.h"
-#include "testserver/lobby_protocol.h"
 #include "testserver/player_statistics.h"
 #include "testserver/table_room.h"
 

@@ -2,6 +2,8 @@
 // watch them from the client's thread).
 #pragma once
 
+#include "net/commands.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -35,9 +37,11 @@ struct ServerStats {
 
     // Requests logged-in clients sent, by command, for the lobby's and the waiting room's
     // requests (other commands are not counted), and the length of the last join withdrawal.
-    static constexpr std::uint16_t kCountedRequests[] = {1507, 1508, 1509, 1511, 1513, 1514,
-                                                         1515, 1516, 1517, 1518, 1519, 1521,
-                                                         1523, 1525, 1531, 1763};
+    static constexpr std::uint16_t kCountedRequests[] = {
+        NET_AVATAR_SET,         NET_LOBBY_CHAT_SEND, NET_TABLE_CHAT_SEND,  NET_KICK_REQ,
+        NET_LOBBY_ENUM_REQ,     NET_JOIN_REQ,        NET_WAIT_ENTER,       NET_TABLE_NOTE_SET,
+        NET_TABLE_STAKE_SET,    NET_TABLE_LEAVE,     NET_GAME_START_REQ,   NET_WAIT_SEATS_ACK,
+        NET_TABLE_PROGRESS_REQ, NET_STATS_REQ,       NET_LEAVE_AFTER_GAME, NET_JOIN_CANCEL};
     std::array<std::atomic<std::uint64_t>, std::size(kCountedRequests)> requests{};
     std::atomic<std::uint64_t> lastJoinCancelLength{0};
 
@@ -45,7 +49,7 @@ struct ServerStats {
         for (std::size_t i = 0; i < requests.size(); ++i) {
             if (kCountedRequests[i] != command) continue;
             ++requests[i];
-            if (command == 1763) lastJoinCancelLength = length;
+            if (command == NET_JOIN_CANCEL) lastJoinCancelLength = length;
             return;
         }
     }

@@ -1,62 +1,16 @@
 // The table commands of a game, as bodies (the bytes from offset 8 on; FramePacketBytes adds
-// the head): their numbers, and one builder per server-to-client command. Offsets in the
-// comments count from the start of the packet, as the client reads them. Bytes not named are
+// the head): one builder per server-to-client command (the numbers are net/commands.h). Offsets in
+// the comments count from the start of the packet, as the client reads them. Bytes not named are
 // zero. Every table command travels clear.
 #pragma once
 
-#include "testserver/lobby_protocol.h"
+#include "net/commands.h"
 #include "testserver/rules/tile.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// The waiting room's numbers (NET_GAME_BEGIN, NET_WAIT_SEATS_ACK) are in lobby_protocol.h.
-enum TableCommand : std::uint16_t {
-    NET_T_RESET = 3001,
-    NET_T_MASTER_START = 3003,
-    NET_T_ROLL_PROMPT = 3004,
-    NET_T_ROLL = 3005,
-    NET_T_DICE = 3006,
-    NET_T_ROLL_AGAIN = 3007,
-    NET_T_ROLL_AGAIN_REPLY = 3008,
-    NET_T_NEW_DEAL = 3009,
-    NET_T_DEAL = 3011,
-    NET_T_DEAL_FLOWERS = 3012,
-    NET_T_FLOWER = 3013,
-    NET_T_DISCARD_PROMPT = 3014,
-    NET_T_DISCARD = 3015,
-    NET_T_DISCARD_SHOW = 3016,
-    NET_T_LISTEN_OFFER = 3018,
-    NET_T_LISTEN_REPLY = 3019,
-    NET_T_DRAW_PROMPT = 3020,
-    NET_T_DRAW = 3021,
-    NET_T_REDRAW = 3022,
-    NET_T_TILE_DRAWN = 3023,
-    NET_T_PASS_ACK1 = 3024,
-    NET_T_PASS_ACK2 = 3025,
-    NET_T_CLAIM_OPTIONS = 3026,
-    NET_T_CLAIM_REPLY = 3027,
-    NET_T_ACTION = 3028,
-    NET_T_PASS_REQ = 3029,
-    NET_T_AUTOPLAY = 3030,
-    NET_T_SEAT_AUTOPLAY = 3031,
-    NET_T_TIPS_REQ = 3032,
-    NET_T_TIPS = 3033,
-    NET_T_AUTO_ACT = 3034,
-    NET_T_DRAWN_GAME = 3035,
-    NET_T_HANDS_SHOW = 3036,
-    NET_T_RESULT = 3037,
-    NET_T_CONTINUE = 3038,
-    NET_T_MASTER = 3042,
-    NET_T_RESTORE = 3043,
-    NET_T_CHANGE_SEATS = 3044,
-    NET_T_PLAYER_LEFT = 3046,
-    NET_T_PLAYER_JOINED = 3047,
-    NET_T_NEW_HAND = 3050,
-    NET_T_LOW_POINTS = 3051,
-};
 
 namespace table_cmd {
 

@@ -164,7 +164,7 @@ Stream WaitSeats() {
     Stream s(2);
     s.Add(2002, PlayerJoinBody(Player(30, 3, 2, "west", false)));
     s.Add(2251, ChatLineBody(0, "west", "hi"));
-    s.Add(2252, PlayerIconBody(30, kIconAvatarCode, "0102030405"));
+    s.Add(2252, PlayerIconBody(30, kIconTypeAvatar, "0102030405"));
     s.Add(2005, WaitTableNoteBody(table));
     s.Add(2006, WaitTableStakeBody(table));
     s.Add(2004, AccountIdBody(20));

@@ -10,40 +10,13 @@
 // unusable (`valid` false).
 #pragma once
 
+#include "net/body_values.h"
 #include "net/packet.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-enum : std::uint16_t {
-    NET_FRIEND_LIST = 1251,
-    NET_FRIEND_EDIT_REQ = 1252,
-    NET_FRIEND_EDIT_RESULT = 1253,
-    NET_FRIEND_STATE = 1254,
-    NET_PRIVATE_MSG_SEND = 1255,
-    NET_PRIVATE_MSG = 1256,
-};
-
-// Kinds the server gives an entry.
-enum FriendServerKind : std::uint8_t {
-    kKindFriendOnline = 1,
-    kKindFriendOffline = 2,
-    kKindBlackList = 3,
-    kKindNoSuchFriend = 4,    // 1253 failures
-    kKindNoSuchBlackList = 5, //
-    kKindRemoved = 6,         // 1253 success: the name was removed
-};
-
-// Actions of NET_FRIEND_EDIT_REQ.
-enum FriendEditAction : std::uint8_t {
-    kEditAddFriend = 0,
-    kEditAddBlackList = 1,
-    kEditRemove = 2,
-};
-
-constexpr std::size_t kMaxFriendNameBytes = 32;
-constexpr std::size_t kMaxFriendRemarkBytes = 63;
 // Far beyond what players type (80 bytes unless changed), and with the sender's name a line
 // the chat window shows whole.
 constexpr std::size_t kMaxPrivateMessageBytes = 960;

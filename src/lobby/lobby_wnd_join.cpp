@@ -122,7 +122,7 @@ void CLobbyWnd::OnJoinResult(const Packet& packet) {
     if (!ReadJoinResult(packet, result)) return;
     const std::shared_ptr<bool> alive = m_alive;
 
-    if (result.code != kJoinResultBase) {
+    if (result.code != kJoinOk) {
         DestroyWaitSession();
         WaitWithMessages(kJoinResultPauseMs);
         if (!*alive) return;

@@ -9,6 +9,7 @@
 // Once a received packet is cut out of the stream its header holds only the length.
 #pragma once
 
+#include "net/commands.h"
 #include "net/packet_heap.h"
 
 #include <cstddef>
@@ -43,19 +44,6 @@ constexpr PacketHeader kEncipheredFlag = 0x80000000;
 
 // The key text of every enciphered packet body.
 extern const std::string kPacketKey;
-
-// Commands of the session and the server-list query. Each command's body belongs to the
-// part of the program that sends or handles it.
-enum : std::uint16_t {
-    NET_HELLO = 168,
-    NET_SERVER_LIST = 170,
-    NET_LOGIN_REQ = 1501,
-    NET_LOGIN_RESULT = 1502,
-    NET_PING = 1504,
-    NET_PONG = 1505,
-    NET_LOBBY_ENUM_REQ = 1513,
-    NET_LOBBY_INFO = 1751,
-};
 
 // A zero-filled block of `size` bytes (at least the 8 of the head); null when memory runs out.
 inline Packet* AllocPacket(std::size_t size);

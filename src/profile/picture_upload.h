@@ -8,6 +8,7 @@
 #pragma once
 
 #include "media/dib.h"
+#include "net/body_values.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +17,6 @@
 
 // The picture's side; a still picture is exactly this wide and high.
 constexpr int kProfilePictureSide = 100;
-// The icon types of a personal picture.
-constexpr int kProfilePictureJpeg = 253;
-constexpr int kProfilePictureGif = 254;
 // A chosen file larger than this is not read (a 12-megapixel photograph is well below it).
 constexpr std::int64_t kMaxChosenFileBytes = std::int64_t(32) << 20;
 // The picture travels to the server with a 16-bit length: no picture file may be larger.

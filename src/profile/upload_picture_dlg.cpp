@@ -99,8 +99,7 @@ std::uint32_t CUploadPictureDlg::CreateControls() {
     m_stillView.InitImage(kProfilePictureSide, kProfilePictureSide);
     m_stillView.SetMessageProc(
         [this](const platform::Message& message) { OnPreviewMessage(message); });
-    if (m_nIconType == kProfilePictureJpeg || m_nIconType == kProfilePictureGif)
-        ShowCurrentPicture();
+    if (m_nIconType == kIconTypeJpeg || m_nIconType == kIconTypeGif) ShowCurrentPicture();
     return mask;
 }
 
@@ -114,7 +113,7 @@ void CUploadPictureDlg::ShowCurrentPicture() {
         return;
     case StoredPictureKind::Still:
         ShowStill(*stored.still, stored.fileSize);
-        m_nIconType = kProfilePictureJpeg;
+        m_nIconType = kIconTypeJpeg;
         return;
     case StoredPictureKind::Remove:
         std::remove(m_strPicturePath.c_str());
@@ -130,7 +129,7 @@ void CUploadPictureDlg::ShowAnimation(const std::vector<std::uint8_t>& bytes,
     m_sizeLabel.SetText(SizeText(fileSize));
     m_gifView.Show(true);
     m_stillView.Show(false);
-    m_nIconType = kProfilePictureGif;
+    m_nIconType = kIconTypeGif;
 }
 
 void CUploadPictureDlg::ShowStill(const CDib& picture, std::int64_t fileSize) {
@@ -156,7 +155,7 @@ void CUploadPictureDlg::TakeFile(const std::string& path) {
         ShowAnimation(m_chosenGif, chosen.fileSize);
         return;
     case ChosenPictureKind::Still:
-        m_nIconType = kProfilePictureJpeg;
+        m_nIconType = kIconTypeJpeg;
         m_chosenGif.clear();
         m_bChosen = true;
         ShowStill(*chosen.still, chosen.fileSize);
@@ -174,14 +173,14 @@ bool CUploadPictureDlg::WriteChosenPicture() {
     const std::string file = ProfilePictureFile(g_strProgramDir, g_strAccount);
     if (!m_chosenGif.empty()) {
         if (!WriteProfilePicture(file, m_chosenGif)) return false;
-        m_nIconType = kProfilePictureGif;
+        m_nIconType = kIconTypeGif;
     } else {
         std::unique_ptr<CImage> canvas(m_stillView.GetImageCopy());
         if (!canvas) return false;
         const std::vector<std::uint8_t> jpeg = EncodeProfilePicture(
             *canvas, m_settings.quality, PictureFileLimit(m_settings.maxPicture));
         if (jpeg.empty() || !WriteProfilePicture(file, jpeg)) return false;
-        m_nIconType = kProfilePictureJpeg;
+        m_nIconType = kIconTypeJpeg;
     }
     m_strPicturePath = file;
     m_bChanged = true;

@@ -462,7 +462,7 @@ bool ReadJoinResult(const Packet& packet, JoinResultBody& out) {
     const PacketFields fields(packet);
     if (!fields.Has(0, kJoinRefusedSize)) return false;
     const std::uint16_t code = fields.Read<std::uint16_t>(8);
-    if (code == kJoinResultBase && !fields.Has(0, kJoinAcceptedSize)) return false;
+    if (code == kJoinOk && !fields.Has(0, kJoinAcceptedSize)) return false;
     out = JoinResultBody();
     out.code = code;
     out.value = fields.Read<std::uint32_t>(12);
@@ -514,7 +514,7 @@ void ApplyJoinAccepted(const JoinResultBody& body, std::uint16_t ownUserId,
 
 std::string JoinRefusalText(std::uint16_t code, std::uint32_t value) {
     const std::string number = std::to_string(value);
-    switch (code >= kJoinResultBase ? code - kJoinResultBase : -1) {
+    switch (code >= kJoinOk ? code - kJoinOk : -1) {
     case 1:
         return "\xA5\xD8\xAB\x65\xB5\x50\xA7\xBD\xBC\xC6\xB6\x71\xA4\x77\xB8\x67\xB9\x46\xA8\xEC"
                "\xBA\xA1\xB8\xFC\xA1\x41\xBD\xD0\xA5\x5B\xA4\x4A\xA8\xE4\xA5\x4C\xAE\xE0\xA6\xB8"

@@ -5,6 +5,7 @@
 // sending.
 #pragma once
 
+#include "net/body_values.h"
 #include "net/packet.h"
 #include "platform/core/wintypes.h"
 #include "room/lobby_records.h"
@@ -16,27 +17,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// NET_LOBBY_ENUM_REQ (1513) and NET_LOBBY_INFO (1751) come with net/packet.h.
-enum LobbyCommandId : std::uint16_t {
-    NET_JOIN_REQ = 1514,
-    NET_TABLE_PROGRESS_REQ = 1523,
-    NET_STATS_REQ = 1525,
-    NET_LOBBY_USER_ENTER = 1752,
-    NET_LOBBY_USER_LEAVE = 1753,
-    NET_LOBBY_TABLE_OPEN = 1754,
-    NET_LOBBY_TABLE_CLOSE = 1755,
-    NET_LOBBY_SEAT_TAKEN = 1756,
-    NET_LOBBY_SEAT_LEFT = 1757,
-    NET_LOBBY_TABLE_NOTE = 1758,
-    NET_LOBBY_TABLE_STAKE = 1759,
-    NET_LOBBY_CHAT = 1760,
-    NET_JOIN_RESULT = 1761,
-    NET_LOBBY_TABLE_PLAYING = 1762,
-    NET_LOBBY_USER_FLAGS = 1764,
-    NET_LOBBY_TABLE_STATE = 1765,
-    NET_TABLE_PROGRESS = 1766,
-};
 
 // A line for the lobby's chat area.
 struct LobbyChatLine {
@@ -69,8 +49,6 @@ struct JoinResultBody {
     std::uint8_t option = 0, mode = 0;
     std::string passwordAndNote; // "password\x01note" or empty
 };
-constexpr std::uint16_t kJoinResultBase = 12000;
-constexpr std::uint32_t kJoinNextWaitingRoom = 138;
 
 // What one lobby command changed, for the window to show.
 struct LobbyEffects {

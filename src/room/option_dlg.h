@@ -18,9 +18,6 @@ class CPassNotePage;
 class CKickPage;
 class CWaveOptionPage;
 
-constexpr std::uint16_t NET_TABLE_NOTE_SET = 1516;
-constexpr std::uint16_t NET_KICK_REQ = 1511;
-
 class COptionDlg : public CSkinDialog {
 public:
     static constexpr int kTemplateId = 161;

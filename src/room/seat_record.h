@@ -9,6 +9,8 @@
 // pulls the picture from under another.
 #pragma once
 
+#include "net/body_values.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,10 +19,8 @@
 // A seat's user id from here up is a computer player.
 constexpr std::uint16_t kFirstComputerUserId = 0xFFFC;
 
-// Icon types beyond the stock icons (0 to N-1) and the default animations (101 to 100+D).
-constexpr std::uint8_t kIconTypeAvatar = 252;
-constexpr std::uint8_t kIconTypeJpeg = 253;
-constexpr std::uint8_t kIconTypeGif = 254;
+// Icon types beyond the stock icons (0 to N-1): the default animations (101 to 100+D), and
+// the avatar code and the personal pictures (kIconTypeAvatar and on, net/body_values.h).
 constexpr std::uint8_t kIconTypeFirstDefaultAnim = 101;
 
 // The name a computer player who took over a seat shows.

@@ -1,5 +1,6 @@
 #include "room/wait_bodies.h"
 
+#include "net/body_values.h"
 #include "net/outgoing_packet.h"
 #include "net/packet.h"
 #include "net/packet_fields.h"
@@ -31,10 +32,6 @@ constexpr std::size_t kIconAccount = kBody;
 constexpr std::size_t kIconType = kBody + 4;
 constexpr std::size_t kIconLength = kBody + 6;
 constexpr std::size_t kIconData = kBody + 8;
-
-constexpr std::uint8_t kAvatarIcon = 252;
-constexpr std::uint8_t kJpegIcon = 253;
-constexpr std::uint8_t kGifIcon = 254;
 
 constexpr std::uint32_t kStakeSetSize = 20;
 
@@ -145,9 +142,9 @@ bool ReadPlayerIcon(const Packet& packet, PlayerIconBody& out) {
     out.accountId = fields.Read<std::uint32_t>(kIconAccount);
     out.iconType = fields.Read<std::uint8_t>(kIconType);
     const std::size_t length = fields.Read<std::uint16_t>(kIconLength);
-    if (out.iconType == kAvatarIcon) {
+    if (out.iconType == kIconTypeAvatar) {
         out.avatarCode = Cut(fields.Text(kIconData), PlayerIconBody::kMaxAvatarCode);
-    } else if (out.iconType == kJpegIcon || out.iconType == kGifIcon) {
+    } else if (out.iconType == kIconTypeJpeg || out.iconType == kIconTypeGif) {
         if (!fields.Has(kIconData, length)) return false;
         const unsigned char* data = packet.Bytes() + kIconData;
         out.picture.assign(data, data + length);
@@ -173,7 +170,7 @@ Packet* MakeTableNoteSet(const std::string& password, const std::string& note) {
     // The text, its NUL and three zero bytes.
     const std::size_t size = text.size() + 12;
     if (size > kMaxPacketLength) return nullptr;
-    return MakeOutgoingPacket(kTableNoteSetCommand, static_cast<std::uint32_t>(size), text);
+    return MakeOutgoingPacket(NET_TABLE_NOTE_SET, static_cast<std::uint32_t>(size), text);
 }
 
 Packet* MakeTableStakeSet(std::uint32_t base, std::uint32_t tai) {

@@ -6,32 +6,13 @@
 // size the client keeps.
 #pragma once
 
+#include "net/commands.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 struct Packet;
-
-enum WaitCommandId : std::uint16_t {
-    NET_WAIT_ENTER = 1515,
-    NET_TABLE_STAKE_SET = 1517,
-    NET_TABLE_LEAVE = 1518,
-    NET_GAME_START_REQ = 1519,
-    NET_WAIT_SEATS_ACK = 1521,
-    NET_WAIT_SEAT_LIST = 2001,
-    NET_WAIT_PLAYER_JOIN = 2002,
-    NET_WAIT_PLAYER_LEAVE = 2003,
-    NET_WAIT_MASTER_CHANGE = 2004,
-    NET_WAIT_TABLE_NOTE = 2005,
-    NET_WAIT_TABLE_STAKE = 2006,
-    NET_GAME_BEGIN = 2007,
-    NET_CHAT_LINE = 2251,
-    NET_PLAYER_ICON = 2252,
-    NET_KICKED = 2253,
-};
-// The table note request (1516); its name is declared with the options dialog, which sends it
-// too.
-constexpr std::uint16_t kTableNoteSetCommand = 1516;
 
 // One seat entry of 2001 and 2002.
 struct SeatEntryBody {

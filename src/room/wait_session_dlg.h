@@ -15,7 +15,6 @@
 
 // Posted to the lobby to ask for its contents again (wParam 0, lParam 0).
 constexpr std::uint32_t WM_APP_ENUM_LOBBY = platform::WM_APP + 8;
-constexpr std::uint16_t NET_JOIN_CANCEL = 1763;
 
 class CWaitSessionDlg : public CSkinDialog {
 public:

@@ -12,6 +12,7 @@
 #include "media/dib.h"
 #include "media/image_cache.h"
 #include "media/picture_loader.h"
+#include "net/body_values.h"
 #include "net/network_client.h"
 #include "platform/core/process_memory.h"
 #include "platform/ui/foreground.h"
@@ -68,7 +69,6 @@ constexpr std::uint16_t kFirstComputerSeatId = 0xFFFC;
 constexpr int kMaxComputerSeatsForLeaveRequest = 2;
 // The reminder waits this long after a login, so that the account facts have come.
 constexpr std::time_t kReminderDelaySeconds = 5;
-constexpr std::uint8_t kQueryExpiry = 103;
 
 CImageList g_emoticonPictures;
 

@@ -104,21 +104,6 @@ public:
     // by then, so the few milliseconds that takes delay nothing the player sees.
     static constexpr unsigned kReturnMemoryDelayMs = 2000;
 
-    // Packets the main dialog sends or handles itself.
-    static constexpr std::uint16_t NET_ACCOUNT_INFO = 1506;
-    static constexpr std::uint16_t NET_AVATAR_SET = 1507;
-    static constexpr std::uint16_t NET_ACCOUNT_REPLY = 1510;
-    static constexpr std::uint16_t NET_MESSAGE_BOX = 1512;
-    static constexpr std::uint16_t NET_ACCOUNT_QUERY = 1520;
-    static constexpr std::uint16_t NET_STATS = 1526;
-    static constexpr std::uint16_t NET_BUY_TIME_OFFER = 1527;
-    static constexpr std::uint16_t NET_BUY_TIME_REQ = 1528;
-    static constexpr std::uint16_t NET_SERVER_INFO = 1529;
-    static constexpr std::uint16_t NET_LEAVE_AFTER_GAME = 1531;
-    static constexpr std::uint16_t NET_MARQUEE_NOTICE = 2501;
-    static constexpr std::uint16_t NET_NOTICE = 2502;
-    static constexpr std::uint16_t NET_T_RESTORE = 3043;
-
     // Sets g_pMainDlg and g_pScreenHost; the destructor clears them.
     explicit CQinvar16Dlg(platform::Window* parent = nullptr);
     ~CQinvar16Dlg() override;

@@ -8,6 +8,7 @@
 #include "foundation/text_utils.h"
 #include "lobby/chat_phrases.h"
 #include "lobby/welcome_wnd.h"
+#include "net/body_values.h"
 #include "net/network_client.h"
 #include "platform/ui/foreground.h"
 #include "room/seat_record.h"
@@ -26,11 +27,6 @@
 
 namespace {
 
-constexpr std::uint16_t NET_LOBBY_CHAT_SEND = 1508;
-constexpr std::uint16_t NET_TABLE_CHAT_SEND = 1509;
-constexpr std::uint16_t NET_STATS_REQ = 1525;
-constexpr std::uint8_t kQuerySerial = 101, kQueryPoints = 102, kQueryTime = 103;
-constexpr std::uint8_t kBuyTimeOffer = 100;
 constexpr int kDefaultPopupMenuMs = 5000;
 constexpr int kDefaultMarqueeNoticeMs = 5000;
 constexpr int kRoutePageWidth = 640, kRoutePageHeight = 480;
@@ -325,7 +321,7 @@ void CQinvar16Dlg::OnInformationMenu() {
         OpenRoutePage(kRouteFeedback);
         break;
     case kInfoBuyTime:
-        SendSmallRequest(NET_BUY_TIME_REQ, kBuyTimeOffer, false);
+        SendSmallRequest(NET_BUY_TIME_REQ, kBuyTimeAskOffer, false);
         break;
     case kInfoConnectionTime:
         ShowConnectionTime();
@@ -334,7 +330,7 @@ void CQinvar16Dlg::OnInformationMenu() {
         SendSmallRequest(NET_ACCOUNT_QUERY, kQueryPoints, false);
         break;
     case kInfoTime:
-        SendSmallRequest(NET_ACCOUNT_QUERY, kQueryTime, false);
+        SendSmallRequest(NET_ACCOUNT_QUERY, kQueryExpiry, false);
         break;
     case kInfoSerial:
         SendSmallRequest(NET_ACCOUNT_QUERY, kQuerySerial, false);

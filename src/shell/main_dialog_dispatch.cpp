@@ -8,6 +8,7 @@
 #include "foundation/wait_with_messages.h"
 #include "lobby/lobby_wnd.h"
 #include "lobby/welcome_wnd.h"
+#include "net/body_values.h"
 #include "net/network_client.h"
 #include "net/outgoing_packet.h"
 #include "net/packet_fields.h"
@@ -301,20 +302,20 @@ bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
     const std::uint32_t ms = fields.Read<std::uint32_t>(12);
     std::string text;
     switch (code) {
-    case 101:
+    case kQuerySerial:
         text = kStoredValueLabel + fields.Text(16);
         break;
-    case 102: {
+    case kQueryPoints: {
         g_Users[0].m_llPoints = fields.Read<std::int64_t>(16);
         text = kPointsLabel + std::to_string(g_Users[0].m_llPoints);
         if (m_pScreen) m_pScreen->UpdatePoints();
         break;
     }
-    case 103:
+    case kQueryExpiry:
         text = fields.Text(16);
         g_dtAccountExpiry = ParseAccountDate(text);
         break;
-    case 104:
+    case kQueryScore:
         text = kScoreLabel + std::to_string(fields.Read<std::int32_t>(16)) + "/" +
                std::to_string(fields.Read<std::int32_t>(20));
         break;

@@ -1,10 +1,9 @@
 #include "shell/packet_route.h"
 
+#include "net/commands.h"
 #include "skin/screen_wnd.h"
 
 namespace {
-
-constexpr std::uint16_t kRestoreTable = 3043;
 
 bool Within(std::uint16_t command, int first, int last) {
     return command >= first && command <= last;
@@ -18,7 +17,7 @@ PacketReceiver HeldFor(int screen, int pendingScreen, PacketReceiver receiver) {
 } // namespace
 
 PacketReceiver RoutePacket(std::uint16_t command, int currentScreen, int pendingScreen) {
-    if (command == kRestoreTable) return PacketReceiver::kRestoreTable;
+    if (command == NET_T_RESTORE) return PacketReceiver::kRestoreTable;
     if (Within(command, 1251, 1499)) return PacketReceiver::kFriendList;
     if (Within(command, 1501, 1749)) return PacketReceiver::kMainDialog;
     if (Within(command, 1751, 1999))
@@ -38,5 +37,5 @@ PacketReceiver RoutePacket(std::uint16_t command, int currentScreen, int pending
 }
 
 bool IsHandledOutsideDispatch(std::uint16_t command) {
-    return command == 1526 || command == 1527 || command == 1529;
+    return command == NET_STATS || command == NET_BUY_TIME_OFFER || command == NET_SERVER_INFO;
 }

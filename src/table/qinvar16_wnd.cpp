@@ -38,7 +38,6 @@ constexpr int kDefaultMaxChatInput = 80;
 constexpr int kDefaultAutoPlayLockMs = 3000;
 constexpr std::int32_t kEscapeDialogSeconds = 5;
 constexpr int kSlotWidth = table_layout::kTileWidth;
-constexpr std::uint16_t NET_T_TIPS_REQ = 3032;
 
 // Failure bits of LoadLayout, in creation order.
 constexpr std::uint32_t kFailTips = 0x1;

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr std::uint16_t kListenOfferCommand = 3018;
-constexpr std::uint16_t kClaimOptionsCommand = 3026;
-constexpr std::uint16_t kAutoActCommand = 3034;
 constexpr std::uint8_t kListenMask = kClaimListen;
 constexpr unsigned kShakeMs = 1000;
 constexpr unsigned kShakeOwnDiscard = 5;
@@ -55,12 +52,12 @@ bool CQinvar16Wnd::OnListenOffer(const Packet& packet) {
 // 3026 (and 3018): the own seat may claim the discard (or, after its draw, a kong or the win).
 bool CQinvar16Wnd::OnClaimOptions(const Packet& packet) {
     const PacketFields fields(packet);
-    const bool listen = packet.command == kListenOfferCommand;
+    const bool listen = packet.command == NET_T_LISTEN_OFFER;
     m_bMayDiscard = false;
     const std::uint16_t serial = fields.Read<std::uint16_t>(8);
     if (!IsOwnUser(fields.Read<std::uint16_t>(10))) return false;
     if (IsOwnAutoPlay()) {
-        SendPacket(MakeTableRequest(kAutoActCommand, serial, g_wUserID), 12);
+        SendPacket(MakeTableRequest(NET_T_AUTO_ACT, serial, g_wUserID), 12);
         return false;
     }
     if (!g_Users[0].m_nListening) PlayTableSound(kSoundAssist, m_sounds.saySelectGetCard);
@@ -68,7 +65,7 @@ bool CQinvar16Wnd::OnClaimOptions(const Packet& packet) {
     if (!listen) m_claimOptions.reset(CopyPacket(packet.Bytes(), packet.Length()));
     const std::uint8_t mask = listen ? kListenMask : fields.Read<std::uint8_t>(13);
     if (OpenActionBar(fields.Read<std::uint8_t>(12), mask,
-                      listen ? kListenOfferCommand : kClaimOptionsCommand))
+                      listen ? NET_T_LISTEN_OFFER : NET_T_CLAIM_OPTIONS))
         return true;
     // No bar to ask with: declined at once.
     const TileCode none[3] = {};

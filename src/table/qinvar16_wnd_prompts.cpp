@@ -19,14 +19,6 @@
 
 namespace {
 
-// The requests of the prompts.
-constexpr std::uint16_t NET_T_MASTER_START = 3003;
-constexpr std::uint16_t NET_T_ROLL = 3005;
-constexpr std::uint16_t NET_T_ROLL_AGAIN_REPLY = 3008;
-constexpr std::uint16_t NET_T_DRAW = 3021;
-constexpr std::uint16_t NET_T_AUTO_ACT = 3034;
-constexpr std::uint16_t NET_T_CONTINUE = 3038;
-
 // "點數不足", "您的點數只剩下 %s，繼續牌局必須要有 %d"
 constexpr char kLowPointsTitle[] = "\xC2\x49\xBC\xC6\xA4\xA3\xA8\xAC";
 constexpr char kLowPointsText[] = "\xB1\x7A\xAA\xBA\xC2\x49\xBC\xC6\xA5\x75\xB3\xD1\xA4\x55 %s"

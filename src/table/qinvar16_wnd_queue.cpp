@@ -15,48 +15,6 @@
 
 namespace {
 
-// The commands the server sends to the table.
-enum : std::uint16_t {
-    NET_CHAT_LINE = 2251,
-    NET_PLAYER_ICON = 2252,
-    NET_KICKED = 2253,
-    NET_T_RESET = 3001,
-    NET_T_ROLL_PROMPT = 3004,
-    NET_T_DICE = 3006,
-    NET_T_ROLL_AGAIN = 3007,
-    NET_T_NEW_DEAL = 3009,
-    NET_T_DEAL = 3011,
-    NET_T_DEAL_FLOWERS = 3012,
-    NET_T_FLOWER = 3013,
-    NET_T_DISCARD_PROMPT = 3014,
-    NET_T_DISCARD_SHOW = 3016,
-    NET_T_DISCARD_SHOW2 = 3017,
-    NET_T_LISTEN_OFFER = 3018,
-    NET_T_DRAW_PROMPT = 3020,
-    NET_T_REDRAW = 3022,
-    NET_T_TILE_DRAWN = 3023,
-    NET_T_PASS_ACK1 = 3024,
-    NET_T_PASS_ACK2 = 3025,
-    NET_T_CLAIM_OPTIONS = 3026,
-    NET_T_ACTION = 3028,
-    NET_T_SEAT_AUTOPLAY = 3031,
-    NET_T_TIPS = 3033,
-    NET_T_DRAWN_GAME = 3035,
-    NET_T_HANDS_SHOW = 3036,
-    NET_T_RESULT = 3037,
-    NET_T_SEAT_BYTES = 3039,
-    NET_T_MUST_PASS = 3040,
-    NET_T_TABLE_NOTE = 3041,
-    NET_T_MASTER = 3042,
-    NET_T_RESTORE = 3043,
-    NET_T_CHANGE_SEATS = 3044,
-    NET_T_PLAYER_LEFT = 3046,
-    NET_T_PLAYER_JOINED = 3047,
-    NET_T_NEW_HAND = 3050,
-    NET_T_LOW_POINTS = 3051,
-    NET_T_ACCOUNT_FLAGS = 3052,
-};
-
 constexpr std::size_t kIconAccountOffset = 8;
 constexpr int kChatTextSize = 12;
 

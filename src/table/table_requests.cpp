@@ -4,16 +4,6 @@
 
 namespace {
 
-enum : std::uint16_t {
-    kTableLeave = 1518,
-    kSeatsAck = 1521,
-    kLeaveAfterGame = 1531,
-    kDiscard = 3015,
-    kListenReply = 3019,
-    kClaimReply = 3027,
-    kAutoPlay = 3030,
-};
-
 constexpr std::uint32_t kShortLength = 12;
 constexpr std::uint32_t kTileLength = 16;
 constexpr std::uint32_t kClaimLength = 20;
@@ -49,20 +39,20 @@ Packet* MakeTableRequest(std::uint16_t command, std::uint16_t serial, std::uint1
 }
 
 Packet* MakeDiscardRequest(std::uint16_t serial, std::uint16_t userId, TileCode tile) {
-    Packet* packet = MakeSeatRequest(kDiscard, kTileLength, serial, userId);
+    Packet* packet = MakeSeatRequest(NET_T_DISCARD, kTileLength, serial, userId);
     if (packet) packet->Bytes()[kTileByte] = tile;
     return packet;
 }
 
 Packet* MakeListenReply(std::uint16_t serial, std::uint16_t userId, std::uint8_t choice) {
-    Packet* packet = MakeSeatRequest(kListenReply, kTileLength, serial, userId);
+    Packet* packet = MakeSeatRequest(NET_T_LISTEN_REPLY, kTileLength, serial, userId);
     if (packet) packet->Bytes()[kTileByte] = choice;
     return packet;
 }
 
 Packet* MakeClaimReply(std::uint16_t serial, std::uint16_t userId, std::uint8_t action,
                        const TileCode tiles[3]) {
-    Packet* packet = MakeSeatRequest(kClaimReply, kClaimLength, serial, userId);
+    Packet* packet = MakeSeatRequest(NET_T_CLAIM_REPLY, kClaimLength, serial, userId);
     if (!packet) return nullptr;
     packet->Bytes()[kAction] = action;
     if (tiles)
@@ -72,19 +62,19 @@ Packet* MakeClaimReply(std::uint16_t serial, std::uint16_t userId, std::uint8_t 
 }
 
 Packet* MakeAutoPlayRequest(std::uint16_t userId, std::uint8_t state) {
-    Packet* packet = MakeSeatRequest(kAutoPlay, kTileLength, 0, userId);
+    Packet* packet = MakeSeatRequest(NET_T_AUTOPLAY, kTileLength, 0, userId);
     if (packet) packet->Bytes()[kTileByte] = state;
     return packet;
 }
 
 Packet* MakeTableLeaveRequest(std::uint8_t afterGame) {
-    return MakeByteRequest(kTableLeave, afterGame);
+    return MakeByteRequest(NET_TABLE_LEAVE, afterGame);
 }
 
 Packet* MakeLeaveAfterGameRequest(std::uint8_t value) {
-    return MakeByteRequest(kLeaveAfterGame, value);
+    return MakeByteRequest(NET_LEAVE_AFTER_GAME, value);
 }
 
 Packet* MakeSeatsAck() {
-    return MakeOutgoingPacket(kSeatsAck, kPacketHeadSize);
+    return MakeOutgoingPacket(NET_WAIT_SEATS_ACK, kPacketHeadSize);
 }

@@ -626,7 +626,7 @@ TEST(LobbyJoinResult, AnAcceptedJoinFillsTheOwnSeatAndTheTableSettings) {
         std::memcpy(&body[4], &next, 4);
         JoinResultBody result;
         ASSERT_TRUE(ReadJoinResult(*ReceivedPacket(NET_JOIN_RESULT, body), result));
-        EXPECT_EQ(result.code, kJoinResultBase);
+        EXPECT_EQ(result.code, kJoinOk);
         EXPECT_EQ(result.value, next);
         ApplyJoinAccepted(result, 42, 4242, "alice");
 

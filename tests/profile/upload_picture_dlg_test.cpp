@@ -166,16 +166,16 @@ TEST_F(UploadPictureDlgTest, LastAcceptedFileIsWhatOkWrites) {
     // An animated GIF, then a photograph: the photograph, as a 100x100 JPEG.
     Choose(gifPath);
     EXPECT_TRUE(ShowsGif());
-    EXPECT_EQ(dlg->GetIconType(), kProfilePictureGif);
+    EXPECT_EQ(dlg->GetIconType(), kIconTypeGif);
     EXPECT_TRUE(dlg->GetGifView().IsRunning());
     Choose(photoPath);
     EXPECT_TRUE(ShowsStill());
-    EXPECT_EQ(dlg->GetIconType(), kProfilePictureJpeg);
+    EXPECT_EQ(dlg->GetIconType(), kIconTypeJpeg);
     EXPECT_FALSE(dlg->GetGifView().IsRunning());
     EXPECT_FALSE(FileExists(PictureFile())) << "nothing is written before OK";
     ASSERT_NO_FATAL_FAILURE(Report("OKPosition", kOk));
     ChildDialogResult result = dlg->GetResult();
-    EXPECT_EQ(result.iconType, kProfilePictureJpeg);
+    EXPECT_EQ(result.iconType, kIconTypeJpeg);
     EXPECT_EQ(result.picturePath, PictureFile());
     EXPECT_TRUE(result.pictureReplaced);
     CImage written;
@@ -190,7 +190,7 @@ TEST_F(UploadPictureDlgTest, LastAcceptedFileIsWhatOkWrites) {
     Choose(gifPath);
     ASSERT_NO_FATAL_FAILURE(Report("OKPosition", kOk));
     result = dlg->GetResult();
-    EXPECT_EQ(result.iconType, kProfilePictureGif);
+    EXPECT_EQ(result.iconType, kIconTypeGif);
     EXPECT_EQ(ReadFile(PictureFile()), gif);
     EXPECT_TRUE(dlg->errors.empty());
 }
@@ -299,7 +299,7 @@ TEST_F(UploadPictureDlgTest, ProgramDataSettingsBoundWhatIsKeptAndWritten) {
     CImage decoded;
     ASSERT_TRUE(LoadPictureFile(PictureFile(), decoded));
     EXPECT_EQ(decoded.GetWidth(), kProfilePictureSide);
-    ASSERT_NO_FATAL_FAILURE(Open(kProfilePictureJpeg, PictureFile()));
+    ASSERT_NO_FATAL_FAILURE(Open(kIconTypeJpeg, PictureFile()));
     EXPECT_TRUE(FileExists(PictureFile()));
     EXPECT_TRUE(ShowsStill());
 }

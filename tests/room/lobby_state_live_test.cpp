@@ -68,7 +68,7 @@ TEST(LobbyStateLive, ALobbyFollowsTheServer) {
     EXPECT_EQ(entered.lines.size(), 1u); // bob is alice's friend here
 
     ASSERT_TRUE(bob.EnterLobby().ok);
-    EXPECT_EQ(bob.Join(free, 2), kJoinResultBase);
+    EXPECT_EQ(bob.Join(free, 2), kJoinOk);
     const LobbyEffects opened = lobby.Apply(*AsReceived(alice.WaitFor(NET_LOBBY_TABLE_OPEN)), false,
                                             NoFriends, std::time(nullptr));
     EXPECT_EQ(opened.redraw, std::vector<std::uint16_t>{free});
@@ -85,7 +85,7 @@ TEST(LobbyStateLive, ALobbyFollowsTheServer) {
     const LobbyPacket answer = alice.WaitFor(NET_JOIN_RESULT);
     JoinResultBody result;
     ASSERT_TRUE(ReadJoinResult(*AsReceived(answer), result));
-    ASSERT_EQ(result.code, kJoinResultBase);
+    ASSERT_EQ(result.code, kJoinOk);
     EXPECT_EQ(result.value, kJoinNextWaitingRoom);
     EXPECT_EQ(result.table, free);
     EXPECT_EQ(result.master, 0); // bob opened it

@@ -214,9 +214,9 @@ TEST(WaitBodies, RequestsHaveTheirExactBytes) {
     expect(MakeTableLeave(), 1518, "");
     expect(MakeGameStartRequest(), 1519, "");
     expect(MakeWaitSeatsAck(), 1521, "");
-    expect(MakeTableNoteSet("pw", "note"), kTableNoteSetCommand,
+    expect(MakeTableNoteSet("pw", "note"), NET_TABLE_NOTE_SET,
            std::string("pw\x01note\0\0\0\0", 11));
-    expect(MakeTableNoteSet("", ""), kTableNoteSetCommand, std::string("\x01\0\0\0\0", 5));
+    expect(MakeTableNoteSet("", ""), NET_TABLE_NOTE_SET, std::string("\x01\0\0\0\0", 5));
     expect(MakeTableStakeSet(0x01020304, 200), 1517,
            std::string("\x04\x03\x02\x01\xC8\0\0\0\0\0\0\0", 12));
 }

@@ -648,7 +648,7 @@ struct HostileServer : TableEndToEnd {
                                                   ? MutatedBodies(random, real->second, fewer)
                                                   : ImpossibleBodies(random, fewer);
             ThinPaced(command, bodies);
-            if (kSanitized && command == CQinvar16Dlg::NET_T_RESTORE) ThinRestores(bodies);
+            if (kSanitized && command == NET_T_RESTORE) ThinRestores(bodies);
             Row(screen,
                 std::to_string(command) + (mutate && real != seen.end() ? " mutated" : " bodies"),
                 [&] { relay->Send(Stream(command, bodies)); });

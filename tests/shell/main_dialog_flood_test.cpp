@@ -33,9 +33,7 @@ constexpr bool kUnderAddressChecker = false;
 constexpr bool kUnderAddressChecker = false;
 #endif
 
-constexpr std::uint16_t kJoinRefusal = 1761;
 constexpr std::uint16_t kLobbyChat = 1770;
-constexpr std::uint16_t kMessageBox = 1512;
 
 // The processor time the calling thread has used, in seconds.
 double ThreadSeconds() {
@@ -72,7 +70,7 @@ TEST_F(HostileServer, PacketsPilingUpBehindAModalBoxEndTheSessionAtTheQueuesBoun
     bool refused = false;
     bool endedInsideTheBox = false;
     log.onPacket = [&](int, Packet& packet) {
-        if (packet.command != kJoinRefusal) return;
+        if (packet.command != NET_JOIN_RESULT) return;
         refused = true;
         // The refusal's box runs the loop while the lobby's handler waits for it.
         for (int i = 0; i < 40; ++i)
@@ -84,7 +82,7 @@ TEST_F(HostileServer, PacketsPilingUpBehindAModalBoxEndTheSessionAtTheQueuesBoun
             },
             15000);
     };
-    server.Send(kJoinRefusal, std::string(8, '\0'));
+    server.Send(NET_JOIN_RESULT, std::string(8, '\0'));
     ASSERT_TRUE(PumpUntil([&] { return refused; }));
     EXPECT_TRUE(endedInsideTheBox) << "the session ends while the box is still up";
     Drain();
@@ -102,8 +100,8 @@ TEST_F(HostileServer, AFloodOfServerMessageBoxesIsOverInAFractionOfASecond) {
     constexpr int kBoxes = 20000;
     constexpr double kMostSeconds = kUnderAddressChecker ? 2.5 : 0.8;
     for (int i = 0; i < kBoxes; ++i)
-        server.Send(kMessageBox, MessageBoxBody("box " + std::to_string(i) + "\x01text"));
-    server.Send(kMessageBox, MessageBoxBody("last\x01the text"));
+        server.Send(NET_MESSAGE_BOX, MessageBoxBody("box " + std::to_string(i) + "\x01text"));
+    server.Send(NET_MESSAGE_BOX, MessageBoxBody("last\x01the text"));
     const double start = ThreadSeconds();
     ASSERT_TRUE(PumpUntil(
         [&] {

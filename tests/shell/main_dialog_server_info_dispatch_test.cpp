@@ -78,13 +78,13 @@ TEST_F(ServerInfoDispatch, ABlockDuringTheUpdateBoxIsHandledAfterTheFirst) {
     // No updater member: the first block's update fails and shows its box.
     bool secondPosted = false;
     auto posting = std::make_unique<PostingAnswerer>(*dlg, [&] {
-        PostText(CQinvar16Dlg::NET_SERVER_INFO, 8, InfoElement("marq", {"Second"}));
+        PostText(NET_SERVER_INFO, 8, InfoElement("marq", {"Second"}));
         secondPosted = true;
         // The first block is still being handled: its marquee is not stored yet.
         EXPECT_EQ(UserText().find("marquee:"), std::string::npos);
     });
     answerer.reset();
-    PostText(CQinvar16Dlg::NET_SERVER_INFO, 8,
+    PostText(NET_SERVER_INFO, 8,
              InfoElement("fileupd", {InfoRecord({"9", "1", "http://h/u"})}) +
                  InfoElement("marq", {"First", "Two"}));
     ASSERT_TRUE(PumpUntil(
@@ -99,7 +99,7 @@ TEST_F(ServerInfoDispatch, ABlockDuringTheUpdateBoxIsHandledAfterTheFirst) {
 }
 
 TEST_F(ServerInfoDispatch, ANoticePacketOpensItsWindowWithTitleBodyAndSize) {
-    PostText(CQinvar16Dlg::NET_NOTICE, 14,
+    PostText(NET_NOTICE, 14,
              std::string("Maintenance\x01"
                          "Back at ten"),
              [](unsigned char* bytes) {
@@ -169,7 +169,7 @@ TEST_F(ServerInfoDispatch, TheDefaultPackagesUpdaterRunsWithTheAddressAndSize) {
     const int installed = g_ConfigStore.GetInt("System", "UpdateVersion", 0);
     dlg->Show(true);
 
-    PostText(CQinvar16Dlg::NET_SERVER_INFO, 8,
+    PostText(NET_SERVER_INFO, 8,
              InfoElement("fileupd", {InfoRecord({std::to_string(installed + 1), "1048576",
                                                  "http://127.0.0.1:7880/update.bin"})}));
     // The updater is a process of its own: its log exists a moment before its line is in it.

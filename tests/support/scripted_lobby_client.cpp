@@ -1,5 +1,6 @@
 #include "support/scripted_lobby_client.h"
 
+#include "net/commands.h"
 #include "net/notify_post.h"
 #include "support/test_login.h"
 
@@ -12,14 +13,6 @@ namespace testsupport {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr std::uint16_t kHello = 168;
-constexpr std::uint16_t kLoginResult = 1502;
-constexpr std::uint16_t kPing = 1504;
-constexpr std::uint16_t kPong = 1505;
-constexpr std::uint16_t kAccountInfo = 1506;
-constexpr std::uint16_t kServerInfo = 1529;
-constexpr std::uint16_t kFriendList = 1251;
 
 int MsLeft(Clock::time_point deadline) {
     return static_cast<int>(
@@ -34,20 +27,20 @@ constexpr int kWholePacketMs = 5000;
 
 bool ScriptedLobbyClient::LogIn(const std::string& account, const std::string& password) {
     const LobbyPacket hello = ReadAnswered(5000);
-    if (!hello.ok || hello.command != kHello || hello.body.size() != 10) return false;
+    if (!hello.ok || hello.command != NET_HELLO || hello.body.size() != 10) return false;
     userId_ = BodyU16(hello.body, 0);
     const std::string request =
         LoginRequestBytes(TestLoginRecord(account, password), SessionKeyFromHello(hello.body));
     if (request.empty() || !Write(request)) return false;
 
-    const LobbyPacket result = WaitFor(kLoginResult);
+    const LobbyPacket result = WaitFor(NET_LOGIN_RESULT);
     if (!result.ok || BodyU16(result.body, 0) != kLoginOk) return false;
-    const LobbyPacket info = WaitFor(kAccountInfo);
+    const LobbyPacket info = WaitFor(NET_ACCOUNT_INFO);
     accountId_ = BodyU32(info.body, 0);
     // The server information block follows the account's facts; the lobby scripts do not
     // look at it. The friend list comes with the login too.
-    if (!info.ok || !WaitFor(kServerInfo).ok) return false;
-    friendList_ = WaitFor(kFriendList);
+    if (!info.ok || !WaitFor(NET_SERVER_INFO).ok) return false;
+    friendList_ = WaitFor(NET_FRIEND_LIST);
     return friendList_.ok;
 }
 
@@ -130,8 +123,8 @@ LobbyPacket ScriptedLobbyClient::ReadAnswered(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
         LobbyPacket packet = ReadPacket(std::max(0, MsLeft(deadline)), kWholePacketMs);
-        if (!packet.ok || packet.command != kPing) return packet;
-        Send(kPong);
+        if (!packet.ok || packet.command != NET_PING) return packet;
+        Send(NET_PONG);
     }
 }
 

@@ -89,7 +89,7 @@ std::string Chat(std::uint8_t kind, const std::string& sender, const std::string
 }
 
 std::string JoinRefused(std::uint16_t code, std::uint32_t number) {
-    return JoinRefusedBody(static_cast<JoinResult>(code), number);
+    return JoinRefusedBody(static_cast<JoinResultCode>(code), number);
 }
 
 std::string JoinAccepted(const JoinAccept& join) {

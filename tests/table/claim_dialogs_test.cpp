@@ -24,7 +24,7 @@ namespace {
 
 using namespace fixtures;
 
-constexpr std::uint32_t kContext = 3026;
+constexpr std::uint32_t kContext = NET_T_CLAIM_OPTIONS;
 
 struct ActionBar : skintest::DefaultSkin {
     std::unique_ptr<CWaitActionDlg> Open(std::uint32_t mask, int seconds) {

@@ -168,7 +168,7 @@ TEST_F(Claims, EveryMeldOfTheOwnSeatAndOfAnother) {
         Pool().Add(31);
         Pool().Add(c.d1 < 100 ? c.d1 : 11);
         const std::uint16_t user = g_Users[c.seat].m_wUserID;
-        Run(kAction, Action(user, kOpposite, c.action, c.d1, c.d2, c.d3));
+        Run(NET_T_ACTION, Action(user, kOpposite, c.action, c.d1, c.d2, c.d3));
         const CQinvarUser& seat = g_Users[c.seat];
         std::vector<std::uint8_t> melds(seat.m_byMeldKinds,
                                         seat.m_byMeldKinds + c.meldsAfter.size());
@@ -202,7 +202,7 @@ TEST_F(Claims, OwnChowForbidsTheClaimedTileAndTheOneThreeAway) {
         Open();
         SetHand(0, {}, {c.a, c.b, 41, 42});
         Pool().Add(c.claimed);
-        Run(kAction, Action(kOwnUser, kLeft, kClaimChow, c.a, c.claimed, c.b));
+        Run(NET_T_ACTION, Action(kOwnUser, kLeft, kClaimChow, c.a, c.claimed, c.b));
         EXPECT_EQ(g_Users[0].m_byMeldKinds[0], kMeldChow);
         EXPECT_EQ(table->Painter().Forbidden().first, c.first);
         EXPECT_EQ(table->Painter().Forbidden().second, c.second);
@@ -216,12 +216,12 @@ TEST_F(Claims, OwnPongForbidsItsTileAndAnotherSeatsChowForbidsNothing) {
     SetHand(0, {}, {22, 22, 31, 32});
     SetHand(1, {}, {0, 0, 0, 0, 0});
     Pool().Add(22);
-    Run(kAction, Action(kOwnUser, kLeft, kClaimPong, 22));
+    Run(NET_T_ACTION, Action(kOwnUser, kLeft, kClaimPong, 22));
     EXPECT_EQ(table->Painter().Forbidden().first, 22);
     EXPECT_EQ(table->Painter().Forbidden().second, 0);
     table->Painter().Forbidden() = ChowForbidden{};
     Pool().Add(15);
-    Run(kAction, Action(kRight, kOwnUser, kClaimChow, 13, 15, 14));
+    Run(NET_T_ACTION, Action(kRight, kOwnUser, kClaimChow, 13, 15, 14));
     EXPECT_EQ(table->Painter().Forbidden().first, 0);
 }
 
@@ -252,7 +252,7 @@ TEST_F(Claims, ImpossibleClaimsChangeNothing) {
         const CQinvarUser before = g_Users[0];
         Pool().Add(22);
         table->Painter().ShowLastDiscard(kLeft, 22);
-        Run(kAction, Action(c.user, kLeft, c.action, c.d1, c.d2, c.d3));
+        Run(NET_T_ACTION, Action(c.user, kLeft, c.action, c.d1, c.d2, c.d3));
         EXPECT_EQ(Pool().Count(), 1);
         EXPECT_EQ(Slots(0, 1, 23),
                   std::vector<TileCode>(before.m_byHand + 1, before.m_byHand + 24));
@@ -273,14 +273,14 @@ TEST_F(Claims, ImpossibleClaimsChangeNothing) {
 TEST_F(Claims, OwnReadyDeclarationShowsTheLastDiscardAgain) {
     Open();
     table->Painter().ShowLastDiscard(kLeft, 25);
-    Run(kAction, Action(kOwnUser, 0, kClaimListen));
+    Run(NET_T_ACTION, Action(kOwnUser, 0, kClaimListen));
     EXPECT_EQ(g_Users[0].m_nListening, 1);
     EXPECT_EQ(table->Painter().LastDiscardUser(), kLeft);
     EXPECT_EQ(table->Painter().LastDiscardTile(), 25);
     EXPECT_FALSE(Held());
 
     g_Users[0].m_nListening = 0;
-    Run(kAction, Action(kRight, 0, kClaimListen));
+    Run(NET_T_ACTION, Action(kRight, 0, kClaimListen));
     EXPECT_EQ(g_Users[0].m_nListening, 0);
     EXPECT_FALSE(Held());
 }
@@ -309,7 +309,7 @@ TEST_F(Claims, WinsHoldForTheirPromptAndShakeAsTheyConcernTheOwnSeat) {
         SCOPED_TRACE(c.name);
         Open();
         host.shakes.clear();
-        Run(kAction, Action(c.user, c.other, c.action, 25));
+        Run(NET_T_ACTION, Action(c.user, c.other, c.action, 25));
         EXPECT_EQ(table->GetPrompt(), kPromptWinShown);
         EXPECT_TRUE(Held());
         if (c.amplitude == 0) {
@@ -326,27 +326,27 @@ TEST_F(Claims, WinOnADiscardTakesTheTileIntoTheWinnersHand) {
     Open();
     SetHand(1, {}, {0, 0, 0, 0});
     Pool().Add(25);
-    Run(kAction, Action(kRight, kLeft, kClaimWinOnDiscard, 25));
+    Run(NET_T_ACTION, Action(kRight, kLeft, kClaimWinOnDiscard, 25));
     EXPECT_EQ(g_Users[1].m_byLastConcealed, 5);
     EXPECT_EQ(Pool().Count(), 0);
 }
 
 TEST_F(Claims, OffersOpenTheActionBarForTheOwnSeat) {
     Open();
-    Run(kListenOffer, Prompt(11, kOwnUser, 8));
+    Run(NET_T_LISTEN_OFFER, Prompt(11, kOwnUser, 8));
     ASSERT_EQ(table->bars.size(), 1u);
     EXPECT_EQ(table->bars[0].seconds, 8);
     EXPECT_EQ(table->bars[0].mask, kClaimListen);
-    EXPECT_EQ(table->bars[0].context, kListenOffer);
+    EXPECT_EQ(table->bars[0].context, NET_T_LISTEN_OFFER);
     EXPECT_EQ(table->GetHandSerial(), 11);
     EXPECT_TRUE(Held());
     table.reset();
 
     Open();
-    Run(kClaimOptions, Body(Prompt(12, kOwnUser, 9)).U8(13, 0x06).U8(14, 1).U8(15, 2));
+    Run(NET_T_CLAIM_OPTIONS, Body(Prompt(12, kOwnUser, 9)).U8(13, 0x06).U8(14, 1).U8(15, 2));
     ASSERT_EQ(table->bars.size(), 1u);
     EXPECT_EQ(table->bars[0].mask, 0x06);
-    EXPECT_EQ(table->bars[0].context, kClaimOptions);
+    EXPECT_EQ(table->bars[0].context, NET_T_CLAIM_OPTIONS);
     EXPECT_EQ(table->GetHandSerial(), 12);
     EXPECT_TRUE(Held());
 }
@@ -354,7 +354,7 @@ TEST_F(Claims, OffersOpenTheActionBarForTheOwnSeat) {
 // In auto-play an offer to the own seat is answered at once and nothing opens; an offer for
 // another seat is none of the own seat's business, auto-play or not.
 TEST_F(Claims, OffersInAutoPlayAreAnsweredForTheOwnSeatOnly) {
-    for (std::uint16_t command : {kListenOffer, kClaimOptions}) {
+    for (std::uint16_t command : {NET_T_LISTEN_OFFER, NET_T_CLAIM_OPTIONS}) {
         SCOPED_TRACE(command);
         Open();
         TableTestAccess::SetAutoPlayFlag(*table, true);
@@ -362,7 +362,7 @@ TEST_F(Claims, OffersInAutoPlayAreAnsweredForTheOwnSeatOnly) {
         EXPECT_TRUE(table->sent.empty());
         Run(command, Prompt(0x1234, kOwnUser, 8));
         ASSERT_EQ(table->sent.size(), 1u);
-        EXPECT_EQ(table->sent[0].command, kAutoAct);
+        EXPECT_EQ(table->sent[0].command, NET_T_AUTO_ACT);
         EXPECT_EQ(table->sent[0].body.substr(0, 4), std::string("\x34\x12\x4D\x00", 4));
         EXPECT_TRUE(table->bars.empty());
         EXPECT_FALSE(Held());
@@ -376,8 +376,8 @@ TEST_F(Claims, OfferWithoutAnActionBarIsDeclinedAtOnce) {
         std::uint16_t offer, reply;
         std::size_t answerAt; // in the body from offset 8
     };
-    for (const Case c :
-         {Case{kListenOffer, kListenReply, 4}, Case{kClaimOptions, kClaimReply, 6}}) {
+    for (const Case c : {Case{NET_T_LISTEN_OFFER, NET_T_LISTEN_REPLY, 4},
+                         Case{NET_T_CLAIM_OPTIONS, NET_T_CLAIM_REPLY, 6}}) {
         SCOPED_TRACE(c.offer);
         OpenWithoutBar();
         Run(c.offer, Body(Prompt(21, kOwnUser, 8)).U8(13, 0x02));

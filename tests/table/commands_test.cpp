@@ -22,7 +22,7 @@ TEST_F(Commands, RollPromptOpensTheDiceDialogOnlyWithoutLeaveOrAutoPlay) {
         Open();
         if (c.leaving) table->LeaveTable(kLeaveAfterGame);
         TableTestAccess::SetAutoPlayFlag(*table, c.autoPlay);
-        Run(kRollPrompt, Prompt(42, kOwnUser, 10));
+        Run(NET_T_ROLL_PROMPT, Prompt(42, kOwnUser, 10));
         EXPECT_EQ(table->diceDialogs, c.dialogs);
         EXPECT_EQ(table->GetHandSerial(), 42);
         if (!c.autoPlay) {
@@ -37,7 +37,7 @@ TEST_F(Commands, RollPromptOpensTheDiceDialogOnlyWithoutLeaveOrAutoPlay) {
 
 TEST_F(Commands, DicePromptsForOthersOrUnknownSeatsRelease) {
     Open();
-    for (std::uint16_t command : {kRollPrompt, kRollAgain})
+    for (std::uint16_t command : {NET_T_ROLL_PROMPT, NET_T_ROLL_AGAIN})
         for (std::uint16_t user : {kRight, kUnknownUser}) {
             Run(command, Prompt(7, user, 10));
             EXPECT_EQ(table->GetPrompt(), kPromptIdle);
@@ -49,7 +49,7 @@ TEST_F(Commands, DicePromptsForOthersOrUnknownSeatsRelease) {
 
 TEST_F(Commands, RollAgainForTheOwnDealerOpensPrompt103) {
     Open();
-    Run(kRollAgain, Prompt(9, kOwnUser, 8));
+    Run(NET_T_ROLL_AGAIN, Prompt(9, kOwnUser, 8));
     EXPECT_EQ(table->GetPrompt(), kPromptDealerDice);
     EXPECT_EQ(table->GetHandSerial(), 9);
     EXPECT_EQ(table->diceDialogs, 1);
@@ -68,7 +68,7 @@ TEST_F(Commands, DiceSetsTheWindsAndArrangesTheSeats) {
             .U32(32, WindValue(kOpposite, 3))
             .U32(36, WindValue(kLeft, 1))
             .U8(40, 0);
-        Run(kDice, body);
+        Run(NET_T_DICE, body);
         EXPECT_EQ(g_Users[0].m_wUserID, kOwnUser);
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(g_Users[k].m_bySeatWind, (2 + k) % 4) << k;
@@ -90,7 +90,7 @@ TEST_F(Commands, NewDealTakesHandWindsByUserIdAndClearsTheHandState) {
     // Out of seat order, one value for nobody, one wind out of range.
     const std::uint32_t winds[4] = {WindValue(kLeft, 3), WindValue(kUnknownUser, 0),
                                     WindValue(kOwnUser, 0), WindValue(kRight, 9)};
-    Run(kNewDeal, NewDeal(kOpposite, faces, winds));
+    Run(NET_T_NEW_DEAL, NewDeal(kOpposite, faces, winds));
     EXPECT_EQ(Pool().Count(), 0);
     EXPECT_EQ(g_Users[0].m_nListening, 0);
     EXPECT_EQ(table->Painter().Forbidden().first, 0);
@@ -106,7 +106,7 @@ TEST_F(Commands, NewDealFromAnUnknownRollerLeavesTheHandWinds) {
     const int faces[3] = {1, 2, 3};
     const std::uint32_t winds[4] = {WindValue(kOwnUser, 0), WindValue(kRight, 1),
                                     WindValue(kOpposite, 2), WindValue(kLeft, 3)};
-    Run(kNewDeal, NewDeal(kUnknownUser, faces, winds));
+    Run(NET_T_NEW_DEAL, NewDeal(kUnknownUser, faces, winds));
     for (const CQinvarUser& user : g_Users)
         EXPECT_EQ(user.m_byHandWind, CQinvarUser::kUnknownWind);
     EXPECT_EQ(table->GetQueueLength(), 0u);
@@ -114,13 +114,13 @@ TEST_F(Commands, NewDealFromAnUnknownRollerLeavesTheHandWinds) {
 
 TEST_F(Commands, DiscardPromptHoldsOnlyForTheOwnSeat) {
     Open();
-    Run(kDiscardPrompt, Prompt(5, kRight, 10));
+    Run(NET_T_DISCARD_PROMPT, Prompt(5, kRight, 10));
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
     EXPECT_FALSE(table->GetMayDiscard());
     EXPECT_EQ(table->Painter().TurnSeat(), 1);
 
     SetHand(0, {}, {11, 12, 13, 14, 15});
-    Run(kDiscardPrompt, Prompt(6, kOwnUser, 10));
+    Run(NET_T_DISCARD_PROMPT, Prompt(6, kOwnUser, 10));
     EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
     EXPECT_TRUE(table->GetMayDiscard());
     EXPECT_EQ(table->GetHandSerial(), 6);
@@ -135,11 +135,11 @@ TEST_F(Commands, DiscardPromptInAutoPlayLeavesNoDiscardOpen) {
     SetHand(0, {}, {11, 12, 13, 14, 15});
     TableTestAccess::SetAutoPlayFlag(*table, true);
     // The server's discard for the own seat, already waiting: replay goes on to it.
-    Deliver(kDiscardPrompt, Prompt(6, kOwnUser, 10));
-    Run(kDiscardShow2, Discard(kOwnUser, 15));
+    Deliver(NET_T_DISCARD_PROMPT, Prompt(6, kOwnUser, 10));
+    Run(NET_T_DISCARD_SHOW2, Discard(kOwnUser, 15));
     EXPECT_EQ(Pool().Count(), 1);
     EXPECT_EQ(table->GetQueueLength(), 0u);
-    EXPECT_EQ(table->Count(kAutoAct), 1);
+    EXPECT_EQ(table->Count(NET_T_AUTO_ACT), 1);
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
     EXPECT_FALSE(table->GetMayDiscard());
     EXPECT_FALSE(table->GetButton(CQinvar16Wnd::kTipsId).IsEnabled());
@@ -152,10 +152,10 @@ TEST_F(Commands, OwnDiscardTakesOutTheFirstMatchingTile) {
         std::vector<TileCode> hand; // after
     };
     const Case cases[] = {
-        {kDiscardShow, 12, {11, 12, 13, 24}},      // the first 12 of two
-        {kDiscardShow, 24, {11, 12, 12, 13}},      // the newest
-        {kDiscardShow, 35, {11, 12, 12, 13}},      // not held: the newest goes
-        {kDiscardShow2, 12, {11, 12, 12, 13, 24}}, // the hand stays
+        {NET_T_DISCARD_SHOW, 12, {11, 12, 13, 24}},      // the first 12 of two
+        {NET_T_DISCARD_SHOW, 24, {11, 12, 12, 13}},      // the newest
+        {NET_T_DISCARD_SHOW, 35, {11, 12, 12, 13}},      // not held: the newest goes
+        {NET_T_DISCARD_SHOW2, 12, {11, 12, 12, 13, 24}}, // the hand stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.tile));
@@ -176,7 +176,7 @@ TEST_F(Commands, AnotherSeatsDiscardShortensItsHand) {
     Open();
     SetHand(1, {}, {0, 0, 0, 0, 0});
     table->Painter().Forbidden() = ChowForbidden{15, 12};
-    Run(kDiscardShow, Discard(kRight, 33));
+    Run(NET_T_DISCARD_SHOW, Discard(kRight, 33));
     EXPECT_EQ(g_Users[1].m_byLastConcealed, 4);
     EXPECT_EQ(Pool().Count(), 1);
     EXPECT_EQ(table->Painter().Forbidden().first, 0);
@@ -187,7 +187,7 @@ TEST_F(Commands, DiscardOfAnUnknownSeatOrNoTileChangesNothing) {
     SetHand(1, {}, {0, 0, 0, 0, 0});
     for (const Body& body :
          {Discard(kUnknownUser, 12), Discard(kRight, 0), Discard(kRight, 70), Discard(kRight, 112)})
-        Run(kDiscardShow, body);
+        Run(NET_T_DISCARD_SHOW, body);
     EXPECT_EQ(Pool().Count(), 0);
     EXPECT_EQ(g_Users[1].m_byLastConcealed, 5);
     EXPECT_EQ(table->GetQueueLength(), 0u);
@@ -195,10 +195,10 @@ TEST_F(Commands, DiscardOfAnUnknownSeatOrNoTileChangesNothing) {
 
 TEST_F(Commands, DrawPromptHoldsOnlyForTheOwnSeat) {
     Open();
-    Run(kDrawPrompt, Prompt(3, kOpposite, 10));
+    Run(NET_T_DRAW_PROMPT, Prompt(3, kOpposite, 10));
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
     EXPECT_FALSE(table->Animator().IsPromptMarkShown());
-    Run(kDrawPrompt, Prompt(4, kOwnUser, 10));
+    Run(NET_T_DRAW_PROMPT, Prompt(4, kOwnUser, 10));
     EXPECT_EQ(table->GetPrompt(), kPromptDraw);
     EXPECT_EQ(table->GetHandSerial(), 4);
     EXPECT_TRUE(table->Animator().IsPromptMarkShown());
@@ -228,7 +228,7 @@ TEST_F(Commands, DrawnTilesTakeTheWallEndTheyCameFrom) {
         BreakWall();
         SetHand(0, {}, {11, 12, 13, 14});
         SetHand(3, {}, {0, 0, 0, 0});
-        Run(kTileDrawn, Drawn(c.user, c.tile, c.front));
+        Run(NET_T_TILE_DRAWN, Drawn(c.user, c.tile, c.front));
         EXPECT_EQ(Wall().FrontCounter(), c.frontTaken);
         EXPECT_EQ(Wall().BackCounter(), 143 - c.backTaken);
         EXPECT_EQ(g_Users[c.seat].m_byLastConcealed, 5);
@@ -244,11 +244,11 @@ TEST_F(Commands, DrawnTileThatDoesNotFitChangesNothing) {
     g_Users[3].m_byFirstConcealed = 1;
     g_Users[3].m_byLastConcealed = 23;
     SetHand(0, {}, {11, 12, 13, 14});
-    Run(kTileDrawn, Drawn(kLeft, 0, true));
-    Run(kTileDrawn, Drawn(kLeft, 0, false));
-    Run(kTileDrawn, Drawn(kUnknownUser, 0, true));
-    Run(kTileDrawn, Drawn(kOwnUser, 0, false));
-    Run(kTileDrawn, Drawn(kOwnUser, 99, false));
+    Run(NET_T_TILE_DRAWN, Drawn(kLeft, 0, true));
+    Run(NET_T_TILE_DRAWN, Drawn(kLeft, 0, false));
+    Run(NET_T_TILE_DRAWN, Drawn(kUnknownUser, 0, true));
+    Run(NET_T_TILE_DRAWN, Drawn(kOwnUser, 0, false));
+    Run(NET_T_TILE_DRAWN, Drawn(kOwnUser, 99, false));
     EXPECT_EQ(g_Users[3].m_byLastConcealed, 23);
     EXPECT_EQ(g_Users[0].m_byLastConcealed, 4);
     EXPECT_EQ(Wall().FrontCounter(), 0);
@@ -259,9 +259,9 @@ TEST_F(Commands, DrawnTileThatDoesNotFitChangesNothing) {
 TEST_F(Commands, RedrawForTheOwnSeatTakesTheFrontTile) {
     Open();
     BreakWall();
-    Run(kRedraw, Body().U16(8, 1).U16(10, kRight));
+    Run(NET_T_REDRAW, Body().U16(8, 1).U16(10, kRight));
     EXPECT_EQ(Wall().FrontCounter(), 0);
-    Run(kRedraw, Body().U16(8, 1).U16(10, kOwnUser));
+    Run(NET_T_REDRAW, Body().U16(8, 1).U16(10, kOwnUser));
     EXPECT_EQ(Wall().FrontCounter(), 1);
     EXPECT_EQ(table->Painter().TurnSeat(), 0);
 }

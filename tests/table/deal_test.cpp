@@ -21,8 +21,8 @@ protected:
         for (int seat = 0; seat < 4; ++seat)
             winds[seat] = WindValue(g_Users[seat].m_wUserID, (seat - dealer + 4) % 4);
         g_Users[dealer].m_byStayCount = 1;
-        Run(kNewDeal, NewDeal(g_Users[dealer].m_wUserID, faces, winds));
-        Run(kDeal, tabletest::Deal(kOwnUser, faces, ownTiles));
+        Run(NET_T_NEW_DEAL, NewDeal(g_Users[dealer].m_wUserID, faces, winds));
+        Run(NET_T_DEAL, tabletest::Deal(kOwnUser, faces, ownTiles));
     }
     static std::vector<TileCode> Own() { return Slots(0, 1, g_Users[0].m_byLastConcealed); }
 };
@@ -34,20 +34,21 @@ const std::vector<TileCode> kOwnDeal = {36, 11, 62, 12, 13, 33, 14, 21, 22,
 // two turns of the others and the own pong of a discard.
 TEST_F(Deal, ScriptedHandKeepsTheModelInStepWithTheServer) {
     Open();
-    Run(kNewHand, Body().U16(8, 1).U16(12, 12).U8(14, 1)); // dealer: seat wind 1, on the right
-    Run(kRollAgain, Prompt(2, kRight, 10));
+    Run(NET_T_NEW_HAND,
+        Body().U16(8, 1).U16(12, 12).U8(14, 1)); // dealer: seat wind 1, on the right
+    Run(NET_T_ROLL_AGAIN, Prompt(2, kRight, 10));
     const int faces[3] = {3, 4, 5};
     const std::uint32_t winds[4] = {WindValue(kRight, 0), WindValue(kOpposite, 1),
                                     WindValue(kLeft, 2), WindValue(kOwnUser, 3)};
-    Run(kNewDeal, NewDeal(kRight, faces, winds));
-    Run(kDeal, tabletest::Deal(kOwnUser, faces, kOwnDeal));
+    Run(NET_T_NEW_DEAL, NewDeal(kRight, faces, winds));
+    Run(NET_T_DEAL, tabletest::Deal(kOwnUser, faces, kOwnDeal));
     EXPECT_TRUE(table->IsGameRunning());
     EXPECT_EQ(Wall().FrontCounter(), 65);
     EXPECT_EQ(g_Users[1].m_byLastConcealed, 17);
     for (int seat : {0, 2, 3})
         EXPECT_EQ(g_Users[seat].m_byLastConcealed, 16) << seat;
 
-    Run(kDealFlowers,
+    Run(NET_T_DEAL_FLOWERS,
         DealFlowers({DealFlowerEntry(kRight, 1, 0), DealFlowerEntry(kRight, 63, 0),
                      DealFlowerEntry(kOwnUser, 61, 15), DealFlowerEntry(kOwnUser, 62, 16),
                      DealFlowerEntry(kRight, 5, 0)}));
@@ -61,37 +62,37 @@ TEST_F(Deal, ScriptedHandKeepsTheModelInStepWithTheServer) {
     EXPECT_TRUE(table->IsPlayUnderWay());
     EXPECT_EQ(table->Painter().TurnSeat(), 1);
 
-    Run(kDiscardPrompt, Prompt(3, kRight, 10));
-    Run(kDiscardShow, Discard(kRight, 25));
-    Run(kDrawPrompt, Prompt(4, kOpposite, 10));
-    Run(kTileDrawn, Drawn(kOpposite, 0, true));
-    Run(kDiscardShow, Discard(kOpposite, 33));
+    Run(NET_T_DISCARD_PROMPT, Prompt(3, kRight, 10));
+    Run(NET_T_DISCARD_SHOW, Discard(kRight, 25));
+    Run(NET_T_DRAW_PROMPT, Prompt(4, kOpposite, 10));
+    Run(NET_T_TILE_DRAWN, Drawn(kOpposite, 0, true));
+    Run(NET_T_DISCARD_SHOW, Discard(kOpposite, 33));
     EXPECT_EQ(Wall().FrontCounter(), 66);
     EXPECT_EQ(Pool().Count(), 2);
     EXPECT_EQ(g_Users[1].m_byLastConcealed, 16);
     EXPECT_EQ(g_Users[2].m_byLastConcealed, 16);
 
     // The offer to pong the discard, answered on the action bar.
-    Run(kClaimOptions, Body(Prompt(6, kOwnUser, 10)).U8(13, kClaimPong).U8(14, 1).U8(15, 2));
+    Run(NET_T_CLAIM_OPTIONS, Body(Prompt(6, kOwnUser, 10)).U8(13, kClaimPong).U8(14, 1).U8(15, 2));
     ASSERT_EQ(table->bars.size(), 1u);
     EXPECT_EQ(table->bars[0].mask, kClaimPong);
     EXPECT_GT(table->GetHold(), 0);
     table->barChoice = kClaimPong;
     table->barOpen = false;
-    table->OnPopupResult(CQinvar16Wnd::kActionBarTemplate, kClaimOptions);
+    table->OnPopupResult(CQinvar16Wnd::kActionBarTemplate, NET_T_CLAIM_OPTIONS);
     ASSERT_EQ(table->sent.size(), 1u);
-    EXPECT_EQ(table->sent[0].command, kClaimReply);
+    EXPECT_EQ(table->sent[0].command, NET_T_CLAIM_REPLY);
     EXPECT_EQ(table->sent[0].body.substr(0, 4), std::string("\x06\x00\x4D\x00", 4));
     EXPECT_EQ(table->sent[0].body[6], kClaimPong);
 
-    Run(kAction, Action(kOwnUser, kOpposite, kClaimPong, 33));
+    Run(NET_T_ACTION, Action(kOwnUser, kOpposite, kClaimPong, 33));
     EXPECT_EQ(Pool().Count(), 1);
     EXPECT_EQ(g_Users[0].m_byMeldKinds[0], kMeldPong);
     EXPECT_EQ(g_Users[0].m_byFirstConcealed, 4);
     EXPECT_EQ(Slots(0, 1, 3), (std::vector<TileCode>{33, 33, 33}));
     EXPECT_EQ(table->GetQueueLength(), 0u);
 
-    Run(kDiscardPrompt, Prompt(5, kOwnUser, 10));
+    Run(NET_T_DISCARD_PROMPT, Prompt(5, kOwnUser, 10));
     EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
     EXPECT_TRUE(table->GetMayDiscard());
     EXPECT_EQ(table->sent.size(), 1u);
@@ -229,7 +230,7 @@ TEST_F(Deal, DealFlowersReplaceOnlyWhatThePacketAndTheSeatHold) {
         Open();
         BreakWall();
         SetHand(0, {}, {11, 22, 61});
-        Run(kDealFlowers, DealFlowers(c.entries, c.count));
+        Run(NET_T_DEAL_FLOWERS, DealFlowers(c.entries, c.count));
         EXPECT_EQ(g_Users[0].m_byFlowerCount, c.ownFlowers);
         EXPECT_EQ(Wall().BackCounter(), 143 - c.backTaken);
         EXPECT_EQ(Own(), c.ownHand);
@@ -249,19 +250,19 @@ TEST_F(Deal, FlowerInPlayThenTheDrawnTileKeepTheWallCountersRight) {
     SetHand(0, {}, {11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27});
 
     // Another seat draws a flower whose replacement is a flower again.
-    Run(kFlower, Flowers(kOpposite, {61 << 8 | 62, 62 << 8 | 0}));
+    Run(NET_T_FLOWER, Flowers(kOpposite, {61 << 8 | 62, 62 << 8 | 0}));
     EXPECT_EQ(g_Users[2].m_byFlowerCount, 2);
     EXPECT_EQ(g_Users[2].m_byLastConcealed, 16);
-    Run(kTileDrawn, Drawn(kOpposite, 0, true));
+    Run(NET_T_TILE_DRAWN, Drawn(kOpposite, 0, true));
     EXPECT_EQ(g_Users[2].m_byLastConcealed, 17);
     EXPECT_EQ(Wall().FrontCounter(), 1);
     EXPECT_EQ(Wall().BackCounter(), 141);
 
     // The own seat: the server's draw (3022), the flower, then the tile that stays.
-    Run(kRedraw, Body().U16(8, 1).U16(10, kOwnUser));
-    Run(kFlower, Flowers(kOwnUser, {63 << 8 | 31}));
+    Run(NET_T_REDRAW, Body().U16(8, 1).U16(10, kOwnUser));
+    Run(NET_T_FLOWER, Flowers(kOwnUser, {63 << 8 | 31}));
     EXPECT_EQ(g_Users[0].m_byLastConcealed, 16);
-    Run(kTileDrawn, Drawn(kOwnUser, 31, true));
+    Run(NET_T_TILE_DRAWN, Drawn(kOwnUser, 31, true));
     EXPECT_EQ(g_Users[0].m_byLastConcealed, 17);
     EXPECT_EQ(g_Users[0].m_byHand[17], 31);
     EXPECT_EQ(g_Users[0].m_byFlowers[1], 63);
@@ -292,7 +293,7 @@ TEST_F(Deal, FlowersBeyondWhatASeatCanHoldAreRefused) {
         SetHand(1, {}, {0, 0, 0, 0});
         for (int i = 0; i < c.flowersBefore; ++i)
             AddFlowerTile(g_Users[1], TileCode(61 + i));
-        Run(kFlower, Flowers(kRight, c.entries, c.count));
+        Run(NET_T_FLOWER, Flowers(kRight, c.entries, c.count));
         EXPECT_EQ(g_Users[1].m_byFlowerCount, c.flowersAfter);
         EXPECT_EQ(Wall().BackCounter(), 143 - c.backTaken);
         EXPECT_EQ(g_Users[1].m_byLastConcealed, 4);

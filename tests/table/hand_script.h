@@ -3,6 +3,7 @@
 #pragma once
 
 #include "body_bytes.h"
+#include "net/commands.h"
 #include "table/hand_ops.h"
 #include "table/table_painter.h"
 #include "table_fixture.h"
@@ -11,29 +12,6 @@
 #include <vector>
 
 namespace tabletest {
-
-enum HandCommand : std::uint16_t {
-    kRollPrompt = 3004,
-    kDice = 3006,
-    kRollAgain = 3007,
-    kNewDeal = 3009,
-    kDeal = 3011,
-    kDealFlowers = 3012,
-    kFlower = 3013,
-    kDiscardPrompt = 3014,
-    kDiscardShow = 3016,
-    kDiscardShow2 = 3017,
-    kListenOffer = 3018,
-    kListenReply = 3019,
-    kDrawPrompt = 3020,
-    kRedraw = 3022,
-    kTileDrawn = 3023,
-    kClaimOptions = 3026,
-    kClaimReply = 3027,
-    kAction = 3028,
-    kAutoAct = 3034,
-    kNewHand = 3050,
-};
 
 // The other seats' user ids, seats 1-3 (seat wind = seat, the own seat wind 0).
 constexpr std::uint16_t kRight = 201, kOpposite = 202, kLeft = 203;

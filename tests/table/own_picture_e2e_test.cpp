@@ -24,7 +24,6 @@ namespace {
 using namespace tablee2e;
 using profilee2e::ProfileEndToEnd;
 
-constexpr std::uint16_t kPlayerJoin = 2002, kPlayerIcon = 2252;
 constexpr std::size_t kJoinIconTypeAt = 32; // in a seat entry
 constexpr int kAliceChair = 1;              // bob sits at 0
 constexpr int kFourthIcon = 3;
@@ -74,7 +73,7 @@ struct OwnPictureEndToEnd : profilee2e::ProfileDialogs<TwoPeopleEndToEnd> {
         const std::size_t seen = bob ? bob->pictures.size() : 0;
         ASSERT_NO_FATAL_FAILURE(choose());
         if (waiting) {
-            ASSERT_NO_FATAL_FAILURE(TakeIcon(view, waiting->WaitFor(kPlayerIcon)));
+            ASSERT_NO_FATAL_FAILURE(TakeIcon(view, waiting->WaitFor(NET_PLAYER_ICON)));
             return;
         }
         ASSERT_TRUE(PumpUntil([&] { return bob->pictures.size() > seen; })) << "bob's 2252";
@@ -133,9 +132,9 @@ TEST_P(OwnPictureChosen, TheOwnSeatShowsThePictureThePlayerBesideIsShown) {
     ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
     ASSERT_NO_FATAL_FAILURE(UploadPhoto());
     ASSERT_NO_FATAL_FAILURE(SitBesideBob());
-    ASSERT_NO_FATAL_FAILURE(TakeJoin(view, waiting->WaitFor(kPlayerJoin)));
+    ASSERT_NO_FATAL_FAILURE(TakeJoin(view, waiting->WaitFor(NET_WAIT_PLAYER_JOIN)));
     ASSERT_EQ(view.m_byIconType, kIconTypeJpeg);
-    ASSERT_NO_FATAL_FAILURE(TakeIcon(view, waiting->WaitFor(kPlayerIcon)));
+    ASSERT_NO_FATAL_FAILURE(TakeIcon(view, waiting->WaitFor(NET_PLAYER_ICON)));
     ASSERT_EQ(view.PictureSize(), testsupport::ReadFile(g_strProgramDir + "alice.img").size());
     OwnSeatShowsBobsView("photo");
     if (GetParam() == Where::WaitingRoom) {
@@ -161,7 +160,7 @@ TEST_F(OwnPictureEndToEnd, AFirstRunKeepsThePictureChoiceUnderTheAccount) {
     ASSERT_EQ(g_Registry.GetString("User", "Account", ""), "") << "no account stored yet";
     ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
     ASSERT_NO_FATAL_FAILURE(SitBesideBob());
-    ASSERT_NO_FATAL_FAILURE(TakeJoin(view, waiting->WaitFor(kPlayerJoin)));
+    ASSERT_NO_FATAL_FAILURE(TakeJoin(view, waiting->WaitFor(NET_WAIT_PLAYER_JOIN)));
     const int first = view.m_byIconType;
     EXPECT_EQ(g_Registry.GetInt("User", "alice_IconType", -1), first);
     EXPECT_EQ(g_Registry.GetInt("User", "_IconType", -1), -1) << "a key of no account";
@@ -174,7 +173,7 @@ TEST_F(OwnPictureEndToEnd, AFirstRunKeepsThePictureChoiceUnderTheAccount) {
     ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
     ClickSeat(kTable, kAliceChair);
     ASSERT_TRUE(PumpUntil([&] { return Wait() != nullptr; }));
-    ASSERT_NO_FATAL_FAILURE(TakeJoin(view, waiting->WaitFor(kPlayerJoin)));
+    ASSERT_NO_FATAL_FAILURE(TakeJoin(view, waiting->WaitFor(NET_WAIT_PLAYER_JOIN)));
     EXPECT_EQ(view.m_byIconType, first) << "the next start's picture";
     EXPECT_EQ(g_Registry.GetInt("User", "alice_IconType", -1), first);
     EXPECT_EQ(g_Registry.GetInt("User", "_IconType", -1), -1);

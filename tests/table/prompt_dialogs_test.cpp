@@ -25,9 +25,6 @@ using fixtures::Settle;
 using lobbytest::Click;
 using lobbytest::ModalDriver;
 
-// The dealer's answer to the roll prompt.
-constexpr std::uint16_t kRollAgainReply = 3008;
-
 // A table that opens the real dice dialog and records the presses it receives.
 class DiceTable : public TestTable {
 public:
@@ -111,16 +108,16 @@ TEST_F(DiceDialog, SitsCentredOverTheTableFiftyPixelsHigh) {
 // the picture goes with the prompt, so a second press cannot throw again.
 TEST_F(DiceDialog, APressDuringTheRollPromptThrowsTheDiceOnce) {
     DiceTable& dice = OpenDiceTable();
-    Run(kRollAgain, Prompt(9, kOwnUser, 8));
+    Run(NET_T_ROLL_AGAIN, Prompt(9, kOwnUser, 8));
     ASSERT_EQ(dice.GetPrompt(), kPromptDealerDice);
     CPleaseDiceDlg* dialog = TableTestAccess::DiceDialog(dice);
     ASSERT_NE(dialog, nullptr);
     PressOn(dice, *dialog, CPoint(40, 40));
-    EXPECT_EQ(dice.Count(kRollAgainReply), 1);
+    EXPECT_EQ(dice.Count(NET_T_ROLL_AGAIN_REPLY), 1);
     EXPECT_EQ(dice.GetPrompt(), kPromptIdle);
     EXPECT_EQ(TableTestAccess::DiceDialog(dice), nullptr);
     Settle(); // the closed picture is deleted once idle
-    EXPECT_EQ(dice.Count(kRollAgainReply), 1);
+    EXPECT_EQ(dice.Count(NET_T_ROLL_AGAIN_REPLY), 1);
 }
 
 // A second roll prompt replaces the picture; the table going takes the open one with it.

@@ -20,8 +20,6 @@
 namespace tabletest {
 namespace {
 
-constexpr std::uint16_t kRestore = 3043;
-constexpr std::uint16_t kSeatsAck = 1521;
 constexpr std::uint16_t kComputer = 0xFFFD;
 
 struct SeatInfo {
@@ -154,7 +152,7 @@ protected:
         if (HasFatalFailure()) return;
         Open();
     }
-    void RunRestore(const Snapshot& s) { Deliver(kRestore, Encode(s)); }
+    void RunRestore(const Snapshot& s) { Deliver(NET_T_RESTORE, Encode(s)); }
     static const CQinvarUser* Seat(std::uint16_t user) {
         const int seat = SeatOfUser(g_Users, user);
         return seat >= 0 ? &g_Users[seat] : nullptr;
@@ -215,7 +213,7 @@ TEST_F(Restore, RebuildsSeatsByWindTilesWallAndPoolAndAnswers) {
     EXPECT_FALSE(table->GetButton(CQinvar16Wnd::kAutoId).IsEnabled());
     EXPECT_TRUE(TableTestAccess::WaitBoxOpen(*table));
     ASSERT_EQ(table->sent.size(), 1u);
-    EXPECT_EQ(table->sent[0].command, kSeatsAck);
+    EXPECT_EQ(table->sent[0].command, NET_WAIT_SEATS_ACK);
     EXPECT_EQ(table->sent[0].body, "");
 }
 
@@ -263,7 +261,7 @@ TEST_F(Restore, ABadTilesBlockIsDroppedWhole) {
         EXPECT_EQ(spoilt->m_byMeldKinds[0], 0);
         EXPECT_EQ(g_Users[0].m_byLastConcealed, 16);
         EXPECT_EQ(Seat(301)->m_byFlowerCount, 1);
-        EXPECT_EQ(table->Count(kSeatsAck), 1);
+        EXPECT_EQ(table->Count(NET_WAIT_SEATS_ACK), 1);
     }
 }
 
@@ -310,7 +308,7 @@ TEST_F(Restore, HostilePoolWallAndSeatBlocksChangeNothingBeyondThem) {
         EXPECT_EQ(seated, c.seatedUsers);
         EXPECT_EQ(g_Users[0].m_wUserID, kOwnUser);
         EXPECT_EQ(Seat(4444), nullptr);
-        EXPECT_EQ(table->Count(kSeatsAck), 1);
+        EXPECT_EQ(table->Count(NET_WAIT_SEATS_ACK), 1);
     }
 }
 
@@ -423,7 +421,7 @@ TEST_F(Restore, AReplayedHandAndItsSnapshotAgreeAndPlayGoesOn) {
     g_Users[0].ResetTiles();
     g_Users[0].m_nAutoPlay = 0;
     Open();
-    Deliver(kRestore, Encode(snapshot));
+    Deliver(NET_T_RESTORE, Encode(snapshot));
 
     for (int seat = 0; seat < 4; ++seat) {
         SCOPED_TRACE(seat);
@@ -449,7 +447,7 @@ TEST_F(Restore, AReplayedHandAndItsSnapshotAgreeAndPlayGoesOn) {
                 << "side " << side << " stack " << stack;
     EXPECT_EQ(DrawnDifferences(first->Painter(), table->Painter()), 0);
     ASSERT_EQ(table->sent.size(), 1u);
-    EXPECT_EQ(table->sent[0].command, kSeatsAck);
+    EXPECT_EQ(table->sent[0].command, NET_WAIT_SEATS_ACK);
     first.reset();
 
     // The prompt that is due follows, and the own discard goes out.

@@ -96,19 +96,18 @@ TEST(FriendLists, EveryEditIsAnsweredAndTheListsOutlastTheSession) {
         std::string text;
     } rows[] = {
         // Names are the accounts file's, whatever case the request has.
-        {"a friend on line", kEditAddFriend, "BOB", true, kFriendOnline,
+        {"a friend on line", kEditAddFriend, "BOB", true, kKindFriendOnline,
          "bob\x01" + kServerName + "\x01"},
-        {"a friend away", kEditAddFriend, "carol", true, kFriendOffline, "carol\x01\x01"},
-        {"a black-listed player", kEditAddBlackList, "dave", true, kFriendBlackListed,
-         "dave\x01\x01"},
-        {"no such friend", kEditAddFriend, "nobody", false, kNoSuchFriend, "nobody\x01\x01"},
-        {"no such player to black-list", kEditAddBlackList, "nobody", false, kNoSuchBlackListed,
+        {"a friend away", kEditAddFriend, "carol", true, kKindFriendOffline, "carol\x01\x01"},
+        {"a black-listed player", kEditAddBlackList, "dave", true, kKindBlackList, "dave\x01\x01"},
+        {"no such friend", kEditAddFriend, "nobody", false, kKindNoSuchFriend, "nobody\x01\x01"},
+        {"no such player to black-list", kEditAddBlackList, "nobody", false, kKindNoSuchBlackList,
          "nobody\x01\x01"},
-        {"the own name", kEditAddFriend, "Alice", false, kNoSuchFriend, "alice\x01\x01"},
-        {"a friend moved to the black list", kEditAddBlackList, "carol", true, kFriendBlackListed,
+        {"the own name", kEditAddFriend, "Alice", false, kKindNoSuchFriend, "alice\x01\x01"},
+        {"a friend moved to the black list", kEditAddBlackList, "carol", true, kKindBlackList,
          "carol\x01\x01"},
-        {"removed", kEditRemove, "dave", true, kFriendRemoved, "dave\x01\x01"},
-        {"removed again", kEditRemove, "dave", true, kFriendRemoved, "dave\x01\x01"},
+        {"removed", kEditRemove, "dave", true, kKindRemoved, "dave\x01\x01"},
+        {"removed again", kEditRemove, "dave", true, kKindRemoved, "dave\x01\x01"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -130,9 +129,9 @@ TEST(FriendLists, EveryEditIsAnsweredAndTheListsOutlastTheSession) {
     ASSERT_TRUE(list.ok);
     const std::vector<Entry> entries = ListEntries(list.body);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].kind, kFriendOnline);
+    EXPECT_EQ(entries[0].kind, kKindFriendOnline);
     EXPECT_EQ(entries[0].text, "bob\x01" + kServerName + "\x01");
-    EXPECT_EQ(entries[1].kind, kFriendBlackListed);
+    EXPECT_EQ(entries[1].kind, kKindBlackList);
     EXPECT_EQ(entries[1].text, "carol\x01\x01");
     // Another account's lists are its own.
     EXPECT_EQ(bob->FriendList().body, std::string(2, '\0'));
@@ -156,14 +155,14 @@ TEST(FriendLists, SixtyNamesAtMostAndRemovingMakesRoom) {
     }
     bool done = true;
     Edit(*owner, kEditAddFriend, "p60");
-    EXPECT_EQ(EditResult(*owner, done).kind, kFriendRefused);
+    EXPECT_EQ(EditResult(*owner, done).kind, kKindRefused);
     EXPECT_FALSE(done);
     Edit(*owner, kEditAddFriend, "p0"); // listed already: moves
-    EXPECT_EQ(EditResult(*owner, done).kind, kFriendOffline);
+    EXPECT_EQ(EditResult(*owner, done).kind, kKindFriendOffline);
     EXPECT_TRUE(done);
     ASSERT_TRUE(Edited(*owner, kEditRemove, "p1"));
     Edit(*owner, kEditAddFriend, "p60");
-    EXPECT_EQ(EditResult(*owner, done).kind, kFriendOffline);
+    EXPECT_EQ(EditResult(*owner, done).kind, kKindFriendOffline);
     EXPECT_TRUE(done);
 }
 
@@ -179,7 +178,7 @@ TEST(FriendStates, FriendsHearOfLoginsSeatsAndLogouts) {
     const std::string online = "bob\x01" + kServerName + "\x01";
     std::vector<Entry> states = States(*alice);
     ASSERT_EQ(states.size(), 1u);
-    EXPECT_EQ(states[0].kind, kFriendOnline);
+    EXPECT_EQ(states[0].kind, kKindFriendOnline);
     EXPECT_EQ(states[0].text, online);
 
     ASSERT_EQ(bob->Join(5, 1), kJoinOk);
@@ -191,7 +190,7 @@ TEST(FriendStates, FriendsHearOfLoginsSeatsAndLogouts) {
     bob->Send(NET_TABLE_LEAVE);
     states = States(*alice);
     ASSERT_EQ(states.size(), 1u);
-    EXPECT_EQ(states[0].kind, kFriendOnline);
+    EXPECT_EQ(states[0].kind, kKindFriendOnline);
     EXPECT_EQ(states[0].text, online);
 
     // Seated when the connection goes: one change, to away.
@@ -201,7 +200,7 @@ TEST(FriendStates, FriendsHearOfLoginsSeatsAndLogouts) {
     bob.reset();
     states = States(*alice);
     ASSERT_EQ(states.size(), 1u);
-    EXPECT_EQ(states[0].kind, kFriendOffline);
+    EXPECT_EQ(states[0].kind, kKindFriendOffline);
     EXPECT_EQ(states[0].text, "bob\x01\x01");
     EXPECT_TRUE(carol->Collect(NET_FRIEND_STATE, 100).empty());
 }
@@ -220,7 +219,7 @@ TEST(FriendStates, ALoginJoinsTheCommunityWithoutTheLobby) {
     EXPECT_TRUE(lists.empty()) << "bob's own lists, empty";
     const std::vector<Entry> states = States(*alice);
     ASSERT_EQ(states.size(), 1u);
-    EXPECT_EQ(states[0].kind, kFriendOnline);
+    EXPECT_EQ(states[0].kind, kKindFriendOnline);
     EXPECT_EQ(states[0].text, "bob\x01" + kServerName + "\x01");
     // His edits are answered and his messages go.
     ASSERT_TRUE(Edited(*bob, kEditAddFriend, "alice"));

@@ -91,9 +91,9 @@ TEST(FriendPackets, EntriesCarryTheirLengthAndFieldsAreCut) {
     const std::string longServer(100, 's');
     // The place is cut where a double-byte character (測) would be split.
     const std::string place = std::string(62, 'p') + "\xB4\xFA";
-    const std::string list = FriendListBody({{kFriendOnline, "bob", "srv", "5"},
-                                             {kFriendOffline, longName, longServer, place},
-                                             {kFriendBlackListed, "eve", "", ""}});
+    const std::string list = FriendListBody({{kKindFriendOnline, "bob", "srv", "5"},
+                                             {kKindFriendOffline, longName, longServer, place},
+                                             {kKindBlackList, "eve", "", ""}});
     ASSERT_GE(list.size(), 2u);
     EXPECT_EQ(static_cast<std::uint8_t>(list[0]), 3);
     std::size_t at = 2;
@@ -102,7 +102,7 @@ TEST(FriendPackets, EntriesCarryTheirLengthAndFieldsAreCut) {
                                     std::string(32, 'n') + "\x01" + std::string(63, 's') + "\x01" +
                                         std::string(62, 'p'),
                                     "eve\x01\x01"};
-    const std::uint8_t kinds[] = {kFriendOnline, kFriendOffline, kFriendBlackListed};
+    const std::uint8_t kinds[] = {kKindFriendOnline, kKindFriendOffline, kKindBlackList};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         ASSERT_LT(at + 2, list.size());
@@ -115,11 +115,12 @@ TEST(FriendPackets, EntriesCarryTheirLengthAndFieldsAreCut) {
     EXPECT_EQ(at, list.size());
 
     // Edit results have a byte between the kind and the text, states one after the kind.
-    EXPECT_EQ(FriendEditResultBody(false, {kNoSuchFriend, "zed", "", ""}),
+    EXPECT_EQ(FriendEditResultBody(false, {kKindNoSuchFriend, "zed", "", ""}),
               std::string("\x00\x04\x00zed\x01\x01\x00", 9));
-    EXPECT_EQ(FriendStateBody({kFriendOnline, "bob", "srv", ""}), std::string("\x01\x00"
-                                                                              "bob\x01srv\x01\x00",
-                                                                              11));
+    EXPECT_EQ(FriendStateBody({kKindFriendOnline, "bob", "srv", ""}),
+              std::string("\x01\x00"
+                          "bob\x01srv\x01\x00",
+                          11));
     EXPECT_EQ(PrivateMessageBody("bob", std::string(300, 'm')),
               "bob\x01" + std::string(kMaxPrivateText, 'm') + '\0');
 }

@@ -120,7 +120,7 @@ TEST(HostileClients, ASilentClientIsDroppedAfterItsMissedPings) {
     ASSERT_EQ(silent.LogIn("alice", "alice"), kLoginOk);
     ASSERT_EQ(silent.ReadPacket().command, 1506);
     ASSERT_EQ(silent.ReadPacket().command, 1529);
-    ASSERT_EQ(silent.ReadPacket().command, RawClient::kFriendList);
+    ASSERT_EQ(silent.ReadPacket().command, NET_FRIEND_LIST);
     int pings = 0;
     while (true) {
         const WirePacket packet = silent.ReadPacket(3000);

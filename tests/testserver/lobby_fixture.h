@@ -3,8 +3,9 @@
 
 #include "server_fixture.h"
 
+#include "net/body_values.h"
+#include "net/commands.h"
 #include "support/scripted_lobby_client.h"
-#include "testserver/lobby_protocol.h"
 
 #include <gtest/gtest.h>
 

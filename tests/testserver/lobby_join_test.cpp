@@ -123,7 +123,7 @@ TEST(LobbyJoin, TheJoinResultDescribesTheTable) {
     ASSERT_TRUE(result.ok);
     const std::string& body = result.body;
     EXPECT_EQ(BodyU16(body, 0), kJoinOk);
-    EXPECT_EQ(BodyU32(body, 4), kJoinGoToWaitingRoom);
+    EXPECT_EQ(BodyU32(body, 4), kJoinNextWaitingRoom);
     EXPECT_EQ(BodyU32(body, 8), 100000u); // points
     EXPECT_EQ(body[29], 3);               // chair
     EXPECT_EQ(body[30], 1);               // the first human is the master

@@ -126,7 +126,7 @@ TEST(LobbyPackets, TheJoinResultFillsTheOwnSeatAndTheTableSettings) {
     const std::string body = JoinAcceptedBody(join);
     EXPECT_GE(body.size() + 8, 56u);
     EXPECT_EQ(U16(body, 8), kJoinOk);
-    EXPECT_EQ(U32(body, 12), kJoinGoToWaitingRoom);
+    EXPECT_EQ(U32(body, 12), kJoinNextWaitingRoom);
     std::int64_t points;
     std::memcpy(&points, body.data() + 16 - 8, 8);
     EXPECT_EQ(points, 5000000000LL);
@@ -150,7 +150,7 @@ TEST(LobbyPackets, SeatEntriesFollowTheirOwnLengths) {
     first.userId = 7;
     first.chair = 2;
     first.points = 0x100000002LL;
-    first.iconType = kIconAvatarCode;
+    first.iconType = kIconTypeAvatar;
     first.master = true;
     first.name = "alice";
     first.avatarCode = "CODE";
@@ -175,7 +175,7 @@ TEST(LobbyPackets, SeatEntriesFollowTheirOwnLengths) {
     EXPECT_EQ(entry[10], 2);
     EXPECT_EQ(field32(16), 2u);
     EXPECT_EQ(field32(20), 1u);
-    EXPECT_EQ(static_cast<std::uint8_t>(entry[32]), kIconAvatarCode);
+    EXPECT_EQ(static_cast<std::uint8_t>(entry[32]), kIconTypeAvatar);
     EXPECT_EQ(entry[37], 1);
     EXPECT_EQ(std::string(entry.c_str() + 38), "alice\x01"
                                                "CODE");
@@ -189,12 +189,13 @@ TEST(LobbyPackets, SeatEntriesFollowTheirOwnLengths) {
 }
 
 TEST(LobbyPackets, IconsAndStatistics) {
-    const std::string code = PlayerIconBody(1001, kIconAvatarCode, "CODE");
+    const std::string code = PlayerIconBody(1001, kIconTypeAvatar, "CODE");
     EXPECT_EQ(U32(code, 8), 1001u);
-    EXPECT_EQ(U8(code, 12), kIconAvatarCode);
+    EXPECT_EQ(U8(code, 12), kIconTypeAvatar);
     EXPECT_EQ(U16(code, 14), 4);
     EXPECT_EQ(TextAt(code, 16), "CODE");
-    const std::string picture = PlayerIconBody(1001, kIconJpeg, std::string("\xFF\xD8\x00\x01", 4));
+    const std::string picture =
+        PlayerIconBody(1001, kIconTypeJpeg, std::string("\xFF\xD8\x00\x01", 4));
     EXPECT_EQ(picture.size() + 8, 16u + 4);
     EXPECT_EQ(picture.substr(8), std::string("\xFF\xD8\x00\x01", 4));
 

@@ -196,7 +196,7 @@ TEST_P(FanOutFlood, SlowsTheSenderAndDropsNoReader) {
 
 std::string AvatarBody(std::size_t pictureBytes) {
     std::string body(4, '\0');
-    body[0] = static_cast<char>(kIconJpeg);
+    body[0] = static_cast<char>(kIconTypeJpeg);
     body[2] = static_cast<char>(pictureBytes & 0xFF);
     body[3] = static_cast<char>(pictureBytes >> 8);
     return body + std::string(pictureBytes, '\x5A');

@@ -65,7 +65,6 @@ using testsupport::WirePacket;
 class RawClient : public testsupport::WireClient {
 public:
     using WireClient::WireClient;
-    static constexpr std::uint16_t kFriendList = 1251;
 
     // The next packet that is not a ping (pings are answered when `answerPings`) nor the
     // friend list the server sends unasked after the login.
@@ -73,7 +72,7 @@ public:
         while (true) {
             WirePacket packet = ReadPacket(timeoutMs);
             if (!packet.ok) return packet;
-            if (packet.command == kFriendList) continue;
+            if (packet.command == NET_FRIEND_LIST) continue;
             if (packet.command != NET_PING) return packet;
             if (answerPings) Send(NET_PONG, {});
         }

@@ -138,7 +138,7 @@ TEST(TableGamePlay, ClientLosesItsConnectionInAHandAndComesBack) {
     const std::vector<testsupport::LobbyPacket> states =
         carol.lobby->Collect(NET_FRIEND_STATE, 100);
     ASSERT_FALSE(states.empty());
-    EXPECT_EQ(states.back().body[0], kFriendOnline);
+    EXPECT_EQ(states.back().body[0], kKindFriendOnline);
     const std::string text(states.back().body.c_str() + 2);
     EXPECT_EQ(text.substr(0, 6), "alice\x01");
     EXPECT_EQ(text.substr(text.size() - 2), "\x01" + std::to_string(kTable));

@@ -50,16 +50,6 @@ using testsupport::SessionKeyFromHello;
 using testsupport::TestLoginRecord;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint16_t kHello = 168;
-constexpr std::uint16_t kLoginResult = 1502;
-constexpr std::uint16_t kAccountInfo = 1506;
-constexpr std::uint16_t kPing = 1504;
-constexpr std::uint16_t kPong = 1505;
-constexpr std::uint16_t kLobbyRequest = 1513;
-constexpr std::uint16_t kLobbyInfo = 1751;
-constexpr std::uint16_t kChatSend = 1508;
-constexpr std::uint16_t kChatLine = 1760;
-
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
@@ -73,7 +63,7 @@ double ThreadCpuSeconds(pthread_t thread) {
 
 // One client: a non-blocking socket and what it is waiting for.
 struct Client {
-    enum class State { kConnecting, kHello, kLogin, kAccount, kLobby, kInLobby, kFailed };
+    enum class State { kConnecting, NET_HELLO, kLogin, kAccount, kLobby, kInLobby, kFailed };
     int fd = -1;
     int index = 0;
     State state = State::kConnecting;
@@ -106,7 +96,7 @@ public:
                 errno != EINPROGRESS)
                 c->state = Client::State::kFailed;
             else
-                c->state = Client::State::kHello;
+                c->state = Client::State::NET_HELLO;
         }
         Pump(limitMs, [this] {
             for (const Client* c : clients_)
@@ -183,35 +173,35 @@ private:
 
     void Handle(Client& c, std::uint16_t command, const std::string& body) {
         switch (command) {
-        case kHello: {
-            if (c.state != Client::State::kHello || body.size() < 3) break;
+        case NET_HELLO: {
+            if (c.state != Client::State::NET_HELLO || body.size() < 3) break;
             const std::string account = "user" + std::to_string(c.index);
             Send(c,
                  LoginRequestBytes(TestLoginRecord(account, "secret"), SessionKeyFromHello(body)));
             c.state = Client::State::kLogin;
             break;
         }
-        case kLoginResult:
+        case NET_LOGIN_RESULT:
             if (body.size() < 2 || body[0] != char(0xF8) || body[1] != char(0x2A))
                 c.state = Client::State::kFailed;
             else
                 c.state = Client::State::kAccount;
             break;
-        case kAccountInfo:
+        case NET_ACCOUNT_INFO:
             c.loggedIn = Clock::now();
             c.state = Client::State::kLobby;
-            if (c.wantLobby) Send(c, Frame(kLobbyRequest, {}));
+            if (c.wantLobby) Send(c, Frame(NET_LOBBY_ENUM_REQ, {}));
             break;
-        case kLobbyInfo:
+        case NET_LOBBY_INFO:
             if (c.state == Client::State::kLobby) {
                 c.done = Clock::now();
                 c.state = Client::State::kInLobby;
             }
             break;
-        case kPing:
-            Send(c, Frame(kPong, {}));
+        case NET_PING:
+            Send(c, Frame(NET_PONG, {}));
             break;
-        case kChatLine:
+        case NET_LOBBY_CHAT:
             if (c.chatLines++ == 0) c.chatAt = Clock::now();
             break;
         default:
@@ -306,7 +296,7 @@ struct Crowd {
         int failed = 0;
         for (const Client& c : clients)
             failed += c.state == Client::State::kFailed || c.state == Client::State::kConnecting ||
-                      c.state == Client::State::kHello || c.state == Client::State::kLogin ||
+                      c.state == Client::State::NET_HELLO || c.state == Client::State::kLogin ||
                       c.state == Client::State::kAccount;
         return failed;
     }
@@ -364,9 +354,9 @@ bool RunChat(const Options& o) {
     for (int round = 0; round < o.rounds; ++round) {
         for (Client& c : crowd.clients)
             c.chatLines = 0;
-        const std::string line =
-            Frame(kChatSend, std::string("\x02\x00", 2) + "a line for everybody in the lobby " +
-                                 std::to_string(round) + std::string(2, '\0'));
+        const std::string line = Frame(
+            NET_LOBBY_CHAT_SEND, std::string("\x02\x00", 2) + "a line for everybody in the lobby " +
+                                     std::to_string(round) + std::string(2, '\0'));
         const double cpu = server.CpuSeconds();
         const auto start = Clock::now();
         crowd.groups[0]->Send(crowd.clients[0], line);
