@@ -16,9 +16,7 @@ constexpr char kSection[] = "AddFriend";
 CAddFriendDlg::CAddFriendDlg(bool friendMode, platform::Window* parent)
     : CSkinDialog(parent, CSize(260, 120)), m_bFriendMode(friendMode) {}
 
-CAddFriendDlg::~CAddFriendDlg() {
-    Destroy();
-}
+CAddFriendDlg::~CAddFriendDlg() = default;
 
 bool CAddFriendDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();

@@ -31,9 +31,7 @@ bool SkinButton(CSkinButton& button, const std::string& name, const char* defaul
 
 CBuyTimeDlg::CBuyTimeDlg(platform::Window* parent) : CSkinDialog(parent, CSize(400, 256)) {}
 
-CBuyTimeDlg::~CBuyTimeDlg() {
-    Destroy();
-}
+CBuyTimeDlg::~CBuyTimeDlg() = default;
 
 CSkinButton& CBuyTimeDlg::GetButton(int id) {
     switch (id) {

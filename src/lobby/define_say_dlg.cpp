@@ -41,9 +41,7 @@ constexpr char kPlaceholder[] = "%s";
 
 CDefineSayDlg::CDefineSayDlg(platform::Window* parent) : CChildDialog(parent, CSize(380, 312)) {}
 
-CDefineSayDlg::~CDefineSayDlg() {
-    Destroy();
-}
+CDefineSayDlg::~CDefineSayDlg() = default;
 
 CSkinButton* CDefineSayDlg::GetButton(int id) {
     for (int i = 0; i < kButtonCount; ++i)

@@ -61,7 +61,6 @@ CFriendList::~CFriendList() {
     if (g_pFriendServices == this) g_pFriendServices = nullptr;
     // At the process's end the stores may be gone: nothing is written from here.
     m_bShutDown = true;
-    Destroy();
 }
 
 void CFriendList::ReadSwitches() {

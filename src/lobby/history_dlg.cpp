@@ -31,9 +31,7 @@ CHistoryDlg::CHistoryDlg(CFriendList& owner, const std::string& partner, std::in
     : CSkinDialog(parent, CSize(420, 360)), m_owner(owner), m_strPartner(partner),
       m_nSerial(serial), m_confirm(AskInBox) {}
 
-CHistoryDlg::~CHistoryDlg() {
-    Destroy();
-}
+CHistoryDlg::~CHistoryDlg() = default;
 
 bool CHistoryDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();

@@ -38,9 +38,7 @@ CHotChatDlg::CHotChatDlg(CFriendList& owner, const std::string& partner, std::ui
     : CSkinDialog(parent, CSize(360, 300)), m_owner(owner), m_strPartner(partner), m_nState(state),
       m_nSerial(serial) {}
 
-CHotChatDlg::~CHotChatDlg() {
-    Destroy();
-}
+CHotChatDlg::~CHotChatDlg() = default;
 
 CSkinButton& CHotChatDlg::Button(int id) {
     switch (id) {

@@ -15,9 +15,7 @@ constexpr char kSection[] = "InputPassword";
 CInputPasswordDlg::CInputPasswordDlg(platform::Window* parent)
     : CSkinDialog(parent, CSize(260, 120)) {}
 
-CInputPasswordDlg::~CInputPasswordDlg() {
-    Destroy();
-}
+CInputPasswordDlg::~CInputPasswordDlg() = default;
 
 bool CInputPasswordDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();

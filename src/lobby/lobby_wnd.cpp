@@ -43,16 +43,16 @@ std::string SkinFile(const char* key) {
 
 } // namespace
 
-CLobbyWnd::CLobbyWnd() : m_alive(std::make_shared<bool>(true)) {}
+CLobbyWnd::CLobbyWnd() = default;
 
 CLobbyWnd::~CLobbyWnd() {
-    Destroy();
-    *m_alive = false;
+    // What the window's end releases beyond this object (an open box, the session's wait) goes with
+    // the object too.
+    if (IsCreated()) OnDestroy();
 }
 
 bool CLobbyWnd::CreateScreen(platform::Window& parent, const CRect& rect, int controlId) {
     if (!CreateChild(parent, rect, controlId)) return false;
-    *m_alive = true;
     m_bDataReady = false;
     m_nIdleCounter = 99;
     m_hoverFrame = CRect();
@@ -204,20 +204,18 @@ int CLobbyWnd::ShowMessageBox(const std::string& title, const std::string& text,
     box.m_strTitle = title;
     box.m_strMessage = text;
     box.m_nAutoClose = autoCloseSeconds;
-    const std::shared_ptr<bool> alive = m_alive;
     m_pModalBox = &box;
     const int result = box.DoModal();
-    if (*alive && m_pModalBox == &box) m_pModalBox = nullptr;
+    if (!IsClosing() && m_pModalBox == &box) m_pModalBox = nullptr;
     return result;
 }
 
 bool CLobbyWnd::AskPassword(std::string& typed) {
     CInputPasswordDlg prompt(TopLevel());
-    const std::shared_ptr<bool> alive = m_alive;
     m_pModalBox = &prompt;
     m_pPrompt = &prompt;
     const int result = prompt.DoModal();
-    if (!*alive) return false;
+    if (IsClosing()) return false;
     if (m_pModalBox == &prompt) m_pModalBox = nullptr;
     m_pPrompt = nullptr;
     if (result != platform::IDOK) return false;
@@ -278,7 +276,6 @@ void CLobbyWnd::OnDestroy() {
     m_fade.Stop();
     KillTimer(kTimerProgressQuery);
     m_state.Clear();
-    *m_alive = false;
 }
 
 void CLobbyWnd::OnTimer(std::uint32_t id) {

@@ -275,6 +275,4 @@ private:
 
     std::uint32_t m_failures = 0;
     int m_nCellsDrawn = 0;
-    // Cleared when the window goes, so a nested wait can tell it returned into nothing.
-    std::shared_ptr<bool> m_alive;
 };

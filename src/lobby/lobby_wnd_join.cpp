@@ -66,9 +66,8 @@ void CLobbyWnd::OnLButtonDown(CPoint point) {
     if (table && !table->password.empty()) {
         m_nPromptTable = number;
         std::string typed;
-        const std::shared_ptr<bool> alive = m_alive;
         const bool confirmed = AskPassword(typed);
-        if (!*alive) return;
+        if (IsClosing()) return;
         m_nPromptTable = -1;
         if (!confirmed || m_bBusy) return;
         // The table may have closed, started or changed its password while the prompt was up.
@@ -120,15 +119,14 @@ void CLobbyWnd::DestroyWaitSession() {
 void CLobbyWnd::OnJoinResult(const Packet& packet) {
     JoinResultBody result;
     if (!ReadJoinResult(packet, result)) return;
-    const std::shared_ptr<bool> alive = m_alive;
 
     if (result.code != kJoinOk) {
         DestroyWaitSession();
         WaitWithMessages(kJoinResultPauseMs);
-        if (!*alive) return;
+        if (IsClosing()) return;
         ShowMessageBox(lobbytext::kErrorTitle, JoinRefusalText(result.code, result.value), false,
                        0);
-        if (!*alive) return;
+        if (IsClosing()) return;
         m_bBusy = false;
         return;
     }
@@ -137,7 +135,7 @@ void CLobbyWnd::OnJoinResult(const Packet& packet) {
     ApplyJoinAccepted(result, g_wUserID, host ? host->AccountId() : 0,
                       host ? host->AccountName() : std::string());
     WaitWithMessages(kJoinResultPauseMs);
-    if (!*alive) return;
+    if (IsClosing()) return;
 
     RecordRejoinGuard(*m_rejoinGuard, result.table, result.master == 1, std::time(nullptr),
                       m_nRejoinWait);
@@ -194,9 +192,8 @@ void CLobbyWnd::OnRButtonDown(CPoint point) {
     menu->AppendODMenu(
         community, std::make_unique<CMenuXPText>(kMenuAddBlackList, lobbytext::kMenuAddBlackList,
                                                  IconListPicture(kIconAddBlackList)));
-    const std::shared_ptr<bool> alive = m_alive;
     const int command = TrackPlayerMenu(*menu, point);
-    if (!*alive) return;
+    if (IsClosing()) return;
     switch (command) {
     case kMenuAddFriend:
         if (!community) FriendAddFriend(name);

@@ -96,13 +96,12 @@ void CLobbyWnd::OnEnumLobby() {
     DestroyWaitDlg();
     m_waitDlg = std::make_unique<CWaitDlg>(TopLevel());
     if (m_waitDlg->Create()) m_waitDlg->Show(true);
-    const std::shared_ptr<bool> alive = m_alive;
     WaitWithMessages(kEnumPauseMs);
-    if (!*alive) return;
+    if (IsClosing()) return;
 
     const int result = theNetworkClient.RequestLobbyAndWait(
         static_cast<std::uint32_t>(timeout > 0 ? timeout : 0), &g_nConnectCancel);
-    if (!*alive) return;
+    if (IsClosing()) return;
     m_bEnumerating = false;
     if (m_bExiting) {
         // Exit ended the wait: the session is closing already.
@@ -116,7 +115,7 @@ void CLobbyWnd::OnEnumLobby() {
     DestroyWaitDlg();
     if (result == -2) {
         ShowMessageBox(lobbytext::kErrorTitle, lobbytext::kEnumTimeOut, false, 0);
-        if (!*alive) return;
+        if (IsClosing()) return;
     }
     theNetworkClient.Close();
     ReturnToWelcome(0);
@@ -200,12 +199,11 @@ void CLobbyWnd::OnIdleTick() {
 
 void CLobbyWnd::OnExit() {
     if (m_bExiting) return;
-    const std::shared_ptr<bool> alive = m_alive;
     if (!m_bForcedExit) {
         PlayKindSound(kSoundEffect, SkinSoundPath("Exit"));
         const int answer =
             ShowMessageBox(lobbytext::kConfirmTitle, lobbytext::kConfirmExit, true, 0);
-        if (!*alive || answer != platform::IDOK || m_bExiting) return;
+        if (IsClosing() || answer != platform::IDOK || m_bExiting) return;
     }
     m_bForcedExit = false;
     m_bBusy = true;
@@ -215,7 +213,7 @@ void CLobbyWnd::OnExit() {
     ClearHover();
     KillTimer(kTimerIdle);
     WaitWithMessages(kExitPauseMs);
-    if (!*alive) return;
+    if (IsClosing()) return;
     theNetworkClient.Close();
     BeginFadeOut();
 }

@@ -40,9 +40,7 @@ std::string Format(const char* format, unsigned value) {
 
 CProgressDlg::CProgressDlg(platform::Window* parent) : CSkinDialog(parent, CSize(280, 130)) {}
 
-CProgressDlg::~CProgressDlg() {
-    Destroy();
-}
+CProgressDlg::~CProgressDlg() = default;
 
 std::string CProgressDlg::FormatWinds(std::uint8_t winds) {
     const int prevailing = winds / 10, hand = winds % 10;

@@ -45,9 +45,7 @@ constexpr std::intptr_t kTaken = 1, kNotTaken = 2;
 
 CSelectSayDlg::CSelectSayDlg(platform::Window* parent) : CChildDialog(parent, CSize(400, 350)) {}
 
-CSelectSayDlg::~CSelectSayDlg() {
-    Destroy();
-}
+CSelectSayDlg::~CSelectSayDlg() = default;
 
 void CSelectSayDlg::SetStart(const ChildDialogStart& start) {
     int next = 0;

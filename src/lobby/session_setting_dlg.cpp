@@ -25,9 +25,7 @@ constexpr EditSkin kEdits[] = {{CSessionSettingDlg::kDiId, "Di"},
 CSessionSettingDlg::CSessionSettingDlg(platform::Window* parent)
     : CSkinDialog(parent, CSize(320, 220)) {}
 
-CSessionSettingDlg::~CSessionSettingDlg() {
-    Destroy();
-}
+CSessionSettingDlg::~CSessionSettingDlg() = default;
 
 CEditEx& CSessionSettingDlg::GetEdit(int id) {
     switch (id) {

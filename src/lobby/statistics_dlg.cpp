@@ -21,9 +21,7 @@ constexpr const char* kLabelNames[kStatLabelCount] = {
 
 CStatisticsDlg::CStatisticsDlg(platform::Window* parent) : CSkinDialog(parent, CSize(380, 290)) {}
 
-CStatisticsDlg::~CStatisticsDlg() {
-    Destroy();
-}
+CStatisticsDlg::~CStatisticsDlg() = default;
 
 void CStatisticsDlg::SetNotify(platform::Hwnd window, std::uint32_t message) {
     m_notify.Set(window, message);

@@ -69,11 +69,12 @@ std::string Decimal(std::int64_t value) {
 
 } // namespace
 
-CWaitWnd::CWaitWnd() : m_alive(std::make_shared<bool>(true)) {}
+CWaitWnd::CWaitWnd() = default;
 
 CWaitWnd::~CWaitWnd() {
-    Destroy();
-    *m_alive = false;
+    // What the window's end releases beyond this object (an open box, the shared option dialog)
+    // goes with the object too.
+    if (IsCreated()) OnDestroy();
 }
 
 // ---- Geometry ----
@@ -122,7 +123,6 @@ CRect CWaitWnd::PointsRect(int position) {
 
 bool CWaitWnd::CreateScreen(platform::Window& parent, const CRect& rect, int controlId) {
     if (!CreateChild(parent, rect, controlId)) return false;
-    *m_alive = true;
     m_nIdleCounter = kIdleStart;
     m_bForcedExit = false;
     std::random_device seed;
@@ -133,7 +133,7 @@ bool CWaitWnd::CreateScreen(platform::Window& parent, const CRect& rect, int con
 
     m_failures = CreateControls();
     ReportCreateFailure("Wait Screen", m_failures);
-    if (!*m_alive) return true; // the warning's own loop saw the screen go
+    if (IsClosing()) return true; // the warning's own loop saw the screen go
 
     SendRequest(MakeWaitEnter());
     SetTimer(kTimerIdle, kIdleIntervalMs);

@@ -204,6 +204,4 @@ private:
     // goes.
     platform::Window* m_pModalBox = nullptr;
     std::uint32_t m_failures = 0;
-    // Cleared when the screen goes, so a modal run can tell it returned into nothing.
-    std::shared_ptr<bool> m_alive;
 };

@@ -73,7 +73,6 @@ bool CWaitWnd::OpenOptionDialog(COptionDlg& dialog) {
 void CWaitWnd::OnExit() {
     if (!m_bForcedExit) {
         PlaySoundEffect(SkinSoundPath("Exit"), 0, false, false, kExitSoundVolume);
-        const std::shared_ptr<bool> alive = m_alive;
         int answer = platform::IDCANCEL;
         {
             CMessageBoxDlg box(CMessageBoxDlg::kTwoButtons | CMessageBoxDlg::kTextBody, TopLevel());
@@ -81,9 +80,9 @@ void CWaitWnd::OnExit() {
             box.m_strMessage = kExitQuestion;
             m_pModalBox = &box;
             answer = RunMessageBox(box);
-            if (*alive) m_pModalBox = nullptr;
+            if (!IsClosing()) m_pModalBox = nullptr;
         }
-        if (!*alive || answer != platform::IDOK) return;
+        if (IsClosing() || answer != platform::IDOK) return;
     }
     m_bForcedExit = false;
     KillTimer(kTimerIdle);
@@ -118,7 +117,6 @@ void CWaitWnd::OnStart() {
 }
 
 void CWaitWnd::OnMaster() {
-    const std::shared_ptr<bool> alive = m_alive;
     int answer = platform::IDCANCEL;
     std::string note, password;
     std::int32_t base = 0, tai = 0;
@@ -135,7 +133,7 @@ void CWaitWnd::OnMaster() {
         tai = dialog.m_nTai;
     }
     // The mastership may have passed on while the dialog was open.
-    if (!*alive || answer != platform::IDOK || !IsMaster()) return;
+    if (IsClosing() || answer != platform::IDOK || !IsMaster()) return;
 
     note = std::string(platform::Big5Truncate(note, TableSettings::kMaxNote));
     password = std::string(platform::Big5Truncate(password, TableSettings::kMaxPassword));
@@ -182,10 +180,9 @@ void CWaitWnd::OnRightButtonDown(CPoint point) {
     const std::uint16_t userId = user.m_wUserID;
     const std::string name = user.m_strName;
     const int delay = g_ConfigStore.GetInt("Timer", "PopUpMenu", kDefaultPopupMenuMs);
-    const std::shared_ptr<bool> alive = m_alive;
     const unsigned choice = static_cast<unsigned>(TrackPlayerMenu(
         *menu, ClientToScreen(point), delay > 0 ? static_cast<unsigned>(delay) : 0u));
-    if (!*alive) return;
+    if (IsClosing()) return;
     ApplyPlayerMenuChoice(choice, userId, name, host,
                           [this](Packet* packet) { SendRequest(packet); });
 }
@@ -230,5 +227,4 @@ void CWaitWnd::OnDestroy() {
     KillTimer(kTimerPopupMenu);
     for (CGifEx& animation : m_animations)
         animation.Stop();
-    *m_alive = false;
 }

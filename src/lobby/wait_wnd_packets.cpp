@@ -128,9 +128,8 @@ void CWaitWnd::OnSeatList(const Packet& packet) {
         const int record = FillRecord(entry);
         if (record > 0) DrawRecord(record);
     }
-    const std::shared_ptr<bool> alive = m_alive;
     FriendCloseSeatedChats();
-    if (!*alive) return;
+    if (IsClosing()) return;
     SendRequest(MakeWaitSeatsAck());
 }
 
@@ -189,10 +188,9 @@ void CWaitWnd::OnMasterChange(const Packet& packet) {
     CToBeMasterDlg notice(TopLevel());
     notice.m_dwDuration = static_cast<std::uint32_t>(
         std::max(0, g_ConfigStore.GetInt("Timer", "ToBeMaster", kDefaultToBeMasterMs)));
-    const std::shared_ptr<bool> alive = m_alive;
     m_pModalBox = &notice;
     RunToBeMaster(notice);
-    if (!*alive) return;
+    if (IsClosing()) return;
     m_pModalBox = nullptr;
 }
 
@@ -252,7 +250,6 @@ void CWaitWnd::OnKicked(const Packet& packet) {
     std::uint8_t reason = 0;
     if (!ReadKicked(packet, reason)) return;
     if (reason == 0) PlayKindSound(kSoundAssist, SkinSoundPath("KickOut"));
-    const std::shared_ptr<bool> alive = m_alive;
     {
         CMessageBoxDlg box(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kPlainBody, g_pMainDlg);
         box.m_strTitle = kKickedTitle;
@@ -261,7 +258,7 @@ void CWaitWnd::OnKicked(const Packet& packet) {
         RunMessageBox(box);
     }
     // The screen went while the box was up: its switch is made already.
-    if (!*alive) return;
+    if (IsClosing()) return;
     if (CScreenHost* host = ScreenHost()) host->SetPendingScreen(kScreenLobby);
     PostToMainDialog(WM_APP_DIALOG_CLOSED, kScreenLobby, 0);
 }

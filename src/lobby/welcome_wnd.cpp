@@ -80,17 +80,12 @@ bool SameServer(const ServerListEntry& a, const ServerListEntry& b) {
 
 } // namespace
 
-CWelcomeWnd::CWelcomeWnd()
-    : m_listClient(std::make_shared<CNetworkISClient>()), m_alive(std::make_shared<bool>(true)) {}
+CWelcomeWnd::CWelcomeWnd() : m_listClient(std::make_shared<CNetworkISClient>()) {}
 
-CWelcomeWnd::~CWelcomeWnd() {
-    Destroy();
-    *m_alive = false;
-}
+CWelcomeWnd::~CWelcomeWnd() = default;
 
 bool CWelcomeWnd::CreateScreen(platform::Window& parent, const CRect& rect, int controlId) {
     if (!CreateChild(parent, rect, controlId)) return false;
-    *m_alive = true;
     m_listClient->SetNotifyWindow(Handle(), WM_APP_SERVERLIST);
     m_failures = CreateControls();
     ReportCreateFailure("Welcome Screen", m_failures);
@@ -270,12 +265,11 @@ void CWelcomeWnd::QueryServerList() {
 
     // The wait dispatches messages: the screen may be gone when it returns.
     const std::shared_ptr<CNetworkISClient> client = m_listClient;
-    const std::shared_ptr<bool> alive = m_alive;
     m_bQuerying = true;
     ++m_nQueries;
     const bool answered =
         client->QueryServerList(ip, endpoint.port, ListServerTimeout(g_ConfigStore));
-    if (!*alive) return;
+    if (IsClosing()) return;
     m_bQuerying = false;
     if (!answered) LoadCachedServerList();
 }
@@ -331,9 +325,8 @@ void CWelcomeWnd::OnConnect() {
     const bool refreshing = m_bRefreshRunning;
     KillTimer(kTimerRefresh);
     m_bRefreshRunning = false;
-    const std::shared_ptr<bool> alive = m_alive;
     const bool started = host->Login(account, password, entry.description, entry.host, entry.port);
-    if (!*alive) return;
+    if (IsClosing()) return;
     if (refreshing && !IsFading()) StartRefreshTimer();
     if (!started) EnableForm(true);
 }
@@ -347,9 +340,8 @@ void CWelcomeWnd::ShowFormError(const std::string& text) {
 }
 
 void CWelcomeWnd::OnNewUser() {
-    const std::shared_ptr<bool> alive = m_alive;
     ShowRegistration();
-    if (!*alive) return;
+    if (IsClosing()) return;
     if (!g_strAccount.empty() && m_editAccount.IsCreated()) m_editAccount.SetText(g_strAccount);
     if (g_strPassword.empty() && m_editPassword.IsCreated()) m_editPassword.SetText("");
 }
@@ -383,9 +375,8 @@ void CWelcomeWnd::BeginFadeOut() {
         AskForLobby(0);
         return;
     }
-    const std::shared_ptr<bool> alive = m_alive;
     WaitWithMessages(kFadeOutDelayMs);
-    if (!*alive) return;
+    if (IsClosing()) return;
     if (IsFading()) {
         // A fade-in still running ends here; the fade-out starts from what it shows.
         m_fade.Stop();
@@ -458,7 +449,6 @@ void CWelcomeWnd::OnDestroy() {
     m_bRefreshRunning = false;
     if (m_listServers.IsCreated()) m_listServers.ResetContent();
     m_entries.clear();
-    *m_alive = false;
 }
 
 void CWelcomeWnd::OnTimer(std::uint32_t id) {

@@ -143,6 +143,4 @@ private:
     bool m_bQuerying = false;
     int m_nQueries = 0;
     bool m_bRefreshRunning = false;
-    // Cleared when the screen goes, so a nested wait can tell it returned into nothing.
-    std::shared_ptr<bool> m_alive;
 };

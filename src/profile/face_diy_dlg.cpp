@@ -19,9 +19,7 @@ bool IsAvatarCode(const std::string& code) {
 CFaceDIYDlg::CFaceDIYDlg(platform::Window* parent)
     : CChildDialog(parent, CSize(400, 300)), m_selection(theFaceDIY) {}
 
-CFaceDIYDlg::~CFaceDIYDlg() {
-    Destroy();
-}
+CFaceDIYDlg::~CFaceDIYDlg() = default;
 
 void CFaceDIYDlg::SetStart(const ChildDialogStart& start) {
     m_strCode = start.avatarCode;

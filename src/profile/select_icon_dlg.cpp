@@ -11,9 +11,7 @@
 
 CSelectIconDlg::CSelectIconDlg(platform::Window* parent) : CChildDialog(parent, CSize(420, 280)) {}
 
-CSelectIconDlg::~CSelectIconDlg() {
-    Destroy();
-}
+CSelectIconDlg::~CSelectIconDlg() = default;
 
 void CSelectIconDlg::SetStart(const ChildDialogStart& start) {
     m_nSelection = start.iconType;

@@ -36,9 +36,7 @@ std::string SizeText(std::int64_t size) {
 CUploadPictureDlg::CUploadPictureDlg(platform::Window* parent)
     : CChildDialog(parent, CSize(300, 280)) {}
 
-CUploadPictureDlg::~CUploadPictureDlg() {
-    Destroy();
-}
+CUploadPictureDlg::~CUploadPictureDlg() = default;
 
 void CUploadPictureDlg::SetStart(const ChildDialogStart& start) {
     m_nIconType = start.iconType;

@@ -26,9 +26,7 @@ std::string SlotKey(const char* name, int slot) {
 
 CKickPage::CKickPage() = default;
 
-CKickPage::~CKickPage() {
-    Destroy();
-}
+CKickPage::~CKickPage() = default;
 
 bool CKickPage::Create(platform::Window& dialog, const CRect& area, int id) {
     if (!CreatePage(dialog, area, id)) return false;

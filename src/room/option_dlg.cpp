@@ -55,9 +55,7 @@ void SendPasswordAndNote(const std::string& password, const std::string& note) {
 
 COptionDlg::COptionDlg(platform::Window* parent) : CSkinDialog(parent, CSize(400, 300)) {}
 
-COptionDlg::~COptionDlg() {
-    Destroy();
-}
+COptionDlg::~COptionDlg() = default;
 
 bool COptionDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();

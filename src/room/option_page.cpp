@@ -14,9 +14,7 @@ constexpr COLORREF kPageFace = RGB(0xF6, 0xEF, 0xDC);
 
 COptionPage::COptionPage() = default;
 
-COptionPage::~COptionPage() {
-    Destroy();
-}
+COptionPage::~COptionPage() = default;
 
 bool COptionPage::CreatePage(platform::Window& parent, const CRect& area, int id) {
     m_area = area;

@@ -20,9 +20,7 @@ bool Takes(const std::string& text, std::size_t limit) {
 
 CPassNotePage::CPassNotePage() = default;
 
-CPassNotePage::~CPassNotePage() {
-    Destroy();
-}
+CPassNotePage::~CPassNotePage() = default;
 
 bool CPassNotePage::Create(platform::Window& dialog, const CRect& area, int id) {
     if (!CreatePage(dialog, area, id)) return false;

@@ -13,9 +13,7 @@ constexpr char kSection[] = "ToBeMaster";
 CToBeMasterDlg::CToBeMasterDlg(platform::Window* owner)
     : CSkinDialog(owner, CSize(300, 120)), m_pOwner(owner) {}
 
-CToBeMasterDlg::~CToBeMasterDlg() {
-    Destroy();
-}
+CToBeMasterDlg::~CToBeMasterDlg() = default;
 
 bool CToBeMasterDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();

@@ -17,9 +17,7 @@ CWaitSessionDlg::CWaitSessionDlg(platform::Window* parent) : CSkinDialog(parent,
     SetWindowStyle(platform::kWindowTool);
 }
 
-CWaitSessionDlg::~CWaitSessionDlg() {
-    Destroy();
-}
+CWaitSessionDlg::~CWaitSessionDlg() = default;
 
 bool CWaitSessionDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();

@@ -40,9 +40,7 @@ std::uint32_t CWaveOptionPage::SliderFailure(SoundKind kind) {
 
 CWaveOptionPage::CWaveOptionPage() = default;
 
-CWaveOptionPage::~CWaveOptionPage() {
-    Destroy();
-}
+CWaveOptionPage::~CWaveOptionPage() = default;
 
 bool CWaveOptionPage::Create(platform::Window& dialog, const CRect& area, int id) {
     if (!CreatePage(dialog, area, id)) return false;

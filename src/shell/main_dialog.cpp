@@ -96,7 +96,9 @@ CQinvar16Dlg::CQinvar16Dlg(platform::Window* parent)
 }
 
 CQinvar16Dlg::~CQinvar16Dlg() {
-    Destroy();
+    // The session, the sound, the screen and the page thread end with the object as they do
+    // with the window.
+    if (IsCreated()) OnDestroyDialog();
     FreeQueuedPackets();
     if (g_pMainDlg == this) g_pMainDlg = nullptr;
     if (g_pScreenHost == this) g_pScreenHost = nullptr;
@@ -383,10 +385,9 @@ void CQinvar16Dlg::OnDestroyDialog() {
     DestroyModelessDialogs();
     CloseServerMessageBox();
     ShutdownSound();
-    if (m_pScreen) {
-        m_pScreen->Destroy();
-        m_pScreen.reset();
-    }
+    // The screen may be inside one of its own handlers (a nested loop during which the main
+    // window closes): its object goes once that handler has returned.
+    if (m_pScreen) platform::DeleteWindowWhenIdle(m_pScreen.release());
     m_webPageThread.Stop();
     FreeQueuedPackets();
 }

@@ -254,6 +254,9 @@ void CQinvar16Dlg::Route(Packet* packet) {
 // window: a packet for a screen that is not shown has no receiver.
 int CQinvar16Dlg::DeliverToScreen(int screen, Packet* packet) {
     if (m_nCurrentScreen != screen || !m_pScreen) return 1;
+    // A packet's handling may wait in a nested loop during which the screen is replaced: the
+    // call holds the screen's object as its own handlers do.
+    const platform::HandlerScope running(*m_pScreen);
     return m_pScreen->OnPacket(packet);
 }
 
@@ -527,7 +530,10 @@ void CQinvar16Dlg::PrepareScreen(int screen, CScreenWnd& window, int parameter) 
 }
 
 void CQinvar16Dlg::WelcomeBeginFadeOut() {
-    if (auto* welcome = dynamic_cast<CWelcomeWnd*>(m_pScreen.get())) welcome->BeginFadeOut();
+    auto* welcome = dynamic_cast<CWelcomeWnd*>(m_pScreen.get());
+    if (!welcome) return;
+    const platform::HandlerScope running(*welcome); // its fade-out waits in a nested loop
+    welcome->BeginFadeOut();
 }
 
 void CQinvar16Dlg::WelcomeEnableForm(bool enable) {

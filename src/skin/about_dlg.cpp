@@ -55,9 +55,7 @@ const unsigned CAboutDlg::kHiddenSequence[kSequenceLength] = {
 
 CAboutDlg::CAboutDlg(platform::Window* parent) : CSkinDialog(parent, CSize(540, 384)) {}
 
-CAboutDlg::~CAboutDlg() {
-    Destroy();
-}
+CAboutDlg::~CAboutDlg() = default;
 
 std::string CAboutDlg::CreditsText(const std::string& description, const std::string& product,
                                    const std::string& edition) {

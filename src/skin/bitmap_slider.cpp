@@ -52,9 +52,7 @@ void CBitmapSlider::Picture::Free() {
 
 CBitmapSlider::CBitmapSlider() = default;
 
-CBitmapSlider::~CBitmapSlider() {
-    Destroy();
-}
+CBitmapSlider::~CBitmapSlider() = default;
 
 bool CBitmapSlider::Create(platform::Window& parent, const CRect& rect, int controlId) {
     if (!CreateChild(parent, rect, controlId)) return false;

@@ -34,9 +34,7 @@ CCreditStatic::CCreditStatic()
     : colours_{RGB(0, 0, 0), RGB(0xFF, 0, 0), RGB(0xFF, 0xFF, 0), RGB(0, 0xFF, 0xFF),
                RGB(0xFF, 0xFF, 0xFF)} {}
 
-CCreditStatic::~CCreditStatic() {
-    Destroy();
-}
+CCreditStatic::~CCreditStatic() = default;
 
 bool CCreditStatic::Create(platform::Window& parent, const CRect& rect, int controlId) {
     return CreateChild(parent, rect, controlId);

@@ -41,9 +41,7 @@ CHtmlCtrl::CHtmlCtrl() {
     });
 }
 
-CHtmlCtrl::~CHtmlCtrl() {
-    Destroy();
-}
+CHtmlCtrl::~CHtmlCtrl() = default;
 
 bool CHtmlCtrl::CreateFromStatic(int controlId, platform::Window& parent) {
     CRect rect;

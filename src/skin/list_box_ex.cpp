@@ -25,7 +25,6 @@ void Fill(const PixelView& surface, const CRect& rect, COLORREF colour) {
 CListBoxEx::CListBoxEx() = default;
 
 CListBoxEx::~CListBoxEx() {
-    Destroy();
     DeleteAllItems();
 }
 

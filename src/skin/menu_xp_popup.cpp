@@ -37,7 +37,6 @@ CMenuXPPopup::CMenuXPPopup(CMenuXP& menu, CMenuXPPopup& parent) : menu_(menu), p
 
 CMenuXPPopup::~CMenuXPPopup() {
     if (g_active == this) g_active = nullptr;
-    Destroy();
 }
 
 CMenuXPPopup* CMenuXPPopup::Active() {

@@ -31,9 +31,7 @@ CMessageBoxDlg::CMessageBoxDlg(unsigned style, platform::Window* parent)
     if (!(m_nStyle & (kTextBody | kPlainBody | kHtmlBody | kWebBody))) m_nStyle |= kPlainBody;
 }
 
-CMessageBoxDlg::~CMessageBoxDlg() {
-    Destroy();
-}
+CMessageBoxDlg::~CMessageBoxDlg() = default;
 
 void CMessageBoxDlg::SetNotify(platform::Hwnd window, std::uint32_t message) {
     m_notify.Set(window, message);

@@ -26,9 +26,7 @@ CPeakMeterCtrl::CPeakMeterCtrl() {
     ResetBands();
 }
 
-CPeakMeterCtrl::~CPeakMeterCtrl() {
-    Destroy();
-}
+CPeakMeterCtrl::~CPeakMeterCtrl() = default;
 
 bool CPeakMeterCtrl::Create(unsigned style, const CRect& rect, platform::Window& parent,
                             int controlId) {

@@ -47,9 +47,7 @@ CSkinDialog::CSkinDialog(platform::Window* parent, CSize templateSize)
     ResetSkin();
 }
 
-CSkinDialog::~CSkinDialog() {
-    Destroy();
-}
+CSkinDialog::~CSkinDialog() = default;
 
 bool CSkinDialog::Create() {
     if (IsCreated()) return false;

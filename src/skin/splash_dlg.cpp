@@ -7,9 +7,7 @@ CSplashDlg::CSplashDlg() : CSkinDialog(nullptr, CSize(346, 230)) {
     SetWindowStyle(platform::kWindowTool);
 }
 
-CSplashDlg::~CSplashDlg() {
-    Destroy();
-}
+CSplashDlg::~CSplashDlg() = default;
 
 bool CSplashDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();

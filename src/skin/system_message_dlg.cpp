@@ -24,9 +24,7 @@ constexpr int kMessageMargin = 12;
 CSystemMessageDlg::CSystemMessageDlg(std::uint16_t mode, platform::Window* parent)
     : CSkinDialog(parent, CSize(400, 300)), m_strTitle(kDefaultTitle), m_nMode(mode) {}
 
-CSystemMessageDlg::~CSystemMessageDlg() {
-    Destroy();
-}
+CSystemMessageDlg::~CSystemMessageDlg() = default;
 
 void CSystemMessageDlg::SetNotify(platform::Hwnd window, std::uint32_t message,
                                   std::intptr_t code) {

@@ -18,9 +18,7 @@ CWaitDlg::CWaitDlg(platform::Window* parent) : CSkinDialog(parent, CSize(260, 90
     SetWindowStyle(platform::kWindowTool);
 }
 
-CWaitDlg::~CWaitDlg() {
-    Destroy();
-}
+CWaitDlg::~CWaitDlg() = default;
 
 bool CWaitDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();

@@ -14,9 +14,7 @@ constexpr char kSection[] = "Escape";
 
 CEscapeDlg::CEscapeDlg() : CSkinDialog(nullptr, CSize(300, 140)) {}
 
-CEscapeDlg::~CEscapeDlg() {
-    Destroy();
-}
+CEscapeDlg::~CEscapeDlg() = default;
 
 bool CEscapeDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();

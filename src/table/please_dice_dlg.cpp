@@ -14,9 +14,7 @@ constexpr char kSection[] = "PleaseDice";
 CPleaseDiceDlg::CPleaseDiceDlg(platform::Window* owner)
     : CSkinDialog(owner, CSize(240, 120)), m_pOwner(owner) {}
 
-CPleaseDiceDlg::~CPleaseDiceDlg() {
-    Destroy();
-}
+CPleaseDiceDlg::~CPleaseDiceDlg() = default;
 
 bool CPleaseDiceDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();

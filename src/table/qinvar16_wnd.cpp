@@ -72,18 +72,18 @@ int CountComputers() {
 
 } // namespace
 
-CQinvar16Wnd::CQinvar16Wnd() : m_alive(std::make_shared<bool>(true)) {}
+CQinvar16Wnd::CQinvar16Wnd() = default;
 
 CQinvar16Wnd::~CQinvar16Wnd() {
-    Destroy();
-    *m_alive = false;
+    // What the window's end releases beyond this object (an open box, the boxes it shows, the seat
+    // probe) goes with the object too.
+    if (IsCreated()) OnDestroy();
 }
 
 // ---- Creation ----
 
 bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int controlId) {
     if (!CreateChild(parent, rect, controlId)) return false;
-    *m_alive = true;
     m_bDestroying = false;
 
     m_sounds = TableSounds::Load();
@@ -102,9 +102,8 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
     ResetTableState();
 
     m_failures = LoadLayout();
-    const std::shared_ptr<bool> alive = m_alive;
     ReportCreateFailure("Games Screen", m_failures);
-    if (!*alive) return true; // the warning's own loop saw the table go
+    if (IsClosing()) return true; // the warning's own loop saw the table go
 
     m_bResultShowing = false;
     m_painter->MakeTableBackground();
@@ -224,7 +223,6 @@ void CQinvar16Wnd::OnDestroy() {
     CloseInfoBox();
     CloseDiceDialog();
     SetOwnSeatAutoPlayProbe(nullptr);
-    *m_alive = false;
 }
 
 void CQinvar16Wnd::SetPassWait(bool waiting) {
@@ -306,9 +304,8 @@ void CQinvar16Wnd::OnTimer(std::uint32_t id) {
 }
 
 bool CQinvar16Wnd::Pause(std::uint32_t ms) {
-    const std::shared_ptr<bool> alive = m_alive;
     WaitWithMessages(ms);
-    return *alive;
+    return !IsClosing();
 }
 
 bool CQinvar16Wnd::PauseScaled(std::uint32_t ms) {
@@ -496,7 +493,6 @@ void CQinvar16Wnd::OnExitButton() {
     const int computers = CountComputers();
     if (m_nLeaveMode == kLeaveAfterGame && computers == 3) m_nLeaveMode = kLeaveNone;
 
-    const std::shared_ptr<bool> alive = m_alive;
     const auto ask = [&](const char* question) {
         int answer = platform::IDCANCEL;
         CMessageBoxDlg box(CMessageBoxDlg::kTwoButtons | CMessageBoxDlg::kTextBody, TopLevel());
@@ -504,13 +500,13 @@ void CQinvar16Wnd::OnExitButton() {
         box.m_strMessage = question;
         m_pModalBox = &box;
         answer = RunMessageBox(box);
-        if (*alive) m_pModalBox = nullptr;
+        if (!IsClosing()) m_pModalBox = nullptr;
         return answer;
     };
 
     if (m_nLeaveMode == kLeaveAfterGame) {
         const int answer = ask(kCancelLeaveQuestion);
-        if (*alive && answer == platform::IDOK) m_nLeaveMode = kLeaveNone;
+        if (!IsClosing() && answer == platform::IDOK) m_nLeaveMode = kLeaveNone;
         return;
     }
     if (m_bGameRunning && computers < 3) {
@@ -518,14 +514,14 @@ void CQinvar16Wnd::OnExitButton() {
         dialog.m_nSeconds = kEscapeDialogSeconds;
         m_pModalBox = &dialog;
         const int answer = RunEscapeDialog(dialog);
-        if (!*alive) return;
+        if (IsClosing()) return;
         m_pModalBox = nullptr;
         if (answer == 1) m_nLeaveMode = kLeaveAfterGame;
         return;
     }
     if (m_bGameRunning) {
         const int answer = ask(kLeaveQuestion);
-        if (!*alive || answer != platform::IDOK) return;
+        if (IsClosing() || answer != platform::IDOK) return;
     }
     if (m_btnExit.IsCreated()) m_btnExit.Enable(false);
     LeaveTable(kLeaveNow);

@@ -406,5 +406,4 @@ private:
     // Lifetime.
     bool m_bDestroying = false;
     platform::Window* m_pModalBox = nullptr;
-    std::shared_ptr<bool> m_alive;
 };

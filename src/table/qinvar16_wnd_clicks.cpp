@@ -120,11 +120,10 @@ void CQinvar16Wnd::OpenPlayerMenu(int seat, CPoint point) {
     const std::string name = user.m_strName;
     const int delay = g_ConfigStore.GetInt("Timer", "PopUpMenu", kDefaultPopupMenuMs);
     const unsigned closeMs = delay > 0 ? static_cast<unsigned>(delay) : 0u;
-    const std::shared_ptr<bool> alive = m_alive;
     if (closeMs && IsCreated()) SetTimer(kTimerPopupMenu, closeMs);
     const unsigned choice =
         static_cast<unsigned>(TrackPlayerMenu(*menu, ClientToScreen(point), closeMs));
-    if (!*alive) return;
+    if (IsClosing()) return;
     if (IsCreated()) KillTimer(kTimerPopupMenu);
     ApplyPlayerMenuChoice(choice, userId, name, host,
                           [this](Packet* packet) { SendRequest(packet); });
@@ -147,13 +146,12 @@ void CQinvar16Wnd::OnPopupResult(unsigned templateId, std::intptr_t value) {
         return;
     case kActionBarTemplate: {
         const std::uint8_t choice = TakeActionBarChoice();
-        const std::shared_ptr<bool> alive = m_alive;
         if (value == NET_T_LISTEN_OFFER) {
             const std::uint8_t ready = choice == kClaimListen ? kClaimListen : 0;
             SendPacket(MakeListenReply(m_wHandSerial, g_wUserID, ready), 16);
         } else if (value == NET_T_CLAIM_OPTIONS) {
             SendClaimReply(choice);
-            if (!*alive) return;
+            if (IsClosing()) return;
         }
         LowerHold();
         return;
@@ -182,7 +180,6 @@ void CQinvar16Wnd::SendClaimReply(std::uint8_t choice) {
             const std::size_t at = kOptionEntries + e * kOptionEntrySize;
             if (fields.Read<std::uint8_t>(at) != choice) continue;
             const int ways = fields.Read<std::uint8_t>(at + 1);
-            const std::shared_ptr<bool> alive = m_alive;
             if (choice == kClaimChow) {
                 const int runs = std::min(ways, kMaxChowRuns);
                 TileCode offered[3 * kMaxChowRuns] = {};
@@ -190,7 +187,7 @@ void CQinvar16Wnd::SendClaimReply(std::uint8_t choice) {
                     offered[i] = fields.Read<std::uint8_t>(at + 2 + static_cast<std::size_t>(i));
                 if (runs > 1) {
                     const int answer = RunChowChooser(offered, runs, seconds, reply.tiles);
-                    if (!*alive) return;
+                    if (IsClosing()) return;
                     if (answer == 0) reply.action = kClaimNone;
                 } else if (runs == 1) {
                     std::copy(offered, offered + 3, reply.tiles);
@@ -203,7 +200,7 @@ void CQinvar16Wnd::SendClaimReply(std::uint8_t choice) {
                         fields.Read<std::uint8_t>(at + 2 + static_cast<std::size_t>(i)));
                 if (tiles > 1) {
                     const int answer = RunKongChooser(offered, tiles, seconds, &reply.tiles[0]);
-                    if (!*alive) return;
+                    if (IsClosing()) return;
                     if (answer == 0) reply.action = kClaimNone;
                 } else if (tiles == 1) {
                     reply.tiles[0] = offered[0];

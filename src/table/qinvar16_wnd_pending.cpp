@@ -129,9 +129,8 @@ bool CQinvar16Wnd::ShowResult(const Packet& packet) {
         if (entry.seat == 0) ownKind = entry.kind;
     int seconds = fields.Read<std::uint8_t>(kResultSeconds);
     if (IsOwnAutoPlay()) seconds /= 3;
-    const std::shared_ptr<bool> alive = m_alive;
     StartCountdown(kPromptContinue, seconds);
-    if (!*alive) return false;
+    if (IsClosing()) return false;
     if (IsWinner(ownKind)) PlayTableSound(kSoundEffect, m_sounds.win);
     if (IsPayer(ownKind)) PlayTableSound(kSoundEffect, m_sounds.lose);
     InvalidateTable(CRect(0, 0, kWidth, kHeight));

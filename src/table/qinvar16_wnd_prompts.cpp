@@ -66,18 +66,18 @@ bool OnTile(const CRect& slot, CPoint point) {
 // Sets a flag for the life of a scope and clears it again unless the window went meanwhile.
 class ReentryGuard {
 public:
-    ReentryGuard(bool& flag, std::shared_ptr<bool> alive) : flag_(flag), alive_(std::move(alive)) {
+    ReentryGuard(bool& flag, const platform::Window& window) : flag_(flag), window_(window) {
         flag_ = true;
     }
     ~ReentryGuard() {
-        if (*alive_) flag_ = false;
+        if (!window_.IsClosing()) flag_ = false;
     }
     ReentryGuard(const ReentryGuard&) = delete;
     ReentryGuard& operator=(const ReentryGuard&) = delete;
 
 private:
     bool& flag_;
-    std::shared_ptr<bool> alive_;
+    const platform::Window& window_;
 };
 
 } // namespace
@@ -102,7 +102,6 @@ void CQinvar16Wnd::StopCountdown(std::uint16_t id) {
 }
 
 void CQinvar16Wnd::TickCountdowns() {
-    const std::shared_ptr<bool> alive = m_alive;
     std::size_t i = 0;
     while (i < m_countdowns.size()) {
         const std::uint32_t entry = m_countdowns[i];
@@ -116,7 +115,7 @@ void CQinvar16Wnd::TickCountdowns() {
         if (seconds < kMinSeconds || seconds > kMaxSeconds) {
             m_countdowns.erase(m_countdowns.begin() + static_cast<std::ptrdiff_t>(i));
             OnCountdownExpired(id);
-            if (!*alive) return;
+            if (IsClosing()) return;
             i = 0;
             continue;
         }
@@ -130,7 +129,7 @@ void CQinvar16Wnd::TickCountdowns() {
             m_countdowns.erase(m_countdowns.begin() + static_cast<std::ptrdiff_t>(i));
             if (m_painter) m_painter->DrawCountdown(0);
             OnCountdownExpired(id);
-            if (leaving || !*alive) return;
+            if (leaving || IsClosing()) return;
             i = 0;
             continue;
         }
@@ -150,9 +149,8 @@ void CQinvar16Wnd::OnCountdownExpired(std::uint16_t id) {
     if (m_wPrompt != id) return;
     if (id != kPromptDiscard) {
         if (m_bClickReentry) return;
-        const std::shared_ptr<bool> alive = m_alive;
         HandlePromptClick(kExpiryClick);
-        if (!*alive) return;
+        if (IsClosing()) return;
         // A prompt of the table master ends when its time is up even when the mastership
         // went elsewhere meanwhile, or replay would wait for a click that does nothing.
         if (m_wPrompt == id && (id == kPromptMasterStart || id == kPromptMasterDice)) {
@@ -216,8 +214,7 @@ void CQinvar16Wnd::FinishDiscardPrompt() {
 
 void CQinvar16Wnd::HandlePromptClick(CPoint point) {
     if (m_bClickReentry) return;
-    const std::shared_ptr<bool> alive = m_alive;
-    const ReentryGuard reentry(m_bClickReentry, alive);
+    const ReentryGuard reentry(m_bClickReentry, *this);
 
     switch (m_wPrompt) {
     case kPromptMasterStart:
@@ -249,7 +246,7 @@ void CQinvar16Wnd::HandlePromptClick(CPoint point) {
         FinishPrompt();
         if (m_painter) {
             m_painter->TakeWallFront(1, true);
-            if (!m_painter->ShowDrawSlot() || !*alive) return;
+            if (!m_painter->ShowDrawSlot() || IsClosing()) return;
             m_painter->ShowLastDiscard(0, kNoTile);
         }
         StopTableSound(m_sounds.sayMoCard);
@@ -263,7 +260,7 @@ void CQinvar16Wnd::HandlePromptClick(CPoint point) {
         FinishPrompt();
         return;
     case kPromptContinue:
-        if (!ShowContinueWarning() || !*alive) return;
+        if (!ShowContinueWarning() || IsClosing()) return;
         StopTableSound(m_sounds.lose);
         StopTableSound(m_sounds.win);
         SendPacket(MakeTableRequest(NET_T_CONTINUE, m_wHandSerial, g_wUserID), 12);
@@ -289,7 +286,6 @@ bool CQinvar16Wnd::ShowContinueWarning() {
     } else {
         return true;
     }
-    const std::shared_ptr<bool> alive = m_alive;
     {
         CMessageBoxDlg box(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kTextBody, g_pMainDlg);
         box.m_strTitle = title;
@@ -297,7 +293,7 @@ bool CQinvar16Wnd::ShowContinueWarning() {
         box.m_nAutoClose = kContinueBoxSeconds;
         m_pModalBox = &box;
         RunMessageBox(box);
-        if (!*alive) return false;
+        if (IsClosing()) return false;
         m_pModalBox = nullptr;
     }
     // Set only now: the replay timer ticks inside the box's loop, and its leave tail must not

@@ -110,10 +110,9 @@ void CQinvar16Wnd::ProcessQueue() {
     ++m_nHold;
 
     const PacketPtr packet = m_queue.TakeFront();
-    const std::shared_ptr<bool> alive = m_alive;
     m_bReplaying = true;
     const bool holding = RunCommand(*packet);
-    if (!*alive) return; // the table went while the command paused
+    if (IsClosing()) return; // the table went while the command paused
     m_bReplaying = false;
     if (holding) return;
     ReleaseHold();

@@ -203,9 +203,8 @@ void CQinvar16Wnd::RestoreTable(const Packet& packet) {
     m_bPlayUnderWay = true;
     m_painter->ShowLastDiscard(0, kNoTile);
     m_painter->MarkTurnSeat(0);
-    const std::shared_ptr<bool> alive = m_alive;
     FriendCloseSeatedChats();
-    if (!*alive) return;
+    if (IsClosing()) return;
     // The restored own state is the server's: the button shows it, and its next press turns
     // it the other way.
     m_btnAuto.SetCheck(g_Users[0].m_nAutoPlay != 0);

@@ -231,9 +231,8 @@ bool CQinvar16Wnd::OnReset(const Packet& packet) {
     m_bLowPoints = false;
     m_bAccountFlags = false;
     m_nLeaveMode = kLeaveNone;
-    const std::shared_ptr<bool> alive = m_alive;
     FriendCloseSeatedChats();
-    if (!*alive) return kTableGone;
+    if (IsClosing()) return kTableGone;
     if (g_Users[0].m_byMaster)
         StartCountdown(kPromptMasterStart, fields.Read<std::uint8_t>(kResetSeconds));
     return kReleasing;
@@ -311,9 +310,8 @@ bool CQinvar16Wnd::OnHandsShow(const Packet& packet) {
     CloseInfoBox();
     m_bPlayUnderWay = false;
     m_btnAuto.Enable(false);
-    const std::shared_ptr<bool> alive = m_alive;
     m_painter->LayOutWallRest(wallRest.data(), wallCount);
-    if (!*alive) return kTableGone;
+    if (IsClosing()) return kTableGone;
     StartCountdown(kPromptHandsShown, kHandsShownSeconds);
     return kHolding;
 }
@@ -357,10 +355,9 @@ bool CQinvar16Wnd::OnMaster(const Packet& packet) {
     CToBeMasterDlg notice(this);
     notice.m_dwDuration = static_cast<std::uint32_t>(
         std::max(0, g_ConfigStore.GetInt("Timer", "ToBeMaster", kDefaultToBeMasterMs)));
-    const std::shared_ptr<bool> alive = m_alive;
     m_pModalBox = &notice;
     RunToBeMaster(notice);
-    if (!*alive) return kTableGone;
+    if (IsClosing()) return kTableGone;
     m_pModalBox = nullptr;
     return kReleasing;
 }
@@ -416,9 +413,8 @@ bool CQinvar16Wnd::OnPlayerJoined(const Packet& packet) {
     seat.m_nAutoPlay = 0;
     m_painter->DrawSeatPanel(seatIndex);
     if (!m_bResultShowing) PlayTableSound(kSoundAssist, m_sounds.userJoin);
-    const std::shared_ptr<bool> alive = m_alive;
     FriendCloseSeatedChats();
-    return *alive ? kReleasing : kTableGone;
+    return IsClosing() ? kTableGone : kReleasing;
 }
 
 bool CQinvar16Wnd::OnNewHand(const Packet& packet) {
@@ -453,10 +449,9 @@ bool CQinvar16Wnd::ShowTimedBox(const std::string& title, const std::string& tex
     box.m_strTitle = title;
     box.m_strMessage = text;
     box.m_nAutoClose = static_cast<int>(seconds);
-    const std::shared_ptr<bool> alive = m_alive;
     m_pModalBox = &box;
     RunMessageBox(box);
-    if (!*alive) return false;
+    if (IsClosing()) return false;
     m_pModalBox = nullptr;
     return true;
 }

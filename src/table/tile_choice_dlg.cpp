@@ -21,9 +21,7 @@ constexpr int kButtonWidth = 100;
 CTileChoiceDlg::CTileChoiceDlg(const Look& look)
     : CSkinDialog(nullptr, CSize(320, 120)), m_look(look) {}
 
-CTileChoiceDlg::~CTileChoiceDlg() {
-    Destroy();
-}
+CTileChoiceDlg::~CTileChoiceDlg() = default;
 
 CTileChoiceButton* CTileChoiceDlg::GetChoiceButton(int k) {
     return k >= 0 && k < m_look.buttons ? &m_btnChoices[static_cast<std::size_t>(k)] : nullptr;

@@ -25,9 +25,7 @@ CWaitActionDlg::CWaitActionDlg(platform::Window* owner)
     // the report goes to the owner itself.
     : CSkinDialog(owner ? owner->TopLevel() : nullptr, CSize(360, 60)), m_pOwner(owner) {}
 
-CWaitActionDlg::~CWaitActionDlg() {
-    Destroy();
-}
+CWaitActionDlg::~CWaitActionDlg() = default;
 
 CSkinButton* CWaitActionDlg::GetActionButton(std::uint32_t bit) {
     for (int i = 0; i < kActionCount; ++i)

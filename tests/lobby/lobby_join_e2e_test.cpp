@@ -1,5 +1,6 @@
 // Joining end to end: the password table with a wrong and a right password, a prompt closed by
-// its table's game, a seat the server refuses, and a join withdrawn in the waiting box.
+// its table's game, a seat the server refuses (and the lobby replaced while it pauses before
+// saying so), and a join withdrawn in the waiting box.
 #include "lobby_e2e_fixture.h"
 
 namespace {
@@ -66,6 +67,44 @@ TEST_F(LobbyEndToEnd, APasswordPromptClosesByItselfWhenTheTablesGameBegins) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->inPlay, 1);
     EXPECT_FALSE(Lobby()->IsBusy());
+}
+
+// The lobby as the program makes it, telling when its object is freed.
+class TrackedLobby : public CLobbyWnd {
+public:
+    explicit TrackedLobby(bool& released) : released_(released) {}
+    ~TrackedLobby() override { released_ = true; }
+
+private:
+    bool& released_;
+};
+
+TEST_F(LobbyEndToEnd, TheLobbyReplacedDuringTheRefusalsPauseGoesOnceThePacketIsHandled) {
+    bool released = false;
+    RegisterScreenMaker(kScreenLobby, [&] { return std::make_unique<TrackedLobby>(released); });
+    ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
+    // The server refuses the seat; while the lobby pauses before showing why (a nested loop
+    // inside its handling of the packet), the main dialog switches to the waiting room.
+    bool switched = false;
+    bool releasedInsidePause = true;
+    actor->Then([&] {
+        CLobbyWnd* lobby = Lobby();
+        if (!lobby || !lobby->IsBusy() || lobby->GetWaitSessionDlg()) return false;
+        switched = dlg->SwitchScreen(kScreenWait, 0);
+        return true;
+    });
+    actor->Then([&] {
+        releasedInsidePause = released; // the pause still runs: the loop has turned meanwhile
+        return true;
+    });
+    ClickSeat(1, 1); // table 1's seat 1 holds a computer player: refused
+    ASSERT_TRUE(PumpUntil([&] { return actor->Done(); }));
+    EXPECT_TRUE(switched);
+    EXPECT_FALSE(releasedInsidePause);
+    EXPECT_TRUE(PumpUntil([&] { return released; }));
+    EXPECT_TRUE(InWaitingRoom());
+    EXPECT_TRUE(boxes.empty()) << "no refusal box from the lobby that went";
+    EXPECT_EQ(FindShown<CMessageBoxDlg>(), nullptr);
 }
 
 TEST_F(LobbyEndToEnd, ASeatTheServerRefusesShowsItsTextAndTheLobbyGoesOn) {

@@ -590,7 +590,7 @@ TEST_F(Welcome, TheScreenGoesWhileItsListQueryWaits) {
     driver.action = [&] {
         // The main dialog switches screens while the first query still waits.
         wasQuerying = screen->IsQuerying();
-        screen.reset();
+        platform::DeleteWindowWhenIdle(screen.release());
     };
     driver.SetTimer(1, 150);
     ASSERT_TRUE(PumpUntil([&] { return !screen; }));

@@ -134,11 +134,16 @@ TEST_F(PromptTable, TheTableGoingDuringAChooserIsLeftAlone) {
     TableTestAccess::SetClaimOptions(*table,
                                      ReceivedPacket(3026, Options(1, {Entry(1, 3, kThreeRuns)})));
     table->answerChooser = [&](const TileCode*, int, TileCode*) {
-        table.reset();
+        platform::DeleteWindowWhenIdle(table.release()); // as the main dialog lets a screen go
         return 1;
     };
     table->barChoice = kClaimChow;
-    table->OnPopupResult(CQinvar16Wnd::kActionBarTemplate, 3026);
+    TestTable* raw = table.get();
+    {
+        const platform::HandlerScope running(*raw); // the popup's result, as its message brings it
+        raw->OnPopupResult(CQinvar16Wnd::kActionBarTemplate, 3026);
+        EXPECT_TRUE(raw->IsClosing());
+    }
     EXPECT_EQ(table, nullptr);
 }
 

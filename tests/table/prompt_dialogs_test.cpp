@@ -264,7 +264,7 @@ protected:
 TEST_F(TableModalBoxes, TheEscapeQuestionGoesWithTheTable) {
     const std::shared_ptr<ModalBoxTable::Seen> seen = OpenModalBoxTable().seen;
     TableTestAccess::SetGameRunning(*table, true);
-    ModalDriver leave([&] { table.reset(); });
+    ModalDriver leave([&] { platform::DeleteWindowWhenIdle(table.release()); });
     // Still open long after the table went, the question is answered leave-after-the-hand.
     ModalDriver late(
         [seen] {
@@ -272,8 +272,10 @@ TEST_F(TableModalBoxes, TheEscapeQuestionGoesWithTheTable) {
         },
         1500);
     TestTable* raw = table.get();
-    raw->OnMessage(platform::Message{platform::WM_COMMAND,
-                                     platform::MakeWParam(CQinvar16Wnd::kExitId, BN_CLICKED), 0});
+    platform::SendMessage(raw->Handle(),
+                          platform::Message{platform::WM_COMMAND,
+                                            platform::MakeWParam(CQinvar16Wnd::kExitId, BN_CLICKED),
+                                            0});
     EXPECT_EQ(table, nullptr);
     EXPECT_EQ(seen->escapeSeconds, 5);
     EXPECT_EQ(seen->escapeEnd, 0);

@@ -32,8 +32,7 @@
 // Reads what the tests need of the table's private state.
 class TableTestAccess {
 public:
-    static bool Alive(const CQinvar16Wnd& table) { return *table.m_alive; }
-    static std::shared_ptr<bool> AliveFlag(const CQinvar16Wnd& table) { return table.m_alive; }
+    static bool Alive(const CQinvar16Wnd& table) { return !table.IsClosing(); }
     static int DiscardSlot(const CQinvar16Wnd& table) { return table.m_nDiscardSlot; }
     static void SetAutoPlayFlag(CQinvar16Wnd&, bool on) { g_Users[0].m_nAutoPlay = on ? 1 : 0; }
     // The prompts' state as a replayed command leaves it.
@@ -118,18 +117,19 @@ public:
     using CQinvar16Wnd::OnMouse;
     using CQinvar16Wnd::OnTimer;
 
-    // `duringPause` may delete the table: nothing of it is touched afterwards.
+    // `duringPause` may close the table or ask for its deletion: the pause holds the object as
+    // a handler of it does, and tells whether the table went.
     bool Pause(std::uint32_t ms) override {
         pauses.push_back(ms);
         virtualMs += ms;
-        const std::shared_ptr<bool> alive = TableTestAccess::AliveFlag(*this);
+        const platform::HandlerScope running(*this);
         if (duringPause) {
-            const std::function<void()> hook = duringPause; // the hook may go with the table
+            const std::function<void()> hook = duringPause;
             hook();
         }
-        for (int i = 0; i < 4 && *alive; ++i)
+        for (int i = 0; i < 4 && !IsClosing(); ++i)
             platform::PumpOne(0);
-        return *alive;
+        return !IsClosing();
     }
 
 protected:

@@ -157,12 +157,14 @@ TEST_F(TableWnd, TheTableGoneWhileTheExitQuestionIsOpen) {
     SeatComputers(3);
     TableTestAccess::SetGameRunning(*table, true);
     table->answerBox = [this] {
-        table.reset();
+        platform::DeleteWindowWhenIdle(table.release()); // as the main dialog lets a screen go
         return platform::IDOK;
     };
     TestTable* raw = table.get();
-    raw->OnMessage(platform::Message{platform::WM_COMMAND,
-                                     platform::MakeWParam(CQinvar16Wnd::kExitId, BN_CLICKED), 0});
+    platform::SendMessage(raw->Handle(),
+                          platform::Message{platform::WM_COMMAND,
+                                            platform::MakeWParam(CQinvar16Wnd::kExitId, BN_CLICKED),
+                                            0});
     EXPECT_EQ(table, nullptr);
     EXPECT_TRUE(host.pending.empty());
 }

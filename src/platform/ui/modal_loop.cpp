@@ -1,4 +1,4 @@
-// The modal loop of a window, and deleting a window object once its loop level is idle.
+// The modal loop of a window.
 #include "platform/ui/window_impl.h"
 
 namespace platform {
@@ -6,6 +6,8 @@ namespace platform {
 int RunModal(Window& window) {
     Window::Impl& impl = WindowAccess::ImplOf(window);
     if (!impl.widget || impl.modal || QuitRequested()) return -1;
+    // The loop counts as a handler of the window: its object outlives the loop.
+    HandlerScope running(window);
     ModalState state;
     impl.modal = &state;
 
@@ -24,12 +26,6 @@ int RunModal(Window& window) {
     if (!state.gone) window.Show(false);
     if (ownerNow && ownerNow->IsVisible()) ownerNow->SetFocus();
     return state.code;
-}
-
-void DeleteWindowWhenIdle(Window* window) {
-    if (!window) return;
-    window->Destroy();
-    ReleaseWhenIdle([window] { delete window; });
 }
 
 } // namespace platform

@@ -99,6 +99,7 @@ void SetStaysOnTop(QWidget& widget, bool on) {
 
 std::intptr_t WindowTarget::OnMessage(const Message& message) {
     Window* window = window_;
+    HandlerScope running(*window);
     if (message.id == kPreTranslate) {
         const auto* keyMessage = reinterpret_cast<const Message*>(message.wParam);
         if (FilterWindowMessage(LParamToHwnd(message.lParam), *keyMessage)) return 1;
@@ -109,6 +110,7 @@ std::intptr_t WindowTarget::OnMessage(const Message& message) {
 }
 
 void WindowTarget::OnTimer(std::uint32_t id) {
+    HandlerScope running(*window_);
     Message message;
     message.id = WM_TIMER;
     message.wParam = id;
@@ -242,6 +244,7 @@ bool WindowAccess::CreateHostedChild(Window& window, Window& parent, const CRect
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
+    if (impl_->handlerDepth > 0) HandlerScope::Forget(this);
     if (!impl_->target) return;
     // The subclass is gone already: no WM_DESTROY, only the teardown.
     impl_->destroying = true;
@@ -356,6 +359,10 @@ void Window::Teardown() {
 
 bool Window::IsCreated() const {
     return impl_->target != nullptr;
+}
+
+bool Window::IsClosing() const {
+    return !impl_->target || impl_->destroying || impl_->deletePending;
 }
 
 Hwnd Window::Handle() const {

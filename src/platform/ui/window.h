@@ -25,6 +25,10 @@
 // the screen at once and its toolkit resources are freed once no handler of ours runs.
 // Destroying a window destroys its children and the top-level windows it owns.
 //
+// Objects: one deleted through DeleteWindowWhenIdle outlives every handler of it that runs, at
+// any loop level, so a handler that comes back from a nested loop (a modal dialog, a wait)
+// finds its object and asks IsClosing whether its window went meanwhile.
+//
 // Main thread only, except PostMessage to a handle.
 #pragma once
 
@@ -91,9 +95,10 @@ struct KeyEvent {
 class Window {
 public:
     Window();
-    // Destroys the window first when it still exists, but without WM_DESTROY, as the derived
-    // part is gone by then: a subclass that handles WM_DESTROY calls Destroy in its own
-    // destructor.
+    // Tears the window down when it still exists, as Destroy does (children and owned windows,
+    // handle, timers, capture, widget) but without WM_DESTROY to itself: the derived part is
+    // gone by then, so nothing here calls into it. A subclass's own members are released by
+    // its own destructor, not by its WM_DESTROY handler.
     virtual ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -106,6 +111,10 @@ public:
     bool CreateChild(Window& parent, const CRect& rect, int controlId);
     void Destroy();
     bool IsCreated() const;
+    // True from the start of Destroy until the window is created again, and for good once the
+    // object's deletion was asked for: a handler that ran a nested loop asks this before it
+    // touches the window's state again.
+    bool IsClosing() const;
 
     // Null before Create and after Destroy.
     Hwnd Handle() const;
@@ -236,12 +245,36 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Code of a window that runs now: each message and timer tick of it, its modal loop, and a
+// direct call into it that may run a nested loop (an owner's call of its operations). While one
+// runs for the window or for one of its children, at any loop level, the deletion
+// DeleteWindowWhenIdle asks for waits; when the last one returns the object is freed once that
+// loop level is idle. Scopes are locals and nest as the stack does; a window deleted outright
+// meanwhile takes itself out of the scopes still running.
+class HandlerScope {
+public:
+    explicit HandlerScope(Window& window);
+    ~HandlerScope();
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+    // The window is being deleted now: the running scopes forget it.
+    static void Forget(const Window* window);
+
+private:
+    std::vector<Window*> windows_; // the window and its parents up to its top-level window
+    HandlerScope* outer_;
+};
+
 // Shows the window and runs a nested loop on PumpOne until EndModal, the window's
 // destruction or a quit request; the owner is disabled meanwhile. Returns the EndModal code,
 // or -1 when the loop ended another way (a quit request stays for the outer loop).
 int RunModal(Window& window);
 
-// Destroys the window now and deletes the object once no handler runs any more.
+// Destroys the window now and deletes the object once no handler of it runs: when the outermost
+// of its running handlers (a message, a timer tick, its modal loop, at any loop level) has
+// returned and that loop level is idle. The way to delete a window that may be inside one of
+// its own handlers, e.g. a screen whose click runs a nested loop during which it is replaced.
 void DeleteWindowWhenIdle(Window* window);
 
 // Shows the busy cursor over every window of the program until switched off again; calls

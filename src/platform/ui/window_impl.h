@@ -83,6 +83,11 @@ struct Window::Impl {
     bool wmHints = false;
 
     ModalState* modal = nullptr;
+
+    // Lifetime: how many handlers of the window or of its children run now (HandlerScope),
+    // and whether the object is to be deleted once none does.
+    int handlerDepth = 0;
+    bool deletePending = false;
 };
 
 // The mouse as every window shares it.
