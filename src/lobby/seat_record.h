@@ -9,6 +9,8 @@
 // pulls the picture from under another.
 #pragma once
 
+#include "texts/texts.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,7 +26,7 @@ constexpr std::uint8_t kIconTypeGif = 254;
 constexpr std::uint8_t kIconTypeFirstDefaultAnim = 101;
 
 // The name a computer player who took over a seat shows.
-inline const std::string kComputerPlayerName = "\xB9\x71\xB8\xA3"; // 電腦
+inline const std::string kComputerPlayerName = texts::kComputerPlayerName;
 
 class CQinvarUser {
 public:
