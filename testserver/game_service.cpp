@@ -1,11 +1,12 @@
 #include "testserver/game_service.h"
+#include "testserver/server_texts.h"
 
 #include <unistd.h>
 
 namespace {
 
 // The name the list server gives this game server, which its players' friends see.
-constexpr char kServerDescription[] = "\xA5\xBB\xBE\xF7\xB4\xFA\xB8\xD5\xC0\x5D"; // 本機測試館
+using server_texts::kServerDescription;
 
 } // namespace
 
@@ -49,7 +50,7 @@ GameServerInfo GameService::Describe() const {
     info.maxUsers = static_cast<std::uint32_t>(config_.maxConnections);
     info.tables = static_cast<std::uint32_t>(lobby_.Tables().size());
     info.maxTables = lobby_.highestTable;
-    info.extra = "\xA5\xBB\xBE\xF7\xB4\xFA\xB8\xD5\xA6\xF8\xAA\x41\xBE\xB9"; // 本機測試伺服器
+    info.extra = server_texts::kServerInfoExtra;
     return info;
 }
 

@@ -3,6 +3,7 @@
 #include "testserver/body_writer.h"
 
 #include "platform/core/text.h"
+#include "testserver/server_texts.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ LobbyModel LobbyModel::Sample() {
     table.mode = 1;
     table.seats = {c0, 0, 0, 0};
     table.password = "1234";
-    table.note = "\xBC\xF4\xA4\x48\xAE\xE0"; // 熟人桌
+    table.note = server_texts::kFriendsTableNote;
     lobby.AddTable(table);
 
     table = LobbyTable();
@@ -61,7 +62,7 @@ LobbyModel LobbyModel::Sample() {
     table.base = 50;
     table.tai = 100;
     table.seats = {0, 0, c0, 0};
-    table.note = "\xB7\x73\xA4\xE2\xC5\x77\xAA\xEF"; // 新手歡迎
+    table.note = server_texts::kNewcomersTableNote;
     lobby.AddTable(table);
     return lobby;
 }

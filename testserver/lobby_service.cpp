@@ -3,6 +3,7 @@
 #include "testserver/body_writer.h"
 
 #include "platform/core/text.h"
+#include "testserver/server_texts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -690,7 +691,7 @@ bool LobbyService::IsComputer(std::uint16_t userId) {
 
 std::string LobbyService::ComputerName(std::uint16_t userId) {
     // 電腦1 to 電腦4
-    return "\xB9\x71\xB8\xA3" + std::to_string(userId - LobbyModel::kFirstComputerId + 1);
+    return server_texts::kComputerName + std::to_string(userId - LobbyModel::kFirstComputerId + 1);
 }
 
 void LobbyService::Ignore(std::uint16_t userId, const Packet& packet, const char* why) {

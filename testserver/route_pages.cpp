@@ -1,6 +1,7 @@
 #include "testserver/route_pages.h"
 
 #include "testserver/http_routes.h"
+#include "testserver/server_texts.h"
 
 #include <cstdlib>
 #include <string>
@@ -13,12 +14,9 @@ struct RouteType {
 };
 
 const RouteType kRouteTypes[] = {
-    {"1", "\xAD\xBA\xAD\xB6"},                         // 首頁
-    {"2", "\xC1\xCA\xB6\x52\xC2\x49\xBC\xC6"},         // 購買點數
-    {"3", "\xA7\xDA\xA6\xB3\xB8\xDC\xAD\x6E\xBB\xA1"}, // 我有話要說
-    {"4", "\xB1\xC6\xA6\xE6\xBA\x5D"},                 // 排行榜
-    {"5", "\xA7\xF3\xB7\x73"},                         // 更新
-    {"6", "\xA5\xD3\xBD\xD0\xB1\x62\xB8\xB9"},         // 申請帳號
+    {"1", server_texts::kRouteTitleHome},     {"2", server_texts::kRouteTitleBuyPoints},
+    {"3", server_texts::kRouteTitleFeedback}, {"4", server_texts::kRouteTitleRanking},
+    {"5", server_texts::kRouteTitleUpdate},   {"6", server_texts::kRouteTitleRegister},
 };
 
 std::string QueryValue(const HttpRequest& request, const char* name) {

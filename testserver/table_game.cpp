@@ -2,14 +2,14 @@
 
 #include "testserver/body_writer.h"
 #include "testserver/lobby_model.h"
+#include "testserver/server_texts.h"
 #include "testserver/table_game_impl.h"
 
 #include <algorithm>
 
 namespace {
 
-// "電腦" (computer), the name the client gives a computer player's seat.
-const char kComputerName[] = "\xB9\x71\xB8\xA3";
+using server_texts::kComputerName;
 
 std::uint16_t ReadU16(const unsigned char* b, std::size_t at) {
     return std::uint16_t(b[at] | b[at + 1] << 8);

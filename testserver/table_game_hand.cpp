@@ -2,6 +2,7 @@
 // players, and its events turned into the table commands each client receives.
 #include "testserver/body_writer.h"
 #include "testserver/rules/computer_player.h"
+#include "testserver/server_texts.h"
 #include "testserver/table_game_impl.h"
 
 #include <algorithm>
@@ -12,8 +13,7 @@ using rules::EventKind;
 using rules::HandEngine;
 using rules::Tile;
 
-// "台" (Tai), after the total of the result's description.
-const char kTaiText[] = "\xA5\x78";
+using server_texts::kTaiText;
 
 std::vector<Tile> MeldTiles(const std::vector<rules::Meld>& melds) {
     std::vector<Tile> tiles;

@@ -1,6 +1,7 @@
 #include "foundation/text_utils.h"
 
 #include "platform/core/text.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -53,7 +54,7 @@ std::string GetTagText(std::string& text, const std::string& tag, bool remove) {
 
 std::string FormatByteSize(std::uint32_t bytes) {
     if (bytes == 0) return "0 B";
-    if (bytes == 0xFFFFFFFFu) return "\xA1\xDB Bytes"; // "∞ Bytes"
+    if (bytes == 0xFFFFFFFFu) return texts::kInfiniteBytes;
     char buffer[32];
     if (bytes < 1024) {
         std::snprintf(buffer, sizeof buffer, "%u B", static_cast<unsigned>(bytes));

@@ -1,26 +1,11 @@
 #include "lobby/buy_time_choice.h"
+#include "texts/texts.h"
 
 #include <cstdio>
 
 namespace {
 
-// "使用30天(一個月)來付費<br>[<font color=red>費用: %u點</font>]<br>剩餘點數 : %s"
-constexpr char kMonthFormat[] =
-    "\xA8\xCF\xA5\xCE"
-    "30\xA4\xD1(\xA4\x40\xAD\xD3\xA4\xEB)\xA8\xD3\xA5\x49\xB6\x4F<br>[<font "
-    "color=red>\xB6\x4F\xA5\xCE: %u\xC2\x49</font>]<br>\xB3\xD1\xBE\x6C\xC2\x49\xBC\xC6 : %s";
-// "使用7天(一週)來付費<br>[<font color=red>費用: %u點</font>]<br>剩餘點數 : %s"
-constexpr char kWeekFormat[] =
-    "\xA8\xCF\xA5\xCE"
-    "7\xA4\xD1(\xA4\x40\xB6\x67)\xA8\xD3\xA5\x49\xB6\x4F<br>[<font "
-    "color=red>\xB6\x4F\xA5\xCE: %u\xC2\x49</font>]<br>\xB3\xD1\xBE\x6C\xC2\x49\xBC\xC6 : %s";
-// "使用12小時來付費<br>[<font color=red>費用: %u點</font>]<br>剩餘點數 : %s"
-constexpr char kHourFormat[] =
-    "\xA8\xCF\xA5\xCE"
-    "12\xA4\x70\xAE\xC9\xA8\xD3\xA5\x49\xB6\x4F<br>[<font "
-    "color=red>\xB6\x4F\xA5\xCE: %u\xC2\x49</font>]<br>\xB3\xD1\xBE\x6C\xC2\x49\xBC\xC6 : %s";
-// "暫時不付費"
-constexpr char kNoBuyText[] = "\xBC\xC8\xAE\xC9\xA4\xA3\xA5\x49\xB6\x4F";
+using texts::kNoBuyText;
 
 // The price is unsigned on the wire and shown so: a price above 2147483647 never reads as a
 // negative number of points.
@@ -45,11 +30,11 @@ BuyTimeChoice PreselectBuyTime(std::int64_t balance, const BuyTimePrices& prices
 std::string BuyTimeChoiceText(int choice, const BuyTimePrices& prices, const std::string& balance) {
     switch (choice) {
     case kBuyMonth:
-        return Format(kMonthFormat, prices.month, balance);
+        return Format(texts::kBuyMonthFormat, prices.month, balance);
     case kBuyWeek:
-        return Format(kWeekFormat, prices.week, balance);
+        return Format(texts::kBuyWeekFormat, prices.week, balance);
     case kBuyHour:
-        return Format(kHourFormat, prices.hour, balance);
+        return Format(texts::kBuyHourFormat, prices.hour, balance);
     default:
         return kNoBuyText;
     }

@@ -12,6 +12,7 @@
 #include "skin/shell_services.h"
 #include "skin/sound_effect.h"
 #include "skin/system_message_dlg.h"
+#include "texts/texts.h"
 
 #include <ctime>
 
@@ -22,22 +23,12 @@ constexpr char kWindowCaption[] = "[^_^]";
 constexpr std::uint8_t kSoundVolume = 100;
 constexpr int kCanChatBoxSeconds = 2;
 
-// "訊息", "不能和牌局中網友熱訊"
-constexpr char kMessageTitle[] = "\xB0\x54\xAE\xA7";
-constexpr char kNoChatAtTable[] =
-    "\xA4\xA3\xAF\xE0\xA9\x4D\xB5\x50\xA7\xBD\xA4\xA4\xBA\xF4\xA4\xCD\xBC\xF6\xB0\x54";
-// "新增失敗", "新增失敗，清單中最大只支援 %d 人，請刪除一些玩家後再新增"
-constexpr char kAddFailedTitle[] = "\xB7\x73\xBC\x57\xA5\xA2\xB1\xD1";
-constexpr char kListFullFormat[] =
-    "\xB7\x73\xBC\x57\xA5\xA2\xB1\xD1\xA1\x41\xB2\x4D\xB3\xE6\xA4\xA4\xB3\xCC\xA4\x6A\xA5\x75"
-    "\xA4\xE4\xB4\xA9 %d \xA4\x48\xA1\x41\xBD\xD0\xA7\x52\xB0\xA3\xA4\x40\xA8\xC7\xAA\xB1\xAE"
-    "\x61\xAB\xE1\xA6\x41\xB7\x73\xBC\x57";
-// "錯誤", "新增好友失敗，查無此人", "新增黑名單失敗，查無此人"
-constexpr char kErrorTitle[] = "\xBF\xF9\xBB\x7E";
-constexpr char kNoSuchFriend[] = "\xB7\x73\xBC\x57\xA6\x6E\xA4\xCD\xA5\xA2\xB1\xD1\xA1\x41\xAC"
-                                 "\x64\xB5\x4C\xA6\xB9\xA4\x48";
-constexpr char kNoSuchBlackList[] = "\xB7\x73\xBC\x57\xB6\xC2\xA6\x57\xB3\xE6\xA5\xA2\xB1\xD1"
-                                    "\xA1\x41\xAC\x64\xB5\x4C\xA6\xB9\xA4\x48";
+using texts::kAddFailedTitle;
+using texts::kErrorTitle;
+using texts::kMessageTitle;
+using texts::kNoChatAtTable;
+using texts::kNoSuchBlackList;
+using texts::kNoSuchFriend;
 
 void ShowBox(const std::string& title, const std::string& text, int seconds) {
     CMessageBoxDlg box(CMessageBoxDlg::kOkOnly, g_pMainDlg);
@@ -194,7 +185,7 @@ void CFriendList::RequestAdd(FriendEditAction action, const std::string& name) {
         return;
     case FriendAddCheck::kListFull: {
         char text[160];
-        std::snprintf(text, sizeof text, kListFullFormat, limit);
+        std::snprintf(text, sizeof text, texts::kFriendListFullFormat, limit);
         Tell(kAddFailedTitle, text, 0);
         return;
     }

@@ -10,13 +10,11 @@
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_messages.h"
+#include "texts/texts.h"
 
 namespace {
 
 constexpr char kSkinSection[] = "History";
-// "是否確定要刪除所有紀錄？"
-constexpr char kClearQuestion[] = "\xAC\x4F\xA7\x5F\xBD\x54\xA9\x77\xAD\x6E\xA7\x52\xB0\xA3\xA9"
-                                  "\xD2\xA6\xB3\xAC\xF6\xBF\xFD\xA1\x48";
 
 bool AskInBox(const std::string& question) {
     CMessageBoxDlg box(CMessageBoxDlg::kTwoButtons | CMessageBoxDlg::kTextBody, g_pMainDlg);
@@ -79,7 +77,7 @@ void CHistoryDlg::LoadHistory(const std::string& partner) {
 
 void CHistoryDlg::OnClear() {
     if (m_owner.History().Count(m_strPartner) <= 0) return;
-    if (!m_confirm || !m_confirm(kClearQuestion)) return;
+    if (!m_confirm || !m_confirm(texts::kClearHistoryQuestion)) return;
     m_owner.History().Clear(m_strPartner);
     platform::PostMessage(m_owner.Handle(),
                           platform::Message{WM_APP_FRIEND_LIST, kRequestHistoryClosed, m_nSerial});

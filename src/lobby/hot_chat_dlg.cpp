@@ -9,21 +9,17 @@
 #include "skin/skin_failure.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_values.h"
+#include "texts/texts.h"
 
 #include <ctime>
 
 namespace {
 
 constexpr char kSkinSection[] = "HotChat";
-// "文字太長，最多 %d 中文字", "訊息"
-constexpr char kTooLongFormat[] =
-    "\xA4\xE5\xA6\x72\xA4\xD3\xAA\xF8\xA1\x41\xB3\xCC\xA6\x68 %d \xA4\xA4\xA4\xE5\xA6\x72";
-constexpr char kMessageTitle[] = "\xB0\x54\xAE\xA7";
-// "網路中斷，請稍後再度嘗試連線": a message that could not leave is neither shown nor stored.
-constexpr char kNotSent[] = "\xBA\xF4\xB8\xF4\xA4\xA4\xC2\x5F\xA1\x41\xBD\xD0\xB5\x79\xAB\xE1"
-                            "\xA6\x41\xAB\xD7\xB9\xC1\xB8\xD5\xB3\x73\xBD\x75";
-// "選擇小圖示": the emoticon menu's side bar.
-constexpr char kEmoticonTitle[] = "\xBF\xEF\xBE\xDC\xA4\x70\xB9\xCF\xA5\xDC";
+using texts::kMessageTitle;
+using texts::kTooLongFormat;
+// The emoticon menu's side bar.
+using texts::kEmoticonTitle;
 constexpr int kLogSize = 12;
 constexpr int kEmoticonKeyOffset = 35;
 
@@ -173,7 +169,7 @@ void CHotChatDlg::OnSend() {
         return;
     }
     if (!m_owner.Send(MakePrivateMessageRequest(m_strPartner, text))) {
-        m_owner.Tell(kMessageTitle, kNotSent, 0);
+        m_owner.Tell(kMessageTitle, texts::kNetworkLost, 0);
         return;
     }
     m_editInput.SetText("");

@@ -1,4 +1,5 @@
 #include "lobby/login_text.h"
+#include "texts/texts.h"
 
 #include <cstring>
 
@@ -13,7 +14,7 @@ bool IsTrailByte(unsigned char c) {
 bool IsValidLoginText(std::string_view text) {
     if (text.empty()) return false;
     // The full-width blank, found anywhere in the bytes as the check always did.
-    if (text.find("\xA1\x40") != std::string_view::npos) return false;
+    if (text.find(texts::kIdeographicSpace) != std::string_view::npos) return false;
     static const char kRefused[] = "&%()<>/\\'\" ";
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);

@@ -6,6 +6,7 @@
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_values.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,19 +16,12 @@ namespace {
 constexpr char kSection[] = "Progress";
 // The name the box gives in its warning.
 constexpr char kWarningName[] = "Prgress";
-// "第 %u 桌"
-constexpr char kTableFormat[] = "\xB2\xC4 %u \xAE\xE0";
-// "，第 %u 圈 "
-constexpr char kRoundFormat[] = "\xA1\x41\xB2\xC4 %u \xB0\xE9 ";
-// "，第 %u 局 "
-constexpr char kHandFormat[] = "\xA1\x41\xB2\xC4 %u \xA7\xBD ";
 constexpr COLORREF kBarColour = RGB(0x2F, 0x7A, 0x4B);
 constexpr COLORREF kBarBackColour = RGB(0xFB, 0xF3, 0xDF);
 constexpr COLORREF kBarInk = RGB(0x3A, 0x24, 0x10);
-// "東南西北", two bytes a character
-constexpr char kWinds[] = "\xAA\x46\xAB\x6E\xA6\xE8\xA5\x5F";
-// "風"
-constexpr char kWind[] = "\xAD\xB7";
+// Two bytes a character.
+using texts::kWind;
+using texts::kWinds;
 
 // The numbers are shown unsigned: a round or hand count never reads as negative.
 std::string Format(const char* format, unsigned value) {
@@ -55,9 +49,9 @@ std::string CProgressDlg::FormatWinds(std::uint8_t winds) {
 
 std::string CProgressDlg::FormatMessage(std::uint16_t table, std::uint32_t round,
                                         std::uint32_t hand, std::uint8_t winds) {
-    std::string text = Format(kTableFormat, table);
-    if (round != 0) text += Format(kRoundFormat, round);
-    if (hand != 0) text += Format(kHandFormat, hand);
+    std::string text = Format(texts::kProgressTableFormat, table);
+    if (round != 0) text += Format(texts::kProgressRoundFormat, round);
+    if (hand != 0) text += Format(texts::kProgressHandFormat, hand);
     return text + FormatWinds(winds);
 }
 

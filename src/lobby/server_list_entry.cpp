@@ -2,6 +2,7 @@
 
 #include "foundation/text_utils.h"
 #include "platform/core/text.h"
+#include "texts/texts.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -127,9 +128,9 @@ ServerListEntry ParseServerCacheLine(const std::string& line) {
 
 std::string FormatServerListLine(const ServerListEntry& entry) {
     // " [人數:" ... " 牌局: " ... "]"
-    std::string line = entry.description + " [\xA4\x48\xBC\xC6:" + std::to_string(entry.users) +
-                       "/" + std::to_string(entry.maxUsers) +
-                       " \xB5\x50\xA7\xBD: " + std::to_string(entry.tables) + "/" +
+    std::string line = entry.description + texts::kServerUsersCaption +
+                       std::to_string(entry.users) + "/" + std::to_string(entry.maxUsers) +
+                       texts::kServerTablesCaption + std::to_string(entry.tables) + "/" +
                        std::to_string(entry.maxTables) + "]";
     if (!entry.extra.empty()) line += "\n" + entry.extra;
     return line;

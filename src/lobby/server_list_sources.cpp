@@ -3,6 +3,7 @@
 #include "foundation/app_globals.h"
 #include "foundation/error_log.h"
 #include "platform/core/profile.h"
+#include "texts/texts.h"
 
 #include <cstdlib>
 #include <set>
@@ -85,9 +86,7 @@ std::vector<ServerListEntry> ReadCustomServers(const std::string& profilePath) {
         }
         ServerListEntry entry;
         // "自訂", "此伺服器並非官方提供"
-        entry.SetTexts("\xA6\xDB\xAD\x71", name, host,
-                       "\xA6\xB9\xA6\xF8\xAA\x41\xBE\xB9\xA8\xC3\xAB\x44\xA9\x78\xA4\xE8\xB4\xA3"
-                       "\xA8\xD1");
+        entry.SetTexts(texts::kCustomServerGroup, name, host, texts::kCustomServerNote);
         entry.port =
             static_cast<std::uint16_t>(ProfileInt(profilePath, "Port" + n, kCustomServerPort));
         entry.flag1 = entry.flag2 = 255;
@@ -100,8 +99,8 @@ std::vector<ServerListEntry> ReadCustomServers(const std::string& profilePath) {
 ServerListEntry BuiltInServerEntry() {
     ServerListEntry entry;
     // "伺服器", "麻將館", "預設伺服器"
-    entry.SetTexts("\xA6\xF8\xAA\x41\xBE\xB9", "\xB3\xC2\xB1\x4E\xC0\x5D", kDefaultGameHost,
-                   "\xB9\x77\xB3\x5D\xA6\xF8\xAA\x41\xBE\xB9");
+    entry.SetTexts(texts::kServerGroup, texts::kDefaultServerName, kDefaultGameHost,
+                   texts::kDefaultServerNote);
     entry.port = kBuiltInPort;
     entry.flag1 = entry.flag2 = 1;
     return entry;

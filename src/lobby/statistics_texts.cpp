@@ -1,15 +1,11 @@
 #include "lobby/statistics_texts.h"
 
 #include "platform/core/text.h"
+#include "texts/texts.h"
 
 #include <cstdio>
 
 namespace {
-
-// "帳號: " and "點數: ", with three full-width spaces between the two parts of the line.
-constexpr char kAccountCaption[] = "\xB1\x62\xB8\xB9: ";
-constexpr char kGap[] = "\xA1\x40\xA1\x40\xA1\x40";
-constexpr char kPointsCaption[] = "\xC2\x49\xBC\xC6: ";
 
 std::string Count(std::uint32_t value) {
     return std::to_string(value);
@@ -46,7 +42,8 @@ std::array<std::string, kStatLabelCount> StatisticsTexts(const StatisticsValues&
     texts[kStatWinTai] = Count(values.winTai);
     texts[kStatLoseTai] = Count(values.loseTai);
     texts[kStatRound] = Count(values.round);
-    texts[kStatInfo] = kAccountCaption + WithoutLoneLeadByteAtEnd(values.account) + kGap +
-                       kPointsCaption + std::to_string(values.points);
+    texts[kStatInfo] = texts::kStatisticsAccountCaption + WithoutLoneLeadByteAtEnd(values.account) +
+                       texts::kStatisticsGap + texts::kStatisticsPointsCaption +
+                       std::to_string(values.points);
     return texts;
 }

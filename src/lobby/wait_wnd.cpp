@@ -15,6 +15,7 @@
 #include "skin/format_big_number.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
+#include "texts/texts.h"
 
 #include <cstdio>
 #include <random>
@@ -305,7 +306,7 @@ void CWaitWnd::DrawTitle() {
 
     char title[32];
     // "第 %003d 桌"
-    std::snprintf(title, sizeof title, "\xB2\xC4 %03d \xAE\xE0",
+    std::snprintf(title, sizeof title, texts::kWaitTableTitleFormat,
                   static_cast<int>(g_TableSettings.number));
     m_canvas.DrawTextRect(m_boldFont, kTitleRect, title, kTextColour,
                           platform::DT_CENTER | platform::DT_SINGLELINE);

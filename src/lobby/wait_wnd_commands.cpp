@@ -20,6 +20,7 @@
 #include "skin/skin_menu.h"
 #include "skin/sound_effect.h"
 #include "skin/stock_icons.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <climits>
@@ -30,9 +31,6 @@ namespace {
 constexpr int kDefaultPopupMenuMs = 5000;
 constexpr std::uint8_t kExitSoundVolume = 100;
 
-// "確認", "確定要離開牌局？"
-constexpr char kExitTitle[] = "\xBD\x54\xBB\x7B";
-constexpr char kExitQuestion[] = "\xBD\x54\xA9\x77\xAD\x6E\xC2\xF7\xB6\x7D\xB5\x50\xA7\xBD\xA1\x48";
 // The options dialog opened from the waiting room; at most one in the process.
 std::unique_ptr<COptionDlg> g_waitOptionDlg;
 
@@ -76,8 +74,8 @@ void CWaitWnd::OnExit() {
         int answer = platform::IDCANCEL;
         {
             CMessageBoxDlg box(CMessageBoxDlg::kTwoButtons | CMessageBoxDlg::kTextBody, TopLevel());
-            box.m_strTitle = kExitTitle;
-            box.m_strMessage = kExitQuestion;
+            box.m_strTitle = texts::kConfirmTitle;
+            box.m_strMessage = texts::kLeaveTableQuestion;
             m_pModalBox = &box;
             answer = RunMessageBox(box);
             if (!IsClosing()) m_pModalBox = nullptr;

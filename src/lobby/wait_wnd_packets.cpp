@@ -13,6 +13,7 @@
 #include "skin/screen_host.h"
 #include "skin/shell_services.h"
 #include "skin/sound_effect.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -20,13 +21,8 @@ constexpr int kDefaultMasterWaitMs = 4000;
 constexpr int kDefaultToBeMasterMs = 3000;
 constexpr int kKickedBoxSeconds = 5;
 
-// "抱歉"
-constexpr char kKickedTitle[] = "\xA9\xEA\xBA\x70";
-// "桌長請您離開此桌"
-constexpr char kKickedByMaster[] =
-    "\xAE\xE0\xAA\xF8\xBD\xD0\xB1\x7A\xC2\xF7\xB6\x7D\xA6\xB9\xAE\xE0";
-// "系統關閉了此牌局"
-constexpr char kTableClosed[] = "\xA8\x74\xB2\xCE\xC3\xF6\xB3\xAC\xA4\x46\xA6\xB9\xB5\x50\xA7\xBD";
+using texts::kKickedByMaster;
+using texts::kKickedTitle;
 
 // The record of the entry's player among 1-3: matched by account id, or for a player without
 // one (a computer player) by user id; -1 when none.
@@ -253,7 +249,7 @@ void CWaitWnd::OnKicked(const Packet& packet) {
     {
         CMessageBoxDlg box(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kPlainBody, g_pMainDlg);
         box.m_strTitle = kKickedTitle;
-        box.m_strMessage = reason == 0 ? kKickedByMaster : kTableClosed;
+        box.m_strMessage = reason == 0 ? kKickedByMaster : texts::kTableClosedBySystem;
         box.m_nAutoClose = kKickedBoxSeconds;
         RunMessageBox(box);
     }

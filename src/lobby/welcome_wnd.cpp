@@ -17,6 +17,7 @@
 #include "skin/skin_failure.h"
 #include "skin/sound_effect.h"
 #include "skin/system_message_dlg.h"
+#include "texts/texts.h"
 
 #include <utility>
 
@@ -35,18 +36,9 @@ constexpr char kPasswordMask = '#';
 // What shows where the background picture is missing.
 constexpr COLORREF kBackgroundColour = RGB(0x1E, 0x5A, 0x36);
 
-// "錯誤"
-constexpr char kErrorTitle[] = "\xBF\xF9\xBB\x7E";
-// "帳號與密碼不可超過16字元，而且字元內不可有空白鍵以及 & % ( ) < > / \ ' " 符號"
-constexpr char kBadLoginText[] =
-    "\xB1\x62\xB8\xB9\xBB\x50\xB1\x4B\xBD\x58\xA4\xA3\xA5\x69\xB6\x57\xB9\x4C"
-    "16"
-    "\xA6\x72\xA4\xB8\xA1\x41\xA6\xD3\xA5\x42\xA6\x72\xA4\xB8\xA4\xBA\xA4\xA3\xA5\x69\xA6\xB3"
-    "\xAA\xC5\xA5\xD5\xC1\xE4\xA5\x48\xA4\xCE & % ( ) < > / \\ ' \" \xB2\xC5\xB8\xB9";
-// "請先選擇伺服器"
-constexpr char kNoServer[] = "\xBD\xD0\xA5\xFD\xBF\xEF\xBE\xDC\xA6\xF8\xAA\x41\xBE\xB9";
-// "申請帳號"
-constexpr char kRegisterTitle[] = "\xA5\xD3\xBD\xD0\xB1\x62\xB8\xB9";
+using texts::kBadLoginText;
+using texts::kErrorTitle;
+using texts::kRegisterTitle;
 
 CRect SkinRect(const char* key) {
     return g_SkinIni.GetRect(kSection, key, CRect());
@@ -310,7 +302,7 @@ void CWelcomeWnd::OnConnect() {
     }
     const int sel = m_listServers.IsCreated() ? m_listServers.GetCurSel() : -1;
     if (sel < 0) {
-        ShowFormError(kNoServer);
+        ShowFormError(texts::kNoServerChosen);
         return;
     }
     const auto* chosen = static_cast<const ServerListEntry*>(m_listServers.GetItemDataPtr(sel));

@@ -9,6 +9,7 @@
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_values.h"
+#include "texts/texts.h"
 
 #include <cstdio>
 
@@ -16,16 +17,7 @@ namespace {
 
 constexpr char kSection[] = "UploadPicture";
 constexpr char kStillViewTitle[] = "[^_^]";
-// "開啟": the chooser's title.
-constexpr char kChooserTitle[] = "\xB6\x7D\xB1\xD2";
-// "所有支援的影像格式 (*.jpg *.bmp *.gif)", then one choice a format.
-constexpr char kChooserFilter[] =
-    "\xA9\xD2\xA6\xB3\xA4\xE4\xB4\xA9\xAA\xBA\xBC\x76\xB9\xB3\xAE\xE6\xA6\xA1"
-    " (*.jpg *.bmp *.gif);;Jpeg Files (*.jpg);;Bitmap Files (*.bmp);;Gif Files (*.gif)";
-// "錯誤", "無法開啟檔案", "無法上傳照片"
-constexpr char kErrorTitle[] = "\xBF\xF9\xBB\x7E";
-constexpr char kCannotOpen[] = "\xB5\x4C\xAA\x6B\xB6\x7D\xB1\xD2\xC0\xC9\xAE\xD7";
-constexpr char kCannotUpload[] = "\xB5\x4C\xAA\x6B\xA4\x57\xB6\xC7\xB7\xD3\xA4\xF9";
+using texts::kErrorTitle;
 
 std::string SizeText(std::int64_t size) {
     return FormatByteSize(static_cast<std::uint32_t>(std::min<std::int64_t>(size, 0xFFFFFFFF)));
@@ -139,7 +131,8 @@ void CUploadPictureDlg::ShowStill(const CDib& picture, std::int64_t fileSize) {
 }
 
 void CUploadPictureDlg::OnSelect() {
-    const std::string path = platform::ChooseFileToOpen(this, kChooserTitle, kChooserFilter);
+    const std::string path =
+        platform::ChooseFileToOpen(this, texts::kOpenTitle, texts::kPictureFileFilter);
     if (path.empty() || !IsWindow(Handle())) return;
     TakeFile(path);
 }
@@ -162,7 +155,7 @@ void CUploadPictureDlg::TakeFile(const std::string& path) {
     case ChosenPictureKind::TooLarge:
     case ChosenPictureKind::NotPicture:
         // Nothing is chosen; what was chosen before stays.
-        ShowError(kCannotOpen);
+        ShowError(texts::kCannotOpenFile);
         return;
     }
 }
@@ -188,7 +181,7 @@ bool CUploadPictureDlg::WriteChosenPicture() {
 void CUploadPictureDlg::OnOK() {
     if (m_bChosen && !WriteChosenPicture()) {
         // The old picture and its path stay as they were; the main dialog keeps its choice.
-        ShowError(kCannotUpload);
+        ShowError(texts::kCannotUploadPicture);
         PostToMainDialog(WM_APP_DIALOG_CLOSED, kTemplateId, platform::IDCANCEL);
         return;
     }

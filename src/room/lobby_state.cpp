@@ -6,6 +6,7 @@
 #include "room/friend_entry.h"
 #include "room/seat_record.h"
 #include "room/table_settings.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -49,8 +50,8 @@ std::string ClockText(std::time_t now) {
     std::tm local{};
     localtime_r(&now, &local);
     char text[64];
-    std::snprintf(text, sizeof text, "%02d\xAE\xC9%02d\xA4\xC0%02d\xAC\xED", // 時 分 秒
-                  local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(text, sizeof text, texts::kClockFormat, local.tm_hour, local.tm_min,
+                  local.tm_sec);
     return text;
 }
 
@@ -207,9 +208,8 @@ LobbyEffects LobbyState::Apply(const Packet& packet, bool busy,
         const int state = friendState ? friendState(name) : 0;
         if (state == kFriendOnline || state == kFriendOffline) {
             // 你的好友 <time> 玩家 <name> 登入了喔..
-            effects.lines.push_back({"\xA7\x41\xAA\xBA\xA6\x6E\xA4\xCD" + ClockText(now) +
-                                         "\xAA\xB1\xAE\x61" + name +
-                                         "\xB5\x6E\xA4\x4A\xA4\x46\xB3\xE1..",
+            effects.lines.push_back({texts::kYourFriend + ClockText(now) + texts::kPlayer + name +
+                                         texts::kFriendLoggedIn,
                                      kFriendEnterColour, true});
         }
         return effects;
@@ -239,9 +239,9 @@ LobbyEffects LobbyState::Apply(const Packet& packet, bool busy,
             user->ClearSitDownFlags();
             // <time> 玩家 <name> 在第 <n> 桌(底: <base>,台: <tai>)開桌了..
             effects.lines.push_back(
-                {ClockText(now) + "\xAA\xB1\xAE\x61" + user->name + "\xA6\x62\xB2\xC4" +
-                     std::to_string(number) + "\xAE\xE0(\xA9\xB3: " + std::to_string(base) +
-                     ",\xA5\x78: " + std::to_string(tai) + ")\xB6\x7D\xAE\xE0\xA4\x46..",
+                {ClockText(now) + texts::kPlayer + user->name + texts::kTableOpenedAt +
+                     std::to_string(number) + texts::kTableOpenedBase + std::to_string(base) +
+                     texts::kTableOpenedTai + std::to_string(tai) + texts::kTableOpenedTail,
                  kTableOpenColour, true});
         }
         return effects;
@@ -438,12 +438,10 @@ LobbyChatLine LobbyState::WelcomeLine(const std::string& account, const std::str
     localtime_r(&now, &local);
     char when[96];
     // YYYY年MM月DD日HH時MM分SS秒
-    std::snprintf(when, sizeof when,
-                  "%04d\xA6\x7E%02d\xA4\xEB%02d\xA4\xE9%02d\xAE\xC9%02d\xA4\xC0%02d\xAC\xED",
-                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                  local.tm_min, local.tm_sec);
+    std::snprintf(when, sizeof when, texts::kDateTimeFormat, local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     // 歡迎 <account> 進入<server> [ <time> ]
-    return {"\xC5\x77\xAA\xEF " + account + " \xB6\x69\xA4\x4A" + server + " [ " + when + " ]",
+    return {texts::kWelcomeHead + account + texts::kWelcomeEnters + server + " [ " + when + " ]",
             kWelcomeColour, true};
 }
 
@@ -516,60 +514,35 @@ std::string JoinRefusalText(std::uint16_t code, std::uint32_t value) {
     const std::string number = std::to_string(value);
     switch (code >= kJoinOk ? code - kJoinOk : -1) {
     case 1:
-        return "\xA5\xD8\xAB\x65\xB5\x50\xA7\xBD\xBC\xC6\xB6\x71\xA4\x77\xB8\x67\xB9\x46\xA8\xEC"
-               "\xBA\xA1\xB8\xFC\xA1\x41\xBD\xD0\xA5\x5B\xA4\x4A\xA8\xE4\xA5\x4C\xAE\xE0\xA6\xB8"
-               "\xA9\xCE\xA8\xE4\xA5\x4C\xC0\x5D\xA7\x4F"; // 目前牌局數量已經達到滿載，請加入其他桌次或其他館別
+        return texts::kJoinTablesFull;
     case 2:
-        return "\xB1\x7A\xB6\x7D\xA7\xBD\xAA\xBA\xB3\xCC\xA4\xD6\xC2\x49\xBC\xC6\xA4\xA3\xA8\xAC"
-               "\xA1\x41\xBD\xD0\xA5\xFD\xC0\x78\xAD\xC8\xAB\xE1\xA6\x41\xA5\x5B\xA4\x4A\xA1\x41"
-               "\xC2\x49\xBC\xC6\xA6\xDC\xA4\xD6\xAC\xB0 " + // 您開局的最少點數不足，請先儲值後再加入，點數至少為
-               number;
+        return texts::kJoinOpenPointsTooLow + number;
     case 3:
-        return "\xB9\xEF\xA4\xA3\xB0\x5F\xA1\x41\xB1\x7A\xB1\x62\xB8\xB9\xA4\x77\xB8\x67\xB9\x4C"
-               "\xB4\xC1\xA1\x41\xBD\xD0\xA5\xFD\xA5\x5B\xAD\xC8"; // 對不起，您帳號已經過期，請先加值
+        return texts::kJoinAccountExpired;
     case 4:
-        return "\xA9\xEA\xBA\x70\xA1\x41\xA5\xD8\xAB\x65\xA6\xF8\xAA\x41\xBE\xB9\xBC\xC8\xAE\xC9"
-               "\xC3\xF6\xB3\xAC\xB6\x7D\xAE\xE0\xA5\x5C\xAF\xE0\xA1\x41\xBD\xD0\xB5\x79\xAB\xE1"
-               "\xA6\x41\xAB\xD7\xA5\x5B\xA4\x4A"; // 抱歉，目前伺服器暫時關閉開桌功能，請稍後再度加入
+        return texts::kJoinTablesClosed;
     case 5:
-        return "\xA9\xEA\xBA\x70\xA1\x41\xB1\x7A\xAA\xBA\xC2\x49\xBC\xC6\xA4\xA3\xA8\xAC\xB0\xF7"
-               "\xA5\x5B\xA4\x4A\xA6\xB9\xAE\xE0\xA1\x41\xA5\xB2\xB6\xB7\xC2\x49\xBC\xC6\xAC\xB0 " +
-               number; // 抱歉，您的點數不足夠加入此桌，必須點數為
+        return texts::kJoinPointsTooLow + number; // 抱歉，您的點數不足夠加入此桌，必須點數為
     case 6:
-        return "\xA9\xEA\xBA\x70\xA1\x41\xB1\x7A\xAA\xBA\xB1\x62\xB8\xB9\xA4\x77\xB8\x67\xB3\x51"
-               "\xAB\xCA\xC2\xEA\xB5\x4C\xAA\x6B\xA5\x5B\xA4\x4A\xB5\x50\xA7\xBD\xA1\x41\xBD\xD0"
-               "\xAC\xA2\xBA\xDE\xB2\x7A\xA4\x48\xAD\xFB\xAC\xB0\xB1\x7A\xAA\x41\xB0\xC8";
+        return texts::kJoinAccountBlocked;
         // 抱歉，您的帳號已經被封鎖無法加入牌局，請洽管理人員為您服務
     case 7:
-        return "\xA9\xEA\xBA\x70\xA1\x41\xB1\x7A\xAA\xBA\xB1\x62\xB8\xB9\xA4\x77\xB8\x67\xB3\x51"
-               "\xAB\xCA\xC2\xEA\xB5\x4C\xAA\x6B\xB5\x50\xA7\xBD\xA1\x41\xBD\xD0\xAC\xA2\xBA\xDE"
-               "\xB2\x7A\xA4\x48\xAD\xFB\xAC\xB0\xB1\x7A\xAA\x41\xB0\xC8";
+        return texts::kPlayAccountBlocked;
         // 抱歉，您的帳號已經被封鎖無法牌局，請洽管理人員為您服務
     case 8:
-        return "\xA9\xEA\xBA\x70\xA1\x41\xB1\x7A\xAA\xBA\xB1\x62\xB8\xB9\xAB\x48\xA5\xCE\xC2\x49"
-               "\xBC\xC6\xA4\xA3\xB0\xF7\xA1\x41\xBD\xD0\xAC\xA2\xBA\xDE\xB2\x7A\xA4\x48\xAD\xFB"
-               "\xAC\xB0\xB1\x7A\xAA\x41\xB0\xC8\xA1\x41\xA5\xB2\xB6\xB7\xC2\x49\xBC\xC6\xAC\xB0 " +
+        return texts::kJoinCreditTooLow +
                number; // 抱歉，您的帳號信用點數不夠，請洽管理人員為您服務，必須點數為
     case 9:
-        return "\xA9\xEA\xBA\x70\xA1\x41\xB1\x7A\xAD\xE8\xA4\x7E\xC2\x49\xBF\xEF\xAA\xBA\xA6\xEC"
-               "\xA4\x6C\xA4\x77\xB8\x67\xA6\xB3\xA7\x4F\xA4\x48\xA7\xA4\xA4\x55\xA1\x41\xBD\xD0"
-               "\xBF\xEF\xA7\x4F\xAA\xBA\xAE\x79\xA6\xEC"; // 抱歉，您剛才點選的位子已經有別人坐下，請選別的座位
+        return texts::kJoinSeatTaken;
     case 10:
-        return "\xA9\xEA\xBA\x70\xA1\x41\xB1\x7A\xAA\xBA\xB1\x62\xB8\xB9\xA4\xB9\xB3\x5C\xB3\xCC"
-               "\xA4\x6A\xA9\xB3\xA4\x77\xB8\x67\xA8\xEC\xB9\x46\xA1\x41\xB1\x7A\xAA\xBA\xB3\xCC"
-               "\xA4\x6A\xA9\xB3\xAC\xB0 " + // 抱歉，您的帳號允許最大底已經到達，您的最大底為
-               number;
+        return texts::kJoinBaseTooHigh + number;
     case 11:
-        return "\xA9\xEA\xBA\x70\xA1\x41\xB1\x7A\xAA\xBA\xB1\x62\xB8\xB9\xA4\xB9\xB3\x5C\xB3\xCC"
-               "\xA4\x6A\xA5\x78\xA4\x77\xB8\x67\xA8\xEC\xB9\x46\xA1\x41\xB1\x7A\xAA\xBA\xB3\xCC"
-               "\xA4\x6A\xA5\x78\xAC\xB0 " + // 抱歉，您的帳號允許最大台已經到達，您的最大台為
-               number;
+        return texts::kJoinTaiTooHigh + number;
     case 14:
-        return "\xA5\x5B\xA4\x4A\xAA\xBA\xB5\x50\xA7\xBD\xA6\xB3\xA8\xFC\xAD\xAD\xA8\xEE\xAA\xBA"
-               "\xAA\xB1\xAE\x61\xA1\x41\xB5\x4C\xAA\x6B\xA5\x5B\xA4\x4A\xB8\xD3\xB5\x50\xA7\xBD";
+        return texts::kJoinRestrictedPlayer;
         // 加入的牌局有受限制的玩家，無法加入該牌局
     default:
-        return "\xA9\xEA\xBA\x70\xA1\x41\xA5\x5B\xA4\x4A\xB5\x50\xA7\xBD\xA5\xA2\xB1\xD1";
+        return texts::kJoinFailed;
         // 抱歉，加入牌局失敗
     }
 }

@@ -15,6 +15,7 @@
 #include "skin/dialog_button_skin.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
+#include "texts/texts.h"
 
 #include <string>
 
@@ -36,10 +37,7 @@ constexpr std::uint32_t kFailTab = 0x80;
 // The page ids the dialog gives its pages (the same as their tab bits).
 constexpr int kPassNotePageId = 1, kKickPageId = 2, kWavePageId = 8;
 
-// "功能設定", "踢人", "音效"
-constexpr char kPassNoteTab[] = "\xA5\x5C\xAF\xE0\xB3\x5D\xA9\x77";
-constexpr char kKickTab[] = "\xBD\xF0\xA4\x48";
-constexpr char kWaveTab[] = "\xAD\xB5\xAE\xC4";
+using texts::kKickTab;
 
 bool IsTableMaster() {
     return g_Users[0].m_byMaster != 0;
@@ -100,13 +98,13 @@ std::uint32_t COptionDlg::CreateControls() {
     const COLORREF backSelect = g_SkinIni.GetColor("WelcomeScreen", "TabBackSelect", CLR_NO_COLOR);
     int index = 0;
     if (master) {
-        m_tab->InsertItem(index++, kPassNoteTab, kPassNotePageBit, textNormal, textSelect,
+        m_tab->InsertItem(index++, texts::kFunctionsTab, kPassNotePageBit, textNormal, textSelect,
                           backNormal, backSelect);
         m_tab->InsertItem(index++, kKickTab, kKickPageBit, textNormal, textSelect, backNormal,
                           backSelect);
     }
-    m_tab->InsertItem(index, kWaveTab, kWavePageBit, textNormal, textSelect, backNormal,
-                      backSelect);
+    m_tab->InsertItem(index, texts::kSoundEffectsTab, kWavePageBit, textNormal, textSelect,
+                      backNormal, backSelect);
     m_tab->Show(true);
     m_tab->SetCurSel(0);
     return mask;

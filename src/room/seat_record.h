@@ -10,6 +10,7 @@
 #pragma once
 
 #include "net/body_values.h"
+#include "texts/texts.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,7 @@ constexpr std::uint16_t kFirstComputerUserId = 0xFFFC;
 constexpr std::uint8_t kIconTypeFirstDefaultAnim = 101;
 
 // The name a computer player who took over a seat shows.
-inline const std::string kComputerPlayerName = "\xB9\x71\xB8\xA3"; // 電腦
+inline const std::string kComputerPlayerName = texts::kComputerPlayerName;
 
 class CQinvarUser {
 public:

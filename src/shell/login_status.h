@@ -3,6 +3,8 @@
 // the route page a refusal leads to when the server gave no link.
 #pragma once
 
+#include "texts/texts.h"
+
 #include <string>
 
 // The text for a failed login status; 11020 is the server's own text. Every code the table
@@ -20,5 +22,5 @@ struct LoginStatusBox {
 // without a link, 11018 leads to the update page and 11019 to the page for buying points.
 LoginStatusBox MakeLoginStatusBox(int status, const std::string& serverText);
 
-// The title of the status, server-close and network-error boxes: "錯誤".
-extern const char kErrorTitle[];
+// The title of the status, server-close and network-error boxes.
+using texts::kErrorTitle;

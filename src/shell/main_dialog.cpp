@@ -34,34 +34,18 @@
 #include "skin/sound_devices.h"
 #include "skin/sound_settings.h"
 #include "skin/splash_dlg_thread.h"
+#include "texts/texts.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-// "離開遊戲", "確定要結束遊戲？"
-const char kExitTitle[] = "\xC2\xF7\xB6\x7D\xB9\x43\xC0\xB8";
-const char kExitQuestion[] = "\xBD\x54\xA9\x77\xAD\x6E\xB5\xB2\xA7\xF4\xB9\x43\xC0\xB8\xA1\x48";
-// "注意", "您的帳號即將過期，趕快儲值喔！！", "您的帳號已經過期，趕快儲值喔！！"
-const char kNoticeTitle[] = "\xAA\x60\xB7\x4E";
-const char kExpiresSoon[] = "\xB1\x7A\xAA\xBA\xB1\x62\xB8\xB9\xA7\x59\xB1\x4E\xB9\x4C\xB4\xC1\xA1"
-                            "\x41\xBB\xB0\xA7\xD6\xC0\x78\xAD\xC8\xB3\xE1\xA1\x49\xA1\x49";
-const char kExpired[] = "\xB1\x7A\xAA\xBA\xB1\x62\xB8\xB9\xA4\x77\xB8\x67\xB9\x4C\xB4\xC1\xA1\x41"
-                        "\xBB\xB0\xA7\xD6\xC0\x78\xAD\xC8\xB3\xE1\xA1\x49\xA1\x49";
-// "警告", "請調整螢幕使用顏色模式為" and "高彩(24 bits)或全彩(32 bits)"
-const char kWarningTitle[] = "\xC4\xB5\xA7\x69";
-const char kColourDepthText[] =
-    "\xBD\xD0\xBD\xD5\xBE\xE3\xBF\xC3\xB9\xF5\xA8\xCF\xA5\xCE\xC3\x43\xA6\xE2\xBC\xD2\xA6\xA1"
-    "\xAC\xB0\r\n\xB0\xAA\xB1\x6D(24 bits)\xA9\xCE\xA5\xFE\xB1\x6D(32 bits)";
-// "警告 : Qinvar16 無法讀取重要元件 " and the component's name
-// "無法啟動網頁瀏覽器，請自行開啟以下網址："
-const char kNoBrowserText[] =
-    "\xB5\x4C\xAA\x6B\xB1\xD2\xB0\xCA\xBA\xF4\xAD\xB6\xC2\x73\xC4\xFD\xBE\xB9"
-    "\xA1\x41\xBD\xD0\xA6\xDB\xA6\xE6\xB6\x7D\xB1\xD2\xA5\x48\xA4\x55\xBA\xF4"
-    "\xA7\x7D\xA1\x47";
-const char kMissingComponent[] = "\xC4\xB5\xA7\x69 : Qinvar16 \xB5\x4C\xAA\x6B\xC5\xAA\xA8\xFA"
-                                 "\xAD\xAB\xAD\x6E\xA4\xB8\xA5\xF3 ";
+using texts::kColourDepthText;
+using texts::kMissingComponent;
+using texts::kNoBrowserText;
+using texts::kNoticeTitle;
+using texts::kWarningTitle;
 
 // Seats whose user id is this or above are computer players or empty.
 constexpr std::uint16_t kFirstComputerSeatId = 0xFFFC;
@@ -332,7 +316,9 @@ void CQinvar16Dlg::CheckExpiryReminder() {
     if (StepExpiryReminder(m_nExpiryReminder, hoursLeft) != ExpiryReminderStep::kShow) return;
     m_bExpiryBoxOpen = true;
     ShowMessageBox(CMessageBoxDlg::kOkOnly, kNoticeTitle,
-                   IsAhead(g_dtAccountExpiry, now) ? kExpiresSoon : kExpired, 0);
+                   IsAhead(g_dtAccountExpiry, now) ? texts::kAccountExpiresSoon
+                                                   : texts::kAccountExpiredNotice,
+                   0);
     m_bExpiryBoxOpen = false;
     ZoomBuyPointsButton();
     SendByteRequest(NET_ACCOUNT_QUERY, kQueryExpiry);
@@ -355,7 +341,8 @@ void CQinvar16Dlg::OnOK() {
 
 void CQinvar16Dlg::OnCancel() {
     PlayExitSound();
-    if (ShowMessageBox(CMessageBoxDlg::kTwoButtons, kExitTitle, kExitQuestion, 5) != platform::IDOK)
+    if (ShowMessageBox(CMessageBoxDlg::kTwoButtons, texts::kExitGameTitle, texts::kExitGameQuestion,
+                       5) != platform::IDOK)
         return;
     StopMusic();
     if (m_nCurrentScreen != kScreenTable || !m_pScreen) {

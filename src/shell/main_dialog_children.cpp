@@ -13,13 +13,14 @@
 #include "skin/attention_frame.h"
 #include "skin/message_box_dlg.h"
 #include "skin/skin_menu.h"
+#include "texts/texts.h"
 
 namespace {
 
 constexpr std::intptr_t kResultOk = 1;
 constexpr std::uint16_t kPopupKeyMask = 0xFFFF;
-// "好友列表": the friend tree menu's side bar.
-constexpr char kFriendMenuTitle[] = "\xA6\x6E\xA4\xCD\xA6\x43\xAA\xED";
+// The friend tree menu's side bar.
+using texts::kFriendMenuTitle;
 constexpr char kFriendListKey[] = "FriendList";
 constexpr int kFriendsGroup = 1, kBlackListGroup = 2;
 constexpr int kUnreadImage = 4;

@@ -20,6 +20,7 @@
 #include "skin/shell_services.h"
 #include "skin/skin_menu.h"
 #include "skin/sound_devices.h"
+#include "texts/texts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -35,42 +36,28 @@ constexpr unsigned kFirstEmoticon = 36, kEmoticonCount = 16, kEmoticonColumn = 4
 constexpr int kEmoticonIndexOffset = 35;
 
 // Character menu.
-constexpr char kCharacterTitle[] = "\xA8\xA4\xA6\xE2";                            // "角色"
-constexpr char kStockIcon[] = "\xB9\x77\xB3\x5D\xAA\xB1\xAE\x61\xB9\xCF\xA5\xDC"; // "預設玩家圖示"
-constexpr char kFaceDIYIcon[] = "\xAA\xB1\xAE\x61 FaceDIY \xB9\xCF\xA5\xDC"; // "玩家 FaceDIY 圖示"
-constexpr char kUploadPicture[] =
-    "\xAA\xB1\xAE\x61\xA4\x57\xB6\xC7\xB7\xD3\xA4\xF9";            // "玩家上傳照片"
-constexpr char kOwnPhrases[] = "\xA6\xDB\xAD\x71\xBB\x79\xAE\x77"; // "自訂語庫"
+using texts::kCharacterTitle;
+using texts::kOwnPhrases;
 constexpr unsigned kCmdStockIcon = 10, kCmdFaceDIY = 11, kCmdUpload = 12, kCmdOwnPhrases = 15;
 constexpr int kOwnPhrasesPicture = 19;
 
 // Information menu.
-constexpr char kInformationTitle[] = "\xAA\xB1\xAE\x61\xB8\xEA\xB0\x54";        // "玩家資訊"
-constexpr char kFeedback[] = "\xA7\xDA\xA6\xB3\xB8\xDC\xAD\x6E\xBB\xA1";        // "我有話要說"
-constexpr char kBuyTime[] = "\xA5\x49\xB6\x4F\xA9\xB5\xAA\xF8\xAE\xC9\xB6\xA1"; // "付費延長時間"
-constexpr char kConnectionTime[] =
-    "\xB3\x73\xBD\x75\xAE\xC9\xB6\xA1\xAC\x64\xB8\xDF"; // "連線時間查詢"
-constexpr char kPointsLeft[] = "\xB3\xD1\xBE\x6C\xC2\x49\xBC\xC6\xAC\x64\xB8\xDF"; // "剩餘點數查詢"
-constexpr char kTimeLeft[] = "\xB3\xD1\xBE\x6C\xAE\xC9\xB6\xA1\xAC\x64\xB8\xDF"; // "剩餘時間查詢"
-constexpr char kSerialQuery[] =
-    "\xC0\x78\xAD\xC8\xA7\xC7\xB8\xB9\xAC\x64\xB8\xDF";          // "儲值序號查詢"
-constexpr char kOwnStats[] = "\xAC\x64\xAC\xDD\xA6\xA8\xC1\x5A"; // "查看成績"
-constexpr char kRanking[] = "\xB1\xC6\xA6\xE6\xBA\x5D";          // "排行榜"
-constexpr char kCentre[] = "\xB5\x7B\xA6\xA1\xB8\x6D\xA4\xA4";   // "程式置中"
-// "連線時間 : %d天 %d時 %d分"
-constexpr char kConnectionTimeFormat[] =
-    "\xB3\x73\xBD\x75\xAE\xC9\xB6\xA1 : %d\xA4\xD1 %d\xAE\xC9 %d\xA4\xC0";
+using texts::kBuyTime;
+using texts::kConnectionTimeFormat;
+using texts::kFeedback;
+using texts::kOwnStats;
+using texts::kRanking;
+using texts::kSerialQuery;
 
 // Emoticon menu.
-constexpr char kEmoticonTitle[] = "\xBF\xEF\xBE\xDC\xA4\x70\xB9\xCF\xA5\xDC"; // "選擇小圖示"
+using texts::kEmoticonTitle;
 
-// Route page titles: "購買點數" (2), "我有話要說" (3), "排行榜" (4).
-constexpr char kBuyPointsTitle[] = "\xC1\xCA\xB6\x52\xC2\x49\xBC\xC6";
+// Route page titles: buying points (2), feedback (3) and the ranking (4).
+using texts::kBuyPointsTitle;
 
-// The chat line's box: "訊息", "文字太長，最多 %d 中文字".
-constexpr char kMessageTitle[] = "\xB0\x54\xAE\xA7";
-constexpr char kTooLongFormat[] =
-    "\xA4\xE5\xA6\x72\xA4\xD3\xAA\xF8\xA1\x41\xB3\xCC\xA6\x68 %d \xA4\xA4\xA4\xE5\xA6\x72";
+// The chat line's box.
+using texts::kMessageTitle;
+using texts::kTooLongFormat;
 
 enum InformationCommand : unsigned {
     kInfoFeedback = 10,
@@ -95,14 +82,14 @@ constexpr InformationItem kInformationItems[] = {
     {kInfoFeedback, kFeedback, 7, false},
     {kInfoBuyTime, kBuyTime, 15, true},
     {0, nullptr, 0, false},
-    {kInfoConnectionTime, kConnectionTime, 10, true},
-    {kInfoPoints, kPointsLeft, 8, true},
-    {kInfoTime, kTimeLeft, 9, true},
+    {kInfoConnectionTime, texts::kConnectionTimeQuery, 10, true},
+    {kInfoPoints, texts::kPointsLeftQuery, 8, true},
+    {kInfoTime, texts::kTimeLeftQuery, 9, true},
     {kInfoSerial, kSerialQuery, 12, true},
     {kInfoStats, kOwnStats, 17, true},
     {0, nullptr, 0, false},
     {kInfoRanking, kRanking, 14, false},
-    {kInfoCentre, kCentre, 16, false},
+    {kInfoCentre, texts::kCentreWindow, 16, false},
 };
 
 void AppendText(CMenuXP& menu, unsigned flags, unsigned id, const char* text, int picture = -1) {
@@ -277,9 +264,9 @@ void CQinvar16Dlg::OnCharacterMenu() {
         return (grey || noAccount ? MF_GRAYED : 0u) | (checked ? MF_CHECKED : 0u);
     };
     std::unique_ptr<CMenuXP> menu = MakeSkinMenu(kCharacterTitle);
-    AppendText(*menu, flags(g_nIconCount < 1, stock), kCmdStockIcon, kStockIcon);
-    AppendText(*menu, flags(false, type == kIconTypeAvatar), kCmdFaceDIY, kFaceDIYIcon);
-    AppendText(*menu, flags(false, picture), kCmdUpload, kUploadPicture);
+    AppendText(*menu, flags(g_nIconCount < 1, stock), kCmdStockIcon, texts::kStockIconItem);
+    AppendText(*menu, flags(false, type == kIconTypeAvatar), kCmdFaceDIY, texts::kFaceDIYItem);
+    AppendText(*menu, flags(false, picture), kCmdUpload, texts::kUploadPictureItem);
     menu->AppendSeparator();
     AppendText(*menu, 0, kCmdOwnPhrases, kOwnPhrases, kOwnPhrasesPicture);
 
@@ -305,7 +292,7 @@ void CQinvar16Dlg::OnCharacterMenu() {
 
 void CQinvar16Dlg::OnInformationMenu() {
     const bool connected = theNetworkClient.IsConnected();
-    std::unique_ptr<CMenuXP> menu = MakeSkinMenu(kInformationTitle);
+    std::unique_ptr<CMenuXP> menu = MakeSkinMenu(texts::kPlayerInformationTitle);
     for (const InformationItem& item : kInformationItems) {
         if (!item.id) {
             menu->AppendSeparator();

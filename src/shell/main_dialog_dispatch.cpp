@@ -19,6 +19,7 @@
 #include "skin/message_box_dlg.h"
 #include "skin/route_url.h"
 #include "skin/shell_services.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -28,24 +29,12 @@
 
 namespace {
 
-// "網路中斷，請稍後再度嘗試連線"
-const char kServerClosedText[] = "\xBA\xF4\xB8\xF4\xA4\xA4\xC2\x5F\xA1\x41\xBD\xD0\xB5\x79\xAB\xE1"
-                                 "\xA6\x41\xAB\xD7\xB9\xC1\xB8\xD5\xB3\x73\xBD\x75";
-// "網路中斷，請檢查您的網路狀態，稍後再度嘗試連線"
-const char kNetworkErrorText[] =
-    "\xBA\xF4\xB8\xF4\xA4\xA4\xC2\x5F\xA1\x41\xBD\xD0\xC0\xCB\xAC\x64\xB1\x7A\xAA\xBA\xBA\xF4"
-    "\xB8\xF4\xAA\xAC\xBA\x41\xA1\x41\xB5\x79\xAB\xE1\xA6\x41\xAB\xD7\xB9\xC1\xB8\xD5\xB3\x73"
-    "\xBD\x75";
-// "網路發生錯誤[ 0x%04X : 0x%04X ]"
-const char kNetworkErrorLog[] =
-    "\xBA\xF4\xB8\xF4\xB5\x6F\xA5\xCD\xBF\xF9\xBB\x7E[ 0x%04X : 0x%04X ]";
-// "儲值碼: ", "剩餘點數: ", "分數: "
-const char kStoredValueLabel[] = "\xC0\x78\xAD\xC8\xBD\x58: ";
-const char kPointsLabel[] = "\xB3\xD1\xBE\x6C\xC2\x49\xBC\xC6: ";
-const char kScoreLabel[] = "\xA4\xC0\xBC\xC6: ";
-// " 建立錯誤，程式必須終止"
-const char kScreenFailure[] =
-    " \xAB\xD8\xA5\xDF\xBF\xF9\xBB\x7E\xA1\x41\xB5\x7B\xA6\xA1\xA5\xB2\xB6\xB7\xB2\xD7\xA4\xEE";
+constexpr const auto& kServerClosedText = texts::kNetworkLost;
+using texts::kNetworkErrorLog;
+using texts::kNetworkErrorText;
+using texts::kScoreLabel;
+using texts::kScreenFailure;
+using texts::kStoredValueLabel;
 
 const char* ScreenName(int screen) {
     switch (screen) {
@@ -310,7 +299,7 @@ bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
         break;
     case kQueryPoints: {
         g_Users[0].m_llPoints = fields.Read<std::int64_t>(16);
-        text = kPointsLabel + std::to_string(g_Users[0].m_llPoints);
+        text = texts::kPointsLeftLabel + std::to_string(g_Users[0].m_llPoints);
         if (m_pScreen) m_pScreen->UpdatePoints();
         break;
     }

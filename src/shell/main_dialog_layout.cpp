@@ -14,6 +14,7 @@
 #include "skin/route_url.h"
 #include "skin/shell_services.h"
 #include "skin/sound_devices.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -23,15 +24,11 @@ constexpr int kMarqueeDefaultSpeed = 700;
 constexpr float kMarqueeFontScale = 0.8f;
 constexpr unsigned kClockMs = 1000;
 constexpr int kFriendIconCount = 11;
-// "標楷體": the marquee's face.
-constexpr char kMarqueeFace[] = "\xBC\xD0\xB7\xA2\xC5\xE9";
 // The operator's greeting, the marquee's first item; it links to the home page.
-constexpr char kGreeting[] = "\xC5\x77\xAA\xEF\xA5\xFA\xC1\x7B\xA5\x78\xC6\x57\xA4\x51\xA4\xBB\xB1"
-                             "\x69\xB3\xC2\xB1\x4E\xA1\x41\xAF\xAC\xB1\x7A\xB9\x43\xC0\xB8\xB4\x72"
-                             "\xA7\xD6\xA1\x49";
-// "好友", "黑名單": the default group captions.
-constexpr char kFriendsCaption[] = "\xA6\x6E\xA4\xCD";
-constexpr char kBlackListCaption[] = "\xB6\xC2\xA6\x57\xB3\xE6";
+using texts::kGreeting;
+// The default group captions.
+using texts::kBlackListCaption;
+using texts::kFriendsCaption;
 
 // The command buttons in the order they are made, with their skin key and failure bit.
 struct ButtonEntry {
@@ -171,7 +168,7 @@ void CQinvar16Dlg::SetUpMarquee(const CRect& rect) {
     m_marquee.SetClickCallback(&CQinvar16Dlg::OnBannerClick);
     m_marquee.SetBackColor(SkinColor("MarqueeBackColor"));
     m_marquee.SetFontScale(kMarqueeFontScale);
-    m_marquee.SetFontName(kMarqueeFace);
+    m_marquee.SetFontName(texts::kFontKaiu);
     m_marquee.RemoveAllSegments();
     m_marquee.AddSegment(
         MakeMarqueeItem(kGreeting, RouteUrl(kRouteHomePage), RGB(0, 255, 0), false, false, false));

@@ -20,20 +20,14 @@
 #include "skin/notice_ctrl.h"
 #include "skin/shell_services.h"
 #include "skin/web_address.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 
 namespace {
 
-// "訊息"
-constexpr char kDefaultNoticeTitle[] = "\xB0\x54\xAE\xA7";
-// "更新失敗"
-constexpr char kUpdateFailedTitle[] = "\xA7\xF3\xB7\x73\xA5\xA2\xB1\xD1";
-// "抱歉，無法啟動更新！請重新執行遊戲或到官方網站下載更新檔案"
-constexpr char kUpdateFailedText[] =
-    "\xA9\xEA\xBA\x70\xA1\x41\xB5\x4C\xAA\x6B\xB1\xD2\xB0\xCA\xA7\xF3\xB7\x73\xA1\x49\xBD\xD0"
-    "\xAD\xAB\xB7\x73\xB0\xF5\xA6\xE6\xB9\x43\xC0\xB8\xA9\xCE\xA8\xEC\xA9\x78\xA4\xE8\xBA\xF4"
-    "\xAF\xB8\xA4\x55\xB8\xFC\xA7\xF3\xB7\x73\xC0\xC9\xAE\xD7";
+using texts::kUpdateFailedText;
+using texts::kUpdateFailedTitle;
 // One OK button, plain text.
 constexpr unsigned kUpdateFailedStyle = 0x41;
 
@@ -193,7 +187,7 @@ void CQinvar16Dlg::ShowNotice(int kind, int width, int height, const std::string
         if (kind == kNoticeWebPage && !IsWebAddress(body)) return;
         if (state.notices.size() >= kMaxOpenNotices) return;
         auto dialog = std::make_unique<CSystemMessageDlg>(NoticeMode(kind), this);
-        dialog->m_strTitle = title.empty() ? std::string(kDefaultNoticeTitle) : title;
+        dialog->m_strTitle = title.empty() ? std::string(texts::kMessageTitle) : title;
         dialog->m_strMessage = body;
         dialog->m_nAutoClose = 0;
         // The next key that no open notice holds, below the other popups' keys.

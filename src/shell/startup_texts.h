@@ -1,26 +1,17 @@
 // The texts start-up writes to the error log and shows (Big5).
 #pragma once
 
+#include "texts/texts.h"
+
 namespace startup_text {
 
-// 重覆執行程式
-constexpr char kDuplicateRun[] = "\xAD\xAB\xC2\xD0\xB0\xF5\xA6\xE6\xB5{\xA6\xA1";
-// Qinvar16 視窗解析度不支援 ( %dx%d )
-constexpr char kScreenTooSmallLog[] =
-    "Qinvar16 \xB5\xF8\xB5\xA1\xB8\xD1\xAAR\xAB\xD7\xA4\xA3\xA4\xE4\xB4\xA9 ( %dx%d )";
-// 遊戲顯示至少要有 800x600 的解析度，請調成更高的解析度再進行遊戲
-constexpr char kScreenTooSmall[] =
-    "\xB9\x43\xC0\xB8\xC5\xE3\xA5\xDC\xA6\xDC\xA4\xD6\xADn\xA6\xB3 800x600 "
-    "\xAA\xBA\xB8\xD1\xAAR\xAB\xD7\xA1\x41\xBD\xD0\xBD\xD5\xA6\xA8\xA7\xF3\xB0\xAA\xAA\xBA\xB8"
-    "\xD1\xAAR\xAB\xD7\xA6\x41\xB6i\xA6\xE6\xB9\x43\xC0\xB8";
-// 無法建立目錄 Temp / Voice / Wallpaper
-constexpr char kNoFolderTemp[] = "\xB5L\xAAk\xAB\xD8\xA5\xDF\xA5\xD8\xBF\xFD Temp";
-constexpr char kNoFolderVoice[] = "\xB5L\xAAk\xAB\xD8\xA5\xDF\xA5\xD8\xBF\xFD Voice";
-constexpr char kNoFolderWallpaper[] = "\xB5L\xAAk\xAB\xD8\xA5\xDF\xA5\xD8\xBF\xFD Wallpaper";
-// Qinvar16 無法開啟 Package 元件
-constexpr char kNoPackage[] = "Qinvar16 \xB5L\xAAk\xB6}\xB1\xD2 Package \xA4\xB8\xA5\xF3";
-// Qinvar16 無法開啟重要檔案: %s
-constexpr char kNoImportantFile[] =
-    "Qinvar16 \xB5L\xAAk\xB6}\xB1\xD2\xAD\xAB\xADn\xC0\xC9\xAE\xD7: %s";
+using texts::kDuplicateRun;
+using texts::kNoFolderTemp;
+using texts::kNoFolderVoice;
+using texts::kNoFolderWallpaper;
+using texts::kNoImportantFile;
+using texts::kNoPackage;
+using texts::kScreenTooSmall;
+using texts::kScreenTooSmallLog;
 
 } // namespace startup_text

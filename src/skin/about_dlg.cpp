@@ -8,6 +8,7 @@
 #include "skin/program_resources.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
+#include "texts/texts.h"
 
 #include <vector>
 
@@ -20,23 +21,7 @@ constexpr int kCreditsSpeedIndex = 2; // the 10 ms step
 // The credit blocks, in Big5: the operator and the maker (each its logo, a small heading, its
 // lines and room after them), then the developers by role. A tab ends a large heading, a
 // carriage return a small one, "^" a picture line.
-constexpr char kCreditBlocks[] =
-    // 營運 / 青瓦線上娛樂 / 遊戲營運與客戶服務 / 線上客服 每日 10:00 - 22:00
-    "logo_operator.bmp^|\xc0\xe7\xb9\x42\r|\xab\x43\xa5\xcb\xbd\x75\xa4\x57\xae\x54\xbc\xd6|"
-    "\xb9\x43\xc0\xb8\xc0\xe7\xb9\x42\xbb\x50\xab\xc8\xa4\xe1\xaa\x41\xb0\xc8|"
-    "\xbd\x75\xa4\x57\xab\xc8\xaa\x41 \xa8\x43\xa4\xe9 10:00 - 22:00||||"
-    // 研發 / 和茂科技股份有限公司 / Holmark Technology / 遊戲研發
-    "logo_maker.bmp^|\xac\xe3\xb5\x6f\r|"
-    "\xa9\x4d\xad\x5a\xac\xec\xa7\xde\xaa\xd1\xa5\xf7\xa6\xb3\xad\xad\xa4\xbd\xa5\x71|"
-    "Holmark Technology||||"
-    // 開發團隊 / 程式設計: 王建民, 林志明 / 美術設計: 陳怡君 / 音效製作: 張家豪 /
-    // 遊戲測試: 李美玲, 黃冠宇 / 感謝您的支持
-    "\xb6\x7d\xb5\x6f\xb9\xce\xb6\xa4\t||"
-    "\xb5\x7b\xa6\xa1\xb3\x5d\xad\x70\r|\xa4\xfd\xab\xd8\xa5\xc1|\xaa\x4c\xa7\xd3\xa9\xfa||"
-    "\xac\xfc\xb3\x4e\xb3\x5d\xad\x70\r|\xb3\xaf\xa9\xc9\xa7\x67||"
-    "\xad\xb5\xae\xc4\xbb\x73\xa7\x40\r|\xb1\x69\xae\x61\xbb\xa8||"
-    "\xb9\x43\xc0\xb8\xb4\xfa\xb8\xd5\r|\xa7\xf5\xac\xfc\xac\xc2|\xb6\xc0\xab\x61\xa6\x74|||"
-    "\xb7\x50\xc1\xc2\xb1\x7a\xaa\xba\xa4\xe4\xab\xf9\r|||||||";
+using texts::kCreditBlocks;
 
 // The title of the hidden picture's window.
 constexpr char kPictureTitle[] = "[^_^]";

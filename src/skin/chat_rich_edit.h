@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/ui/rich_log.h"
+#include "texts/texts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,7 @@ public:
     static constexpr std::size_t kMaxLineBytes = 1024;
     static constexpr std::size_t kMaxFaceBytes = 31;
     // The face AppendLines uses, 新細明體.
-    static constexpr const char* kDefaultFace = "\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9";
+    static constexpr const char* kDefaultFace = texts::kFontNewMingLiU;
 
     // Makes the hidden, read-only log in the parent's client area.
     bool Create(platform::Window& parent, const CRect& rect, int controlId);

@@ -2,6 +2,7 @@
 
 #include "media/dc.h"
 #include "skin/control_edge.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ namespace {
 
 using namespace syscolors;
 
-constexpr const char* kDefaultFace = "\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9"; // 新細明體
+constexpr const char* kDefaultFace = texts::kFontNewMingLiU;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
 

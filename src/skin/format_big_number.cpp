@@ -1,4 +1,5 @@
 #include "skin/format_big_number.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ constexpr UnitStep kSteps[] = {
 };
 
 // "仟", "萬", "億", "兆" in Big5, by unit.
-constexpr const char* kUnitText[] = {"", "\xA5\x61", "\xB8\x55", "\xBB\xF5", "\xA5\xFC"};
+constexpr const char* kUnitText[] = {"", texts::kUnitThousand, texts::kUnitTenThousand,
+                                     texts::kUnitHundredMillion, texts::kUnitTrillion};
 
 std::string WithCommas(std::uint64_t value) {
     const std::string digits = std::to_string(value);

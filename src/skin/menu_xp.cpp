@@ -1,6 +1,7 @@
 #include "skin/menu_xp.h"
 
 #include "skin/menu_xp_popup.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +16,7 @@ void SetIfGiven(COLORREF& field, COLORREF colour) {
 
 platform::FontRequest MenuFontSpec() {
     platform::FontRequest request;
-    request.face = "\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9"; // 新細明體
+    request.face = texts::kFontNewMingLiU;
     request.height = -12;
     return request;
 }

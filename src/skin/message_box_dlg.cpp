@@ -10,12 +10,11 @@
 #include "skin/skin_bitmap_fit.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_values.h"
+#include "texts/texts.h"
 
 namespace {
 
 constexpr char kSection[] = "MessageBox";
-// "訊息"
-constexpr char kDefaultTitle[] = "\xB0\x54\xAE\xA7";
 constexpr char kBlank[] = "about:blank";
 // The text body's size when the skin names none: the interface's own.
 constexpr int kMessageFontPixels = 0;
@@ -27,7 +26,7 @@ platform::Message Command(unsigned id) {
 } // namespace
 
 CMessageBoxDlg::CMessageBoxDlg(unsigned style, platform::Window* parent)
-    : CSkinDialog(parent, CSize(300, 160)), m_strTitle(kDefaultTitle), m_nStyle(style) {
+    : CSkinDialog(parent, CSize(300, 160)), m_strTitle(texts::kMessageTitle), m_nStyle(style) {
     if (!(m_nStyle & (kTextBody | kPlainBody | kHtmlBody | kWebBody))) m_nStyle |= kPlainBody;
 }
 

@@ -1,6 +1,7 @@
 #include "skin/multi_color_static.h"
 
 #include "platform/core/text.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +9,7 @@
 namespace {
 
 // 新細明體
-constexpr const char* kDefaultFace = "\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9";
+constexpr const char* kDefaultFace = texts::kFontNewMingLiU;
 constexpr std::size_t kMaxFaceBytes = 31;
 
 int StyleIndex(std::uint32_t colorWord) {

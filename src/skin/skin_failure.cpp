@@ -2,6 +2,7 @@
 
 #include "foundation/error_log.h"
 #include "skin/skin_plain_message_box.h"
+#include "texts/texts.h"
 
 #include <utility>
 
@@ -16,8 +17,7 @@ PlainMessageBox& MessageBoxHook() {
 
 std::string FormatCreateFailure(const std::string& windowName, std::uint32_t mask) {
     // "警告 : " ... " 有元件建立錯誤 [" ... "]"
-    return "\xC4\xB5\xA7\x69 : " + windowName +
-           " \xA6\xB3\xA4\xB8\xA5\xF3\xAB\xD8\xA5\xDF\xBF\xF9\xBB\x7E [" + std::to_string(mask) +
+    return texts::kSkinFailureHead + windowName + texts::kSkinFailureMiddle + std::to_string(mask) +
            "]";
 }
 

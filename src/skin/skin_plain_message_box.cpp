@@ -4,6 +4,7 @@
 #include "platform/gfx/gdi.h"
 #include "platform/ui/display.h"
 #include "platform/ui/window.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 
@@ -21,8 +22,6 @@ constexpr CRect kTile(20, 40, 46, 74);
 constexpr CRect kText(60, kBandBottom + 8, kBoxWidth - 16, 84);
 constexpr CRect kOkButton(140, 92, 220, 118);
 constexpr char kTitleText[] = "Qinvar16";
-// "中", the red dragon.
-constexpr char kTileFace[] = "\xA4\xA4";
 constexpr COLORREF kWoodDark = RGB(0x2E, 0x16, 0x06);
 constexpr COLORREF kWood = RGB(0x85, 0x4A, 0x22);
 constexpr COLORREF kHeader = RGB(0x4A, 0x2A, 0x12);
@@ -42,8 +41,6 @@ constexpr char kFace[] = "Arial";
 constexpr int kTextPixels = -14;
 constexpr int kCaptionPixels = -13;
 constexpr int kTilePixels = -20;
-// 標楷體: the tile's face in the brush face the table's tiles are drawn in.
-constexpr char kTileFontFace[] = "\xBC\xD0\xB7\xA2\xC5\xE9";
 constexpr std::uint32_t kUnattendedTimer = 1;
 constexpr unsigned kUnattendedMs = 500;
 
@@ -114,7 +111,7 @@ private:
         dc.FillSolidRect(CRect(kTile.left + 1, kTile.top + 1, kTile.right - 1, kTile.bottom - 1),
                          kIvory);
         CRect face = kTile;
-        platform::DrawText(surface, tileFont_, kTileFace, face,
+        platform::DrawText(surface, tileFont_, texts::kRedDragonTile, face,
                            platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE,
                            kDragonRed);
     }
@@ -142,7 +139,7 @@ private:
     std::string text_;
     platform::Font textFont_{kFace, kTextPixels};
     platform::Font captionFont_{kFace, kCaptionPixels, platform::FW_BOLD};
-    platform::Font tileFont_{kTileFontFace, kTilePixels, platform::FW_BOLD};
+    platform::Font tileFont_{texts::kFontKaiu, kTilePixels, platform::FW_BOLD};
     bool hover_ = false;
     bool pressed_ = false;
 };

@@ -6,12 +6,11 @@
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/skin_values.h"
+#include "texts/texts.h"
 
 namespace {
 
 constexpr char kControl[] = "Control";
-// "訊息"
-constexpr char kDefaultTitle[] = "\xB0\x54\xAE\xA7";
 constexpr char kBlank[] = "about:blank";
 // The text body: the colour of the other message panels, a readable size of the skin's face,
 // and where the text sits when the skin names no place of its own (12 pixels inside the panel).
@@ -22,7 +21,7 @@ constexpr int kMessageMargin = 12;
 } // namespace
 
 CSystemMessageDlg::CSystemMessageDlg(std::uint16_t mode, platform::Window* parent)
-    : CSkinDialog(parent, CSize(400, 300)), m_strTitle(kDefaultTitle), m_nMode(mode) {}
+    : CSkinDialog(parent, CSize(400, 300)), m_strTitle(texts::kMessageTitle), m_nMode(mode) {}
 
 CSystemMessageDlg::~CSystemMessageDlg() = default;
 

@@ -5,11 +5,10 @@
 #include "skin/dialog_button_skin.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
+#include "texts/texts.h"
 
 namespace {
 
-// "連線中..."
-constexpr char kTitle[] = "\xB3\x73\xBD\x75\xA4\xA4...";
 constexpr char kSection[] = "Wait";
 
 } // namespace
@@ -22,7 +21,7 @@ CWaitDlg::~CWaitDlg() = default;
 
 bool CWaitDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();
-    SetTitle(kTitle);
+    SetTitle(texts::kConnectingTitle);
     m_failures = CreateControls();
     ReportCreateFailure("Wait", m_failures);
     if (!IsCreated()) return true;

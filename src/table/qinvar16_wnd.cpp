@@ -24,6 +24,7 @@
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,15 +50,8 @@ constexpr std::uint32_t kFailScreen = 0x20;
 constexpr std::uint32_t kFailTable = 0x40;
 constexpr std::uint32_t kFailFirstAnimation = 0x80; // 0x80 to 0x400
 
-// "確認"
-constexpr char kConfirmTitle[] = "\xBD\x54\xBB\x7B";
-// "確定要離開牌局？"
-constexpr char kLeaveQuestion[] =
-    "\xBD\x54\xA9\x77\xAD\x6E\xC2\xF7\xB6\x7D\xB5\x50\xA7\xBD\xA1\x48";
-// "是否要取消牌局結束後回到大廳？"
-constexpr char kCancelLeaveQuestion[] = "\xAC\x4F\xA7\x5F\xAD\x6E\xA8\xFA\xAE\xF8\xB5\x50\xA7\xBD"
-                                        "\xB5\xB2\xA7\xF4\xAB\xE1\xA6\x5E\xA8\xEC\xA4\x6A\xC6\x55"
-                                        "\xA1\x48";
+using texts::kCancelLeaveQuestion;
+using texts::kConfirmTitle;
 
 bool OwnSeatPlaysAutomatically() {
     return g_Users[0].m_nAutoPlay != 0;
@@ -520,7 +514,7 @@ void CQinvar16Wnd::OnExitButton() {
         return;
     }
     if (m_bGameRunning) {
-        const int answer = ask(kLeaveQuestion);
+        const int answer = ask(texts::kLeaveTableQuestion);
         if (IsClosing() || answer != platform::IDOK) return;
     }
     if (m_btnExit.IsCreated()) m_btnExit.Enable(false);

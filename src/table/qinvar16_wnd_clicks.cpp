@@ -19,6 +19,7 @@
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,9 +27,7 @@
 
 namespace {
 
-// "第 %d 桌\n底: %d  台: %d\n您已進行 %d 局"
-constexpr char kTableInfo[] = "\xB2\xC4 %d \xAE\xE0\n\xA9\xB3: %d  \xA5\x78: %d\n"
-                              "\xB1\x7A\xA4\x77\xB6\x69\xA6\xE6 %d \xA7\xBD";
+using texts::kTableInfo;
 constexpr int kDefaultPopupMenuMs = 5000;
 
 // The claim options: +8 serial, +12 seconds, +14 entry count, from +15 entries of 11 bytes:

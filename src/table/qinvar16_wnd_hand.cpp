@@ -10,6 +10,7 @@
 #include "table/table_animator.h"
 #include "table/table_layout.h"
 #include "table/table_painter.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 
@@ -23,11 +24,8 @@ constexpr int kMaxFlowers = 8;
 
 // The spoken steps of the deal's flower replacement, codes 1-5.
 const char* const kStepLabels[5] = {
-    "\xB8\xC9\xAA\xE1", // 補花
-    "\xBD\xD0\xB8\xC9", // 請補
-    "\xB9\x4C\xB8\xC9", // 過補
-    "\xA6\x41\xB8\xC9", // 再補
-    "\xA7\xB9\xB8\xC9", // 完補
+    texts::kFlowerStepReplace, texts::kFlowerStepPlease, texts::kFlowerStepPass,
+    texts::kFlowerStepAgain,   texts::kFlowerStepDone,
 };
 const char* const kFirstFlowerLabel = kStepLabels[0];
 const char* const kNextFlowerLabel = kStepLabels[3];

@@ -11,6 +11,7 @@
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,16 +20,8 @@
 
 namespace {
 
-// "點數不足", "您的點數只剩下 %s，繼續牌局必須要有 %d"
-constexpr char kLowPointsTitle[] = "\xC2\x49\xBC\xC6\xA4\xA3\xA8\xAC";
-constexpr char kLowPointsText[] = "\xB1\x7A\xAA\xBA\xC2\x49\xBC\xC6\xA5\x75\xB3\xD1\xA4\x55 %s"
-                                  "\xA1\x41\xC4\x7E\xC4\xF2\xB5\x50\xA7\xBD\xA5\xB2\xB6\xB7"
-                                  "\xAD\x6E\xA6\xB3 %d";
-// "帳號過期", "您的帳號已經過期，先趕快儲值喔！！"
-constexpr char kAccountTitle[] = "\xB1\x62\xB8\xB9\xB9\x4C\xB4\xC1";
-constexpr char kAccountText[] = "\xB1\x7A\xAA\xBA\xB1\x62\xB8\xB9\xA4\x77\xB8\x67\xB9\x4C\xB4\xC1"
-                                "\xA1\x41\xA5\xFD\xBB\xB0\xA7\xD6\xC0\x78\xAD\xC8\xB3\xE1\xA1\x49"
-                                "\xA1\x49";
+using texts::kLowPointsText;
+using texts::kLowPointsTitle;
 constexpr int kContinueBoxSeconds = 4;
 
 // Where a countdown that runs out clicks for the player: off the own hand, so only the
@@ -281,8 +274,8 @@ bool CQinvar16Wnd::ShowContinueWarning() {
                       static_cast<int>(static_cast<std::int32_t>(m_dwRequiredPoints)));
         text = line;
     } else if (m_bAccountFlags) {
-        title = kAccountTitle;
-        text = kAccountText;
+        title = texts::kAccountExpiredTitle;
+        text = texts::kAccountExpiredText;
     } else {
         return true;
     }

@@ -18,6 +18,7 @@
 #include "table/seat_lookup.h"
 #include "table/table_animator.h"
 #include "table/table_painter.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -44,24 +45,12 @@ constexpr int kOrdinaryDrawnGame = 6;
 constexpr std::uint8_t kPassAccepted = 1;
 constexpr std::uint8_t kPassRefusedForTurn = 2;
 
-// "訊息"
-constexpr char kMessageTitle[] = "\xB0\x54\xAE\xA7";
-// "桌長請您離開此桌"
-constexpr char kKickedByMaster[] =
-    "\xAE\xE0\xAA\xF8\xBD\xD0\xB1\x7A\xC2\xF7\xB6\x7D\xA6\xB9\xAE\xE0";
-// "抱歉，系統暫時關閉了此牌局，請重新開局"
-constexpr char kTableClosed[] = "\xA9\xEA\xBA\x70\xA1\x41\xA8\x74\xB2\xCE\xBC\xC8\xAE\xC9\xC3\xF6"
-                                "\xB3\xAC\xA4\x46\xA6\xB9\xB5\x50\xA7\xBD\xA1\x41\xBD\xD0\xAD\xAB"
-                                "\xB7\x73\xB6\x7D\xA7\xBD";
-// "過水"
-constexpr char kMustPassTitle[] = "\xB9\x4C\xA4\xF4";
-// "您必須過水"
-constexpr char kMustPassText[] = "\xB1\x7A\xA5\xB2\xB6\xB7\xB9\x4C\xA4\xF4";
-// "搬風"
-constexpr char kChangeSeatsTitle[] = "\xB7\x68\xAD\xB7";
-// "四圈打完了，現在搬風"
-constexpr char kChangeSeatsText[] =
-    "\xA5\x7C\xB0\xE9\xA5\xB4\xA7\xB9\xA4\x46\xA1\x41\xB2\x7B\xA6\x62\xB7\x68\xAD\xB7";
+using texts::kChangeSeatsText;
+using texts::kChangeSeatsTitle;
+using texts::kKickedByMaster;
+using texts::kMessageTitle;
+using texts::kMustPassText;
+using texts::kMustPassTitle;
 
 // Seat entries of the table reset, by their offsets in the entry.
 constexpr std::size_t kResetSeconds = 12;
@@ -241,7 +230,8 @@ bool CQinvar16Wnd::OnReset(const Packet& packet) {
 bool CQinvar16Wnd::OnKicked(const Packet& packet) {
     const std::uint8_t reason = PacketFields(packet).Read<std::uint8_t>(8);
     if (reason == 0) PlayTableSound(kSoundAssist, SkinSoundPath("KickOut"));
-    if (!ShowTimedBox(kMessageTitle, reason == 0 ? kKickedByMaster : kTableClosed, kBoxSeconds))
+    if (!ShowTimedBox(kMessageTitle, reason == 0 ? kKickedByMaster : texts::kTableClosedReopen,
+                      kBoxSeconds))
         return kTableGone;
     m_nLeaveMode = kLeaveKicked;
     return kReleasing;

@@ -8,6 +8,7 @@
 #include "table/table_painter.h"
 #include "table/table_seat_picture.h"
 #include "table/tile_code.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,8 +29,8 @@ namespace {
 
 using namespace result_board;
 
-constexpr char kUnknownPatternName[] = "\xA4\xA3\xA9\xFA\xB5\x50\xAB\xAC"; // 不明牌型
-constexpr char kTaiFormat[] = "%d \xA5\x78";                               // %d 台
+using texts::kTaiFormat;
+using texts::kUnknownPatternName;
 
 // The result command's fields.
 constexpr std::size_t kHandSlots = 24; // byte 24 is slot 0

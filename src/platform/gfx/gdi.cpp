@@ -7,6 +7,7 @@
 #include "platform/gfx/gdi_qt.h"
 
 #include "platform/core/text.h"
+#include "texts/texts.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -43,11 +44,11 @@ struct FaceMapping {
 
 // The faces the skins and screens name, and the Debian families that stand in for them.
 const FaceMapping kFaceMappings[] = {
-    {"\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9", "AR PL UMing TW"}, // 新細明體
-    {"\xB2\xD3\xA9\xFA\xC5\xE9", "AR PL UMing TW"},         // 細明體
+    {texts::kFontNewMingLiU, "AR PL UMing TW"}, // 新細明體
+    {texts::kFontMingLiU, "AR PL UMing TW"},    // 細明體
     {"PMingLiU", "AR PL UMing TW"},
     {"MingLiU", "AR PL UMing TW"},
-    {"\xBC\xD0\xB7\xA2\xC5\xE9", "AR PL UKai TW"}, // 標楷體
+    {texts::kFontKaiu, "AR PL UKai TW"}, // 標楷體
     {"DFKai-SB", "AR PL UKai TW"},
     {"Arial", "Liberation Sans"},
     {"Times New Roman", "Liberation Serif"},

@@ -3,6 +3,7 @@
 #include "platform/gfx/gdi.h"
 #include "platform/ui/toolkit_translations.h"
 #include "platform/ui/window.h"
+#include "texts/texts.h"
 
 #include <QApplication>
 #include <QFont>
@@ -50,7 +51,7 @@ void PrepareDisplayEnvironment(const std::string& fontConfigFile) {
 void ConfigureApplication() {
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
-    QFont font(QString::fromStdString(MapFontFace("\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9"))); // 新細明體
+    QFont font(QString::fromStdString(MapFontFace(texts::kFontNewMingLiU)));
     font.setPixelSize(12);
     QApplication::setFont(font);
     QGuiApplication::setQuitOnLastWindowClosed(false);
