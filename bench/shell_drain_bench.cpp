@@ -35,11 +35,16 @@ public:
     }
 };
 
-// The main dialog with its window and nothing else of start-up.
+// The main dialog with its window and nothing else of start-up. The bench makes the screen
+// switch itself once the packets are queued: the switch a request posts is dropped.
 class Dialog : public CQinvar16Dlg {
 protected:
     bool OnInitDialog() override { return CSkinDialog::OnInitDialog(); }
     void ShowSystemMessage(const std::string&) override {}
+    std::intptr_t OnMessage(const platform::Message& message) override {
+        if (message.id == WM_APP_SCREEN_REQUEST) return 0;
+        return CQinvar16Dlg::OnMessage(message);
+    }
 };
 
 class CountingWindow : public platform::Window {
@@ -76,7 +81,7 @@ void BM_DrainAfterModalBox(benchmark::State& state) {
         state.PauseTiming();
         lobby->received = 0;
         // A box was open: the packets arrived and queued behind the handler that opened it.
-        dialog.SetPendingScreen(kScreenLobby);
+        dialog.RequestScreen(kScreenLobby, 0);
         for (int i = 0; i < kPackets; ++i)
             PostPacket(target, 1760, LobbyPacket());
         while (dialog.QueuedPacketCount() < static_cast<std::size_t>(kPackets))

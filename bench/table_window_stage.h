@@ -30,7 +30,7 @@ public:
                std::uint16_t) override {
         return false;
     }
-    void SetPendingScreen(int) override {}
+    void RequestScreen(int, int) override {}
     int CurrentScreen() const override { return kScreenTable; }
 };
 

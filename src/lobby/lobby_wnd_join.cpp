@@ -142,8 +142,7 @@ void CLobbyWnd::OnJoinResult(const Packet& packet) {
 
     if (result.value != kJoinNextWaitingRoom) return; // stays busy until the screen changes
     DestroyWaitSession();
-    if (CScreenHost* h = ScreenHost()) h->SetPendingScreen(kScreenWait);
-    PostToMainDialog(WM_APP_DIALOG_CLOSED, kScreenWait, 0);
+    if (CScreenHost* h = ScreenHost()) h->RequestScreen(kScreenWait, 0);
 }
 
 // ---- Double clicks and the player menu ----

@@ -179,8 +179,7 @@ void CLobbyWnd::DestroyWaitDlg() {
 }
 
 void CLobbyWnd::ReturnToWelcome(int fadeInFlag) {
-    if (CScreenHost* host = ScreenHost()) host->SetPendingScreen(kScreenWelcome);
-    PostToMainDialog(WM_APP_DIALOG_CLOSED, kScreenWelcome, fadeInFlag);
+    if (CScreenHost* host = ScreenHost()) host->RequestScreen(kScreenWelcome, fadeInFlag);
 }
 
 // ---- Idle countdown and Exit ----

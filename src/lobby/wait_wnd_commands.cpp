@@ -86,8 +86,7 @@ void CWaitWnd::OnExit() {
     KillTimer(kTimerIdle);
     SendRequest(MakeTableLeave());
     // Lobby packets wait until the lobby exists.
-    if (CScreenHost* host = ScreenHost()) host->SetPendingScreen(kScreenLobby);
-    PostToMainDialog(WM_APP_DIALOG_CLOSED, kScreenLobby, 0);
+    if (CScreenHost* host = ScreenHost()) host->RequestScreen(kScreenLobby, 0);
 }
 
 void CWaitWnd::OnOption() {

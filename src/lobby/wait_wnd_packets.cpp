@@ -238,8 +238,7 @@ void CWaitWnd::OnIconChange(const Packet& packet) {
 }
 
 void CWaitWnd::OnGameBegin() {
-    if (CScreenHost* host = ScreenHost()) host->SetPendingScreen(kScreenTable);
-    PostToMainDialog(WM_APP_DIALOG_CLOSED, kScreenTable, 0);
+    if (CScreenHost* host = ScreenHost()) host->RequestScreen(kScreenTable, 0);
 }
 
 void CWaitWnd::OnKicked(const Packet& packet) {
@@ -255,6 +254,5 @@ void CWaitWnd::OnKicked(const Packet& packet) {
     }
     // The screen went while the box was up: its switch is made already.
     if (IsClosing()) return;
-    if (CScreenHost* host = ScreenHost()) host->SetPendingScreen(kScreenLobby);
-    PostToMainDialog(WM_APP_DIALOG_CLOSED, kScreenLobby, 0);
+    if (CScreenHost* host = ScreenHost()) host->RequestScreen(kScreenLobby, 0);
 }

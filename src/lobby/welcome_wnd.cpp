@@ -395,8 +395,7 @@ void CWelcomeWnd::FadeStep() {
 }
 
 void CWelcomeWnd::AskForLobby(int fadeInFlag) {
-    if (CScreenHost* host = ScreenHost()) host->SetPendingScreen(kScreenLobby);
-    PostToMainDialog(WM_APP_DIALOG_CLOSED, kScreenLobby, fadeInFlag);
+    if (CScreenHost* host = ScreenHost()) host->RequestScreen(kScreenLobby, fadeInFlag);
 }
 
 // ---- Messages ----

@@ -1,5 +1,6 @@
 #include "media/dc.h"
 
+#include "media/blit_clip.h"
 #include "media/pixel_rows.h"
 
 #include <algorithm>
@@ -114,28 +115,8 @@ int CDC::BitBlt(int x, int y, int cx, int cy, const platform::PixelView& src, in
     Int64 DX = Int64(x) - origin_.x, DY = Int64(y) - origin_.y;
     Int64 SX = sx, SY = sy, CX = cx, CY = cy;
     // Clip the destination to the clip box and the source to its block; both move together.
-    if (DX < clip_.left) {
-        SX += clip_.left - DX;
-        CX -= clip_.left - DX;
-        DX = clip_.left;
-    }
-    if (DY < clip_.top) {
-        SY += clip_.top - DY;
-        CY -= clip_.top - DY;
-        DY = clip_.top;
-    }
-    if (SX < 0) {
-        DX -= SX;
-        CX += SX;
-        SX = 0;
-    }
-    if (SY < 0) {
-        DY -= SY;
-        CY += SY;
-        SY = 0;
-    }
-    CX = std::min({CX, clip_.right - DX, Int64(src.width) - SX});
-    CY = std::min({CY, clip_.bottom - DY, Int64(src.height) - SY});
+    ClipBlitSpan(DX, SX, CX, clip_.left, clip_.right, src.width);
+    ClipBlitSpan(DY, SY, CY, clip_.top, clip_.bottom, src.height);
     if (CX <= 0 || CY <= 0) return 0;
     const SourceCopy source(src, surface_);
     for (Int64 row = 0; row < CY; ++row) {

@@ -1,6 +1,7 @@
 // The pixel block itself: allocation, clipping, copies, fills, loading and saving.
 #include "media/dib.h"
 
+#include "media/blit_clip.h"
 #include "media/dc.h"
 #include "media/pixel_rows.h"
 #include "platform/core/files.h"
@@ -254,33 +255,11 @@ bool CDib::ClipBlt(const CDib* src, int& dx, int& dy, int& sx, int& sy, int& cx,
     const Int64 sw = src->width_, sh = src->height_;
     if (DX + CX < 0 || DY + CY < 0 || DX >= width_ || DY >= height_) return false;
     if (SX > sw || SY > sh) return false;
-    if (DX < 0) {
-        SX -= DX;
-        CX += DX;
-        DX = 0;
-    }
-    if (DY < 0) {
-        SY -= DY;
-        CY += DY;
-        DY = 0;
-    }
     // A block that starts before the source's first column or row: the part outside the
     // source is dropped and the destination moves along with it.
-    if (SX < 0) {
-        DX -= SX;
-        CX += SX;
-        SX = 0;
-    }
-    if (SY < 0) {
-        DY -= SY;
-        CY += SY;
-        SY = 0;
-    }
+    ClipBlitSpan(DX, SX, CX, 0, width_, sw);
+    ClipBlitSpan(DY, SY, CY, 0, height_, sh);
     if (DX >= width_ || DY >= height_) return false;
-    if (SX + CX > sw) CX = sw - SX;
-    if (SY + CY > sh) CY = sh - SY;
-    if (DX + CX > width_) CX = width_ - DX;
-    if (DY + CY > height_) CY = height_ - DY;
     dx = static_cast<int>(DX);
     dy = static_cast<int>(DY);
     sx = static_cast<int>(std::min(SX, sw));

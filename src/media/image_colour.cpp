@@ -2,6 +2,8 @@
 // outlines, mirroring, grey, inversion, the HSL shift and lines.
 #include "media/dib.h"
 
+#include "platform/gfx/line_walk.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -242,26 +244,13 @@ CRect CDib::DrawLine(int x0, int y0, int x1, int y1, COLORREF c) {
     x1 = std::clamp(x1, 0, width_);
     y0 = std::clamp(y0, 0, height_);
     y1 = std::clamp(y1, 0, height_);
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (int x = x0, y = y0; x != x1 || y != y1;) {
+    platform::WalkLine(CPoint(x0, y0), CPoint(x1, y1), [&](int x, int y) {
         // The clamped ends may lie on the right or bottom edge, one past the last pixel.
-        if (x < width_ && y < height_) {
-            std::uint8_t* p = PixelAddress(x, y);
-            p[0] = GetBValue(c);
-            p[1] = GetGValue(c);
-            p[2] = GetRValue(c);
-        }
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+        if (x >= width_ || y >= height_) return;
+        std::uint8_t* p = PixelAddress(x, y);
+        p[0] = GetBValue(c);
+        p[1] = GetGValue(c);
+        p[2] = GetRValue(c);
+    });
     return CRect(x0, y0, x1, y1);
 }

@@ -8,13 +8,6 @@ namespace {
 
 constexpr int kDataSearchTries = 80;
 
-std::uint32_t Le(const std::uint8_t* p, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
 void PutLe(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -37,14 +30,7 @@ bool CWave::LoadBytes(const std::uint8_t* bytes, std::size_t size) {
         std::memcmp(bytes + 8, "WAVEfmt ", 8) != 0)
         return false;
     // The fmt chunk's own size is not used: the 16 format bytes follow it.
-    const std::uint8_t* f = bytes + 20;
-    WaveFormatEx format;
-    format.formatTag = static_cast<std::uint16_t>(Le(f, 2));
-    format.channels = static_cast<std::uint16_t>(Le(f + 2, 2));
-    format.samplesPerSec = Le(f + 4, 4);
-    format.avgBytesPerSec = Le(f + 8, 4);
-    format.blockAlign = static_cast<std::uint16_t>(Le(f + 12, 2));
-    format.bitsPerSample = static_cast<std::uint16_t>(Le(f + 14, 2));
+    const WaveFormatEx format = ReadWaveFormatBlock(bytes + 20);
     if (format.blockAlign == 0) return false;
 
     // "data" is looked for byte by byte just behind the format.
@@ -53,7 +39,7 @@ bool CWave::LoadBytes(const std::uint8_t* bytes, std::size_t size) {
     for (; tries < kDataSearchTries && at + 4 <= size; ++tries, ++at)
         if (std::memcmp(bytes + at, "data", 4) == 0) break;
     if (tries == kDataSearchTries || at + 8 > size) return false;
-    const std::uint32_t dataSize = Le(bytes + at + 4, 4);
+    const std::uint32_t dataSize = ReadWaveLe(bytes + at + 4, 4);
     const std::size_t count = dataSize / format.blockAlign;
     const std::size_t available = size - (at + 8);
     if (count > available / format.blockAlign) return false;

@@ -8,13 +8,6 @@
 
 namespace {
 
-std::uint32_t Le(const std::uint8_t* p, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
 struct Chunk {
     std::uint64_t dataOffset = 0;
     std::uint64_t size = 0;
@@ -25,7 +18,7 @@ struct Chunk {
 bool FindChunk(const std::uint8_t* bytes, std::uint64_t from, std::uint64_t end, const char* id,
                Chunk& found) {
     for (std::uint64_t at = from; at + 8 <= end;) {
-        const std::uint64_t size = Le(bytes + at + 4, 4);
+        const std::uint64_t size = ReadWaveLe(bytes + at + 4, 4);
         if (std::memcmp(bytes + at, id, 4) == 0) {
             found = {at + 8, size};
             return true;
@@ -43,22 +36,17 @@ int Parse(const std::uint8_t* bytes, std::size_t size, WaveFormatEx& format,
     if (riff && size < 12) return kWaveChunkMissing;
     if (!riff || std::memcmp(bytes + 8, "WAVE", 4) != 0) return kWaveNotWave;
     const std::uint64_t riffEnd =
-        std::min<std::uint64_t>(8 + std::uint64_t(Le(bytes + 4, 4)), size);
+        std::min<std::uint64_t>(8 + std::uint64_t(ReadWaveLe(bytes + 4, 4)), size);
 
     Chunk fmt;
     if (!FindChunk(bytes, 12, riffEnd, "fmt ", fmt)) return kWaveChunkMissing;
     if (fmt.size < 16) return kWaveNotWave;
     if (fmt.dataOffset + 16 > size) return kWaveFormatTruncated;
     const std::uint8_t* f = bytes + fmt.dataOffset;
-    format.formatTag = static_cast<std::uint16_t>(Le(f, 2));
-    format.channels = static_cast<std::uint16_t>(Le(f + 2, 2));
-    format.samplesPerSec = Le(f + 4, 4);
-    format.avgBytesPerSec = Le(f + 8, 4);
-    format.blockAlign = static_cast<std::uint16_t>(Le(f + 12, 2));
-    format.bitsPerSample = static_cast<std::uint16_t>(Le(f + 14, 2));
+    format = ReadWaveFormatBlock(f);
     if (format.formatTag != WAVE_FORMAT_PCM && fmt.size >= 18) {
         if (fmt.dataOffset + 18 > size) return kWaveFormatTruncated;
-        const std::uint32_t extra = Le(f + 16, 2);
+        const std::uint32_t extra = ReadWaveLe(f + 16, 2);
         if (18 + extra > fmt.size || fmt.dataOffset + 18 + extra > size) return kWaveNotWave;
         format.extra.assign(f + 18, f + 18 + extra);
     }

@@ -23,3 +23,9 @@ struct WaveFormatEx {
         return {channels, samplesPerSec, bitsPerSample, blockAlign};
     }
 };
+
+// The unsigned little-endian number of `bytes` bytes (at most 4) at p, as wave files store
+// their numbers.
+std::uint32_t ReadWaveLe(const std::uint8_t* p, int bytes);
+// The 16 bytes every format block starts with, read from p; the extra bytes are left empty.
+WaveFormatEx ReadWaveFormatBlock(const std::uint8_t* p);

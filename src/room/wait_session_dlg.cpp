@@ -6,6 +6,7 @@
 #include "skin/dialog_button_skin.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
+#include "skin/wait_animation.h"
 
 namespace {
 
@@ -37,15 +38,10 @@ std::uint32_t CWaitSessionDlg::CreateControls() {
     if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
 
     const CRect place = g_SkinIni.GetRect(kSection, "WaitSessionAnimPosition", CRect());
-    if (!place.IsRectEmpty() && m_animation.CreateChild(*this, place, kAnimationId)) {
-        const std::string file = g_SkinIni.GetString(kSection, "WaitSessionAnim", "");
-        if (!file.empty() && m_animation.LoadFromFile(g_Pack.GetFile(file)))
-            m_animation.Draw();
-        else
-            mask |= kFailAnimation;
-        m_animation.Move(place);
-        m_animation.Show(true);
-    }
+    if (!place.IsRectEmpty() &&
+        !CreateWaitAnimation(*this, m_animation, place, kAnimationId,
+                             g_SkinIni.GetString(kSection, "WaitSessionAnim", "")))
+        mask |= kFailAnimation;
 
     if (SkinDialogButton(m_cancel, kSection, "Cancel") == DialogButtonSkin::Failed)
         mask |= kFailCancel;

@@ -235,6 +235,9 @@ std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
     case WM_APP_DIALOG_CLOSED:
         OnChildDialogClosed(message.wParam, message.lParam);
         return 0;
+    case WM_APP_SCREEN_REQUEST:
+        OnScreenRequest(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
+        return 0;
     case WM_APP_PAGE_NOT_OPENED:
         ShowUnopenedPages();
         return 0;

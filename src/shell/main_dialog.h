@@ -123,9 +123,11 @@ public:
     void ProcessNetwork();
     // Makes `screen` the shown screen; false (and the program ends) when it cannot be made.
     bool SwitchScreen(int screen, int parameter);
+    // WM_APP_SCREEN_REQUEST: the switch a screen asked for, made now that its handler is done.
+    void OnScreenRequest(int screen, int parameter);
 
-    // CScreenHost.
-    void SetPendingScreen(int screen) override;
+    // CScreenHost: holds the new screen's packets and posts the switch (WM_APP_SCREEN_REQUEST).
+    void RequestScreen(int screen, int parameter) override;
     int CurrentScreen() const override { return m_nCurrentScreen; }
     int ProcessorMhz() const override { return m_nProcessorMhz; }
     std::string AccountName() const override { return m_loginRecord.account; }
@@ -179,8 +181,7 @@ public:
 
     // Builds the controls from the skin; the failure mask (0: all made).
     std::uint32_t LoadSkin();
-    // WM_APP_DIALOG_CLOSED: a modeless dialog's end, or a screen's request for a switch
-    // (codes 1 to 4, lParam the switch's parameter).
+    // WM_APP_DIALOG_CLOSED: a modeless dialog's end (its template number, lParam 1 OK, 2 Cancel).
     void OnChildDialogClosed(std::uintptr_t code, std::intptr_t lParam);
     // Enter: sends the chat line.
     void OnSendChat();

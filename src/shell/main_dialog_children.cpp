@@ -42,28 +42,6 @@ void CQinvar16Dlg::OnChildDialogClosed(std::uintptr_t code, std::intptr_t lParam
     bool changed = false;
     LocalPicture& own = m_localPicture;
     switch (code) {
-    case kScreenLobby:
-        // The welcome screen's fade-out ends after its session did: no lobby to go to.
-        if (m_nCurrentScreen == kScreenWelcome && !theNetworkClient.IsConnected()) {
-            ShowFreshWelcome();
-            return;
-        }
-        SwitchScreen(static_cast<int>(code), static_cast<int>(lParam));
-        return;
-    case kScreenWelcome:
-        // The table leaves for the welcome screen when play ends for good (the server closed,
-        // no play time bought): a session still open ends with it, as it ends when the same
-        // refusal comes in the lobby, and the form it shows logs in anew.
-        if (m_nCurrentScreen == kScreenTable && theNetworkClient.IsConnected()) {
-            EndSessionForNewLogin();
-            return;
-        }
-        SwitchScreen(static_cast<int>(code), static_cast<int>(lParam));
-        return;
-    case kScreenWait:
-    case kScreenTable:
-        SwitchScreen(static_cast<int>(code), 0);
-        return;
     case kFaceDIYDlg:
         if (ok && m_childDialogs[kFaceDIYDlg]) {
             const ChildDialogResult result = m_childDialogs[kFaceDIYDlg]->GetResult();
@@ -120,7 +98,7 @@ void CQinvar16Dlg::OnChildDialogClosed(std::uintptr_t code, std::intptr_t lParam
     case CAboutDlg::kTemplateId:
         m_pAboutDlg.reset();
         return;
-    case 194:
+    case CStatisticsDlg::kTemplateId:
         CloseStatistics();
         return;
     default:

@@ -1,4 +1,4 @@
-// The main dialog's session status, packet dispatch and screen switch.
+// The main dialog's session status, packet dispatch and screen switches.
 #include "shell/main_dialog.h"
 
 #include "foundation/app_globals.h"
@@ -454,8 +454,40 @@ void CQinvar16Dlg::OnNotice(const Packet& packet) {
 
 // ---- Screens ----
 
-void CQinvar16Dlg::SetPendingScreen(int screen) {
+void CQinvar16Dlg::RequestScreen(int screen, int parameter) {
     m_nPendingScreen = screen;
+    platform::PostMessage(
+        Handle(),
+        platform::Message{WM_APP_SCREEN_REQUEST, static_cast<std::uintptr_t>(screen), parameter});
+}
+
+void CQinvar16Dlg::OnScreenRequest(int screen, int parameter) {
+    switch (screen) {
+    case kScreenLobby:
+        // The welcome screen's fade-out ends after its session did: no lobby to go to.
+        if (m_nCurrentScreen == kScreenWelcome && !theNetworkClient.IsConnected()) {
+            ShowFreshWelcome();
+            return;
+        }
+        SwitchScreen(screen, parameter);
+        return;
+    case kScreenWelcome:
+        // The table leaves for the welcome screen when play ends for good (the server closed,
+        // no play time bought): a session still open ends with it, as it ends when the same
+        // refusal comes in the lobby, and the form it shows logs in anew.
+        if (m_nCurrentScreen == kScreenTable && theNetworkClient.IsConnected()) {
+            EndSessionForNewLogin();
+            return;
+        }
+        SwitchScreen(screen, parameter);
+        return;
+    case kScreenWait:
+    case kScreenTable:
+        SwitchScreen(screen, 0);
+        return;
+    default:
+        return;
+    }
 }
 
 bool CQinvar16Dlg::SwitchScreen(int screen, int parameter) {

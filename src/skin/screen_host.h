@@ -16,9 +16,10 @@ public:
     virtual bool Login(const std::string& account, const std::string& password,
                        const std::string& serverName, const std::string& host,
                        std::uint16_t port) = 0;
-    // The screen a window asks the main dialog to switch to, set just before it posts
-    // WM_APP_DIALOG_CLOSED with that screen number; packets for it are held until the switch.
-    virtual void SetPendingScreen(int screen) = 0;
+    // A screen asks the main dialog to switch to `screen`, its start parameter `parameter`
+    // (the welcome and lobby screens' fade-in flag). The switch is posted, so it happens once
+    // the asking handler has returned; packets for the new screen are held until then.
+    virtual void RequestScreen(int screen, int parameter) = 0;
     virtual int CurrentScreen() const = 0;
     // The processor clock in MHz read at start-up; 0 when not known. Screens skip their fades
     // on a machine below 1001 MHz.

@@ -29,6 +29,9 @@ const platform::Font* DefaultFont();
 // A modeless dialog's end, posted to the main dialog: wParam the dialog's template number,
 // lParam 1 for OK and 2 for Cancel. The main dialog destroys the dialog on it.
 constexpr std::uint32_t WM_APP_DIALOG_CLOSED = platform::WM_APP + 27;
+// A screen's switch, posted by the main dialog to itself when a screen asks for one: wParam
+// the screen number, lParam the new screen's start parameter.
+constexpr std::uint32_t WM_APP_SCREEN_REQUEST = platform::WM_APP + 28;
 
 // The main dialog's handle, or a null handle when there is none.
 platform::Hwnd MainDialogHandle();

@@ -5,6 +5,7 @@
 #include "skin/dialog_button_skin.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
+#include "skin/wait_animation.h"
 #include "texts/texts.h"
 
 namespace {
@@ -41,16 +42,9 @@ std::uint32_t CWaitDlg::CreateControls() {
         mask |= kFailCancel;
 
     const CRect place = g_SkinIni.GetRect(kSection, "AnimPosition", CRect());
-    if (place.Width() > 0 && m_animation.CreateChild(*this, place, kAnimationId)) {
-        const std::string file = g_SkinIni.GetString(kSection, "AnimFile", "");
-        if (!file.empty() && m_animation.LoadFromFile(g_Pack.GetFile(file)))
-            m_animation.Draw();
-        else
-            mask |= kFailAnimation;
-        // Shown in both cases: an empty animation still holds its place.
-        m_animation.Move(place);
-        m_animation.Show(true);
-    }
+    if (place.Width() > 0 && !CreateWaitAnimation(*this, m_animation, place, kAnimationId,
+                                                  g_SkinIni.GetString(kSection, "AnimFile", "")))
+        mask |= kFailAnimation;
     return mask;
 }
 

@@ -233,8 +233,7 @@ void CQinvar16Wnd::RunLeaveTail() {
     default: // kicked, and 6
         break;
     }
-    if (host) host->SetPendingScreen(screen);
-    PostToMainDialog(WM_APP_DIALOG_CLOSED, static_cast<std::uintptr_t>(screen), 0);
+    if (host) host->RequestScreen(screen, 0);
 }
 
 // ---- Chat lines ----

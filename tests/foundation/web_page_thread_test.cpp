@@ -6,6 +6,7 @@
 #include "support/message_recorder.h"
 #include "support/pump.h"
 #include "support/temp_dir.h"
+#include "support/within.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +25,10 @@
 
 using testsupport::ReadFile;
 using testsupport::TempDir;
+using testsupport::WaitFor;
 using testsupport::WriteFile;
 
 namespace {
-
-// Polls until the condition holds; the limit only keeps a broken build from hanging.
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // The error log of the program folder, "" while there is none.
 std::string ErrorLogIn(const TempDir& programDir) {

@@ -16,7 +16,9 @@
 #include "skin/screen_host.h"
 #include "support/net_frames.h"
 #include "support/pump.h"
+#include "support/screen_fakes.h"
 #include "support/test_login.h"
+#include "support/wire_body.h"
 #include "window/window_fixtures.h"
 
 #include "foundation/crypt_ini_file.h"
@@ -38,31 +40,7 @@ using namespace platform;
 
 // ---- Bodies (bytes from offset 8 of the packet) ----
 
-class Body {
-public:
-    Body& U8(std::uint8_t v) { return Raw(&v, 1); }
-    Body& U16(std::uint16_t v) { return Raw(&v, 2); }
-    Body& U32(std::uint32_t v) { return Raw(&v, 4); }
-    Body& I64(std::int64_t v) { return Raw(&v, 8); }
-    Body& F32(float v) { return Raw(&v, 4); }
-    Body& Text(const std::string& text) {
-        bytes_ += text;
-        bytes_ += '\0';
-        return *this;
-    }
-    Body& Pad(std::size_t n) {
-        bytes_.append(n, '\0');
-        return *this;
-    }
-    const std::string& Bytes() const { return bytes_; }
-
-private:
-    Body& Raw(const void* p, std::size_t n) {
-        bytes_.append(static_cast<const char*>(p), n);
-        return *this;
-    }
-    std::string bytes_;
-};
+using Body = testsupport::WireBody;
 
 struct UserEntry {
     std::uint16_t id;
@@ -160,25 +138,18 @@ inline Packet* MakePacket(std::uint16_t command, const std::string& body) {
 
 // ---- The screen's surroundings ----
 
-class FakeHost : public CScreenHost {
+class FakeHost : public testsupport::FakeScreenHost {
 public:
-    std::vector<int> pending;
+    FakeHost() : FakeScreenHost(kScreenLobby) {}
+
     int mhz = 2400;
-    bool community = true;
     std::uint64_t flags = 0;
     int expiryReminder = -99; // -99: never set
 
-    bool Login(const std::string&, const std::string&, const std::string&, const std::string&,
-               std::uint16_t) override {
-        return false;
-    }
-    void SetPendingScreen(int screen) override { pending.push_back(screen); }
-    int CurrentScreen() const override { return kScreenLobby; }
     int ProcessorMhz() const override { return mhz; }
     std::string AccountName() const override { return "alice"; }
     std::uint32_t AccountId() const override { return 4242; }
     std::string ServerName() const override { return "Test Hall"; }
-    bool CommunityAllowed() const override { return community; }
     std::uint64_t AccountFlags() const override { return flags; }
     void SetExpiryReminder(int hours) override { expiryReminder = hours; }
 };

@@ -95,13 +95,13 @@ struct Join : LobbyFixture {
     // Sends a join result and waits until the lobby has acted on it (after its pause).
     void Result(const JoinResult& result) {
         const std::size_t boxes = lobby->boxes.size();
-        const int switches = main.Count(WM_APP_DIALOG_CLOSED);
+        const int switches = main.Count(WM_APP_SCREEN_REQUEST);
         g_TableSettings.number = 0;
         server.Send(1761, result.Bytes());
         if (result.code != 12000) {
             PumpUntil([&] { return lobby->boxes.size() > boxes; }, 5000);
         } else if (result.value == 138) {
-            PumpUntil([&] { return main.Count(WM_APP_DIALOG_CLOSED) > switches; }, 5000);
+            PumpUntil([&] { return main.Count(WM_APP_SCREEN_REQUEST) > switches; }, 5000);
         } else {
             PumpUntil([&] { return g_TableSettings.number == result.table; }, 5000);
             testsupport::PumpFor(700);

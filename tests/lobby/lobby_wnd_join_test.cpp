@@ -44,7 +44,7 @@ TEST_F(Join, AnOpenTableIsJoinedOnceWhileScrollingKeepsTheJoinPending) {
     // The waiting room follows.
     Result(JoinResult{});
     EXPECT_EQ(lobby->GetWaitSessionDlg(), nullptr);
-    EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED, kScreenWait, 0), 1);
+    EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST, kScreenWait, 0), 1);
     ASSERT_FALSE(host.pending.empty());
     EXPECT_EQ(host.pending.back(), kScreenWait);
     EXPECT_EQ(g_Users[0].m_dwAccountID, 4242u);
@@ -115,7 +115,7 @@ TEST_F(Join, JoinResultsThatRefuseOrStay) {
         }
         EXPECT_EQ(lobby->IsBusy(), c.busyAfter);
         EXPECT_EQ(lobby->GetWaitSessionDlg() != nullptr, c.busyAfter);
-        EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED), 0);
+        EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST), 0);
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(Join, OneRequestForTheContentsAtATime) {
     ASSERT_TRUE(PumpUntil([&] { return !lobby->IsBusy(); }, 3000));
     EXPECT_TRUE(theNetworkClient.IsConnected());
     EXPECT_TRUE(lobby->boxes.empty());
-    EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED), 0);
+    EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST), 0);
 }
 
 } // namespace

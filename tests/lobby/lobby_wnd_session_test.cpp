@@ -138,7 +138,7 @@ TEST_F(Join, WindowGoneDuringTheJoinResultsPause) {
     killer.SetTimer(1, 150);
     ASSERT_TRUE(PumpUntil([&] { return !lobby; }, 3000));
     testsupport::PumpFor(800);
-    EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED), 0);
+    EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST), 0);
     // Packets for a lobby that is gone change nothing.
     CLobbyWnd stale;
     PacketPtr packet(MakePacket(1761, JoinResult{}.Bytes()));
@@ -167,7 +167,7 @@ TEST_F(Join, IdleCountdownEndsTheSessionUnlessTheAccountMayIdle) {
     ASSERT_TRUE(PumpUntil([&] { return lobby->IsExiting(); }, 2000));
     EXPECT_TRUE(lobby->boxes.empty()); // forced: no question
     ASSERT_TRUE(
-        PumpUntil([&] { return main.Count(WM_APP_DIALOG_CLOSED, kScreenWelcome, 1) == 1; }, 5000));
+        PumpUntil([&] { return main.Count(WM_APP_SCREEN_REQUEST, kScreenWelcome, 1) == 1; }, 5000));
     EXPECT_FALSE(theNetworkClient.IsConnected());
 }
 
@@ -186,7 +186,7 @@ TEST_F(Join, ExitAsksFirst) {
     EXPECT_FALSE(theNetworkClient.IsConnected());
     EXPECT_TRUE(lobby->IsFading());
     ASSERT_TRUE(
-        PumpUntil([&] { return main.Count(WM_APP_DIALOG_CLOSED, kScreenWelcome, 1) == 1; }, 3000));
+        PumpUntil([&] { return main.Count(WM_APP_SCREEN_REQUEST, kScreenWelcome, 1) == 1; }, 3000));
     EXPECT_EQ(host.pending.back(), kScreenWelcome);
 }
 
@@ -216,7 +216,7 @@ TEST_F(Enumeration, NoContentsInTimeEndsTheSession) {
     ASSERT_TRUE(theNetworkClient.Connect(record, 5000, nullptr));
     Make();
     ASSERT_TRUE(
-        PumpUntil([&] { return main.Count(WM_APP_DIALOG_CLOSED, kScreenWelcome, 0) == 1; }, 5000));
+        PumpUntil([&] { return main.Count(WM_APP_SCREEN_REQUEST, kScreenWelcome, 0) == 1; }, 5000));
     ASSERT_EQ(lobby->boxes.size(), 1u);
     EXPECT_EQ(lobby->boxes[0].title, kErrorTitle);
     EXPECT_EQ(lobby->boxes[0].text, kTimeOut);
@@ -242,10 +242,10 @@ TEST_F(Enumeration, ExitWhileTheContentsAreAwaitedLeavesOnce) {
     };
     user.SetTimer(1, 50);
     Make();
-    ASSERT_TRUE(PumpUntil([&] { return main.Count(WM_APP_DIALOG_CLOSED) >= 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return main.Count(WM_APP_SCREEN_REQUEST) >= 1; }, 3000));
     testsupport::PumpFor(300);
-    EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED), 1);
-    EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED, kScreenWelcome, 1), 1);
+    EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST), 1);
+    EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST, kScreenWelcome, 1), 1);
     ASSERT_EQ(lobby->boxes.size(), 1u); // the question only
     EXPECT_EQ(lobby->boxes[0].title, kConfirmTitle);
     EXPECT_EQ(lobby->GetWaitDlg(), nullptr);

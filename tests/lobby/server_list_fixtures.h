@@ -3,21 +3,14 @@
 
 #include "lobby/server_list_entry.h"
 #include "net/packet.h"
+#include "support/wire_body.h"
 
 #include <cstdint>
 #include <string>
 
 namespace lobbytest {
 
-inline void PutU16(std::string& out, unsigned value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-inline void PutU32(std::string& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
+using testsupport::WireBody;
 
 // name, description, host and extra joined by the separator.
 inline std::string EntryText(const std::string& name, const std::string& description,
@@ -31,37 +24,28 @@ inline std::string EntryText(const std::string& name, const std::string& descrip
 inline std::string WireEntry(const std::string& text, unsigned length = 0,
                              std::uint16_t port = 7801, std::uint8_t icon = 1,
                              bool terminate = true) {
-    std::string e;
     const std::size_t trueLength = 23 + text.size() + (terminate ? 1 : 0);
-    PutU16(e, length ? length : static_cast<unsigned>(trueLength));
-    PutU16(e, port);
-    PutU32(e, 12);
-    PutU32(e, 500);
-    PutU32(e, 3);
-    PutU32(e, 100);
-    e += '\x01';
-    e += '\x02';
-    e += static_cast<char>(icon);
-    e += text;
-    if (terminate) e += '\0';
-    return e;
+    WireBody e;
+    e.U16(static_cast<std::uint16_t>(length ? length : trueLength)).U16(port);
+    e.U32(12).U32(500).U32(3).U32(100).U8(1).U8(2).U8(icon).Raw(text);
+    if (terminate) e.U8(0);
+    return e.Bytes();
 }
 
 // The body: the entry count, then the entries.
 inline std::string ListBody(unsigned count, const std::string& entries) {
-    std::string body;
-    PutU16(body, count);
-    return body + entries;
+    return WireBody().U16(static_cast<std::uint16_t>(count)).Raw(entries).Bytes();
 }
 
 // A whole packet as the client holds it once received: length, command, use count, body.
 inline std::string ListPacket(unsigned count, const std::string& entries) {
     const std::string body = ListBody(count, entries);
-    std::string packet;
-    PutU32(packet, static_cast<std::uint32_t>(8 + body.size()));
-    PutU16(packet, NET_SERVER_LIST);
-    PutU16(packet, 0);
-    return packet + body;
+    return WireBody()
+        .U32(static_cast<std::uint32_t>(8 + body.size()))
+        .U16(NET_SERVER_LIST)
+        .U16(0)
+        .Raw(body)
+        .Bytes();
 }
 
 } // namespace lobbytest

@@ -419,7 +419,7 @@ TEST_F(WaitRoom, GameBeginAndKicksSwitchScreens) {
     Deliver(NET_GAME_BEGIN, "");
     EXPECT_EQ(host.pending, std::vector<int>{kScreenTable});
     EXPECT_TRUE(testsupport::PumpUntil(
-        [&] { return main.Count(WM_APP_DIALOG_CLOSED, kScreenTable, 0) == 1; }));
+        [&] { return main.Count(WM_APP_SCREEN_REQUEST, kScreenTable, 0) == 1; }));
 
     struct Case {
         std::uint8_t reason;
@@ -437,7 +437,7 @@ TEST_F(WaitRoom, GameBeginAndKicksSwitchScreens) {
         EXPECT_EQ(host.pending, std::vector<int>{kScreenLobby});
     }
     EXPECT_TRUE(testsupport::PumpUntil(
-        [&] { return main.Count(WM_APP_DIALOG_CLOSED, kScreenLobby, 0) == 3; }));
+        [&] { return main.Count(WM_APP_SCREEN_REQUEST, kScreenLobby, 0) == 3; }));
     // No leave request: the server has taken the user off the table already.
     EXPECT_EQ(room->Count(NET_TABLE_LEAVE), 0);
 }
@@ -451,7 +451,7 @@ TEST_F(WaitRoom, KickNoticeThatOutlivesTheRoomSwitchesNothing) {
     Deliver(NET_KICKED, serverbodies::Kicked(0));
     EXPECT_TRUE(host.pending.empty());
     testsupport::PumpFor(50);
-    EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED), 0);
+    EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST), 0);
 }
 
 TEST_F(WaitRoom, ExitAsksFirstAndLeavesOnlyOnOk) {
@@ -472,7 +472,7 @@ TEST_F(WaitRoom, ExitAsksFirstAndLeavesOnlyOnOk) {
     EXPECT_TRUE(room->sent[0].body.empty());
     EXPECT_EQ(host.pending, std::vector<int>{kScreenLobby});
     EXPECT_TRUE(testsupport::PumpUntil(
-        [&] { return main.Count(WM_APP_DIALOG_CLOSED, kScreenLobby, 0) == 1; }));
+        [&] { return main.Count(WM_APP_SCREEN_REQUEST, kScreenLobby, 0) == 1; }));
 
     // The room going while the question is open ends the question and nothing follows.
     Open();

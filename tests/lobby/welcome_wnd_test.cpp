@@ -14,6 +14,7 @@
 #include "skin/system_message_dlg.h"
 #include "support/net_frames.h"
 #include "support/pump.h"
+#include "support/screen_fakes.h"
 #include "support/scripted_peer.h"
 #include "support/temp_dir.h"
 #include "support/test_server_process.h"
@@ -56,10 +57,11 @@ struct LoginCall {
     bool formEnabled;
 };
 
-class FakeHost : public CScreenHost {
+class FakeHost : public testsupport::FakeScreenHost {
 public:
+    FakeHost() : FakeScreenHost(kScreenWelcome) {}
+
     std::vector<LoginCall> logins;
-    std::vector<int> pending;
     bool result = true;
     int mhz = 2400;
     std::function<void()> duringLogin;
@@ -72,8 +74,6 @@ public:
         if (duringLogin) duringLogin();
         return result;
     }
-    void SetPendingScreen(int screen) override { pending.push_back(screen); }
-    int CurrentScreen() const override { return kScreenWelcome; }
     int ProcessorMhz() const override { return mhz; }
 };
 
@@ -454,15 +454,15 @@ TEST_F(Welcome, TheFadeOutRunsOnItsTimerAndEndsInTheSwitchToTheLobby) {
     EXPECT_TRUE(screen->IsFading());
     EXPECT_FALSE(screen->AreControlsVisible());
     EXPECT_FALSE(screen->GetAccountEdit().IsVisible());
-    EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED), 0);
+    EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST), 0);
     EXPECT_TRUE(host.pending.empty());
     const COLORREF start = screen->Grab().At(probe.x, probe.y);
     EXPECT_GT(Darkest(start), Darkest(before) * 3 / 4);
 
-    ASSERT_TRUE(PumpUntil([&] { return main.Count(WM_APP_DIALOG_CLOSED) > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return main.Count(WM_APP_SCREEN_REQUEST) > 0; }));
     EXPECT_EQ(screen->Grab().At(probe.x, probe.y), RGB(0, 0, 0));
     EXPECT_EQ(host.pending, std::vector<int>{kScreenLobby});
-    EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED, kScreenLobby, 1), 1);
+    EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST, kScreenLobby, 1), 1);
     EXPECT_FALSE(screen->IsFading());
 }
 
@@ -473,7 +473,7 @@ TEST_F(Welcome, ASlowMachineSwitchesAtOnceWithoutFading) {
     EXPECT_FALSE(screen->IsFading());
     EXPECT_EQ(host.pending, std::vector<int>{kScreenLobby});
     Settle();
-    EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED, kScreenLobby, 0), 1);
+    EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST, kScreenLobby, 0), 1);
 }
 
 TEST_F(Welcome, CreatedWithTheFlagItFadesInFromBlack) {

@@ -4,10 +4,10 @@
 #include "foundation/ini_file.h"
 #include "foundation/pack.h"
 #include "media/mci_player.h"
-#include "media/rendered_mix.h"
 #include "media/sound_player.h"
 #include "platform/audio/audio.h"
 #include "support/message_recorder.h"
+#include "support/rendered_mix.h"
 #include "support/sound_font.h"
 #include "support/temp_dir.h"
 

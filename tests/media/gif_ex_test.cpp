@@ -8,6 +8,7 @@
 #include "media/jpeg_codec.h"
 #include "platform/core/loop.h"
 #include "platform/ui/window_widget.h"
+#include "support/pump.h"
 
 #include <QWidget>
 
@@ -19,24 +20,13 @@
 
 namespace {
 
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+using giftest::Indexes;
+using giftest::Palette;
+
 const std::uint8_t* Bytes(const std::string& s) {
     return reinterpret_cast<const std::uint8_t*>(s.data());
-}
-
-std::vector<giftest::Colour> Palette(int n, int seed) {
-    std::vector<giftest::Colour> p;
-    for (int i = 0; i < n; ++i)
-        p.push_back({std::uint8_t(i * 31 + seed), std::uint8_t(200 - i * 13),
-                     std::uint8_t(i * 7 + seed * 3)});
-    return p;
-}
-
-std::vector<std::uint8_t> Indexes(int width, int height, int colours, int seed) {
-    std::vector<std::uint8_t> v;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            v.push_back(std::uint8_t((x * 5 + y * 3 + seed) % colours));
-    return v;
 }
 
 // Frame 0 covers the screen; frame 1 (disposal 3, interlaced) covers most of it; frame 2
@@ -92,24 +82,6 @@ std::vector<COLORREF> CanvasOf(const CGifEx& gif) {
         for (int x = 0; x < canvas.GetWidth(); ++x)
             out.push_back(canvas.GetPixel(x, y));
     return out;
-}
-
-// Pumps the loop until the condition holds; the deadline only keeps a broken build from
-// hanging.
-template <typename F>
-bool PumpUntil(F condition) {
-    const std::uint32_t start = platform::GetTickCount();
-    while (!condition()) {
-        if (platform::GetTickCount() - start > 10000) return false;
-        platform::PumpOne(20);
-    }
-    return true;
-}
-
-void PumpFor(std::uint32_t ms) {
-    const std::uint32_t start = platform::GetTickCount();
-    while (platform::GetTickCount() - start < ms)
-        platform::PumpOne(10);
 }
 
 TEST(GifEx, FrameDelays) {

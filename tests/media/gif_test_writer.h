@@ -26,6 +26,24 @@ struct Frame {
     std::string comment; // a comment extension between the control extension and the image
 };
 
+// A palette of n colours, each seed another.
+inline std::vector<Colour> Palette(int n, int seed) {
+    std::vector<Colour> p;
+    for (int i = 0; i < n; ++i)
+        p.push_back({std::uint8_t(i * 31 + seed), std::uint8_t(200 - i * 13),
+                     std::uint8_t(i * 7 + seed * 3)});
+    return p;
+}
+
+// A frame's colour indexes in a diagonal pattern over `colours` colours, each seed another.
+inline std::vector<std::uint8_t> Indexes(int width, int height, int colours, int seed) {
+    std::vector<std::uint8_t> v;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            v.push_back(std::uint8_t((x * 5 + y * 3 + seed) % colours));
+    return v;
+}
+
 inline ColorMapObject* MakeMap(const std::vector<Colour>& colours) {
     if (colours.empty()) return nullptr;
     std::vector<GifColorType> c(colours.size());

@@ -4,6 +4,7 @@
 #include "media/mci_player_thread.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/midi_player.h"
+#include "support/rendered_mix.h"
 #include "support/sound_font.h"
 #include "support/temp_dir.h"
 #include "wave_fixtures.h"
@@ -19,15 +20,10 @@
 #include <vector>
 
 using namespace wavefixture;
+using mixtest::Pull;
 using testsupport::TempDir;
 
 namespace {
-
-std::vector<float> Pull(int frames) {
-    std::vector<float> out(2 * static_cast<std::size_t>(frames));
-    platform::GetAudioMixer().Render(out.data(), frames);
-    return out;
-}
 
 double Rms(const std::vector<float>& stereo) {
     double sum = 0;

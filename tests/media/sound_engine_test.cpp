@@ -3,6 +3,7 @@
 #include "media/play_sound_file.h"
 #include "media/sound_player.h"
 #include "platform/audio/audio.h"
+#include "support/rendered_mix.h"
 #include "support/temp_dir.h"
 #include "wave_fixtures.h"
 
@@ -18,15 +19,10 @@
 #include <vector>
 
 using namespace wavefixture;
+using mixtest::Pull;
 using testsupport::TempDir;
 
 namespace {
-
-std::vector<float> Pull(int frames) {
-    std::vector<float> out(2 * static_cast<std::size_t>(frames));
-    platform::GetAudioMixer().Render(out.data(), frames);
-    return out;
-}
 
 double Rms(const std::vector<float>& stereo, int channel) {
     double sum = 0;

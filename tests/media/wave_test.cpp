@@ -6,6 +6,7 @@
 #include "media/wave_in.h"
 #include "media/wave_out.h"
 #include "platform/audio/audio.h"
+#include "support/rendered_mix.h"
 #include "support/temp_dir.h"
 #include "wave_fixtures.h"
 
@@ -20,15 +21,10 @@
 #include <thread>
 
 using namespace wavefixture;
+using mixtest::Pull;
 using testsupport::TempDir;
 
 namespace {
-
-std::vector<float> Pull(int frames) {
-    std::vector<float> out(2 * static_cast<std::size_t>(frames));
-    platform::GetAudioMixer().Render(out.data(), frames);
-    return out;
-}
 
 CWave ToneWave16(int frames, int rate = 44100) {
     CWave wave;

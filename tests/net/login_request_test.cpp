@@ -1,6 +1,7 @@
 #include "net/login_request.h"
 
 #include "foundation/ara_crypt.h"
+#include "support/test_login.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +10,7 @@
 namespace {
 
 LoginRecord SampleRecord() {
-    LoginRecord r;
-    r.account = "alice";
-    r.password = "pw";
-    r.productVersion = "1.0.0.1";
-    r.edition = "TW";
-    r.operatingSystem = "Linux";
-    r.processor = "x";
-    r.keyboardLayout = "Taiwan [Chinese]";
-    r.display = "d";
-    r.memory = "m";
-    r.localAddresses = "127.0.0.1,";
-    r.adapterAddresses = "001122334455,";
-    r.codePage = 950;
-    r.iconType = 1;
-    return r;
+    return testsupport::TestLoginRecord("alice", "pw");
 }
 
 std::string Bytes(const Packet* p, std::size_t from, std::size_t count) {

@@ -7,6 +7,7 @@
 
 #include "support/net_frames.h"
 #include "support/pump.h"
+#include "support/test_login.h"
 
 #include <gtest/gtest.h>
 
@@ -49,23 +50,10 @@ std::string Reply(std::uint16_t result, const std::string& text = {}, bool termi
 }
 
 LoginRecord Record(std::uint16_t port) {
-    LoginRecord r;
+    LoginRecord r = testsupport::TestLoginRecord("alice", "pw");
     r.serverName = "test";
     r.host = "127.0.0.1";
     r.port = port;
-    r.account = "alice";
-    r.password = "pw";
-    r.productVersion = "1.0.0.1";
-    r.edition = "TW";
-    r.operatingSystem = "Linux";
-    r.processor = "x";
-    r.keyboardLayout = "Taiwan [Chinese]";
-    r.display = "d";
-    r.memory = "m";
-    r.localAddresses = "127.0.0.1,";
-    r.adapterAddresses = "001122334455,";
-    r.codePage = 950;
-    r.iconType = 1;
     return r;
 }
 

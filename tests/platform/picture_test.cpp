@@ -422,36 +422,20 @@ TEST(BmpReader, RleMovesPastTheRightEdgeNeverWrapTheColumn) {
 
 // --- GIF ---
 
-std::vector<giftest::Colour> GifPalette(int n, int seed) {
-    std::vector<giftest::Colour> p;
-    for (int i = 0; i < n; ++i)
-        p.push_back({std::uint8_t(i * 31 + seed), std::uint8_t(200 - i * 13),
-                     std::uint8_t(i * 7 + seed * 3)});
-    return p;
-}
-
-std::vector<std::uint8_t> Indexes(int width, int height, int colours, int seed) {
-    std::vector<std::uint8_t> v;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            v.push_back(std::uint8_t((x * 5 + y * 3 + seed) % colours));
-    return v;
-}
-
 std::string ThreeFrameGif() {
     giftest::Frame a;
     a.width = 6, a.height = 4, a.delay = 10;
-    a.indexes = Indexes(6, 4, 8, 0);
+    a.indexes = giftest::Indexes(6, 4, 8, 0);
     giftest::Frame b;
     b.left = 2, b.top = 1, b.width = 3, b.height = 2, b.delay = 3, b.disposal = 2,
     b.transparent = 1;
-    b.indexes = Indexes(3, 2, 4, 1);
-    b.palette = GifPalette(4, 9);
+    b.indexes = giftest::Indexes(3, 2, 4, 1);
+    b.palette = giftest::Palette(4, 9);
     giftest::Frame c;
     c.left = 1, c.top = 0, c.width = 5, c.height = 4, c.disposal = 3, c.delay = 0,
     c.interlace = true;
-    c.indexes = Indexes(5, 4, 8, 2);
-    return giftest::Write(6, 4, GifPalette(8, 0), {a, b, c}, 3);
+    c.indexes = giftest::Indexes(5, 4, 8, 2);
+    return giftest::Write(6, 4, giftest::Palette(8, 0), {a, b, c}, 3);
 }
 
 TEST(GifReader, DecodesFramesWithTheirControls) {
@@ -461,7 +445,7 @@ TEST(GifReader, DecodesFramesWithTheirControls) {
     ASSERT_TRUE(platform::DecodeGif(Bytes(gif), gif.size(), picture));
     EXPECT_EQ(picture.width, 6);
     EXPECT_EQ(picture.height, 4);
-    const giftest::Colour bg = GifPalette(8, 0)[3];
+    const giftest::Colour bg = giftest::Palette(8, 0)[3];
     EXPECT_EQ(picture.background, RGB(bg.r, bg.g, bg.b));
     ASSERT_EQ(picture.frames.size(), 3u);
 
@@ -482,8 +466,8 @@ TEST(GifReader, DecodesFramesWithTheirControls) {
         EXPECT_EQ(f.delay, e.delay);
         EXPECT_EQ(f.disposal, e.disposal);
         EXPECT_EQ(f.opaque.empty(), e.transparent < 0);
-        const std::vector<std::uint8_t> idx = Indexes(e.width, e.height, e.colours, e.seed);
-        const std::vector<giftest::Colour> pal = GifPalette(e.colours, e.paletteSeed);
+        const std::vector<std::uint8_t> idx = giftest::Indexes(e.width, e.height, e.colours, e.seed);
+        const std::vector<giftest::Colour> pal = giftest::Palette(e.colours, e.paletteSeed);
         for (int y = 0; y < e.height; ++y)
             for (int x = 0; x < e.width; ++x) {
                 const int index = idx[y * e.width + x];
@@ -499,7 +483,7 @@ TEST(GifReader, FramesWithoutControlExtensionHaveNoDelay) {
     giftest::Frame a;
     a.width = 2, a.height = 2;
     a.indexes = {0, 1, 1, 0};
-    const std::string gif = giftest::Write(2, 2, GifPalette(2, 0), {a, a});
+    const std::string gif = giftest::Write(2, 2, giftest::Palette(2, 0), {a, a});
     platform::GifPicture picture;
     ASSERT_TRUE(platform::DecodeGif(Bytes(gif), gif.size(), picture));
     ASSERT_EQ(picture.frames.size(), 2u);
@@ -539,7 +523,7 @@ TEST(GifReader, FrameOverThePixelLimitIsRefused) {
     giftest::Frame a;
     a.width = 2, a.height = 2;
     a.indexes = {0, 1, 1, 0};
-    std::string gif = giftest::Write(2, 2, GifPalette(2, 0), {a});
+    std::string gif = giftest::Write(2, 2, giftest::Palette(2, 0), {a});
     // Image descriptor at 13 + 6: claim 5000 x 5000.
     ASSERT_EQ(gif[19], '\x2C');
     gif[24] = char(5000 & 0xFF), gif[25] = char(5000 >> 8);
@@ -552,12 +536,12 @@ TEST(GifReader, StillLaysTheFirstFrameOnTheScreen) {
     giftest::Frame a;
     a.left = 1, a.top = 1, a.width = 2, a.height = 1, a.delay = 0, a.transparent = 0;
     a.indexes = {0, 1};
-    const std::string gif = giftest::Write(4, 3, GifPalette(4, 5), {a}, 2);
+    const std::string gif = giftest::Write(4, 3, giftest::Palette(4, 5), {a}, 2);
     PixelBlock block;
     ASSERT_TRUE(platform::DecodePicture(Bytes(gif), gif.size(), block));
     ASSERT_EQ(block.Width(), 4);
     ASSERT_EQ(block.Height(), 3);
-    const std::vector<giftest::Colour> pal = GifPalette(4, 5);
+    const std::vector<giftest::Colour> pal = giftest::Palette(4, 5);
     auto rgb = [&](int i) { return Rgb{pal[i].r, pal[i].g, pal[i].b}; };
     EXPECT_TRUE(PixelOf(block, 0, 0) == rgb(2)); // background
     EXPECT_TRUE(PixelOf(block, 1, 1) == rgb(0)); // the transparent index's own colour

@@ -1,6 +1,7 @@
 #include "platform/core/system.h"
 
 #include "support/temp_dir.h"
+#include "support/within.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,10 @@
 using testsupport::FileExists;
 using testsupport::ReadFile;
 using testsupport::TempDir;
+using testsupport::WaitFor;
 using testsupport::WriteFile;
 
 namespace {
-
-// Polls until the condition holds; the limit only keeps a broken build from hanging.
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // A program that records the arguments it was given, NUL-separated, in <folder>/call.<pid>.
 std::string WriteRecorder(const TempDir& dir) {

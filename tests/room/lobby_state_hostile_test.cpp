@@ -5,6 +5,7 @@
 #include "room/lobby_state.h"
 
 #include "support/server_bodies.h"
+#include "support/wire_body.h"
 
 #include <gtest/gtest.h>
 
@@ -19,23 +20,11 @@ using testsupport::ReceivedPacket;
 namespace sb = serverbodies;
 
 // Little-endian fields, for bodies the server's writers would never produce.
-class Bytes {
-public:
-    Bytes& U8(std::uint8_t v) { return Raw(std::string(1, static_cast<char>(v))); }
-    Bytes& U16(std::uint16_t v) { return U8(v & 0xFF).U8(v >> 8); }
-    Bytes& U32(std::uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
-    Bytes& U64(std::uint64_t v) { return U32(v & 0xFFFFFFFF).U32(v >> 32); }
-    Bytes& Text(const std::string& text) { return Raw(text).U8(0); }
-    Bytes& Raw(const std::string& bytes) {
-        s += bytes;
-        return *this;
-    }
-    std::string s;
-};
+using Bytes = testsupport::WireBody;
 
 // The fixed part of NET_LOBBY_INFO's body (from offset 8).
 std::string InfoHead(std::uint16_t highest, std::uint16_t users, std::uint16_t tables) {
-    return Bytes().U8(1).U8(0).U16(highest).U32(50).U32(100).U16(users).U16(tables).U64(7).s;
+    return Bytes().U8(1).U8(0).U16(highest).U32(50).U32(100).U16(users).U16(tables).U64(7).Bytes();
 }
 
 // A user entry whose length byte says `length` (0: its true length).
@@ -43,16 +32,16 @@ std::string UserEntry(std::uint16_t id, const std::string& name, std::uint8_t le
                       std::uint16_t table = 0xFFFF) {
     Bytes entry;
     entry.U8(0).U8(0).U16(id).U32(1000u + id).U32(0).U16(table).Text(name);
-    entry.s[0] = static_cast<char>(length ? length : entry.s.size());
-    return entry.s;
+    entry.Bytes()[0] = static_cast<char>(length ? length : entry.Bytes().size());
+    return entry.Bytes();
 }
 
 std::string TableEntry(std::uint16_t number, const std::string& text, std::uint8_t length = 0) {
     Bytes entry;
     entry.U8(0).U8(0).U16(number).U32(10).U32(20).U8(0).U8(0x0B);
     entry.U16(1).U16(0).U16(0).U16(0).Text(text);
-    entry.s[0] = static_cast<char>(length ? length : entry.s.size());
-    return entry.s;
+    entry.Bytes()[0] = static_cast<char>(length ? length : entry.Bytes().size());
+    return entry.Bytes();
 }
 
 // The entry without its text's zero, its length byte telling so.

@@ -2,12 +2,12 @@
 // sounds that reach the mixer (a pulled output the test renders) for a run of reports.
 #include "shell/button_sounds.h"
 
-#include "media/rendered_mix.h"
 #include "media/wave_fixtures.h"
 #include "platform/audio/audio.h"
 #include "skin/skin_button.h"
 #include "skin/sound_devices.h"
 #include "support/message_recorder.h"
+#include "support/rendered_mix.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

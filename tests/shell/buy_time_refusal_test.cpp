@@ -65,8 +65,7 @@ TEST_F(BuyTimeRefusal, OnTheWelcomeScreenItMakesANewOneThatTheLoginCannotLeave) 
     // What the login still had under way comes now: its status and its fade-out's request.
     g_tmLogin = 0;
     PostStatus(kNotifyLoginStatus, kLoginOk);
-    dlg->SetPendingScreen(kScreenLobby);
-    PostToMainDialog(WM_APP_DIALOG_CLOSED, kScreenLobby, 1);
+    dlg->RequestScreen(kScreenLobby, 1);
     Post(1751);
     Drain();
     EXPECT_EQ(dlg->CurrentScreen(), kScreenWelcome);

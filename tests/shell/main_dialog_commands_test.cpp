@@ -334,9 +334,7 @@ TEST_F(MainDialogCommands, ScreenCodesSwitchScreens) {
                  {4, kScreenTable},
                  {2, kScreenLobby}};
     for (const Case& c : cases) {
-        dialog->SetPendingScreen(c.screen);
-        PostMessage(dialog->Handle(),
-                    Message{WM_APP_DIALOG_CLOSED, static_cast<std::uintptr_t>(c.code), 0});
+        dialog->RequestScreen(c.code, 0);
         EXPECT_TRUE(PumpUntil([&] { return dialog->CurrentScreen() == c.screen; })) << c.code;
         EXPECT_EQ(dialog->PendingScreen(), kScreenNone);
     }

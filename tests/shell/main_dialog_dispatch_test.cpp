@@ -23,11 +23,8 @@ struct Dispatch : DialogFixture {
         ASSERT_TRUE(dlg->SwitchScreen(screen, 0));
         ASSERT_EQ(dlg->CurrentScreen(), screen);
     }
-    // A screen asks for a switch the way screens do: pending first, then the post.
-    void AskFor(int screen) {
-        dlg->SetPendingScreen(screen);
-        PostToMainDialog(WM_APP_DIALOG_CLOSED, static_cast<std::uintptr_t>(screen), 0);
-    }
+    // A screen asks for a switch the way screens do.
+    void AskFor(int screen) { dlg->RequestScreen(screen, 0); }
     static void PutU32(unsigned char* bytes, std::size_t at, std::uint32_t v) {
         std::memcpy(bytes + at, &v, 4);
     }
@@ -37,14 +34,15 @@ TEST_F(Dispatch, HeldPacketsReachTheNewScreenBeforeThePacketsBehindThem) {
     Show(kScreenWelcome);
     Show(kScreenTable);
     // The table asks for the lobby; lobby packets come before the switch and after it.
-    dlg->SetPendingScreen(kScreenLobby);
+    dlg->holdScreenRequests = true;
+    dlg->RequestScreen(kScreenLobby, 7);
     Post(1751);
     Post(1760);
     Post(1252); // the friend list's: never held, but waits behind the held head
     PumpFor(60);
     EXPECT_TRUE(log.deliveries.empty()) << "nothing reaches the old screen or a lobby not made yet";
     EXPECT_EQ(dlg->QueuedPacketCount(), 3u);
-    PostToMainDialog(WM_APP_DIALOG_CLOSED, kScreenLobby, 7);
+    dlg->ReleaseScreenRequests();
     Post(1770);
     Drain();
     EXPECT_EQ(dlg->CurrentScreen(), kScreenLobby);

@@ -10,6 +10,7 @@
 #include "shell/main_dialog.h"
 #include "shell/screen_registry.h"
 #include "skin/message_box_dlg.h"
+#include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "support/net_frames.h"
 #include "support/pump.h"
@@ -116,6 +117,23 @@ public:
     using CQinvar16Dlg::OnTimer;
     using CQinvar16Dlg::SetClock;
 
+    // While set, a screen's posted switch waits here instead of being made, so a test can see
+    // what is held for the new screen before it exists; ReleaseScreenRequests posts them again.
+    bool holdScreenRequests = false;
+    void ReleaseScreenRequests() {
+        holdScreenRequests = false;
+        for (const platform::Message& request : heldScreenRequests_)
+            platform::PostMessage(Handle(), request);
+        heldScreenRequests_.clear();
+    }
+    std::intptr_t OnMessage(const platform::Message& message) override {
+        if (message.id == WM_APP_SCREEN_REQUEST && holdScreenRequests) {
+            heldScreenRequests_.push_back(message);
+            return 0;
+        }
+        return CQinvar16Dlg::OnMessage(message);
+    }
+
 protected:
     // The dialog's own window and the session's notify window; the rest of start-up (skin,
     // stores, sound) is tested on its own.
@@ -144,6 +162,9 @@ protected:
     void ShakeMainWindow(unsigned durationMs, unsigned amplitude) override {
         CQinvar16Dlg::ShakeMainWindow(durationMs / shakeDivisor, amplitude);
     }
+
+private:
+    std::vector<platform::Message> heldScreenRequests_;
 };
 
 // Answers the dialog's modal message boxes: each box shown is read (title, text) and closed

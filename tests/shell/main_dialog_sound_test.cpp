@@ -5,13 +5,13 @@
 
 #include "foundation/ini_file.h"
 #include "media/dib.h"
-#include "media/rendered_mix.h"
 #include "media/wave_fixtures.h"
 #include "platform/audio/audio.h"
 #include "skin/bitmap_slider.h"
 #include "skin/shell_services.h"
 #include "skin/skin_button.h"
 #include "skin/sound_devices.h"
+#include "support/rendered_mix.h"
 #include "support/temp_dir.h"
 #include "window/window_fixtures.h"
 

@@ -2,13 +2,13 @@
 // lines as the layout builds them, the sliders' and buttons' reports taken by the dialog's
 // own message handling, and sliders and sound switches without sound devices disabled.
 #include "foundation/registry.h"
-#include "media/rendered_mix.h"
 #include "platform/audio/audio.h"
 #include "platform/core/registry.h"
 #include "shell/main_dialog.h"
 #include "skin/default_skin.h"
 #include "skin/sound_devices.h"
 #include "support/pump.h"
+#include "support/rendered_mix.h"
 #include "support/temp_dir.h"
 #include "window/window_fixtures.h"
 

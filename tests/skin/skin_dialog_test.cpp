@@ -7,6 +7,7 @@
 #include "platform/ui/window_widget.h"
 #include "skin/skin_failure.h"
 #include "skin_fixtures.h"
+#include "support/pump.h"
 #include "support/temp_dir.h"
 
 #include <QCursor>
@@ -28,17 +29,9 @@ using namespace platform;
 using skintest::DefineText;
 using skintest::kKey;
 using skintest::PieceColour;
+using testsupport::PumpUntil;
 
 constexpr COLORREF kPlainFace = RGB(240, 240, 240);
-
-bool PumpUntil(const std::function<bool()>& done, int deadlineMs = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        PumpOne(10);
-    }
-    return true;
-}
 
 // A dialog of the program's shape: CreateControls loads the skin and skins one control, and
 // reports the failure mask the toolkit's way.

@@ -3,7 +3,6 @@
 #include "foundation/app_globals.h"
 #include "foundation/ini_file.h"
 #include "foundation/registry.h"
-#include "media/rendered_mix.h"
 #include "media/wave_fixtures.h"
 #include "platform/audio/audio.h"
 #include "skin/shell_services.h"
@@ -11,6 +10,7 @@
 #include "skin/sound_effect.h"
 #include "skin/sound_settings.h"
 #include "support/message_recorder.h"
+#include "support/rendered_mix.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include "net/packet.h"
 #include "skin/screen_host.h"
+#include "skin/shell_services.h"
 
 #include <cstdint>
 #include <ostream>
@@ -49,7 +50,8 @@ protected:
     }
 };
 
-// A screen host showing `screen`: it records the screens asked for next, and the community
+// A screen host showing `screen`: it records the screens asked for next and, as the main
+// dialog does, posts each switch to the main dialog (WM_APP_SCREEN_REQUEST); the community
 // items are allowed while `community` is set.
 class FakeScreenHost : public CScreenHost {
 public:
@@ -62,7 +64,10 @@ public:
                std::uint16_t) override {
         return false;
     }
-    void SetPendingScreen(int screen) override { pending.push_back(screen); }
+    void RequestScreen(int screen, int parameter) override {
+        pending.push_back(screen);
+        PostToMainDialog(WM_APP_SCREEN_REQUEST, static_cast<std::uintptr_t>(screen), parameter);
+    }
     int CurrentScreen() const override { return screen_; }
     bool CommunityAllowed() const override { return community; }
 

@@ -15,10 +15,10 @@ LoginRecord TestLoginRecord(const std::string& account, const std::string& passw
     record.productVersion = "1.0.0.1";
     record.edition = "TW";
     record.operatingSystem = "Linux";
-    record.processor = "x86_64";
+    record.processor = "x";
     record.keyboardLayout = "Taiwan [Chinese]";
-    record.display = "1920x1080";
-    record.memory = "8192";
+    record.display = "d";
+    record.memory = "m";
     record.localAddresses = "127.0.0.1,";
     record.adapterAddresses = "001122334455,";
     record.codePage = 950;

@@ -9,7 +9,8 @@
 
 namespace testsupport {
 
-// A complete login record for `account`, with the machine facts a Linux client sends.
+// A complete login record for `account`: a Linux client's version, edition, keyboard, code page
+// and addresses, with one-letter stand-ins for its processor, display and memory.
 LoginRecord TestLoginRecord(const std::string& account, const std::string& password);
 
 // The session key of a hello body (user id, then the enciphered key); "" for a short body.

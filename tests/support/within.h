@@ -17,4 +17,10 @@ bool Within(std::chrono::milliseconds limit, Condition condition) {
     return true;
 }
 
+// Polls until the condition holds; the limit only keeps a broken build from hanging.
+template <class Condition>
+bool WaitFor(Condition condition) {
+    return Within(std::chrono::seconds(30), condition);
+}
+
 } // namespace testsupport

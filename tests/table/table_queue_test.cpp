@@ -135,7 +135,7 @@ TEST_F(TableQueue, TheLeaveTailByMode) {
             EXPECT_EQ(ByteAt(table->sent[i], 8), c.wantSent[i].second);
         }
         EXPECT_EQ(host.pending, std::vector<int>{c.wantScreen});
-        EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED, static_cast<std::uintptr_t>(c.wantScreen), 0),
+        EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST, static_cast<std::uintptr_t>(c.wantScreen), 0),
                   1);
         // Replay never resumes, whatever releases come.
         EXPECT_GE(table->GetHold(), CQinvar16Wnd::kLeaveHold);

@@ -351,7 +351,7 @@ TEST_F(TableWnd, ExitMatrix) {
             EXPECT_EQ(table->sent[1].command, 1531);
             EXPECT_EQ(ByteAt(table->sent[1], 8), 2);
             EXPECT_EQ(host.pending, std::vector<int>{kScreenLobby});
-            EXPECT_EQ(main.Count(WM_APP_DIALOG_CLOSED, kScreenLobby, 0), 1);
+            EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST, kScreenLobby, 0), 1);
             EXPECT_FALSE(table->GetButton(CQinvar16Wnd::kExitId).IsEnabled());
             EXPECT_GE(table->GetHold(), CQinvar16Wnd::kLeaveHold);
         } else {

@@ -6,6 +6,7 @@
 #include "platform/core/loop.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_widget.h"
+#include "support/pump.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -26,12 +27,7 @@ using namespace platform;
 
 // Runs the loop until the condition holds or a generous deadline passes.
 inline bool PumpUntil(const std::function<bool()>& done, int deadlineMs = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        PumpOne(10);
-    }
-    return true;
+    return testsupport::PumpUntil(done, static_cast<std::uint32_t>(deadlineMs));
 }
 
 // Handles what is pending now (posted messages, paints, deferred deletions).

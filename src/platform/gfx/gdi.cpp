@@ -5,6 +5,7 @@
 // back unchanged.
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/gdi_qt.h"
+#include "platform/gfx/line_walk.h"
 
 #include "platform/core/text.h"
 #include "texts/texts.h"
@@ -165,29 +166,6 @@ CRect BoundsOf(const std::vector<CPoint>& points) {
         r.bottom = std::max(r.bottom, p.y + 1);
     }
     return r;
-}
-
-// Bresenham's walk from `from` towards `to`, calling plot for every pixel but the last.
-template <typename Plot>
-void WalkLine(CPoint from, CPoint to, Plot plot) {
-    const long long dx = std::llabs(static_cast<long long>(to.x) - from.x);
-    const long long dy = -std::llabs(static_cast<long long>(to.y) - from.y);
-    const int sx = from.x < to.x ? 1 : -1;
-    const int sy = from.y < to.y ? 1 : -1;
-    long long err = dx + dy;
-    int x = from.x, y = from.y;
-    while (x != to.x || y != to.y) {
-        plot(x, y);
-        const long long e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
 }
 
 std::shared_ptr<const Font::Data> ResolveFont(const FontRequest& request) {
