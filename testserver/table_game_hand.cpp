@@ -371,6 +371,61 @@ void TableGame::Impl::FlushDraw() {
     draw = PendingDraw();
 }
 
+// The flowers laid out in the deal, shown to every player (the replacements to their owners).
+void TableGame::Impl::SendDealFlowers() {
+    const std::uint32_t dealer = std::uint32_t(UserAt(hand->Dealer())) << 16;
+    for (int to = 0; to < 4; ++to) {
+        std::vector<std::uint32_t> entries{dealer | 1u << 8};
+        for (const auto& [seat, f] : dealFlowers) {
+            const bool own = playerAt[std::size_t(seat)] == to;
+            entries.push_back(std::uint32_t(UserAt(seat)) << 16 | std::uint32_t(f.first) << 8 |
+                              (own ? f.second : 0u));
+        }
+        entries.push_back(dealer | 5u << 8);
+        SendTo(to, NET_T_DEAL_FLOWERS, table_cmd::DealFlowers(entries));
+    }
+    dealFlowers.clear();
+}
+
+// A chow, a pong or a kong shown to every player.
+void TableGame::Impl::SendMeld(const rules::Event& e, std::uint16_t user, std::uint16_t from) {
+    switch (e.kind) {
+    case EventKind::kChow: {
+        std::vector<Tile> rest(e.run.begin(), e.run.end());
+        rest.erase(std::find(rest.begin(), rest.end(), e.tile));
+        SendAll(NET_T_ACTION,
+                table_cmd::Action(user, from, rules::kClaimChow, rest[0], e.tile, rest[1]));
+        return;
+    }
+    case EventKind::kPong:
+        SendAll(NET_T_ACTION, table_cmd::Action(user, from, rules::kClaimPong, e.tile));
+        return;
+    case EventKind::kKong:
+        if (e.meld == rules::MeldKind::kConcealedKong)
+            SendAll(NET_T_ACTION,
+                    table_cmd::Action(user, 0, rules::kClaimKong, std::uint8_t(e.tile + 100)));
+        else if (e.meld == rules::MeldKind::kAddedKong)
+            SendAll(NET_T_ACTION, table_cmd::Action(user, 0, rules::kClaimKong, e.tile, 1));
+        else
+            SendAll(NET_T_ACTION, table_cmd::Action(user, from, rules::kClaimKong, e.tile, 0, 2));
+        return;
+    default:
+        return;
+    }
+}
+
+// A win shown to every player.
+void TableGame::Impl::SendWin(const rules::Event& e, std::uint16_t user, std::uint16_t from) {
+    // The robbed tile went out of the robber's victim's hand without a word: shown as
+    // that player's discard, it is the tile the client's RemoveLastDiscard on a win
+    // takes, and every client's pool and the victim's count stay right.
+    if (e.win == rules::WinKind::kRobbedKong)
+        SendAll(NET_T_DISCARD_SHOW, table_cmd::DiscardShow(from, e.tile));
+    const std::uint8_t action = WinAction(e.win);
+    SendAll(NET_T_ACTION,
+            table_cmd::Action(user, from, action, action == rules::kClaimWin ? e.tile : 0));
+}
+
 void TableGame::Impl::FlushEvents() {
     for (const rules::Event& e : hand->Events()) {
         if (e.kind != EventKind::kFlower) FlushDraw();
@@ -384,21 +439,9 @@ void TableGame::Impl::FlushEvents() {
         case EventKind::kDealFlower:
             dealFlowers.push_back({e.seat, {e.tile, e.replacement}});
             break;
-        case EventKind::kDealDone: {
-            const std::uint32_t dealer = std::uint32_t(UserAt(hand->Dealer())) << 16;
-            for (int to = 0; to < 4; ++to) {
-                std::vector<std::uint32_t> entries{dealer | 1u << 8};
-                for (const auto& [seat, f] : dealFlowers) {
-                    const bool own = playerAt[std::size_t(seat)] == to;
-                    entries.push_back(std::uint32_t(UserAt(seat)) << 16 |
-                                      std::uint32_t(f.first) << 8 | (own ? f.second : 0u));
-                }
-                entries.push_back(dealer | 5u << 8);
-                SendTo(to, NET_T_DEAL_FLOWERS, table_cmd::DealFlowers(entries));
-            }
-            dealFlowers.clear();
+        case EventKind::kDealDone:
+            SendDealFlowers();
             break;
-        }
         case EventKind::kDrawn:
             draw.seat = e.seat;
             draw.tile = e.tile;
@@ -417,37 +460,14 @@ void TableGame::Impl::FlushEvents() {
         case EventKind::kReady:
             SendAll(NET_T_ACTION, table_cmd::Action(user, 0, rules::kClaimListen));
             break;
-        case EventKind::kChow: {
-            std::vector<Tile> rest(e.run.begin(), e.run.end());
-            rest.erase(std::find(rest.begin(), rest.end(), e.tile));
-            SendAll(NET_T_ACTION,
-                    table_cmd::Action(user, from, rules::kClaimChow, rest[0], e.tile, rest[1]));
-            break;
-        }
+        case EventKind::kChow:
         case EventKind::kPong:
-            SendAll(NET_T_ACTION, table_cmd::Action(user, from, rules::kClaimPong, e.tile));
-            break;
         case EventKind::kKong:
-            if (e.meld == rules::MeldKind::kConcealedKong)
-                SendAll(NET_T_ACTION,
-                        table_cmd::Action(user, 0, rules::kClaimKong, std::uint8_t(e.tile + 100)));
-            else if (e.meld == rules::MeldKind::kAddedKong)
-                SendAll(NET_T_ACTION, table_cmd::Action(user, 0, rules::kClaimKong, e.tile, 1));
-            else
-                SendAll(NET_T_ACTION,
-                        table_cmd::Action(user, from, rules::kClaimKong, e.tile, 0, 2));
+            SendMeld(e, user, from);
             break;
-        case EventKind::kWon: {
-            // The robbed tile went out of the robber's victim's hand without a word: shown as
-            // that player's discard, it is the tile the client's RemoveLastDiscard on a win
-            // takes, and every client's pool and the victim's count stay right.
-            if (e.win == rules::WinKind::kRobbedKong)
-                SendAll(NET_T_DISCARD_SHOW, table_cmd::DiscardShow(from, e.tile));
-            const std::uint8_t action = WinAction(e.win);
-            SendAll(NET_T_ACTION,
-                    table_cmd::Action(user, from, action, action == rules::kClaimWin ? e.tile : 0));
+        case EventKind::kWon:
+            SendWin(e, user, from);
             break;
-        }
         case EventKind::kExhausted:
             SendAll(NET_T_DRAWN_GAME, table_cmd::DrawnGame(6));
             break;

@@ -77,6 +77,10 @@ struct TableGame::Impl {
     void SendTip(int player);
     void AfterClaimAnswer(int player);
     void FlushEvents();
+    // FlushEvents' longer events.
+    void SendDealFlowers();
+    void SendMeld(const rules::Event& e, std::uint16_t user, std::uint16_t from);
+    void SendWin(const rules::Event& e, std::uint16_t user, std::uint16_t from);
     void FlushDraw();
     void EndHand();
     void SendRestore(int player);

@@ -142,6 +142,7 @@ private:
     int OpenMember();
     long ReadMember(unsigned char* out, std::size_t length);
     int EndMember();
+    ZipResult WriteMember(int fd);
     void FillEntry(int index, ZipEntry& entry) const;
     std::string Resolve(const std::string& target) const;
 
@@ -491,6 +492,34 @@ std::string ZipReaderEngine::Resolve(const std::string& target) const {
     return baseFolder_ + target;
 }
 
+// The open member's bytes written to `fd`, and the member ended.
+ZipResult ZipReaderEngine::WriteMember(int fd) {
+    std::vector<unsigned char> piece(kPieceSize);
+    bool failed = false;
+    for (;;) {
+        const long n = ReadMember(piece.data(), piece.size());
+        if (n < 0) {
+            failed = true;
+            break;
+        }
+        if (n == 0) break;
+        if (!WriteAll(fd, piece.data(), static_cast<std::size_t>(n))) {
+            failed = true;
+            break;
+        }
+    }
+    const int endStatus = EndMember();
+    ZipResult result = kZipOk;
+    if (failed) {
+        result = kZipWriteError;
+    } else if (endStatus == kInnerCrc) {
+        result = kZipCorrupt;
+    } else if (endStatus != kInnerOk) {
+        result = kZipWriteError;
+    }
+    return result;
+}
+
 ZipResult ZipReaderEngine::UnzipToFile(int index, void* target, std::uint32_t kind) {
     if (index < 0 || static_cast<std::uint32_t>(index) >= count_) return kZipBadArguments;
     read_.reset();
@@ -537,29 +566,7 @@ ZipResult ZipReaderEngine::UnzipToFile(int index, void* target, std::uint32_t ki
         fd = *static_cast<const int*>(target);
     }
 
-    std::vector<unsigned char> piece(kPieceSize);
-    bool failed = false;
-    for (;;) {
-        const long n = ReadMember(piece.data(), piece.size());
-        if (n < 0) {
-            failed = true;
-            break;
-        }
-        if (n == 0) break;
-        if (!WriteAll(fd, piece.data(), static_cast<std::size_t>(n))) {
-            failed = true;
-            break;
-        }
-    }
-    const int endStatus = EndMember();
-    ZipResult result = kZipOk;
-    if (failed) {
-        result = kZipWriteError;
-    } else if (endStatus == kInnerCrc) {
-        result = kZipCorrupt;
-    } else if (endStatus != kInnerOk) {
-        result = kZipWriteError;
-    }
+    ZipResult result = WriteMember(fd);
 
     struct stat st;
     if (result == kZipOk && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {

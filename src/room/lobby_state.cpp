@@ -97,6 +97,14 @@ std::int16_t UserTable(std::uint16_t number, std::uint16_t highest) {
     return static_cast<std::int16_t>(number);
 }
 
+// The effects of a change to one table: handled, and the table redrawn.
+LobbyEffects TableChanged(std::uint16_t number) {
+    LobbyEffects effects;
+    effects.handled = true;
+    effects.redraw.push_back(number);
+    return effects;
+}
+
 } // namespace
 
 bool LobbyState::ReadLobbyInfo(const Packet& packet) {
@@ -176,187 +184,230 @@ LobbyEffects LobbyState::Apply(const Packet& packet, bool busy,
         return effects;
     }
 
-    // The table number at +8 of the commands that carry one: 0 when it is not a table of
-    // this lobby.
-    const auto tableNumber = [&]() -> std::uint16_t {
-        const std::uint16_t number = fields.Read<std::uint16_t>(8);
-        return number > m_wHighest ? 0 : number;
-    };
-    const auto findTable = [&](std::uint16_t number) -> LobbyTable* {
-        if (number == 0) return nullptr;
-        auto it = m_tables.find(number);
-        return it == m_tables.end() ? nullptr : it->second.get();
-    };
-    const auto findUser = [&](std::uint16_t userId) -> LobbyUser* {
-        auto it = m_users.find(userId);
-        return it == m_users.end() ? nullptr : it->second.get();
-    };
-
     switch (command) {
-    case NET_LOBBY_USER_ENTER: {
-        if (!fields.Has(0, kUserEnterSize)) return effects;
-        auto user = std::make_unique<LobbyUser>();
-        user->userId = fields.Read<std::uint16_t>(8);
-        user->accountId = fields.Read<std::uint32_t>(12);
-        user->flags = fields.Read<std::uint32_t>(16);
-        user->name = CappedName(fields.Text(22));
-        if (user->userId == 0 || user->accountId == 0 || user->name.empty()) return effects;
-        const std::string name = user->name;
-        m_users[user->userId] = std::move(user);
-        effects.handled = true;
-        effects.userCountChanged = true;
-        const int state = friendState ? friendState(name) : 0;
-        if (state == kFriendOnline || state == kFriendOffline) {
-            // 你的好友 <time> 玩家 <name> 登入了喔..
-            effects.lines.push_back({texts::kYourFriend + ClockText(now) + texts::kPlayer + name +
-                                         texts::kFriendLoggedIn,
-                                     kFriendEnterColour, true});
-        }
-        return effects;
-    }
-    case NET_LOBBY_USER_LEAVE: {
-        if (!fields.Has(0, kTableNumberSize)) return effects;
-        effects.handled = m_users.erase(fields.Read<std::uint16_t>(8)) != 0;
-        effects.userCountChanged = effects.handled;
-        return effects;
-    }
-    case NET_LOBBY_TABLE_OPEN: {
-        const std::uint16_t number = tableNumber();
-        if (!fields.Has(0, kTableOpenSize) || number == 0 || findTable(number)) return effects;
-        auto table = std::make_unique<LobbyTable>();
-        table->number = number;
-        table->base = fields.Read<std::uint32_t>(12);
-        table->tai = fields.Read<std::uint32_t>(16);
-        table->SetStateBits(fields.Read<std::uint8_t>(20));
-        const std::uint8_t seat = fields.Read<std::uint8_t>(21);
-        const std::uint16_t opener = fields.Read<std::uint16_t>(24);
-        if (seat < kSeatCount) table->seats[seat] = opener;
-        const std::uint32_t base = table->base, tai = table->tai;
-        m_tables[number] = std::move(table);
-        effects.handled = true;
-        effects.redraw.push_back(number);
-        if (LobbyUser* user = findUser(opener)) {
-            user->ClearSitDownFlags();
-            // <time> 玩家 <name> 在第 <n> 桌(底: <base>,台: <tai>)開桌了..
-            effects.lines.push_back(
-                {ClockText(now) + texts::kPlayer + user->name + texts::kTableOpenedAt +
-                     std::to_string(number) + texts::kTableOpenedBase + std::to_string(base) +
-                     texts::kTableOpenedTai + std::to_string(tai) + texts::kTableOpenedTail,
-                 kTableOpenColour, true});
-        }
-        return effects;
-    }
-    case NET_LOBBY_TABLE_CLOSE: {
-        const std::uint16_t number = tableNumber();
-        if (!fields.Has(0, kTableNumberSize) || !findTable(number)) return effects;
-        for (auto& [id, user] : m_users)
-            if (user->table == UserTable(number, m_wHighest)) user->table = -1;
-        m_tables.erase(number);
-        effects.handled = true;
-        effects.redraw.push_back(number);
-        return effects;
-    }
-    case NET_LOBBY_SEAT_TAKEN: {
-        LobbyTable* table = findTable(tableNumber());
-        const std::uint8_t seat = fields.Read<std::uint8_t>(12);
-        if (!fields.Has(0, kSeatTakenSize) || !table || seat >= kSeatCount) return effects;
-        const std::uint16_t userId = fields.Read<std::uint16_t>(10);
-        table->seats[seat] = userId;
-        table->playerCount = std::min(fields.Read<std::uint8_t>(13), kMaxPlayerCount);
-        if (LobbyUser* user = findUser(userId)) {
-            user->table = UserTable(table->number, m_wHighest);
-            user->ClearSitDownFlags();
-        }
-        effects.handled = true;
-        effects.redraw.push_back(table->number);
-        return effects;
-    }
-    case NET_LOBBY_SEAT_LEFT: {
-        LobbyTable* table = findTable(tableNumber());
-        const std::uint8_t seat = fields.Read<std::uint8_t>(12);
-        if (!fields.Has(0, kSeatLeftSize) || !table || seat >= kSeatCount) return effects;
-        table->seats[seat] = 0;
-        table->seatByte = fields.Read<std::uint8_t>(13);
-        table->playerCount = std::min(fields.Read<std::uint8_t>(14), kMaxPlayerCount);
-        if (LobbyUser* user = findUser(fields.Read<std::uint16_t>(10))) user->table = -1;
-        effects.handled = true;
-        effects.redraw.push_back(table->number);
-        return effects;
-    }
-    case NET_LOBBY_TABLE_NOTE: {
-        LobbyTable* table = findTable(tableNumber());
-        if (!fields.Has(0, kTableNoteSize) || !table) return effects;
-        SplitPasswordAndNote(fields.Text(10), *table);
-        effects.handled = true;
-        effects.redraw.push_back(table->number);
-        return effects;
-    }
-    case NET_LOBBY_TABLE_STAKE: {
-        LobbyTable* table = findTable(tableNumber());
-        if (!fields.Has(0, kTableStakeSize) || !table) return effects;
-        // The mode picks a column of the table picture: eight of them.
-        table->mode = fields.Read<std::uint8_t>(10) & 0x07;
-        table->base = fields.Read<std::uint32_t>(12);
-        table->tai = fields.Read<std::uint32_t>(16);
-        effects.handled = true;
-        effects.redraw.push_back(table->number);
-        return effects;
-    }
-    case NET_LOBBY_CHAT: {
-        if (!fields.Has(0, kChatSize)) return effects;
-        effects.handled = true;
-        const std::string text = fields.Text(10);
-        if (!text.empty()) effects.lines.push_back(ChatLine(fields.Read<std::uint8_t>(9), text));
-        return effects;
-    }
-    case NET_LOBBY_TABLE_PLAYING: {
-        LobbyTable* table = findTable(tableNumber());
-        if (!fields.Has(0, kTableNumberSize) || !table) return effects;
-        table->started = 1;
-        table->inPlay = 1;
-        effects.handled = true;
-        effects.redraw.push_back(table->number);
-        effects.closePromptForTable = table->number;
-        return effects;
-    }
-    case NET_LOBBY_USER_FLAGS: {
-        if (!fields.Has(0, kUserFlagsSize)) return effects;
-        effects.handled = true;
-        const std::uint8_t count = fields.Read<std::uint8_t>(8);
-        std::set<std::uint16_t> changed;
-        for (std::size_t i = 0, at = kUserFlagsSize; i < count; ++i, at += kUserFlagsEntry) {
-            if (!fields.Has(at, kUserFlagsEntry)) break;
-            const std::uint16_t userId = fields.Read<std::uint16_t>(at);
-            if (LobbyUser* user = findUser(userId)) {
-                user->flags = fields.Read<std::uint32_t>(at + 4);
-                changed.insert(userId);
-            }
-        }
-        // The seat pictures follow the flags: every table that seats a changed user.
-        std::set<std::uint16_t> tables;
-        for (std::uint16_t userId : changed) {
-            const LobbyUser* user = findUser(userId);
-            if (user->table > 0 && findTable(static_cast<std::uint16_t>(user->table)))
-                tables.insert(static_cast<std::uint16_t>(user->table));
-        }
-        for (const auto& [number, table] : m_tables)
-            for (std::uint16_t seat : table->seats)
-                if (seat != 0 && changed.count(seat)) tables.insert(number);
-        effects.redraw.assign(tables.begin(), tables.end());
-        return effects;
-    }
-    case NET_LOBBY_TABLE_STATE: {
-        LobbyTable* table = findTable(tableNumber());
-        if (!fields.Has(0, kTableStateSize) || !table) return effects;
-        table->inPlay = fields.Read<std::uint8_t>(10) != 0 ? 1 : 0;
-        effects.handled = true;
-        effects.redraw.push_back(table->number);
-        effects.closePromptForTable = table->number;
-        return effects;
-    }
+    case NET_LOBBY_USER_ENTER:
+        return UserEntered(fields, friendState, now);
+    case NET_LOBBY_USER_LEAVE:
+        return UserLeft(fields);
+    case NET_LOBBY_TABLE_OPEN:
+        return TableOpened(fields, now);
+    case NET_LOBBY_TABLE_CLOSE:
+        return TableClosed(fields);
+    case NET_LOBBY_SEAT_TAKEN:
+        return SeatTaken(fields);
+    case NET_LOBBY_SEAT_LEFT:
+        return SeatLeft(fields);
+    case NET_LOBBY_TABLE_NOTE:
+        return TableNoteChanged(fields);
+    case NET_LOBBY_TABLE_STAKE:
+        return TableStakeChanged(fields);
+    case NET_LOBBY_CHAT:
+        return ChatReceived(fields);
+    case NET_LOBBY_TABLE_PLAYING:
+        return TableStartedPlay(fields);
+    case NET_LOBBY_USER_FLAGS:
+        return UserFlagsChanged(fields);
+    case NET_LOBBY_TABLE_STATE:
+        return TablePlayStateChanged(fields);
     default:
         return effects;
     }
+}
+
+// The table number at +8 of the commands that carry one: 0 when it is not a table of this lobby.
+std::uint16_t LobbyState::TableNumberAt8(const PacketFields& fields) const {
+    const std::uint16_t number = fields.Read<std::uint16_t>(8);
+    return number > m_wHighest ? 0 : number;
+}
+
+LobbyTable* LobbyState::FindTableToChange(std::uint16_t number) {
+    if (number == 0) return nullptr;
+    auto it = m_tables.find(number);
+    return it == m_tables.end() ? nullptr : it->second.get();
+}
+
+LobbyUser* LobbyState::FindUserToChange(std::uint16_t userId) {
+    auto it = m_users.find(userId);
+    return it == m_users.end() ? nullptr : it->second.get();
+}
+
+LobbyEffects LobbyState::UserEntered(const PacketFields& fields,
+                                     const std::function<int(const std::string&)>& friendState,
+                                     std::time_t now) {
+    LobbyEffects effects;
+    if (!fields.Has(0, kUserEnterSize)) return effects;
+    auto user = std::make_unique<LobbyUser>();
+    user->userId = fields.Read<std::uint16_t>(8);
+    user->accountId = fields.Read<std::uint32_t>(12);
+    user->flags = fields.Read<std::uint32_t>(16);
+    user->name = CappedName(fields.Text(22));
+    if (user->userId == 0 || user->accountId == 0 || user->name.empty()) return effects;
+    const std::string name = user->name;
+    m_users[user->userId] = std::move(user);
+    effects.handled = true;
+    effects.userCountChanged = true;
+    const int state = friendState ? friendState(name) : 0;
+    if (state == kFriendOnline || state == kFriendOffline) {
+        // 你的好友 <time> 玩家 <name> 登入了喔..
+        effects.lines.push_back({texts::kYourFriend + ClockText(now) + texts::kPlayer + name +
+                                     texts::kFriendLoggedIn,
+                                 kFriendEnterColour, true});
+    }
+    return effects;
+}
+
+LobbyEffects LobbyState::UserLeft(const PacketFields& fields) {
+    LobbyEffects effects;
+    if (!fields.Has(0, kTableNumberSize)) return effects;
+    effects.handled = m_users.erase(fields.Read<std::uint16_t>(8)) != 0;
+    effects.userCountChanged = effects.handled;
+    return effects;
+}
+
+LobbyEffects LobbyState::TableOpened(const PacketFields& fields, std::time_t now) {
+    LobbyEffects effects;
+    const std::uint16_t number = TableNumberAt8(fields);
+    if (!fields.Has(0, kTableOpenSize) || number == 0 || FindTableToChange(number)) return effects;
+    auto table = std::make_unique<LobbyTable>();
+    table->number = number;
+    table->base = fields.Read<std::uint32_t>(12);
+    table->tai = fields.Read<std::uint32_t>(16);
+    table->SetStateBits(fields.Read<std::uint8_t>(20));
+    const std::uint8_t seat = fields.Read<std::uint8_t>(21);
+    const std::uint16_t opener = fields.Read<std::uint16_t>(24);
+    if (seat < kSeatCount) table->seats[seat] = opener;
+    const std::uint32_t base = table->base, tai = table->tai;
+    m_tables[number] = std::move(table);
+    effects.handled = true;
+    effects.redraw.push_back(number);
+    if (LobbyUser* user = FindUserToChange(opener)) {
+        user->ClearSitDownFlags();
+        // <time> 玩家 <name> 在第 <n> 桌(底: <base>,台: <tai>)開桌了..
+        effects.lines.push_back(
+            {ClockText(now) + texts::kPlayer + user->name + texts::kTableOpenedAt +
+                 std::to_string(number) + texts::kTableOpenedBase + std::to_string(base) +
+                 texts::kTableOpenedTai + std::to_string(tai) + texts::kTableOpenedTail,
+             kTableOpenColour, true});
+    }
+    return effects;
+}
+
+LobbyEffects LobbyState::TableClosed(const PacketFields& fields) {
+    LobbyEffects effects;
+    const std::uint16_t number = TableNumberAt8(fields);
+    if (!fields.Has(0, kTableNumberSize) || !FindTableToChange(number)) return effects;
+    for (auto& [id, user] : m_users)
+        if (user->table == UserTable(number, m_wHighest)) user->table = -1;
+    m_tables.erase(number);
+    effects.handled = true;
+    effects.redraw.push_back(number);
+    return effects;
+}
+
+LobbyEffects LobbyState::SeatTaken(const PacketFields& fields) {
+    LobbyEffects effects;
+    LobbyTable* table = FindTableToChange(TableNumberAt8(fields));
+    const std::uint8_t seat = fields.Read<std::uint8_t>(12);
+    if (!fields.Has(0, kSeatTakenSize) || !table || seat >= kSeatCount) return effects;
+    const std::uint16_t userId = fields.Read<std::uint16_t>(10);
+    table->seats[seat] = userId;
+    table->playerCount = std::min(fields.Read<std::uint8_t>(13), kMaxPlayerCount);
+    if (LobbyUser* user = FindUserToChange(userId)) {
+        user->table = UserTable(table->number, m_wHighest);
+        user->ClearSitDownFlags();
+    }
+    return TableChanged(table->number);
+}
+
+LobbyEffects LobbyState::SeatLeft(const PacketFields& fields) {
+    LobbyEffects effects;
+    LobbyTable* table = FindTableToChange(TableNumberAt8(fields));
+    const std::uint8_t seat = fields.Read<std::uint8_t>(12);
+    if (!fields.Has(0, kSeatLeftSize) || !table || seat >= kSeatCount) return effects;
+    table->seats[seat] = 0;
+    table->seatByte = fields.Read<std::uint8_t>(13);
+    table->playerCount = std::min(fields.Read<std::uint8_t>(14), kMaxPlayerCount);
+    if (LobbyUser* user = FindUserToChange(fields.Read<std::uint16_t>(10))) user->table = -1;
+    return TableChanged(table->number);
+}
+
+LobbyEffects LobbyState::TableNoteChanged(const PacketFields& fields) {
+    LobbyEffects effects;
+    LobbyTable* table = FindTableToChange(TableNumberAt8(fields));
+    if (!fields.Has(0, kTableNoteSize) || !table) return effects;
+    SplitPasswordAndNote(fields.Text(10), *table);
+    return TableChanged(table->number);
+}
+
+LobbyEffects LobbyState::TableStakeChanged(const PacketFields& fields) {
+    LobbyEffects effects;
+    LobbyTable* table = FindTableToChange(TableNumberAt8(fields));
+    if (!fields.Has(0, kTableStakeSize) || !table) return effects;
+    // The mode picks a column of the table picture: eight of them.
+    table->mode = fields.Read<std::uint8_t>(10) & 0x07;
+    table->base = fields.Read<std::uint32_t>(12);
+    table->tai = fields.Read<std::uint32_t>(16);
+    return TableChanged(table->number);
+}
+
+LobbyEffects LobbyState::ChatReceived(const PacketFields& fields) {
+    LobbyEffects effects;
+    if (!fields.Has(0, kChatSize)) return effects;
+    effects.handled = true;
+    const std::string text = fields.Text(10);
+    if (!text.empty()) effects.lines.push_back(ChatLine(fields.Read<std::uint8_t>(9), text));
+    return effects;
+}
+
+LobbyEffects LobbyState::TableStartedPlay(const PacketFields& fields) {
+    LobbyEffects effects;
+    LobbyTable* table = FindTableToChange(TableNumberAt8(fields));
+    if (!fields.Has(0, kTableNumberSize) || !table) return effects;
+    table->started = 1;
+    table->inPlay = 1;
+    effects.handled = true;
+    effects.redraw.push_back(table->number);
+    effects.closePromptForTable = table->number;
+    return effects;
+}
+
+LobbyEffects LobbyState::UserFlagsChanged(const PacketFields& fields) {
+    LobbyEffects effects;
+    if (!fields.Has(0, kUserFlagsSize)) return effects;
+    effects.handled = true;
+    const std::uint8_t count = fields.Read<std::uint8_t>(8);
+    std::set<std::uint16_t> changed;
+    for (std::size_t i = 0, at = kUserFlagsSize; i < count; ++i, at += kUserFlagsEntry) {
+        if (!fields.Has(at, kUserFlagsEntry)) break;
+        const std::uint16_t userId = fields.Read<std::uint16_t>(at);
+        if (LobbyUser* user = FindUserToChange(userId)) {
+            user->flags = fields.Read<std::uint32_t>(at + 4);
+            changed.insert(userId);
+        }
+    }
+    // The seat pictures follow the flags: every table that seats a changed user.
+    std::set<std::uint16_t> tables;
+    for (std::uint16_t userId : changed) {
+        const LobbyUser* user = FindUserToChange(userId);
+        if (user->table > 0 && FindTableToChange(static_cast<std::uint16_t>(user->table)))
+            tables.insert(static_cast<std::uint16_t>(user->table));
+    }
+    for (const auto& [number, table] : m_tables)
+        for (std::uint16_t seat : table->seats)
+            if (seat != 0 && changed.count(seat)) tables.insert(number);
+    effects.redraw.assign(tables.begin(), tables.end());
+    return effects;
+}
+
+LobbyEffects LobbyState::TablePlayStateChanged(const PacketFields& fields) {
+    LobbyEffects effects;
+    LobbyTable* table = FindTableToChange(TableNumberAt8(fields));
+    if (!fields.Has(0, kTableStateSize) || !table) return effects;
+    table->inPlay = fields.Read<std::uint8_t>(10) != 0 ? 1 : 0;
+    effects.handled = true;
+    effects.redraw.push_back(table->number);
+    effects.closePromptForTable = table->number;
+    return effects;
 }
 
 const LobbyTable* LobbyState::FindTable(std::uint16_t number) const {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class PacketFields;
+
 // A line for the lobby's chat area.
 struct LobbyChatLine {
     std::string text;
@@ -107,6 +109,25 @@ public:
                                      std::time_t now);
 
 private:
+    // One handler a command of Apply, after its busy check.
+    LobbyEffects UserEntered(const PacketFields& fields,
+                             const std::function<int(const std::string&)>& friendState,
+                             std::time_t now);
+    LobbyEffects UserLeft(const PacketFields& fields);
+    LobbyEffects TableOpened(const PacketFields& fields, std::time_t now);
+    LobbyEffects TableClosed(const PacketFields& fields);
+    LobbyEffects SeatTaken(const PacketFields& fields);
+    LobbyEffects SeatLeft(const PacketFields& fields);
+    LobbyEffects TableNoteChanged(const PacketFields& fields);
+    LobbyEffects TableStakeChanged(const PacketFields& fields);
+    LobbyEffects ChatReceived(const PacketFields& fields);
+    LobbyEffects TableStartedPlay(const PacketFields& fields);
+    LobbyEffects UserFlagsChanged(const PacketFields& fields);
+    LobbyEffects TablePlayStateChanged(const PacketFields& fields);
+    std::uint16_t TableNumberAt8(const PacketFields& fields) const;
+    LobbyTable* FindTableToChange(std::uint16_t number);
+    LobbyUser* FindUserToChange(std::uint16_t userId);
+
     std::map<std::uint16_t, std::unique_ptr<LobbyTable>> m_tables;
     std::map<std::uint16_t, std::unique_ptr<LobbyUser>> m_users;
     int m_nIdleLimit = 0;

@@ -325,87 +325,115 @@ void CSkinButton::Click() {
                 platform::HwndToLParam(Handle())});
 }
 
+// Pressing ends the hover look; the hover is armed again by the next move after release.
+void CSkinButton::OnPress() {
+    hover_ = false;
+    SetCapture();
+    pushed_ = true;
+    pressed_ = true;
+    Redraw();
+    Notify(kButtonNotifyPressed);
+}
+
+void CSkinButton::OnRelease(CPoint point) {
+    const bool over = IsOver(point);
+    if (over && kind_ == kCheckBox) OnCheck(!checked_);
+    if (over && kind_ == kRadio) OnCheck(true);
+    pressed_ = false;
+    Notify(kButtonNotifyReleased);
+    const bool clicked = pushed_ && over && GetCapture() == this;
+    pushed_ = false;
+    if (GetCapture() == this) ReleaseCapture();
+    Redraw();
+    if (clicked) Click();
+}
+
+void CSkinButton::OnMouseMoveTo(CPoint point) {
+    if (!(pressed_ && GetCapture() == this)) {
+        if (!hover_) {
+            hover_ = true;
+            TrackMouseEvent(platform::TME_LEAVE);
+            Redraw();
+        }
+    } else if (IsOver(point) != pushed_) {
+        pushed_ = !pushed_;
+        Redraw();
+    }
+    Notify(kButtonNotifyMouseMove);
+}
+
+void CSkinButton::OnMouseLeft() {
+    // A leave whose tracking a press cancelled is no leave of the hover look.
+    if (!hover_) return;
+    hover_ = false;
+    Redraw();
+    Notify(kButtonNotifyMouseLeave);
+}
+
+void CSkinButton::OnSpaceDown() {
+    if (kind_ == kCheckBox) OnCheck(!checked_);
+    if (kind_ == kRadio) OnCheck(true);
+    pushed_ = true;
+    Redraw();
+}
+
+void CSkinButton::OnSpaceUp() {
+    if (!pushed_) return;
+    pushed_ = false;
+    Redraw();
+    Click();
+}
+
+void CSkinButton::OnFocusLost() {
+    if (GetCapture() == this) {
+        ReleaseCapture();
+        pressed_ = false;
+    }
+    pushed_ = false;
+    Redraw();
+}
+
+void CSkinButton::OnCaptureChanged() {
+    if (pushed_ && !(pressed_ && GetCapture() == this)) {
+        pushed_ = false;
+        Redraw();
+    }
+}
+
 std::intptr_t CSkinButton::OnMessage(const Message& message) {
     using namespace platform;
     const CPoint point(GetXLParam(message.lParam), GetYLParam(message.lParam));
     switch (message.id) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        // Pressing ends the hover look; the hover is armed again by the next move after release.
-        hover_ = false;
-        SetCapture();
-        pushed_ = true;
-        pressed_ = true;
-        Redraw();
-        Notify(kButtonNotifyPressed);
+        OnPress();
         return 0;
-    case WM_LBUTTONUP: {
-        const bool over = IsOver(point);
-        if (over && kind_ == kCheckBox) OnCheck(!checked_);
-        if (over && kind_ == kRadio) OnCheck(true);
-        pressed_ = false;
-        Notify(kButtonNotifyReleased);
-        const bool clicked = pushed_ && over && GetCapture() == this;
-        pushed_ = false;
-        if (GetCapture() == this) ReleaseCapture();
-        Redraw();
-        if (clicked) Click();
+    case WM_LBUTTONUP:
+        OnRelease(point);
         return 0;
-    }
     case WM_MOUSEMOVE:
-        if (!(pressed_ && GetCapture() == this)) {
-            if (!hover_) {
-                hover_ = true;
-                TrackMouseEvent(TME_LEAVE);
-                Redraw();
-            }
-        } else if (IsOver(point) != pushed_) {
-            pushed_ = !pushed_;
-            Redraw();
-        }
-        Notify(kButtonNotifyMouseMove);
+        OnMouseMoveTo(point);
         return 0;
     case WM_MOUSELEAVE:
-        // A leave whose tracking a press cancelled is no leave of the hover look.
-        if (!hover_) return 0;
-        hover_ = false;
-        Redraw();
-        Notify(kButtonNotifyMouseLeave);
+        OnMouseLeft();
         return 0;
     case WM_RBUTTONDOWN:
         Notify(kButtonNotifyRightPressed);
         return 0;
     case WM_KEYDOWN:
-        if (message.wParam == VK_SPACE) {
-            if (kind_ == kCheckBox) OnCheck(!checked_);
-            if (kind_ == kRadio) OnCheck(true);
-            pushed_ = true;
-            Redraw();
-        }
+        if (message.wParam == VK_SPACE) OnSpaceDown();
         return 0;
     case WM_KEYUP:
-        if (message.wParam == VK_SPACE && pushed_) {
-            pushed_ = false;
-            Redraw();
-            Click();
-        }
+        if (message.wParam == VK_SPACE) OnSpaceUp();
         return 0;
     case WM_KILLFOCUS:
-        if (GetCapture() == this) {
-            ReleaseCapture();
-            pressed_ = false;
-        }
-        pushed_ = false;
-        Redraw();
+        OnFocusLost();
         return 0;
     case WM_SETFOCUS:
         Redraw();
         return 0;
     case WM_CAPTURECHANGED:
-        if (pushed_ && !(pressed_ && GetCapture() == this)) {
-            pushed_ = false;
-            Redraw();
-        }
+        OnCaptureChanged();
         return 0;
     case WM_SETCURSOR:
         SetCursor(Cursor::Hand);

@@ -112,6 +112,15 @@ private:
     void UncheckGroup();
     void Redraw();
     void Click();
+    // What OnMessage does with the mouse, the space bar, the focus and the capture.
+    void OnPress();
+    void OnRelease(CPoint point);
+    void OnMouseMoveTo(CPoint point);
+    void OnMouseLeft();
+    void OnSpaceDown();
+    void OnSpaceUp();
+    void OnFocusLost();
+    void OnCaptureChanged();
 
     int kind_ = kPush;
     unsigned style_ = 0;

@@ -260,9 +260,8 @@ struct BuyTimeOffer : MainDialogWithSkin {
         ADD_FAILURE() << "the marker never came";
         return sent;
     }
-};
 
-TEST_F(BuyTimeOffer, SendsTheChoiceOnOkAndLeavesPlayOnlyWhenAMustIsRefused) {
+    // What a case does in the dialog.
     enum Action {
         kClickMonth,
         kClickWeek,
@@ -272,6 +271,35 @@ TEST_F(BuyTimeOffer, SendsTheChoiceOnOkAndLeavesPlayOnlyWhenAMustIsRefused) {
         kClickCancel,
         kEscape
     };
+
+    void Perform(CBuyTimeDlg& dialog, Action action) {
+        switch (action) {
+        case kClickMonth:
+            Click(dialog.GetButton(CBuyTimeDlg::kMonthId));
+            break;
+        case kClickWeek:
+            Click(dialog.GetButton(CBuyTimeDlg::kWeekId));
+            break;
+        case kClickHour:
+            Click(dialog.GetButton(CBuyTimeDlg::kHourId));
+            break;
+        case kClickNoBuy:
+            Click(dialog.GetButton(CBuyTimeDlg::kNoBuyId));
+            break;
+        case kClickOk:
+            Click(dialog.GetButton(IDOK));
+            break;
+        case kClickCancel:
+            Click(dialog.GetButton(IDCANCEL));
+            break;
+        case kEscape:
+            QTest::keyClick(fixtures::NativeOf(dialog), Qt::Key_Escape);
+            break;
+        }
+    }
+};
+
+TEST_F(BuyTimeOffer, SendsTheChoiceOnOkAndLeavesPlayOnlyWhenAMustIsRefused) {
     struct Case {
         const char* what;
         int screen;
@@ -347,29 +375,7 @@ TEST_F(BuyTimeOffer, SendsTheChoiceOnOkAndLeavesPlayOnlyWhenAMustIsRefused) {
         log.events.clear();
         BuyTimeDriver driver(*dlg, [&](CBuyTimeDlg& dialog) {
             for (const Action action : c.actions) {
-                switch (action) {
-                case kClickMonth:
-                    Click(dialog.GetButton(CBuyTimeDlg::kMonthId));
-                    break;
-                case kClickWeek:
-                    Click(dialog.GetButton(CBuyTimeDlg::kWeekId));
-                    break;
-                case kClickHour:
-                    Click(dialog.GetButton(CBuyTimeDlg::kHourId));
-                    break;
-                case kClickNoBuy:
-                    Click(dialog.GetButton(CBuyTimeDlg::kNoBuyId));
-                    break;
-                case kClickOk:
-                    Click(dialog.GetButton(IDOK));
-                    break;
-                case kClickCancel:
-                    Click(dialog.GetButton(IDCANCEL));
-                    break;
-                case kEscape:
-                    QTest::keyClick(fixtures::NativeOf(dialog), Qt::Key_Escape);
-                    break;
-                }
+                Perform(dialog, action);
                 Settle();
             }
         });

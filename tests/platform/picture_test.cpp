@@ -184,8 +184,9 @@ struct BmpCase {
     std::function<Rgb(int, int)> expected;
 };
 
-std::vector<BmpCase> BmpCases() {
-    std::vector<BmpCase> cases;
+// Palette pictures of 1, 4 and 8 bits and 24-bit pictures, bottom-up and top-down; the core
+// header.
+void AddIndexedAnd24BitCases(std::vector<BmpCase>& cases) {
     for (bool topDown : {false, true}) {
         for (int bits : {1, 4, 8}) {
             const int colours = 1 << std::min(bits, 4);
@@ -218,7 +219,11 @@ std::vector<BmpCase> BmpCases() {
     core.pixels = Rows(8, false, [](int x, int y) { return IndexAt(x, y, 16); });
     cases.push_back(
         {"core header", core, [](int x, int y) { return Palette(16)[IndexAt(x, y, 16)]; }});
+}
 
+// 16 bits (5-5-5, and 5-6-5 by bit fields) and 32 bits (plain, and bit fields in a version 4
+// header).
+void AddHighColourCases(std::vector<BmpCase>& cases) {
     auto five = [](int x, int y) {
         return Rgb{Scale5(x * 4 % 32), Scale5((31 - y * 3) % 32), Scale5((x + y) % 32)};
     };
@@ -264,7 +269,10 @@ std::vector<BmpCase> BmpCases() {
         return std::uint32_t(c.r) << 8 | std::uint32_t(c.g) << 16 | std::uint32_t(c.b) << 24;
     });
     cases.push_back({"32 bits, bit fields in a version 4 header", f32Fields, colour});
+}
 
+// Run-length pictures of 8 and 4 bits, and a delta.
+void AddRunLengthCases(std::vector<BmpCase>& cases) {
     BmpFile rle8;
     rle8.width = kW;
     rle8.height = kH;
@@ -293,6 +301,13 @@ std::vector<BmpCase> BmpCases() {
                          if (y == 1 && x >= 3) return Palette(16)[7];
                          return Rgb{0, 0, 0};
                      }});
+}
+
+std::vector<BmpCase> BmpCases() {
+    std::vector<BmpCase> cases;
+    AddIndexedAnd24BitCases(cases);
+    AddHighColourCases(cases);
+    AddRunLengthCases(cases);
     return cases;
 }
 

@@ -584,6 +584,23 @@ struct HostileServer : TableEndToEnd {
         watchdog->Disarm();
         row.memoryKb = std::max(0L, hostile::StatusKb("VmHWM") - before);
 
+        Judge(row, {peakReset, settled, answered, hadSession, sessionEnded, formBack}, expect);
+        row.tookMs = hostile::MsSince(start);
+        if (std::getenv("HOSTILE_DEBUG"))
+            std::fprintf(stderr, "[hostile] reached %d settled %d took %d\n", reachedMs, settledMs,
+                         row.tookMs);
+        Report::Get().Add(row);
+        EXPECT_TRUE(row.ok) << currentRow << ": " << row.outcome;
+        if (!formBack) Recover();
+        watchdog->ClearDeadline();
+    }
+    // What a row saw once the attack was taken in.
+    struct RowObservation {
+        bool peakReset, settled, answered, hadSession, sessionEnded, formBack;
+    };
+    // The row's faults, outcome and verdict from what it saw.
+    void Judge(RowResult& row, const RowObservation& seen, Expect expect) {
+        const auto& [peakReset, settled, answered, hadSession, sessionEnded, formBack] = seen;
         std::string faults = rowFault.empty() ? std::string() : rowFault + "; ";
         if (!peakReset) faults += "the memory's high-water mark cannot be reset; ";
         if (!settled) faults += "not taken in within the settle time; ";
@@ -619,14 +636,6 @@ struct HostileServer : TableEndToEnd {
                                               : "session ended with another text";
         if (!faults.empty()) row.outcome += ": " + faults;
         row.ok = faults.empty();
-        row.tookMs = hostile::MsSince(start);
-        if (std::getenv("HOSTILE_DEBUG"))
-            std::fprintf(stderr, "[hostile] reached %d settled %d took %d\n", reachedMs, settledMs,
-                         row.tookMs);
-        Report::Get().Add(row);
-        EXPECT_TRUE(row.ok) << currentRow << ": " << row.outcome;
-        if (!formBack) Recover();
-        watchdog->ClearDeadline();
     }
     // After a row that left the program on a dead session: a fresh welcome screen, so that the
     // next rows can log in again (the row has already failed).

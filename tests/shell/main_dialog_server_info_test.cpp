@@ -172,6 +172,38 @@ struct ServerInfoDialog : ::testing::Test {
         platform::WindowPicture picture = panes[i].Grab();
         return picture.width ? picture.At(picture.width / 2, picture.height / 2) : 0xFFFFFFFF;
     }
+    // The marquee of the full block's records served from `base`.
+    void ExpectMarqueeItems(const std::string& base) {
+        // The default item stays first; the records follow with their links.
+        ASSERT_EQ(marquee.GetSegmentCount(), 3);
+        EXPECT_EQ(marquee.GetSegment(0).GetText().find("Default") != std::string::npos, true);
+        EXPECT_NE(marquee.GetSegment(1).GetText().find("Hello"), std::string::npos);
+        EXPECT_EQ(marquee.SegmentLink(1), base + "a");
+        EXPECT_EQ(marquee.GetSegment(2).GetTextColor(), 255u);
+        // On screen: the green items ("Default", "Hello") come first, the red "Two" after them.
+        const platform::WindowPicture strip = marquee.Grab();
+        auto firstColumn = [&](auto isInk) {
+            for (int x = 0; x < strip.width; ++x)
+                for (int y = 0; y < strip.height; ++y)
+                    if (isInk(strip.At(x, y))) return x;
+            return -1;
+        };
+        auto lastColumn = [&](auto isInk) {
+            for (int x = strip.width - 1; x >= 0; --x)
+                for (int y = 0; y < strip.height; ++y)
+                    if (isInk(strip.At(x, y))) return x;
+            return -1;
+        };
+        auto green = [](COLORREF c) {
+            return GetGValue(c) > 150 && GetRValue(c) < 100 && GetBValue(c) < 100;
+        };
+        auto red = [](COLORREF c) {
+            return GetRValue(c) > 150 && GetGValue(c) < 100 && GetBValue(c) < 100;
+        };
+        ASSERT_GE(firstColumn(green), 0);
+        ASSERT_GE(firstColumn(red), 0);
+        EXPECT_LT(lastColumn(green), firstColumn(red));
+    }
 };
 
 TEST_F(ServerInfoDialog, AFullBlockFillsStoresMarqueeNoticesChatNoticesAndBanners) {
@@ -215,35 +247,7 @@ TEST_F(ServerInfoDialog, AFullBlockFillsStoresMarqueeNoticesChatNoticesAndBanner
     ASSERT_EQ(config.Load(kConfigKey, program.File("Qinvar16.sys")), 1);
     EXPECT_EQ(config.GetInt("Timer", "ShowBanner", 0), 10000);
 
-    // The default item stays first; the records follow with their links.
-    ASSERT_EQ(marquee.GetSegmentCount(), 3);
-    EXPECT_EQ(marquee.GetSegment(0).GetText().find("Default") != std::string::npos, true);
-    EXPECT_NE(marquee.GetSegment(1).GetText().find("Hello"), std::string::npos);
-    EXPECT_EQ(marquee.SegmentLink(1), base + "a");
-    EXPECT_EQ(marquee.GetSegment(2).GetTextColor(), 255u);
-    // On screen: the green items ("Default", "Hello") come first, the red "Two" after them.
-    const platform::WindowPicture strip = marquee.Grab();
-    auto firstColumn = [&](auto isInk) {
-        for (int x = 0; x < strip.width; ++x)
-            for (int y = 0; y < strip.height; ++y)
-                if (isInk(strip.At(x, y))) return x;
-        return -1;
-    };
-    auto lastColumn = [&](auto isInk) {
-        for (int x = strip.width - 1; x >= 0; --x)
-            for (int y = 0; y < strip.height; ++y)
-                if (isInk(strip.At(x, y))) return x;
-        return -1;
-    };
-    auto green = [](COLORREF c) {
-        return GetGValue(c) > 150 && GetRValue(c) < 100 && GetBValue(c) < 100;
-    };
-    auto red = [](COLORREF c) {
-        return GetRValue(c) > 150 && GetGValue(c) < 100 && GetBValue(c) < 100;
-    };
-    ASSERT_GE(firstColumn(green), 0);
-    ASSERT_GE(firstColumn(red), 0);
-    EXPECT_LT(lastColumn(green), firstColumn(red));
+    ASSERT_NO_FATAL_FAILURE(ExpectMarqueeItems(base));
 
     // Two windows (text, HTML) and one address for the browser.
     ASSERT_EQ(dialog->NoticeWindowCount(), 2u);

@@ -388,10 +388,9 @@ protected:
         return false;
     }
 
-    // Plays on until the `hand`-th hand is dealt: every offer, chooser, dice and prompt is
-    // answered by a click on what the screen shows.
-    void PlayUntilDealt(int hand) {
-        ASSERT_NO_FATAL_FAILURE(LearnTileEdge());
+    // The skin's pictures and sizes the play looks for: the tiles' sheet, the result board, the
+    // action bar and the chow chooser.
+    void LearnPlayArt() {
         stuff_ = skin_.Picture("GamesScreen", "ImageStuff");
         board_ = skin_.Picture("GamesScreen", "WinnerBmp");
         ASSERT_NE(stuff_, nullptr);
@@ -409,6 +408,13 @@ protected:
         ASSERT_GT(barHeight_, 0);
         ASSERT_GT(chooserHeight_, 0);
         ASSERT_NE(barHeight_, chooserHeight_);
+    }
+
+    // Plays on until the `hand`-th hand is dealt: every offer, chooser, dice and prompt is
+    // answered by a click on what the screen shows.
+    void PlayUntilDealt(int hand) {
+        ASSERT_NO_FATAL_FAILURE(LearnTileEdge());
+        ASSERT_NO_FATAL_FAILURE(LearnPlayArt());
 
         QElapsedTimer timer;
         timer.start();
@@ -487,6 +493,55 @@ protected:
                     static_cast<long long>(lookMs_));
     }
 
+    // The welcome screen: the local server listed, the form filled in by keys, the login.
+    void LogInOnTheWelcomeScreen() {
+        const CImage* welcome = skin_.Picture("WelcomeScreen", "WelcomeBmp");
+        ASSERT_NE(welcome, nullptr);
+        const CRect list = skin_.Rect("WelcomeScreen", "ServerListBoxPosition");
+        const COLORREF listBack = skin_.Color("WelcomeScreen", "ServerListBackColor");
+        ASSERT_TRUE(WaitFor("welcome", [&] {
+            return Matching(welcome, {0, 0}, {{4, 4}, {635, 475}, {290, 140}, {20, 460}}) == 4 &&
+                   At({list.left + 80, list.top + 12}) != listBack &&
+                   ButtonShown("WelcomeScreen", "Connect");
+        })) << "the welcome screen with the local server listed";
+        EXPECT_EQ(At({list.left + 80, list.bottom - 20}), listBack) << "one server only";
+
+        Click(Middle(skin_.Rect("WelcomeScreen", "AccountPosition")));
+        ASSERT_TRUE(x_.Type("alice"));
+        Click(Middle(skin_.Rect("WelcomeScreen", "PasswordPosition")));
+        ASSERT_TRUE(x_.Type("alice"));
+        Click({list.left + 80, list.top + 12});
+        Click(Middle(skin_.Rect("WelcomeScreen", "ConnectPosition")));
+    }
+
+    // The lobby: the tables at their places, a seat of the empty table 4.
+    void SitDownAtTheEmptyTable() {
+        const CImage* lobby = skin_.Picture("LobbyScreen", "LobbyBmp");
+        ASSERT_NE(lobby, nullptr);
+        auto cell = [](int table) {
+            const int index = table - 1;
+            const int x = CLobbyWnd::kGridRect.left +
+                          CLobbyWnd::kCellPitch * (index % CLobbyWnd::kColumns) + 1;
+            const int y = CLobbyWnd::kGridRect.top +
+                          CLobbyWnd::kCellPitch * (index / CLobbyWnd::kColumns) + 1;
+            return CRect(x, y, x + CLobbyWnd::kCellSize, y + CLobbyWnd::kCellSize);
+        };
+        ASSERT_TRUE(WaitFor("lobby", [&] {
+            return Matching(lobby, {0, 0}, {{4, 4}, {635, 475}, {140, 10}, {10, 300}}) >= 3 &&
+                   ButtonShown("LobbyScreen", "Exit") &&
+                   At({cell(4).left + 6, cell(4).top + 6}) == RGB(0xFF, 0xFF, 0xFF);
+        })) << "the lobby with its tables";
+        // Each table's cell shaded by the players at it: the server's tables 1 (two computer
+        // players), 2 and 6 (one each), 3 (four, in play); 4 and 5 empty.
+        const std::pair<int, COLORREF> shades[] = {{1, 0xBBBBBB}, {2, 0xDDDDDD}, {3, 0x999999},
+                                                   {4, 0xFFFFFF}, {5, 0xFFFFFF}, {6, 0xDDDDDD}};
+        for (const auto& [table, shade] : shades)
+            EXPECT_EQ(At({cell(table).left + 6, cell(table).top + 6}), shade) << "table " << table;
+        const CRect& seat = CLobbyWnd::kSeatRects[0];
+        Click({cell(4).left + (seat.left + seat.right) / 2,
+               cell(4).top + (seat.top + seat.bottom) / 2});
+    }
+
     // The main window's close button and OK in the question that follows.
     void CloseMainWindow(const std::string& stage) {
         const CRect exit = skin_.Rect("Qinvar16", "ExitPosition");
@@ -550,49 +605,10 @@ TEST_F(ProgramPlays, LogsInSitsDownAndPlaysThreeHandsByClicks) {
     ASSERT_TRUE(StartClient());
 
     // ---- Welcome: the local server listed, the form filled in by keys, the login ----
-    const CImage* welcome = skin_.Picture("WelcomeScreen", "WelcomeBmp");
-    ASSERT_NE(welcome, nullptr);
-    const CRect list = skin_.Rect("WelcomeScreen", "ServerListBoxPosition");
-    const COLORREF listBack = skin_.Color("WelcomeScreen", "ServerListBackColor");
-    ASSERT_TRUE(WaitFor("welcome", [&] {
-        return Matching(welcome, {0, 0}, {{4, 4}, {635, 475}, {290, 140}, {20, 460}}) == 4 &&
-               At({list.left + 80, list.top + 12}) != listBack &&
-               ButtonShown("WelcomeScreen", "Connect");
-    })) << "the welcome screen with the local server listed";
-    EXPECT_EQ(At({list.left + 80, list.bottom - 20}), listBack) << "one server only";
-
-    Click(Middle(skin_.Rect("WelcomeScreen", "AccountPosition")));
-    ASSERT_TRUE(x_.Type("alice"));
-    Click(Middle(skin_.Rect("WelcomeScreen", "PasswordPosition")));
-    ASSERT_TRUE(x_.Type("alice"));
-    Click({list.left + 80, list.top + 12});
-    Click(Middle(skin_.Rect("WelcomeScreen", "ConnectPosition")));
+    ASSERT_NO_FATAL_FAILURE(LogInOnTheWelcomeScreen());
 
     // ---- Lobby: the tables at their places, a seat of the empty table 4 ----
-    const CImage* lobby = skin_.Picture("LobbyScreen", "LobbyBmp");
-    ASSERT_NE(lobby, nullptr);
-    auto cell = [](int table) {
-        const int index = table - 1;
-        const int x =
-            CLobbyWnd::kGridRect.left + CLobbyWnd::kCellPitch * (index % CLobbyWnd::kColumns) + 1;
-        const int y =
-            CLobbyWnd::kGridRect.top + CLobbyWnd::kCellPitch * (index / CLobbyWnd::kColumns) + 1;
-        return CRect(x, y, x + CLobbyWnd::kCellSize, y + CLobbyWnd::kCellSize);
-    };
-    ASSERT_TRUE(WaitFor("lobby", [&] {
-        return Matching(lobby, {0, 0}, {{4, 4}, {635, 475}, {140, 10}, {10, 300}}) >= 3 &&
-               ButtonShown("LobbyScreen", "Exit") &&
-               At({cell(4).left + 6, cell(4).top + 6}) == RGB(0xFF, 0xFF, 0xFF);
-    })) << "the lobby with its tables";
-    // Each table's cell shaded by the players at it: the server's tables 1 (two computer
-    // players), 2 and 6 (one each), 3 (four, in play); 4 and 5 empty.
-    const std::pair<int, COLORREF> shades[] = {{1, 0xBBBBBB}, {2, 0xDDDDDD}, {3, 0x999999},
-                                               {4, 0xFFFFFF}, {5, 0xFFFFFF}, {6, 0xDDDDDD}};
-    for (const auto& [table, shade] : shades)
-        EXPECT_EQ(At({cell(table).left + 6, cell(table).top + 6}), shade) << "table " << table;
-    const CRect& seat = CLobbyWnd::kSeatRects[0];
-    Click(
-        {cell(4).left + (seat.left + seat.right) / 2, cell(4).top + (seat.top + seat.bottom) / 2});
+    ASSERT_NO_FATAL_FAILURE(SitDownAtTheEmptyTable());
 
     // ---- Waiting room: the own seat drawn, Start ----
     ASSERT_TRUE(WaitFor("waiting_room", [&] {

@@ -339,23 +339,28 @@ void Key(CMenuXPPopup& popup, unsigned vk) {
     SendMessage(popup.Handle(), Message{WM_KEYDOWN, vk, 1});
 }
 
-TEST_F(MenuTest, HowATrackedMenuEnds) {
-    auto build = [] {
-        auto menu = ProgramMenu();
-        menu->AppendODMenu(0, std::make_unique<CMenuXPText>(11, "&First"));
-        menu->AppendODMenu(MF_GRAYED, std::make_unique<CMenuXPText>(12, "Disabled"));
-        menu->AppendSeparator();
-        menu->AppendODMenu(0, std::make_unique<CMenuXPText>(13, "Third"));
-        menu->Break();
-        menu->AppendODMenu(0, std::make_unique<CMenuXPText>(14, "Beside"));
-        menu->AppendODMenu(0, std::make_unique<CMenuXPText>(15, "Below it"));
-        return menu;
-    };
-    struct Case {
-        const char* name;
-        std::function<void(CMenuXPPopup&)> input;
-        int result;
-    } cases[] = {
+// Five entries in two columns: a mnemonic, a disabled entry and a separator in the first.
+std::unique_ptr<CMenuXP> TwoColumnMenu() {
+    auto menu = ProgramMenu();
+    menu->AppendODMenu(0, std::make_unique<CMenuXPText>(11, "&First"));
+    menu->AppendODMenu(MF_GRAYED, std::make_unique<CMenuXPText>(12, "Disabled"));
+    menu->AppendSeparator();
+    menu->AppendODMenu(0, std::make_unique<CMenuXPText>(13, "Third"));
+    menu->Break();
+    menu->AppendODMenu(0, std::make_unique<CMenuXPText>(14, "Beside"));
+    menu->AppendODMenu(0, std::make_unique<CMenuXPText>(15, "Below it"));
+    return menu;
+}
+
+// An input to a tracked menu and the command it ends with (0: none).
+struct TrackCase {
+    const char* name;
+    std::function<void(CMenuXPPopup&)> input;
+    int result;
+};
+
+std::vector<TrackCase> TrackCases() {
+    return {
         {"Down, Enter",
          [](CMenuXPPopup& p) {
              Key(p, VK_DOWN);
@@ -426,9 +431,12 @@ TEST_F(MenuTest, HowATrackedMenuEnds) {
          },
          0},
     };
-    for (const Case& c : cases) {
+}
+
+TEST_F(MenuTest, HowATrackedMenuEnds) {
+    for (const TrackCase& c : TrackCases()) {
         SCOPED_TRACE(c.name);
-        auto menu = build();
+        auto menu = TwoColumnMenu();
         EXPECT_EQ(TrackWith(*menu, c.input), c.result);
         EXPECT_EQ(CMenuXPPopup::Active(), nullptr);
         Settle();

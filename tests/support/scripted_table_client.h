@@ -85,7 +85,41 @@ public:
     const TableView& View() const { return view_; }
 
 private:
+    // A table command as Handle reads its head: the command, its serial and the user it is
+    // about (`own` when that is us), with the whole packet.
+    struct Incoming {
+        std::uint16_t command;
+        std::uint16_t serial;
+        std::uint16_t user;
+        bool own;
+        const std::string& p;
+    };
+
     void Handle(std::uint16_t command, const std::string& packet);
+    // Handle's commands, one a function (a pair of answers to one request shares one).
+    void ReadSeats(const Incoming& in);
+    void CheckSeatWinds(const Incoming& in);
+    void StartNewHand(const Incoming& in);
+    void ReadDealer(const Incoming& in);
+    void ReadDeal(const Incoming& in);
+    void ReadFlowers(const Incoming& in);
+    void ReadFlowerReplacement(const Incoming& in);
+    void ReadDrawnTile(const Incoming& in);
+    void AnswerDiscardPrompt(const Incoming& in);
+    void ReadDiscard(const Incoming& in);
+    void AnswerListenOffer(const Incoming& in);
+    void AnswerDrawPrompt(const Incoming& in);
+    void CheckDrawShown(const Incoming& in);
+    void ReadPassAnswer(const Incoming& in);
+    void ReadTip(const Incoming& in);
+    void AnswerClaimOffer(const Incoming& in);
+    void ReadClaim(const Incoming& in);
+    void EndDrawnGame(const Incoming& in);
+    void CheckHandEntries(const Incoming& in);
+    void CheckResult(const Incoming& in);
+    void ReadUserLeft(const Incoming& in);
+    void ReadUserReplaced(const Incoming& in);
+    void ReadRestore(const Incoming& in);
     void Error(std::uint16_t command, const std::string& what);
     void Reply(std::uint16_t command, std::uint16_t serial, std::string extra = {});
     void ReplyRaw(std::uint16_t command, const std::string& body);
@@ -99,6 +133,11 @@ private:
     void RemoveLastDiscard();
     // The table command `command` as it changes the client's view.
     void FollowView(std::uint16_t command, const std::string& packet);
+    // FollowView's longer commands.
+    void ViewDeal(std::uint16_t user);
+    void ViewFlowers(const std::string& p);
+    void ViewClaim(const std::string& p, SeatView* seat);
+    void ViewRestore(const std::string& p);
     void CheckHandsShow(const std::string& packet);
 
     std::uint16_t userId_;

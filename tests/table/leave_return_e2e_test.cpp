@@ -147,6 +147,30 @@ std::vector<std::vector<int>> Melds(const CQinvarUser& seat) {
     return melds;
 }
 
+// A seat as the table shows it after the return (`b`) against before the loss (`a`).
+void ExpectSeatRestored(int seat, const CQinvarUser& a, const CQinvarUser& b) {
+    // The own seat has the new login's user id.
+    EXPECT_EQ(b.m_wUserID, seat == 0 ? g_wUserID : a.m_wUserID);
+    EXPECT_EQ(b.m_dwAccountID, a.m_dwAccountID);
+    EXPECT_EQ(b.m_strName, a.IsComputer() ? kComputerPlayerName : a.m_strName);
+    EXPECT_EQ(b.m_llPoints, a.m_llPoints);
+    EXPECT_EQ(b.m_byIconType, a.m_byIconType);
+    EXPECT_EQ(b.m_byMaster, a.m_byMaster);
+    EXPECT_EQ(b.m_bySeatWind, a.m_bySeatWind);
+    EXPECT_EQ(b.m_byHandWind, a.m_byHandWind);
+    EXPECT_EQ(b.m_byStayCount, a.m_byStayCount);
+    EXPECT_EQ(b.m_nListening, a.m_nListening);
+    EXPECT_EQ(b.m_byFirstConcealed, a.m_byFirstConcealed);
+    EXPECT_EQ(b.m_byLastConcealed, a.m_byLastConcealed);
+    EXPECT_EQ(b.m_byFlowerCount, a.m_byFlowerCount);
+    EXPECT_EQ(Melds(b), Melds(a));
+    EXPECT_TRUE(std::equal(std::begin(a.m_byHand) + a.m_byFirstConcealed, std::end(a.m_byHand),
+                           b.m_byHand + a.m_byFirstConcealed));
+    EXPECT_TRUE(std::equal(std::begin(a.m_byFlowers), std::end(a.m_byFlowers), b.m_byFlowers));
+    EXPECT_TRUE(
+        std::equal(std::begin(a.m_byMeldKinds), std::end(a.m_byMeldKinds), b.m_byMeldKinds));
+}
+
 TEST_F(TwoPeopleEndToEnd, ALostConnectionMidHandComesBackToTheSameTable) {
     ASSERT_NO_FATAL_FAILURE(StartWithBob());
     bob->holdAtPool = 14;
@@ -179,28 +203,7 @@ TEST_F(TwoPeopleEndToEnd, ALostConnectionMidHandComesBackToTheSameTable) {
 
     for (int seat = 0; seat < 4; ++seat) {
         SCOPED_TRACE(seat);
-        const CQinvarUser& a = before.seats[seat];
-        const CQinvarUser& b = after.seats[seat];
-        // The own seat has the new login's user id.
-        EXPECT_EQ(b.m_wUserID, seat == 0 ? g_wUserID : a.m_wUserID);
-        EXPECT_EQ(b.m_dwAccountID, a.m_dwAccountID);
-        EXPECT_EQ(b.m_strName, a.IsComputer() ? kComputerPlayerName : a.m_strName);
-        EXPECT_EQ(b.m_llPoints, a.m_llPoints);
-        EXPECT_EQ(b.m_byIconType, a.m_byIconType);
-        EXPECT_EQ(b.m_byMaster, a.m_byMaster);
-        EXPECT_EQ(b.m_bySeatWind, a.m_bySeatWind);
-        EXPECT_EQ(b.m_byHandWind, a.m_byHandWind);
-        EXPECT_EQ(b.m_byStayCount, a.m_byStayCount);
-        EXPECT_EQ(b.m_nListening, a.m_nListening);
-        EXPECT_EQ(b.m_byFirstConcealed, a.m_byFirstConcealed);
-        EXPECT_EQ(b.m_byLastConcealed, a.m_byLastConcealed);
-        EXPECT_EQ(b.m_byFlowerCount, a.m_byFlowerCount);
-        EXPECT_EQ(Melds(b), Melds(a));
-        EXPECT_TRUE(std::equal(std::begin(a.m_byHand) + a.m_byFirstConcealed, std::end(a.m_byHand),
-                               b.m_byHand + a.m_byFirstConcealed));
-        EXPECT_TRUE(std::equal(std::begin(a.m_byFlowers), std::end(a.m_byFlowers), b.m_byFlowers));
-        EXPECT_TRUE(
-            std::equal(std::begin(a.m_byMeldKinds), std::end(a.m_byMeldKinds), b.m_byMeldKinds));
+        ExpectSeatRestored(seat, before.seats[seat], after.seats[seat]);
     }
     EXPECT_EQ(after.pool, before.pool);
     EXPECT_EQ(after.front, before.front);

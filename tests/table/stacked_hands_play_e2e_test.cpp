@@ -205,6 +205,22 @@ int CountInk(const QImage& image, const CQinvar16Wnd& table, const CRect& box, C
     return n;
 }
 
+// The result board's pattern boxes: the first `patterns` lines written, every second one in the
+// marked colour, nothing below them.
+void ExpectTaiLines(const CQinvar16Wnd& table, std::size_t patterns) {
+    const QImage image = fixtures::ScreenImage(table);
+    for (int line = 0; line < result_board::kTaiLines; ++line) {
+        SCOPED_TRACE("line " + std::to_string(line));
+        const CRect box = result_board::TaiBox(line);
+        const int black = CountInk(image, table, box, result_board::kBlack);
+        const int red = CountInk(image, table, box, result_board::kMarkedColour);
+        const bool shown = std::size_t(line) < patterns;
+        const bool marked = line % 2 == 1;
+        EXPECT_EQ(black > 0, shown && !marked) << black;
+        EXPECT_EQ(red > 0, shown && marked) << red;
+    }
+}
+
 TEST_F(StackedEndToEnd, ChowKongReadyAndWinsAreAnsweredThroughTheBarAndChoosers) {
     g_ConfigStore.WriteInt("Record", "Games", 1);
     ASSERT_NO_FATAL_FAILURE(StartGame("alice", 7));
@@ -227,19 +243,7 @@ TEST_F(StackedEndToEnd, ChowKongReadyAndWinsAreAnsweredThroughTheBarAndChoosers)
     ASSERT_TRUE(Table()->IsResultShowing());
     testsupport::PumpFor(50); // painted
     EXPECT_EQ(player->log.barAnswers, (std::vector<std::uint32_t>{kListen, kHu}));
-    {
-        const QImage image = fixtures::ScreenImage(*Table());
-        for (int line = 0; line < result_board::kTaiLines; ++line) {
-            SCOPED_TRACE("line " + std::to_string(line));
-            const CRect box = result_board::TaiBox(line);
-            const int black = CountInk(image, *Table(), box, result_board::kBlack);
-            const int red = CountInk(image, *Table(), box, result_board::kMarkedColour);
-            const bool shown = std::size_t(line) < items.size();
-            const bool marked = line % 2 == 1;
-            EXPECT_EQ(black > 0, shown && !marked) << black;
-            EXPECT_EQ(red > 0, shown && marked) << red;
-        }
-    }
+    ExpectTaiLines(*Table(), items.size());
     Screenshot("e2e_ready_hand_result");
     player->holdContinue = false;
 

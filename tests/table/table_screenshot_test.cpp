@@ -54,6 +54,68 @@ private:
     int savedIcons_ = -1;
 };
 
+// Where the table may show something other than its background, by name.
+std::vector<std::pair<std::string, CRect>> TableParts() {
+    std::vector<std::pair<std::string, CRect>> parts;
+    for (int seat = 0; seat < 4; ++seat) {
+        const std::string s = std::to_string(seat);
+        parts.push_back({"hand " + s, kHandRect[seat]});
+        parts.push_back({"panel " + s, Sized(kPanelPos[seat], kPanelWidth, kPanelHeight)});
+        parts.push_back({"last discard " + s,
+                         Sized(kLastDiscardPos[seat], kLastDiscardWidth, kLastDiscardHeight)});
+        parts.push_back({"turn " + s, kTurnMark[seat]});
+        parts.push_back({"wind tile " + s, Sized(kWindTilePos[seat], kTileWidth, kTileHeight)});
+        parts.push_back(
+            {"listen " + s, Sized(kListenMarkPos[seat], seat % 2 ? 10 : 67, seat % 2 ? 58 : 12)});
+        for (int i = 0; i < kFlowerSlots; ++i)
+            parts.push_back(
+                {"flower " + s, Sized(FlowerSlot(seat, i), seat % 2 ? kSideWidth : kSmallWidth,
+                                      seat % 2 ? kSideHeight : kSmallHeight)});
+        const CPoint first = WallStack(seat, 1), last = WallStack(seat, 18);
+        const int cx = seat % 2 ? kSideWidth : kSmallWidth, cy = seat % 2 ? 34 : 30;
+        parts.push_back(
+            {"wall " + s, CRect(std::min(first.x, last.x), std::min(first.y, last.y),
+                                std::max(first.x, last.x) + cx, std::max(first.y, last.y) + cy)});
+    }
+    parts.push_back({"pool", CRect(PoolSlot(0).x, PoolSlot(0).y, PoolSlot(11).x + kSmallWidth,
+                                   PoolSlot(89).y + kSmallHeight)});
+    parts.push_back({"round indicator", kRoundIndicator});
+    parts.push_back({"dice total", kDiceTotalBox});
+    parts.push_back({"countdown", kCountdownBox});
+    parts.push_back({"prompt icon", Sized(kPromptIconPos, 47, 47)});
+    parts.push_back({"prompt mark", Sized(kPromptMarkPos, 93, 31)});
+    parts.push_back({"chat strip", kChatStrip});
+    return parts;
+}
+
+// The buttons show one of their skin pictures' frames where the skin puts them.
+void ExpectSkinButtons(const platform::WindowPicture& picture) {
+    for (const char* key : {"Tips", "Auto", "Option", "Exit"}) {
+        SCOPED_TRACE(key);
+        const CRect place = SkinPlace((std::string(key) + "Position").c_str());
+        ASSERT_FALSE(place.IsRectEmpty());
+        EXPECT_GE(place.top, kTableArea.bottom);
+        const std::unique_ptr<CImage> bitmap =
+            screenshot::SkinPicture("GamesScreen", (std::string(key) + "Bmp").c_str());
+        ASSERT_TRUE(bitmap);
+        // One of the button's frames (normal, hover, pressed, disabled; a check box has two
+        // sets) is shown.
+        const int frames = bitmap->GetHeight() / place.Height();
+        int best = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            int same = 0;
+            for (int y = place.top; y < place.bottom; ++y)
+                for (int x = place.left; x < place.right; ++x) {
+                    const COLORREF want =
+                        bitmap->GetPixel(x - place.left, y - place.top + frame * place.Height());
+                    same += want == CLR_SKIN_KEY || picture.At(x, y) == want;
+                }
+            best = std::max(best, same);
+        }
+        EXPECT_GT(best, place.Width() * place.Height() * 9 / 10);
+    }
+}
+
 TEST_F(TableScreenshot, EveryPartInItsPlaceInTheMiddleOfAHand) {
     const HandRecording recording = RecordOneHand(3);
     ASSERT_TRUE(recording.complete);
@@ -89,35 +151,7 @@ TEST_F(TableScreenshot, EveryPartInItsPlaceInTheMiddleOfAHand) {
     ASSERT_EQ(picture.height, CQinvar16Wnd::kHeight);
 
     // Where the table may show something other than its background.
-    std::vector<std::pair<std::string, CRect>> parts;
-    for (int seat = 0; seat < 4; ++seat) {
-        const std::string s = std::to_string(seat);
-        parts.push_back({"hand " + s, kHandRect[seat]});
-        parts.push_back({"panel " + s, Sized(kPanelPos[seat], kPanelWidth, kPanelHeight)});
-        parts.push_back({"last discard " + s,
-                         Sized(kLastDiscardPos[seat], kLastDiscardWidth, kLastDiscardHeight)});
-        parts.push_back({"turn " + s, kTurnMark[seat]});
-        parts.push_back({"wind tile " + s, Sized(kWindTilePos[seat], kTileWidth, kTileHeight)});
-        parts.push_back(
-            {"listen " + s, Sized(kListenMarkPos[seat], seat % 2 ? 10 : 67, seat % 2 ? 58 : 12)});
-        for (int i = 0; i < kFlowerSlots; ++i)
-            parts.push_back(
-                {"flower " + s, Sized(FlowerSlot(seat, i), seat % 2 ? kSideWidth : kSmallWidth,
-                                      seat % 2 ? kSideHeight : kSmallHeight)});
-        const CPoint first = WallStack(seat, 1), last = WallStack(seat, 18);
-        const int cx = seat % 2 ? kSideWidth : kSmallWidth, cy = seat % 2 ? 34 : 30;
-        parts.push_back(
-            {"wall " + s, CRect(std::min(first.x, last.x), std::min(first.y, last.y),
-                                std::max(first.x, last.x) + cx, std::max(first.y, last.y) + cy)});
-    }
-    parts.push_back({"pool", CRect(PoolSlot(0).x, PoolSlot(0).y, PoolSlot(11).x + kSmallWidth,
-                                   PoolSlot(89).y + kSmallHeight)});
-    parts.push_back({"round indicator", kRoundIndicator});
-    parts.push_back({"dice total", kDiceTotalBox});
-    parts.push_back({"countdown", kCountdownBox});
-    parts.push_back({"prompt icon", Sized(kPromptIconPos, 47, 47)});
-    parts.push_back({"prompt mark", Sized(kPromptMarkPos, 93, 31)});
-    parts.push_back({"chat strip", kChatStrip});
+    const std::vector<std::pair<std::string, CRect>> parts = TableParts();
 
     const CImage* background = table->Painter().CleanBackground();
     ASSERT_NE(background, nullptr);
@@ -160,30 +194,7 @@ TEST_F(TableScreenshot, EveryPartInItsPlaceInTheMiddleOfAHand) {
     EXPECT_GT(drawn(kRoundIndicator), 500) << "round indicator";
 
     // The buttons show their skin pictures where the skin puts them, the chat its white field.
-    for (const char* key : {"Tips", "Auto", "Option", "Exit"}) {
-        SCOPED_TRACE(key);
-        const CRect place = SkinPlace((std::string(key) + "Position").c_str());
-        ASSERT_FALSE(place.IsRectEmpty());
-        EXPECT_GE(place.top, kTableArea.bottom);
-        const std::unique_ptr<CImage> bitmap =
-            screenshot::SkinPicture("GamesScreen", (std::string(key) + "Bmp").c_str());
-        ASSERT_TRUE(bitmap);
-        // One of the button's frames (normal, hover, pressed, disabled; a check box has two
-        // sets) is shown.
-        const int frames = bitmap->GetHeight() / place.Height();
-        int best = 0;
-        for (int frame = 0; frame < frames; ++frame) {
-            int same = 0;
-            for (int y = place.top; y < place.bottom; ++y)
-                for (int x = place.left; x < place.right; ++x) {
-                    const COLORREF want =
-                        bitmap->GetPixel(x - place.left, y - place.top + frame * place.Height());
-                    same += want == CLR_SKIN_KEY || picture.At(x, y) == want;
-                }
-            best = std::max(best, same);
-        }
-        EXPECT_GT(best, place.Width() * place.Height() * 9 / 10);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSkinButtons(picture));
     const CRect chat = SkinPlace("ChatAreaPosition");
     EXPECT_EQ(picture.At(chat.right - 30, chat.bottom - 5), RGB(255, 255, 255));
 }

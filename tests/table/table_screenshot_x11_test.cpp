@@ -203,6 +203,31 @@ TEST_F(TableScreenshotX11, AHandInPlayAClaimOfferAndTheChowChooser) {
     ExpectButtonShown(shot, bar->GetCancelButton(), "cancel");
 }
 
+// The result (3037) of a self-drawn win of the own seat: three payers, twelve patterns, a full
+// hand with a kong, eight flowers.
+Body SelfDrawnWinResult() {
+    const std::uint16_t own = g_Users[0].m_wUserID;
+    Body body(224 + 2 * 12);
+    body.U16(8, 9).U8(12, 9).Text(62, "x");
+    // A concealed kong, a chow and a pong, then two runs and the pair: seventeen places.
+    const std::uint8_t hand[] = {11, 11, 11, 11, 22, 23, 24, 41, 41,
+                                 41, 33, 34, 35, 17, 18, 19, 16, 16};
+    for (std::size_t i = 0; i < sizeof hand; ++i)
+        body.U8(25 + i, hand[i]);
+    body.U8(48, kMeldConcealedKong).U8(49, kMeldChow).U8(50, kMeldPong);
+    for (std::size_t k = 0; k < 8; ++k)
+        body.U8(53 + k, static_cast<std::uint8_t>(kFirstFlower + k));
+    body.U8(61, 12);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::uint16_t user = g_Users[k].m_wUserID;
+        body.U32(96 + 32 * k, user).U8(100 + 32 * k, user == own ? 1 : 3);
+        body.U32(104 + 32 * k, 1200).S64(112 + 32 * k, 50000 - 1200 * std::int64_t(k));
+    }
+    for (std::size_t i = 0; i < 12; ++i)
+        body.U16(224 + 2 * i, static_cast<std::uint16_t>((1 + i % 6) << 8 | (1 + i % 4)));
+    return body;
+}
+
 TEST_F(TableScreenshotX11, ADrawnHandAndAResultBoard) {
     ASSERT_NO_FATAL_FAILURE(OpenInTheMiddleOfAHand());
 
@@ -238,26 +263,7 @@ TEST_F(TableScreenshotX11, ADrawnHandAndAResultBoard) {
     g_ConfigStore.WriteString("TaiName", "4", "\xAA\xE1\xB5\x50");                 // 花牌
     g_ConfigStore.WriteString("TaiName", "5", "\xA4\x54\xB7\x74\xA8\xE8");         // 三暗刻
     g_ConfigStore.WriteString("TaiName", "6", "\xAE\xFC\xA9\xB3\xBC\xB4\xA4\xEB"); // 海底撈月
-    const std::uint16_t own = g_Users[0].m_wUserID;
-    Body body(224 + 2 * 12);
-    body.U16(8, 9).U8(12, 9).Text(62, "x");
-    // A concealed kong, a chow and a pong, then two runs and the pair: seventeen places.
-    const std::uint8_t hand[] = {11, 11, 11, 11, 22, 23, 24, 41, 41,
-                                 41, 33, 34, 35, 17, 18, 19, 16, 16};
-    for (std::size_t i = 0; i < sizeof hand; ++i)
-        body.U8(25 + i, hand[i]);
-    body.U8(48, kMeldConcealedKong).U8(49, kMeldChow).U8(50, kMeldPong);
-    for (std::size_t k = 0; k < 8; ++k)
-        body.U8(53 + k, static_cast<std::uint8_t>(kFirstFlower + k));
-    body.U8(61, 12);
-    for (std::size_t k = 0; k < 4; ++k) {
-        const std::uint16_t user = g_Users[k].m_wUserID;
-        body.U32(96 + 32 * k, user).U8(100 + 32 * k, user == own ? 1 : 3);
-        body.U32(104 + 32 * k, 1200).S64(112 + 32 * k, 50000 - 1200 * std::int64_t(k));
-    }
-    for (std::size_t i = 0; i < 12; ++i)
-        body.U16(224 + 2 * i, static_cast<std::uint16_t>((1 + i % 6) << 8 | (1 + i % 4)));
-    ASSERT_TRUE(Deliver(3037, body));
+    ASSERT_TRUE(Deliver(3037, SelfDrawnWinResult()));
     Replay();
     ASSERT_TRUE(table->IsResultShowing());
     const QImage shot = Grab();

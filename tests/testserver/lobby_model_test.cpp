@@ -37,12 +37,9 @@ TableEntry ReadTable(const std::string& body, std::size_t at) {
     return e;
 }
 
-} // namespace
-
-TEST(LobbyModel, TheContentsPacketHasTheLobbysLayout) {
-    LobbyModel lobby;
-    lobby.highestTable = 16;
-    lobby.idleMinutes = 5;
+// An open table with a password, a table in play with a note too long, a table with a note
+// only; then the numbers a table may not have.
+void AddThreeTables(LobbyModel& lobby) {
     LobbyTable open;
     open.number = 4;
     open.base = 300;
@@ -68,6 +65,15 @@ TEST(LobbyModel, TheContentsPacketHasTheLobbysLayout) {
     EXPECT_FALSE(lobby.AddTable(noteOnly)) << "above the highest table";
     noteOnly.number = 0;
     EXPECT_FALSE(lobby.AddTable(noteOnly));
+}
+
+} // namespace
+
+TEST(LobbyModel, TheContentsPacketHasTheLobbysLayout) {
+    LobbyModel lobby;
+    lobby.highestTable = 16;
+    lobby.idleMinutes = 5;
+    ASSERT_NO_FATAL_FAILURE(AddThreeTables(lobby));
 
     std::map<std::uint16_t, OnlineUser> users;
     users[7] = {7, 1001, "alice", 0x80, 4, 0};

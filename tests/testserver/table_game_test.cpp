@@ -206,11 +206,9 @@ struct StackedHand {
     void (*plan)(TableFixture&); // the human seats' scripted choices, or null
 };
 
-// Hands stacked for the rare endings: eight flowers, seven flowers robbing the eighth (on the
-// deal and on a draw) and a kong robbed. Every seat's client checks what it gets; the
-// watcher's last commands show the order, and the points who won and who paid.
-TEST(TableGame, StackedHandsEndInEveryRareWay) {
-    const StackedHand cases[] = {
+// The rare endings' hands (see the test below).
+std::vector<StackedHand> RareEndings() {
+    return {
         {"eight flowers on the deal",
          {"f1 f2 f3 f4 f5 f6 f7 f8 123m 456m 789m", "123p 456p 789p 123s 456s E",
           "S S S W W W N N N C C C F F F P", "789s 1m 2m 3m 4m 5m 6m 7m 8m 9m 1p 2p 3p 4p"},
@@ -272,7 +270,13 @@ TEST(TableGame, StackedHandsEndInEveryRareWay) {
              t.clients[2]->PlanClaims({0, 8, 16});
          }},
     };
-    for (const StackedHand& c : cases) {
+}
+
+// Hands stacked for the rare endings: eight flowers, seven flowers robbing the eighth (on the
+// deal and on a draw) and a kong robbed. Every seat's client checks what it gets; the
+// watcher's last commands show the order, and the points who won and who paid.
+TEST(TableGame, StackedHandsEndInEveryRareWay) {
+    for (const StackedHand& c : RareEndings()) {
         SCOPED_TRACE(c.name);
         TableFixture table;
         table.Build(1, c.humans);

@@ -76,46 +76,48 @@ std::string CheckWinHand(const WinHand& hand, WinKind kind) {
     return "";
 }
 
-Score ScoreWin(const WinHand& hand, const WinContext& ctx) {
-    TaiList tai{};
-    const bool selfDrawn = ctx.kind == WinKind::kSelfDrawn;
-    const bool everyonePays = selfDrawn || ctx.kind == WinKind::kEightFlowers;
-    if (ctx.seatWind == 0 || ctx.fromWind == 0 || everyonePays) {
-        tai[kTaiDealer] = Unit(kTaiDealer);
-        tai[kTaiStreak] = Unit(kTaiStreak) * ctx.streak;
-    }
-    if (ctx.kind == WinKind::kEightFlowers || ctx.kind == WinKind::kSevenRobOne) {
-        // The flowers win on their own; the tiles in hand score nothing.
-        const int id = ctx.kind == WinKind::kEightFlowers ? kTaiEightFlowers : kTaiSevenRobOne;
-        tai[id] = Unit(id);
-        return Finish(tai);
-    }
+namespace {
 
-    const bool onDiscard = ctx.kind == WinKind::kDiscard || ctx.kind == WinKind::kRobbedKong;
-    const int sets = 5 - int(hand.melds.size());
-    TileCounts before = CountsOf(hand.concealed);
-    TileCounts full = before;
-    ++full[KindOf(hand.winningTile)];
-    TileCounts held = before; // the whole hand before the winning tile
+// The tallies of a hand that its patterns are scored on.
+struct HandTally {
+    int sets = 0;
+    TileCounts before{}; // the concealed tiles before the winning tile
+    TileCounts full{};   // the concealed tiles with the winning tile
+    TileCounts held{};   // the whole hand before the winning tile
     int exposed = 0, concealedKongs = 0, chowMelds = 0;
-    for (const Meld& m : hand.melds) {
-        for (Tile t : m.Tiles())
-            ++held[KindOf(t)];
-        exposed += !m.IsConcealed();
-        concealedKongs += m.IsConcealed();
-        chowMelds += m.IsChow();
-    }
+};
 
-    // Ways of winning.
-    if (exposed == 0 && onDiscard) tai[kTaiConcealed] = Unit(kTaiConcealed);
+HandTally TallyOf(const WinHand& hand) {
+    HandTally t;
+    t.sets = 5 - int(hand.melds.size());
+    t.before = CountsOf(hand.concealed);
+    t.full = t.before;
+    ++t.full[KindOf(hand.winningTile)];
+    t.held = t.before;
+    for (const Meld& m : hand.melds) {
+        for (Tile tile : m.Tiles())
+            ++t.held[KindOf(tile)];
+        t.exposed += !m.IsConcealed();
+        t.concealedKongs += m.IsConcealed();
+        t.chowMelds += m.IsChow();
+    }
+    return t;
+}
+
+// Ways of winning.
+void AddWaysOfWinning(TaiList& tai, const WinContext& ctx, const HandTally& t) {
+    const bool selfDrawn = ctx.kind == WinKind::kSelfDrawn;
+    const bool onDiscard = ctx.kind == WinKind::kDiscard || ctx.kind == WinKind::kRobbedKong;
+    if (t.exposed == 0 && onDiscard) tai[kTaiConcealed] = Unit(kTaiConcealed);
     if (selfDrawn) tai[kTaiSelfDrawn] = Unit(kTaiSelfDrawn);
-    if (exposed == 0 && selfDrawn) tai[kTaiConcealedSelfDrawn] = Unit(kTaiConcealedSelfDrawn);
-    if (WaitingTiles(before, sets, held).size() == 1) tai[kTaiSingleWait] = Unit(kTaiSingleWait);
+    if (t.exposed == 0 && selfDrawn) tai[kTaiConcealedSelfDrawn] = Unit(kTaiConcealedSelfDrawn);
+    if (WaitingTiles(t.before, t.sets, t.held).size() == 1)
+        tai[kTaiSingleWait] = Unit(kTaiSingleWait);
     if (ctx.kind == WinKind::kRobbedKong) tai[kTaiRobbingKong] = Unit(kTaiRobbingKong);
     if (selfDrawn && ctx.replacement) tai[kTaiKongBloom] = Unit(kTaiKongBloom);
     if (selfDrawn && ctx.lastTile) tai[kTaiLastDraw] = Unit(kTaiLastDraw);
     if (ctx.kind == WinKind::kDiscard && ctx.lastTile) tai[kTaiLastDiscard] = Unit(kTaiLastDiscard);
-    if (exposed == 5)
+    if (t.exposed == 5)
         tai[selfDrawn ? kTaiHalfBeg : kTaiFullBeg] = Unit(selfDrawn ? kTaiHalfBeg : kTaiFullBeg);
     if (ctx.firstGoRound) {
         if (selfDrawn)
@@ -126,8 +128,10 @@ Score ScoreWin(const WinHand& hand, const WinContext& ctx) {
     }
     if (ctx.ready) tai[kTaiReady] = Unit(kTaiReady);
     if (ctx.ready && ctx.readyFirst) tai[kTaiEarlyReady] = Unit(kTaiEarlyReady);
+}
 
-    // Flowers.
+// Flowers.
+void AddFlowers(TaiList& tai, const WinHand& hand, const WinContext& ctx) {
     int ownFlowers = 0;
     std::array<bool, kFlowers> has{};
     for (Tile f : hand.flowers) {
@@ -138,8 +142,10 @@ Score ScoreWin(const WinHand& hand, const WinContext& ctx) {
     const int flowerSets =
         int(has[0] && has[1] && has[2] && has[3]) + int(has[4] && has[5] && has[6] && has[7]);
     tai[kTaiFlowerSet] = Unit(kTaiFlowerSet) * flowerSets;
+}
 
-    // Honours: a complete hand holds each honour as a pong (3), a pair (2) or not at all.
+// Honours: a complete hand holds each honour as a pong (3), a pair (2) or not at all.
+void AddHonours(TaiList& tai, const WinHand& hand, const WinContext& ctx, const TileCounts& full) {
     TileCounts pongs{};
     for (const Meld& m : hand.melds)
         if (m.IsPongOrKong()) ++pongs[KindOf(m.tile)];
@@ -164,8 +170,10 @@ Score ScoreWin(const WinHand& hand, const WinContext& ctx) {
     if (dragonPongs == 3) tai[kTaiBigDragons] = Unit(kTaiBigDragons);
     if (windPongs == 3 && windPair) tai[kTaiSmallWinds] = Unit(kTaiSmallWinds);
     if (windPongs == 4) tai[kTaiBigWinds] = Unit(kTaiBigWinds);
+}
 
-    // Suits.
+// Suits; true when the hand holds honours.
+bool AddSuits(TaiList& tai, const WinHand& hand, const TileCounts& full) {
     TileCounts all = full;
     for (const Meld& m : hand.melds)
         for (Tile t : m.Tiles())
@@ -178,11 +186,17 @@ Score ScoreWin(const WinHand& hand, const WinContext& ctx) {
     if (suits == 1 && !honours) tai[kTaiPureSuit] = Unit(kTaiPureSuit);
     if (suits == 0) tai[kTaiAllHonours] = Unit(kTaiAllHonours);
 
-    // What depends on the reading of the hand: its concealed pongs, all pongs, 平胡. On a
-    // discard the set the winning tile finished is an exposed one.
+    return honours;
+}
+
+// What depends on the reading of the hand: its concealed pongs, all pongs, 平胡. On a
+// discard the set the winning tile finished is an exposed one.
+Score BestReading(const TaiList& tai, const WinHand& hand, const WinContext& ctx,
+                  const HandTally& t, bool honours) {
+    const bool onDiscard = ctx.kind == WinKind::kDiscard || ctx.kind == WinKind::kRobbedKong;
     Score best;
     bool first = true;
-    for (const Decomposition& d : Decompositions(full, sets)) {
+    for (const Decomposition& d : Decompositions(t.full, t.sets)) {
         for (int w = 0; w < d.count; ++w) {
             const Block& finished = d.blocks[w];
             if (!finished.Holds(hand.winningTile)) continue;
@@ -192,14 +206,14 @@ Score ScoreWin(const WinHand& hand, const WinContext& ctx) {
                 chowBlocks += d.blocks[i].kind == Block::kChow;
             }
             const int concealedPongs =
-                concealedKongs + pongBlocks - int(onDiscard && finished.kind == Block::kPong);
+                t.concealedKongs + pongBlocks - int(onDiscard && finished.kind == Block::kPong);
             TaiList reading = tai;
             if (concealedPongs >= 3) reading[kTaiThreeConcealed] = Unit(kTaiThreeConcealed);
             if (concealedPongs >= 4) reading[kTaiFourConcealed] = Unit(kTaiFourConcealed);
             if (concealedPongs >= 5) reading[kTaiFiveConcealed] = Unit(kTaiFiveConcealed);
-            if (chowBlocks == 0 && chowMelds == 0) reading[kTaiAllPongs] = Unit(kTaiAllPongs);
+            if (chowBlocks == 0 && t.chowMelds == 0) reading[kTaiAllPongs] = Unit(kTaiAllPongs);
             if (onDiscard && !honours && hand.flowers.empty() &&
-                chowMelds == int(hand.melds.size()) && pongBlocks == 0 &&
+                t.chowMelds == int(hand.melds.size()) && pongBlocks == 0 &&
                 finished.kind == Block::kChow &&
                 ShapeOf(finished, hand.winningTile) == WaitShape::kTwoSided)
                 reading[kTaiPingHu] = Unit(kTaiPingHu);
@@ -209,6 +223,31 @@ Score ScoreWin(const WinHand& hand, const WinContext& ctx) {
         }
     }
     return first ? Finish(tai) : best;
+}
+
+} // namespace
+
+Score ScoreWin(const WinHand& hand, const WinContext& ctx) {
+    TaiList tai{};
+    const bool selfDrawn = ctx.kind == WinKind::kSelfDrawn;
+    const bool everyonePays = selfDrawn || ctx.kind == WinKind::kEightFlowers;
+    if (ctx.seatWind == 0 || ctx.fromWind == 0 || everyonePays) {
+        tai[kTaiDealer] = Unit(kTaiDealer);
+        tai[kTaiStreak] = Unit(kTaiStreak) * ctx.streak;
+    }
+    if (ctx.kind == WinKind::kEightFlowers || ctx.kind == WinKind::kSevenRobOne) {
+        // The flowers win on their own; the tiles in hand score nothing.
+        const int id = ctx.kind == WinKind::kEightFlowers ? kTaiEightFlowers : kTaiSevenRobOne;
+        tai[id] = Unit(id);
+        return Finish(tai);
+    }
+
+    const HandTally t = TallyOf(hand);
+    AddWaysOfWinning(tai, ctx, t);
+    AddFlowers(tai, hand, ctx);
+    AddHonours(tai, hand, ctx, t.full);
+    const bool honours = AddSuits(tai, hand, t.full);
+    return BestReading(tai, hand, ctx, t, honours);
 }
 
 } // namespace rules

@@ -248,6 +248,98 @@ CSize Font::MeasureText(std::string_view text) const {
     return CSize(metrics.horizontalAdvance(ToQString(text)), data_->height);
 }
 
+namespace {
+
+// The paragraph of a DT_WORDBREAK call, broken between words by the layout engine: it goes to
+// it whole.
+int DrawWrappedParagraph(const PixelView& surface, const Font& font, const QStringList& lines,
+                         CRect& rect, unsigned format, int lineFlags, COLORREF colour,
+                         COLORREF background, const CRect* clip) {
+    const QFontMetrics metrics(font.Get().font);
+    const int lineHeight = font.Height();
+    int flags = lineFlags & ~Qt::TextSingleLine;
+    flags |= Qt::TextWordWrap;
+    if (format & DT_CENTER) flags = (flags & ~Qt::AlignLeft) | Qt::AlignHCenter;
+    if (format & DT_RIGHT) flags = (flags & ~Qt::AlignLeft) | Qt::AlignRight;
+    const QString paragraph = lines.join(QLatin1Char('\n'));
+    const QRect box(rect.left, rect.top, std::max(rect.Width(), 1), std::max(rect.Height(), 1));
+    const QRect bounds = metrics.boundingRect(box, flags, paragraph);
+    if (format & DT_CALCRECT) {
+        rect.right = std::max(rect.right, rect.left + bounds.width());
+        rect.bottom = rect.top + bounds.height();
+        return bounds.height();
+    }
+    CRect area = rect;
+    if (format & DT_NOCLIP) {
+        area = CRect(std::min(rect.left, bounds.left()), rect.top,
+                     std::max(rect.right, bounds.right() + 1),
+                     std::max(rect.bottom, bounds.bottom() + 1));
+    }
+    SurfaceArea target(surface, Inflate(area, (format & DT_NOCLIP) ? lineHeight : 0), clip);
+    if (!target.IsActive()) return bounds.height();
+    QPainter& painter = target.Painter();
+    if (background < CLR_NO_COLOR) painter.fillRect(bounds, ToQColor(background));
+    painter.setFont(font.Get().font);
+    painter.setPen(ToQColor(colour));
+    painter.drawText(box, flags, paragraph);
+    return bounds.height();
+}
+
+// The cells of lines at the font's cell height, each aligned on its own, as the system lays them
+// out; `widest` is the widest line's width.
+std::vector<CRect> LineCells(const QStringList& lines, const QFontMetrics& metrics, int lineHeight,
+                             const CRect& rect, unsigned format, bool mnemonic, int& widest) {
+    const bool singleLine = format & DT_SINGLELINE;
+    std::vector<CRect> cells;
+    widest = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int width = metrics.horizontalAdvance(mnemonic ? StripPrefixes(lines[i]) : lines[i]);
+        widest = std::max(widest, width);
+        int x = rect.left;
+        if (format & DT_CENTER) {
+            x = rect.left + (rect.Width() - width) / 2;
+        } else if (format & DT_RIGHT) {
+            x = rect.right - width;
+        }
+        int y = rect.top + i * lineHeight;
+        if (singleLine && (format & DT_VCENTER)) {
+            y = rect.top + (rect.Height() - lineHeight) / 2;
+        } else if (singleLine && (format & DT_BOTTOM)) {
+            y = rect.bottom - lineHeight;
+        }
+        cells.emplace_back(x, y, x + width, y + lineHeight);
+    }
+    return cells;
+}
+
+// The lines drawn in their cells.
+void DrawLineCells(const PixelView& surface, const Font& font, const QStringList& lines,
+                   const std::vector<CRect>& cells, const CRect& rect, unsigned format,
+                   int lineFlags, COLORREF colour, COLORREF background, const CRect* clip) {
+    const int lineHeight = font.Height();
+    CRect area = rect;
+    if (format & DT_NOCLIP) {
+        for (const CRect& cell : cells) {
+            area = CRect(std::min(area.left, cell.left), std::min(area.top, cell.top),
+                         std::max(area.right, cell.right), std::max(area.bottom, cell.bottom));
+        }
+        // Glyphs may reach a little beyond their cells (italics, accents).
+        area = Inflate(area, lineHeight);
+    }
+    SurfaceArea target(surface, area, clip);
+    if (!target.IsActive()) return;
+    QPainter& painter = target.Painter();
+    painter.setFont(font.Get().font);
+    painter.setPen(ToQColor(colour));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRect cell = ToQRect(cells[static_cast<std::size_t>(i)]);
+        if (background < CLR_NO_COLOR) painter.fillRect(cell, ToQColor(background));
+        painter.drawText(cell, lineFlags, lines[i]);
+    }
+}
+
+} // namespace
+
 int DrawText(const PixelView& surface, const Font& font, std::string_view text, CRect& rect,
              unsigned format, COLORREF colour, COLORREF background, const CRect* clip) {
     const bool singleLine = format & DT_SINGLELINE;
@@ -273,55 +365,13 @@ int DrawText(const PixelView& surface, const Font& font, std::string_view text, 
     if (mnemonic) lineFlags |= Qt::TextShowMnemonic;
 
     if (wordBreak) {
-        // Breaking between words is the layout engine's: the paragraph goes to it whole.
-        int flags = lineFlags & ~Qt::TextSingleLine;
-        flags |= Qt::TextWordWrap;
-        if (format & DT_CENTER) flags = (flags & ~Qt::AlignLeft) | Qt::AlignHCenter;
-        if (format & DT_RIGHT) flags = (flags & ~Qt::AlignLeft) | Qt::AlignRight;
-        const QString paragraph = lines.join(QLatin1Char('\n'));
-        const QRect box(rect.left, rect.top, std::max(rect.Width(), 1), std::max(rect.Height(), 1));
-        const QRect bounds = metrics.boundingRect(box, flags, paragraph);
-        if (format & DT_CALCRECT) {
-            rect.right = std::max(rect.right, rect.left + bounds.width());
-            rect.bottom = rect.top + bounds.height();
-            return bounds.height();
-        }
-        CRect area = rect;
-        if (format & DT_NOCLIP) {
-            area = CRect(std::min(rect.left, bounds.left()), rect.top,
-                         std::max(rect.right, bounds.right() + 1),
-                         std::max(rect.bottom, bounds.bottom() + 1));
-        }
-        SurfaceArea target(surface, Inflate(area, (format & DT_NOCLIP) ? lineHeight : 0), clip);
-        if (!target.IsActive()) return bounds.height();
-        QPainter& painter = target.Painter();
-        if (background < CLR_NO_COLOR) painter.fillRect(bounds, ToQColor(background));
-        painter.setFont(font.Get().font);
-        painter.setPen(ToQColor(colour));
-        painter.drawText(box, flags, paragraph);
-        return bounds.height();
+        return DrawWrappedParagraph(surface, font, lines, rect, format, lineFlags, colour,
+                                    background, clip);
     }
 
-    // Lines at the font's cell height, each aligned on its own, as the system lays them out.
-    std::vector<CRect> cells;
     int widest = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        const int width = metrics.horizontalAdvance(mnemonic ? StripPrefixes(lines[i]) : lines[i]);
-        widest = std::max(widest, width);
-        int x = rect.left;
-        if (format & DT_CENTER) {
-            x = rect.left + (rect.Width() - width) / 2;
-        } else if (format & DT_RIGHT) {
-            x = rect.right - width;
-        }
-        int y = rect.top + i * lineHeight;
-        if (singleLine && (format & DT_VCENTER)) {
-            y = rect.top + (rect.Height() - lineHeight) / 2;
-        } else if (singleLine && (format & DT_BOTTOM)) {
-            y = rect.bottom - lineHeight;
-        }
-        cells.emplace_back(x, y, x + width, y + lineHeight);
-    }
+    const std::vector<CRect> cells =
+        LineCells(lines, metrics, lineHeight, rect, format, mnemonic, widest);
     const int height = static_cast<int>(lines.size()) * lineHeight;
     if (format & DT_CALCRECT) {
         rect.right = rect.left + widest;
@@ -331,25 +381,7 @@ int DrawText(const PixelView& surface, const Font& font, std::string_view text, 
     const int result = singleLine && (format & (DT_VCENTER | DT_BOTTOM))
                            ? cells.front().bottom - rect.top
                            : height;
-    CRect area = rect;
-    if (format & DT_NOCLIP) {
-        for (const CRect& cell : cells) {
-            area = CRect(std::min(area.left, cell.left), std::min(area.top, cell.top),
-                         std::max(area.right, cell.right), std::max(area.bottom, cell.bottom));
-        }
-        // Glyphs may reach a little beyond their cells (italics, accents).
-        area = Inflate(area, lineHeight);
-    }
-    SurfaceArea target(surface, area, clip);
-    if (!target.IsActive()) return result;
-    QPainter& painter = target.Painter();
-    painter.setFont(font.Get().font);
-    painter.setPen(ToQColor(colour));
-    for (int i = 0; i < lines.size(); ++i) {
-        const QRect cell = ToQRect(cells[static_cast<std::size_t>(i)]);
-        if (background < CLR_NO_COLOR) painter.fillRect(cell, ToQColor(background));
-        painter.drawText(cell, lineFlags, lines[i]);
-    }
+    DrawLineCells(surface, font, lines, cells, rect, format, lineFlags, colour, background, clip);
     return result;
 }
 

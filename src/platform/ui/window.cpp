@@ -396,6 +396,66 @@ Window* Window::GetChild(int controlId) const {
     return nullptr;
 }
 
+namespace {
+
+// The OnMouse event of a mouse message; false when the message is none.
+bool MouseEventOf(const Window& window, const Message& message, MouseEvent& mouse) {
+    mouse.keys = message.wParam & 0xFFFF;
+    mouse.point = CPoint(GetXLParam(message.lParam), GetYLParam(message.lParam));
+    switch (message.id) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+        mouse.action = ActionOf(message.id);
+        mouse.button = ButtonOf(message.id);
+        return true;
+    case WM_MOUSEWHEEL:
+        mouse.action = MouseAction::Wheel;
+        mouse.point = window.ScreenToClient(mouse.point);
+        mouse.wheelDelta = static_cast<std::int16_t>(HighWord(message.wParam));
+        return true;
+    case WM_MOUSEHOVER:
+        mouse.action = MouseAction::Hover;
+        return true;
+    case WM_MOUSELEAVE:
+        mouse = MouseEvent{MouseAction::Leave, MouseButton::None, CPoint(), 0, 0};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The OnKey event of a key message; false when the message is none.
+bool KeyEventOf(const Message& message, KeyEvent& key) {
+    switch (message.id) {
+    case WM_KEYDOWN:
+        key.action = KeyAction::Down;
+        key.vk = static_cast<unsigned>(message.wParam);
+        key.repeat = (message.lParam & (1 << 30)) != 0;
+        return true;
+    case WM_KEYUP:
+        key.action = KeyAction::Up;
+        key.vk = static_cast<unsigned>(message.wParam);
+        return true;
+    case WM_CHAR:
+        key.action = KeyAction::Char;
+        if (message.wParam > 0xFF) key.text.push_back(static_cast<char>(message.wParam >> 8));
+        key.text.push_back(static_cast<char>(message.wParam & 0xFF));
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 std::intptr_t Window::OnMessage(const Message& message) {
     switch (message.id) {
     case WM_PAINT: {
@@ -434,62 +494,12 @@ std::intptr_t Window::OnMessage(const Message& message) {
     }
 
     MouseEvent mouse;
-    mouse.keys = message.wParam & 0xFFFF;
-    mouse.point = CPoint(GetXLParam(message.lParam), GetYLParam(message.lParam));
-    switch (message.id) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
-    case WM_MOUSEMOVE:
-        mouse.action = ActionOf(message.id);
-        mouse.button = ButtonOf(message.id);
-        OnMouse(mouse);
-        return 0;
-    case WM_MOUSEWHEEL:
-        mouse.action = MouseAction::Wheel;
-        mouse.point = ScreenToClient(mouse.point);
-        mouse.wheelDelta = static_cast<std::int16_t>(HighWord(message.wParam));
-        OnMouse(mouse);
-        return 0;
-    case WM_MOUSEHOVER:
-        mouse.action = MouseAction::Hover;
-        OnMouse(mouse);
-        return 0;
-    case WM_MOUSELEAVE:
-        OnMouse(MouseEvent{MouseAction::Leave, MouseButton::None, CPoint(), 0, 0});
-        return 0;
-    default:
-        break;
-    }
-
     KeyEvent key;
-    switch (message.id) {
-    case WM_KEYDOWN:
-        key.action = KeyAction::Down;
-        key.vk = static_cast<unsigned>(message.wParam);
-        key.repeat = (message.lParam & (1 << 30)) != 0;
+    if (MouseEventOf(*this, message, mouse))
+        OnMouse(mouse);
+    else if (KeyEventOf(message, key))
         OnKey(key);
-        return 0;
-    case WM_KEYUP:
-        key.action = KeyAction::Up;
-        key.vk = static_cast<unsigned>(message.wParam);
-        OnKey(key);
-        return 0;
-    case WM_CHAR:
-        key.action = KeyAction::Char;
-        if (message.wParam > 0xFF) key.text.push_back(static_cast<char>(message.wParam >> 8));
-        key.text.push_back(static_cast<char>(message.wParam & 0xFF));
-        OnKey(key);
-        return 0;
-    default:
-        return 0;
-    }
+    return 0;
 }
 
 bool Window::PreTranslateMessage(Hwnd, const Message&) {
