@@ -11,6 +11,7 @@
 
 #include "lobby/seat_record.h"
 #include "lobby/wait_wnd.h"
+#include "platform/core/clock.h"
 #include "table/eat_select_dlg.h"
 #include "table/gang_select_dlg.h"
 #include "table/please_dice_dlg.h"
@@ -245,8 +246,18 @@ private:
 };
 
 struct TableEndToEnd : EndToEnd {
+    // The program's clock runs this many times as fast: its timers (the table's replay tick,
+    // the countdowns, the player's own look) and its waits take a fraction of their time, while
+    // the test's limits stay real time.
+    static constexpr double kClockRate = 10;
+
     std::shared_ptr<WallScript> walls = std::make_shared<WallScript>();
     std::unique_ptr<TablePlayer> player;
+
+    void SetUp() override {
+        platform::SetClockRate(kClockRate);
+        EndToEnd::SetUp();
+    }
 
     void RegisterScreens() override {
         RegisterScreenMaker(kScreenWait, [] { return std::make_unique<CWaitWnd>(); });
@@ -276,6 +287,7 @@ struct TableEndToEnd : EndToEnd {
     void TearDown() override {
         player.reset();
         EndToEnd::TearDown();
+        platform::SetClockRate(1);
     }
 
     CWaitWnd* Wait() const { return dynamic_cast<CWaitWnd*>(dlg->Screen()); }
