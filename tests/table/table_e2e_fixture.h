@@ -248,14 +248,15 @@ private:
 struct TableEndToEnd : EndToEnd {
     // The program's clock runs this many times as fast: its timers (the table's replay tick,
     // the countdowns, the player's own look) and its waits take a fraction of their time, while
-    // the test's limits stay real time.
-    static constexpr double kClockRate = 10;
+    // the test's limits stay real time. A fixture that times the program's own time-outs
+    // against real time sets it to 1 before SetUp.
+    double clockRate = 10;
 
     std::shared_ptr<WallScript> walls = std::make_shared<WallScript>();
     std::unique_ptr<TablePlayer> player;
 
     void SetUp() override {
-        platform::SetClockRate(kClockRate);
+        platform::SetClockRate(clockRate);
         EndToEnd::SetUp();
     }
 
