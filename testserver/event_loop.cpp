@@ -54,10 +54,21 @@ void EventLoop::Unwatch(int fd) {
     watchers_.pop_back();
 }
 
+void EventLoop::SetPace(unsigned pace) {
+    paceStart_ = Clock::now();
+    pace_ = std::max(pace, 1u);
+}
+
+EventLoop::Clock::time_point EventLoop::Now() const {
+    const Clock::time_point now = Clock::now();
+    if (pace_ == 1) return now;
+    return paceStart_ + (now - paceStart_) * pace_;
+}
+
 EventLoop::TimerId EventLoop::StartTimer(std::chrono::milliseconds delay,
                                          std::function<void()> callback) {
     const TimerId id = nextTimer_++;
-    const Clock::time_point due = Clock::now() + delay;
+    const Clock::time_point due = Now() + delay;
     timers_.emplace(id, std::make_pair(due, std::move(callback)));
     timerOrder_.emplace(due, id);
     return id;
@@ -95,8 +106,9 @@ void EventLoop::Stop() {
 int EventLoop::WaitMs() const {
     if (!deferred_.empty()) return 0;
     if (timerOrder_.empty()) return -1;
+    // Real milliseconds: the loop's clock covers the span `pace_` times as fast.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        timerOrder_.begin()->first - Clock::now());
+        (timerOrder_.begin()->first - Now()) / pace_);
     // Rounded up, so a timer is never polled for a moment too early over and over.
     return static_cast<int>(std::clamp<std::int64_t>(left.count() + 1, 0, 60000));
 }
@@ -105,7 +117,7 @@ void EventLoop::Turn() {
     for (pollfd& entry : pollSet_)
         entry.revents = 0;
     const int ready = poll(pollSet_.data(), pollSet_.size(), WaitMs());
-    const Clock::time_point turnStart = Clock::now();
+    const Clock::time_point turnStart = Now();
     if (ready < 0 && errno != EINTR) {
         // Nothing sensible is left to wait on; end rather than spin.
         stop_ = true;

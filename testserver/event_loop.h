@@ -11,6 +11,9 @@
 // or handed over by a deferred call) always goes before a time-out that falls due while it
 // waits its turn, however slow the machine.
 //
+// Timers run on the loop's own clock, which may run faster than real time (SetPace): every
+// pause, time-out and interval of the server is a timer, so one setting paces them all.
+//
 // The poll set is kept from turn to turn: watching, unwatching and changing the events of a
 // descriptor are each a constant-time change of it, not a rebuild of the whole list.
 #pragma once
@@ -45,6 +48,12 @@ public:
     void Watch(int fd, short events, IoCallback callback);
     void SetEvents(int fd, short events);
     void Unwatch(int fd);
+
+    // Makes the loop's clock run `pace` times as fast as real time (at least 1), from now on:
+    // a timer of a second then fires after 1/pace s. Before Run.
+    void SetPace(unsigned pace);
+    // The loop's clock: steady time, run at the pace from the moment the pace was set.
+    Clock::time_point Now() const;
 
     TimerId StartTimer(std::chrono::milliseconds delay, std::function<void()> callback);
     void CancelTimer(TimerId id);
@@ -85,6 +94,8 @@ private:
     std::map<TimerId, std::pair<Clock::time_point, std::function<void()>>> timers_;
     TimerId nextTimer_ = 1;
     std::vector<std::function<void()>> deferred_;
+    unsigned pace_ = 1;
+    Clock::time_point paceStart_{};
     std::atomic<bool> stop_{false};
     int wakeFd_ = -1;
 };

@@ -99,7 +99,7 @@ void GameSession::Handle(PacketPtr packet) {
     }
     const std::size_t cost = context_.fanOut.End();
     if (cost == 0 || !connection_.IsOpen()) return;
-    const auto now = FanOutBudget::Clock::now();
+    const auto now = context_.loop.Now();
     fanOutBudget_.Spend(cost, now);
     const std::chrono::milliseconds wait = fanOutBudget_.Wait(now);
     if (wait.count() > 0) Throttle(wait);

@@ -5,7 +5,7 @@
 #include <limits>
 
 const char kUsage[] = "usage: testserver [--game-port N] [--list-port N] [--http-port N] "
-                      "[--accounts FILE] [--seed N] [--ping-ms N]";
+                      "[--accounts FILE] [--seed N] [--ping-ms N] [--pace N]";
 
 namespace {
 
@@ -21,6 +21,14 @@ bool ParseUnsigned(const std::string& text, std::uint64_t limit, std::uint64_t& 
     return true;
 }
 
+// 1 to `limit`.
+bool ParsePositive(const std::string& text, std::uint64_t limit, unsigned& value) {
+    std::uint64_t number = 0;
+    if (!ParseUnsigned(text, limit, number) || number == 0) return false;
+    value = static_cast<unsigned>(number);
+    return true;
+}
+
 } // namespace
 
 OptionsResult ParseOptions(const std::vector<std::string>& args, ServerConfig& config,
@@ -30,7 +38,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, ServerConfig& c
         if (name == "--help" || name == "-h") return OptionsResult::kHelp;
         const bool known = name == "--game-port" || name == "--list-port" ||
                            name == "--http-port" || name == "--accounts" || name == "--seed" ||
-                           name == "--ping-ms";
+                           name == "--ping-ms" || name == "--pace";
         if (!known) {
             error = "unknown option '" + name + "'";
             return OptionsResult::kBad;
@@ -58,12 +66,13 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, ServerConfig& c
             config.seeded = true;
             continue;
         }
-        if (name == "--ping-ms") {
-            if (!ParseUnsigned(value, 3600000, number) || number == 0) {
-                error = "bad ping interval '" + value + "'";
+        if (name == "--ping-ms" || name == "--pace") {
+            const bool ping = name == "--ping-ms";
+            if (!ParsePositive(value, ping ? 3600000 : 100,
+                               ping ? config.pingIntervalMs : config.pace)) {
+                error = std::string(ping ? "bad ping interval '" : "bad pace '") + value + "'";
                 return OptionsResult::kBad;
             }
-            config.pingIntervalMs = static_cast<unsigned>(number);
             continue;
         }
         if (!ParseUnsigned(value, 65535, number)) {

@@ -36,6 +36,7 @@ bool Server::Start(std::string& error) {
         error = "cannot make the event loop's wake-up descriptor";
         return false;
     }
+    loop_.SetPace(config_.pace);
     const std::string accounts =
         config_.accountsFile.empty() ? DefaultAccountsFile() : config_.accountsFile;
     if (!accounts_.Load(accounts, error)) return false;

@@ -21,6 +21,10 @@ struct ServerConfig {
     std::uint64_t seed = 0;
     bool seeded = false; // false: the seed comes from the system's random source
 
+    // The server's clock runs this many times as fast as real time: every pause, time-out and
+    // interval below, and the tables' waits, take 1/pace of their time (EventLoop::SetPace).
+    unsigned pace = 1;
+
     // Game server: a ping every pingIntervalMs after login; a client that leaves
     // missedPingLimit pings in a row unanswered is dropped. A connection that has not logged
     // in within loginTimeoutMs is dropped.

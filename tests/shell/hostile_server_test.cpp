@@ -407,6 +407,8 @@ struct HostileServer : TableEndToEnd {
             std::fprintf(stderr, "[hostile] %s\n", what.c_str());
             Report::Get().Print(what.c_str());
         });
+        // The relay times the program's waits and time-outs in real time: the program's own pace.
+        clockRate = 1;
         ASSERT_NO_FATAL_FAILURE(TableEndToEnd::SetUp());
         closer = std::make_unique<BoxCloser>();
         relay->Ping(true);

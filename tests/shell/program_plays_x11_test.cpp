@@ -45,7 +45,11 @@ constexpr int kScreenLeft = 14, kScreenTop = 60;
 // The program's settings store and its key.
 constexpr char kConfigStoreKey[] = "Brambly";
 constexpr int kPollMs = 20;
-// Three hands take the program about 80 s (its own pauses); a loaded machine may need more.
+// The program's and the server's clocks run this many times as fast: every fixed pause, dice,
+// deal and countdown takes a fraction of its time, the same hands played alike.
+constexpr char kClockRate[] = "10";
+// Three hands take the program about 80 s at its own pace (its pauses), some 25 s at the
+// clock rate above; a loaded machine may need more.
 constexpr qint64 kPlayLimitMs = 240000;
 constexpr COLORREF kOffScreen = 0xFFFFFFFF; // no colour a pixel has
 
@@ -93,8 +97,8 @@ protected:
     bool StartServer() {
         server_.setProgram(QString::fromStdString(BinDir() + "/testserver"));
         // A seed whose first three hands are all won: a drawn hand plays the whole wall.
-        server_.setArguments(
-            {"--game-port", "0", "--list-port", "0", "--http-port", "0", "--seed", "1"});
+        server_.setArguments({"--game-port", "0", "--list-port", "0", "--http-port", "0", "--seed",
+                              "1", "--pace", kClockRate});
         server_.setProcessChannelMode(QProcess::SeparateChannels);
         server_.setStandardErrorFile(QString::fromStdString(dir_.File("testserver.log")));
         server_.start();
@@ -131,6 +135,7 @@ protected:
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir_.File("config")));
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_.File("run")));
         environment.remove("QINVAR_READY_PROBE");
+        environment.insert("QINVAR_CLOCK_RATE", kClockRate);
         std::filesystem::create_directories(dir_.File("run"));
         client_.setProcessEnvironment(environment);
         client_.setProgram(QString::fromStdString(dir_.File("Qinvar16")));

@@ -2,12 +2,15 @@
 
 #include "platform/core/loop.h"
 
+#include <chrono>
+
 namespace testsupport {
 
 bool PumpUntil(const std::function<bool()>& done, std::uint32_t limitMs) {
-    const std::uint32_t start = platform::GetTickCount();
+    // The test's patience is real time, whatever rate the program's clock runs at.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!done()) {
-        if (platform::GetTickCount() - start > limitMs) return false;
+        if (std::chrono::steady_clock::now() > limit) return false;
         platform::PumpOne(10);
     }
     return true;

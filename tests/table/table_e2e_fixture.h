@@ -10,6 +10,7 @@
 #include "lobby/e2e_fixture.h"
 
 #include "lobby/wait_wnd.h"
+#include "platform/core/clock.h"
 #include "room/seat_record.h"
 #include "table/eat_select_dlg.h"
 #include "table/gang_select_dlg.h"
@@ -245,8 +246,19 @@ private:
 };
 
 struct TableEndToEnd : EndToEnd {
+    // The program's clock runs this many times as fast: its timers (the table's replay tick,
+    // the countdowns, the player's own look) and its waits take a fraction of their time, while
+    // the test's limits stay real time. A fixture that times the program's own time-outs
+    // against real time sets it to 1 before SetUp.
+    double clockRate = 10;
+
     std::shared_ptr<WallScript> walls = std::make_shared<WallScript>();
     std::unique_ptr<TablePlayer> player;
+
+    void SetUp() override {
+        platform::SetClockRate(clockRate);
+        EndToEnd::SetUp();
+    }
 
     void RegisterScreens() override {
         RegisterScreenMaker(kScreenWait, [] { return std::make_unique<CWaitWnd>(); });
@@ -276,6 +288,7 @@ struct TableEndToEnd : EndToEnd {
     void TearDown() override {
         player.reset();
         EndToEnd::TearDown();
+        platform::SetClockRate(1);
     }
 
     CWaitWnd* Wait() const { return dynamic_cast<CWaitWnd*>(dlg->Screen()); }

@@ -12,6 +12,7 @@ struct Row {
     bool seeded;
     std::uint64_t seed;
     unsigned pingMs = 30000;
+    unsigned pace = 1;
 };
 
 } // namespace
@@ -47,6 +48,11 @@ TEST(Options, ReadsTheCommandLine) {
         {{"--ping-ms", "50"}, OptionsResult::kRun, 7801, 7800, 7880, "", false, 0, 50},
         {{"--ping-ms", "0"}, OptionsResult::kBad, 7801, 7800, 7880, "", false, 0},
         {{"--ping-ms", "3600001"}, OptionsResult::kBad, 7801, 7800, 7880, "", false, 0},
+        {{"--pace", "10"}, OptionsResult::kRun, 7801, 7800, 7880, "", false, 0, 30000, 10},
+        {{"--pace", "100"}, OptionsResult::kRun, 7801, 7800, 7880, "", false, 0, 30000, 100},
+        {{"--pace", "0"}, OptionsResult::kBad, 7801, 7800, 7880, "", false, 0},
+        {{"--pace", "101"}, OptionsResult::kBad, 7801, 7800, 7880, "", false, 0},
+        {{"--pace", "2.5"}, OptionsResult::kBad, 7801, 7800, 7880, "", false, 0},
         {{"--port", "1"}, OptionsResult::kBad, 7801, 7800, 7880, "", false, 0},
         {{"extra"}, OptionsResult::kBad, 7801, 7800, 7880, "", false, 0},
     };
@@ -65,5 +71,6 @@ TEST(Options, ReadsTheCommandLine) {
         EXPECT_EQ(config.seeded, row.seeded);
         EXPECT_EQ(config.seed, row.seed);
         EXPECT_EQ(config.pingIntervalMs, row.pingMs);
+        EXPECT_EQ(config.pace, row.pace);
     }
 }

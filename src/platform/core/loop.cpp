@@ -6,8 +6,11 @@
 // painting and socket readiness that came meanwhile. Our timers never run inside a Qt timer
 // event: Qt does not deliver a timer's event again while its handler runs, which would freeze
 // every timer under a nested loop started from a tick. The Qt timer only asks for a turn.
+// Our timers, the pumps' waits and GetTickCount run on the program's clock; only the Qt timers
+// that wait for them are armed in real time.
 #include "platform/core/loop.h"
 
+#include "platform/core/clock.h"
 #include "platform/core/timer_table.h"
 
 #include <QAbstractEventDispatcher>
@@ -336,8 +339,10 @@ private:
     QBasicTimer deadline_;
 };
 
+// The real milliseconds until the program's clock reaches `when`, rounded up.
 int MsUntil(Clock::time_point when) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(RealTimeOf(when - Clock::now())).count();
     return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
 }
 
@@ -383,7 +388,7 @@ void Loop::Pump(int waitMs) {
     if (waitMs != 0) flags |= QEventLoop::WaitForMoreEvents;
     if (waitMs > 0) {
         deadlines_.push_back(Clock::now() + std::chrono::milliseconds(waitMs));
-        pacer_->ArmDeadline(waitMs);
+        pacer_->ArmDeadline(MsUntil(deadlines_.back()));
     }
     ++pumpDepth_;
     QCoreApplication::processEvents(flags);

@@ -1,8 +1,9 @@
 // The numbered timers of message targets: when each is due, which fires next, and the rule
-// that a busy target misses ticks rather than collecting them. Pure bookkeeping on a clock the
-// caller passes in, so the loop and its tests share it.
+// that a busy target misses ticks rather than collecting them. Pure bookkeeping on times of the
+// program's clock that the caller passes in, so the loop and its tests share it.
 #pragma once
 
+#include "platform/core/clock.h"
 #include "platform/core/loop.h"
 
 #include <chrono>
@@ -14,7 +15,7 @@ namespace platform {
 
 class TimerTable {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = ProgramClock;
 
     struct Tick {
         Hwnd target;
