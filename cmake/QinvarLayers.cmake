@@ -5,6 +5,7 @@
 # (tests/tools/check_include_layers.cmake) reads every include against this table; the README's
 # layer list says the same in words.
 set(QINVAR_LAYERS
+  "platform:"
   "platform/core:"
   "platform/gfx: platform/core"
   "platform/audio: platform/core"
