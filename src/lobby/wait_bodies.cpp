@@ -67,8 +67,7 @@ bool ReadSeatEntry(const Packet& packet, std::size_t at, SeatEntryBody& out, std
     out.master = fields.Read<std::uint8_t>(at + kEntryMaster) != 0 ? 1 : 0;
 
     // The text ends at its NUL or at the end of the entry.
-    SplitNameAndAvatar(fields.Text(at + kEntryText, length - kEntryText), out.name,
-                       out.avatarCode);
+    SplitNameAndAvatar(fields.Text(at + kEntryText, length - kEntryText), out.name, out.avatarCode);
     return true;
 }
 
