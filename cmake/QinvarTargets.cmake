@@ -1,13 +1,19 @@
 # Shared compile settings and the helpers that declare the project's targets.
 
-add_library(qinvar_options INTERFACE)
-target_compile_options(qinvar_options INTERFACE -Wall -Wextra)
-target_include_directories(qinvar_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
+# qinvar_plain_options: warnings and include paths without the sanitizers' or the fuzzer's
+# instrumentation, for the generators that only run during the build (res/): instrumented they
+# would only make the sanitizer and fuzz builds slower.
+add_library(qinvar_plain_options INTERFACE)
+target_compile_options(qinvar_plain_options INTERFACE -Wall -Wextra)
+target_include_directories(qinvar_plain_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
 # Qt's lower-case keywords (signals, slots, emit) clash with ordinary names.
-target_compile_definitions(qinvar_options INTERFACE QT_NO_KEYWORDS)
+target_compile_definitions(qinvar_plain_options INTERFACE QT_NO_KEYWORDS)
 if(QINVAR_WERROR)
-  target_compile_options(qinvar_options INTERFACE -Werror)
+  target_compile_options(qinvar_plain_options INTERFACE -Werror)
 endif()
+
+add_library(qinvar_options INTERFACE)
+target_link_libraries(qinvar_options INTERFACE qinvar_plain_options)
 if(QINVAR_SANITIZE)
   target_compile_options(qinvar_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -65,14 +71,20 @@ function(qinvar_module_loader loader module prefix)
   add_dependencies(${loader} ${module})
 endfunction()
 
+# qinvar_test_main_of(VAR GUI): the library with the tests' main, painting (QApplication) when
+# GUI is true, else plain (QCoreApplication).
+function(qinvar_test_main_of var gui)
+  if(gui)
+    set(${var} qinvar_gui_test_main PARENT_SCOPE)
+  else()
+    set(${var} qinvar_test_main PARENT_SCOPE)
+  endif()
+endfunction()
+
 # qinvar_test(NAME [GUI] SOURCES... DEPS ...): one GoogleTest program, registered with CTest.
 function(qinvar_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
-  if(ARG_GUI)
-    set(main qinvar_gui_test_main)
-  else()
-    set(main qinvar_test_main)
-  endif()
+  qinvar_test_main_of(main "${ARG_GUI}")
   add_executable(${name} ${ARG_SOURCES})
   # A test's own code is glue around the libraries it tests, which keep their optimisation;
   # building it for debugging (-Og) halves the compile time of the test programs.
@@ -83,6 +95,16 @@ function(qinvar_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;QINVAR_SOURCE_DIR=${CMAKE_SOURCE_DIR};QINVAR_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
     TIMEOUT 600)
+endfunction()
+
+# qinvar_test_program(NAME [GUI]): a GoogleTest program for the object libraries of many test
+# files, linked to it later; registered with CTest by those files (tests/CMakeLists.txt).
+function(qinvar_test_program name)
+  cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
+  qinvar_test_main_of(main "${ARG_GUI}")
+  add_executable(${name})
+  target_link_libraries(${name} PRIVATE ${main} qinvar_options qinvar_test_support
+    GTest::gtest GTest::gmock)
 endfunction()
 
 # qinvar_fuzzer(NAME SOURCE DEPS ...): a libFuzzer target with its seed corpus in fuzz/corpus/NAME.

@@ -216,7 +216,7 @@ TEST_F(MidiPlayerLoadTest, TheProcessEndsWithALoadStillRunning) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            HoldSoundFontLoads(true); // never released: the exit lets it go and waits
+            HoldSoundFontLoads(true);             // never released: the exit lets it go and waits
             auto* player = new MidiPlayer(mixer); // left to the end, as a global player is
             if (!player->Open(dir.File("song.mid"))) std::exit(2);
             player->Play();

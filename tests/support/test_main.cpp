@@ -2,8 +2,11 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "support/test_file_filter.h"
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    if (!testsupport::RunOnlyTheTestFile()) return 1;
     QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -11,7 +11,8 @@ namespace tabletest {
 
 class Body {
 public:
-    explicit Body(std::size_t packetLength = 8) : bytes_(packetLength > 8 ? packetLength - 8 : 0, '\0') {}
+    explicit Body(std::size_t packetLength = 8)
+        : bytes_(packetLength > 8 ? packetLength - 8 : 0, '\0') {}
 
     Body& U8(std::size_t offset, std::uint8_t v) { return Put(offset, &v, 1); }
     Body& U16(std::size_t offset, std::uint16_t v) { return Put(offset, &v, 2); }
