@@ -11,6 +11,7 @@
 #include "platform/ui/window.h"
 #include "shell/main_dialog.h"
 #include "shell/screen_registry.h"
+#include "skin/shell_services.h"
 
 #include "offscreen_main.h"
 
