@@ -292,12 +292,12 @@ TEST_F(TableQueue, TheTableGoneDuringAPauseIsNotTouchedAgain) {
         int pausesSeen = 0;
         table->duringPause = [&] {
             ++pausesSeen;
-            table.reset();
+            platform::DeleteWindowWhenIdle(table.release()); // as the main dialog lets it go
         };
         ASSERT_TRUE(Deliver(c.command, c.body));
         // Whatever the command is, a pause of it (or of the replay before it) saw the table go.
         if (table) {
-            table->duringPause = [&] { table.reset(); };
+            table->duringPause = [&] { platform::DeleteWindowWhenIdle(table.release()); };
             Replay();
         }
         EXPECT_EQ(table, nullptr);
