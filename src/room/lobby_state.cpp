@@ -249,9 +249,9 @@ LobbyEffects LobbyState::UserEntered(const PacketFields& fields,
     const int state = friendState ? friendState(name) : 0;
     if (state == kFriendOnline || state == kFriendOffline) {
         // 你的好友 <time> 玩家 <name> 登入了喔..
-        effects.lines.push_back({texts::kYourFriend + ClockText(now) + texts::kPlayer + name +
-                                     texts::kFriendLoggedIn,
-                                 kFriendEnterColour, true});
+        effects.lines.push_back(
+            {texts::kYourFriend + ClockText(now) + texts::kPlayer + name + texts::kFriendLoggedIn,
+             kFriendEnterColour, true});
     }
     return effects;
 }

@@ -20,10 +20,10 @@
 
 namespace {
 
-using testsupport::PumpFor;
-using testsupport::PumpUntil;
 using giftest::Indexes;
 using giftest::Palette;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 const std::uint8_t* Bytes(const std::string& s) {
     return reinterpret_cast<const std::uint8_t*>(s.data());

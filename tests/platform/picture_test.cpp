@@ -481,7 +481,8 @@ TEST(GifReader, DecodesFramesWithTheirControls) {
         EXPECT_EQ(f.delay, e.delay);
         EXPECT_EQ(f.disposal, e.disposal);
         EXPECT_EQ(f.opaque.empty(), e.transparent < 0);
-        const std::vector<std::uint8_t> idx = giftest::Indexes(e.width, e.height, e.colours, e.seed);
+        const std::vector<std::uint8_t> idx =
+            giftest::Indexes(e.width, e.height, e.colours, e.seed);
         const std::vector<giftest::Colour> pal = giftest::Palette(e.colours, e.paletteSeed);
         for (int y = 0; y < e.height; ++y)
             for (int x = 0; x < e.width; ++x) {
