@@ -214,7 +214,11 @@ public:
     std::intptr_t OnMessage(const Message& message) override {
         if (message.id == WM_APP_NETWORK && message.wParam >= 1251) {
             Packet* packet = reinterpret_cast<Packet*>(message.lParam);
-            if (lobby) lobby->OnPacket(packet);
+            if (lobby) {
+                // The main dialog hands a packet over inside a handler of the screen.
+                const platform::HandlerScope running(*lobby);
+                lobby->OnPacket(packet);
+            }
             FreePacket(packet);
             return 0;
         }
@@ -273,6 +277,7 @@ struct LobbyFixture : skintest::DefaultSkin {
     // Hands a packet to the lobby as the main dialog does.
     void Deliver(std::uint16_t command, const std::string& body) {
         PacketPtr packet(MakePacket(command, body));
+        const platform::HandlerScope running(*lobby);
         lobby->OnPacket(packet.get());
     }
     void DeliverInfo(const LobbyInfo& info) { Deliver(1751, info.Bytes()); }

@@ -56,6 +56,7 @@ protected:
         event.action = platform::MouseAction::Down;
         event.button = button;
         event.point = point;
+        const platform::HandlerScope running(*table); // as the mouse message brings it
         table->OnMouse(event);
     }
     void Click(CPoint point) { Press(platform::MouseButton::Left, point); }

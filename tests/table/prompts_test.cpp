@@ -557,7 +557,7 @@ TEST_F(PromptTable, TheTableGoingDuringTheWarningIsLeftAlone) {
     Deliver(3051, Body(28).S64(16, 10).U32(24, 500));
     OpenPrompt(kPromptContinue, 20);
     table->answerBox = [&] {
-        table.reset();
+        platform::DeleteWindowWhenIdle(table.release()); // as the main dialog lets it go
         return platform::IDOK;
     };
     Click(kOffHand);

@@ -233,6 +233,7 @@ protected:
     // Hands a packet to the table as the main dialog does; true when the table kept it.
     bool Deliver(std::uint16_t command, const std::string& body) {
         PacketPtr packet = ReceivedPacket(command, body);
+        const platform::HandlerScope running(*table);
         if (table->OnPacket(packet.get()) != 0) return false;
         packet.release(); // the table frees it after replay
         return true;
@@ -242,8 +243,11 @@ protected:
         // A step may take the table away (a test deleting it during a pause).
         for (int i = 0; i < maxSteps && table && table->GetQueueLength() > 0 &&
                         table->GetHold() <= 0 && table->GetPrompt() == kPromptIdle;
-             ++i)
+             ++i) {
+            // A replay step runs inside a handler of the table (its timer or a packet's).
+            const platform::HandlerScope running(*table);
             table->ProcessQueue();
+        }
     }
 
     COLORREF TableAt(int x, int y) const { return table->GetTablePicture().GetPixel(x, y); }
