@@ -45,6 +45,8 @@ void SettleTable(Current current, int maxSteps) {
     for (int step = 0; step < maxSteps; ++step) {
         CQinvar16Wnd* table = current();
         if (!table) return;
+        // Each step runs inside a handler of the table, as its timer brings it.
+        const platform::HandlerScope running(*table);
         if (table->GetPrompt() != kPromptIdle || !table->GetCountdowns().empty()) {
             table->TickCountdowns();
             continue;

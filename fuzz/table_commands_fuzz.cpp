@@ -52,7 +52,7 @@ public:
     bool Pause(std::uint32_t) override {
         if (!goAtNextPause) return true;
         // The table goes now, as it would under a pause that lets a lost connection through.
-        owner->reset();
+        platform::DeleteWindowWhenIdle(owner->release()); // as the main dialog lets it go
         return false;
     }
 };
@@ -133,7 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < bodySize && available > 0; ++i)
             packet->Bytes()[kPacketHeadSize + i] = data[at + i % available];
         at += stretched ? 0 : bodySize;
-        if (table->OnPacket(packet) != 0) FreePacket(packet);
+        {
+            const platform::HandlerScope running(*table); // as the packet's message brings it
+            if (table->OnPacket(packet) != 0) FreePacket(packet);
+        }
         SettleTable([&table] { return table.get(); }, kMaxSteps);
     }
     table.reset();
