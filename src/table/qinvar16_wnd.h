@@ -30,6 +30,7 @@
 #include "skin/chat_rich_edit.h"
 #include "skin/screen_wnd.h"
 #include "skin/skin_button.h"
+#include "table/replay_hold.h"
 #include "table/table_host.h"
 #include "table/table_overlays.h"
 #include "table/table_sheets.h"
@@ -110,7 +111,7 @@ public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
     // A hold this high is never released again (the leave tail).
-    static constexpr std::int32_t kLeaveHold = 9999;
+    static constexpr std::int32_t kLeaveHold = ReplayHold::kLeave;
 
     // Template numbers of the popups.
     static constexpr unsigned kInfoBoxTemplate = 142;
@@ -176,7 +177,7 @@ public:
     CSkinButton& GetButton(int id);
     CChatRichEdit& GetChat() { return m_chat; }
     std::uint32_t GetFailureMask() const { return m_failures; }
-    std::int32_t GetHold() const { return m_nHold; }
+    std::int32_t GetHold() const { return m_hold.Count(); }
     std::uint16_t GetPrompt() const { return m_wPrompt; }
     std::uint16_t GetHandSerial() const { return m_wHandSerial; }
     bool GetMayDiscard() const { return m_bMayDiscard; }
@@ -363,7 +364,7 @@ private:
 
     // Replay.
     PacketQueue<PacketPtr> m_queue;
-    std::int32_t m_nHold = 0;
+    ReplayHold m_hold;
     bool m_bReplaying = false; // a replayed command is on the stack
     std::uint16_t m_wHandSerial = 0;
     std::uint16_t m_wPrompt = kPromptIdle;
