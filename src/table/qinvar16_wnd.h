@@ -327,6 +327,10 @@ private:
     bool OnTileDrawn(const Packet& packet);
     bool OnClaimOptions(const Packet& packet);
     bool OnAction(const Packet& packet);
+    // qinvar16_wnd_claims.cpp: the parts of OnAction (3028).
+    struct Claim;
+    bool ShowMeldClaim(const Claim& claim, CQinvarUser& seat);
+    bool ShowWinClaim(const Claim& claim, CQinvarUser& seat);
 
     // qinvar16_wnd_hand.cpp
     bool DealWall(int d1, int d2, int d3);
