@@ -113,7 +113,7 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
 
 void CQinvar16Wnd::ResetTableState() {
     m_bResultShowing = false;
-    m_nHold = 0;
+    m_hold.Clear();
     m_wPrompt = kPromptIdle;
     m_bMayDiscard = false;
     m_nLiftedSlot = -1;

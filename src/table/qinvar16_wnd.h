@@ -30,6 +30,7 @@
 #include "skin/chat_rich_edit.h"
 #include "skin/screen_wnd.h"
 #include "skin/skin_button.h"
+#include "table/replay_hold.h"
 #include "table/table_host.h"
 #include "table/table_overlays.h"
 #include "table/table_sheets.h"
@@ -110,7 +111,7 @@ public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
     // A hold this high is never released again (the leave tail).
-    static constexpr std::int32_t kLeaveHold = 9999;
+    static constexpr std::int32_t kLeaveHold = ReplayHold::kLeave;
 
     // Template numbers of the popups.
     static constexpr unsigned kInfoBoxTemplate = 142;
@@ -176,7 +177,7 @@ public:
     CSkinButton& GetButton(int id);
     CChatRichEdit& GetChat() { return m_chat; }
     std::uint32_t GetFailureMask() const { return m_failures; }
-    std::int32_t GetHold() const { return m_nHold; }
+    std::int32_t GetHold() const { return m_hold.Count(); }
     std::uint16_t GetPrompt() const { return m_wPrompt; }
     std::uint16_t GetHandSerial() const { return m_wHandSerial; }
     bool GetMayDiscard() const { return m_bMayDiscard; }
@@ -326,6 +327,10 @@ private:
     bool OnTileDrawn(const Packet& packet);
     bool OnClaimOptions(const Packet& packet);
     bool OnAction(const Packet& packet);
+    // qinvar16_wnd_claims.cpp: the parts of OnAction (3028).
+    struct Claim;
+    bool ShowMeldClaim(const Claim& claim, CQinvarUser& seat);
+    bool ShowWinClaim(const Claim& claim, CQinvarUser& seat);
 
     // qinvar16_wnd_hand.cpp
     bool DealWall(int d1, int d2, int d3);
@@ -363,7 +368,7 @@ private:
 
     // Replay.
     PacketQueue<PacketPtr> m_queue;
-    std::int32_t m_nHold = 0;
+    ReplayHold m_hold;
     bool m_bReplaying = false; // a replayed command is on the stack
     std::uint16_t m_wHandSerial = 0;
     std::uint16_t m_wPrompt = kPromptIdle;

@@ -26,14 +26,6 @@ void Shake(unsigned amplitude) {
     if (CScreenHost* host = ScreenHost()) host->ShakeMainWindow(kShakeMs, amplitude);
 }
 
-// The claim of one NET_T_ACTION, read once.
-struct Claim {
-    std::uint16_t userId = 0;
-    std::uint16_t otherId = 0;
-    std::uint8_t action = kClaimNone;
-    std::uint8_t detail[3] = {};
-};
-
 // Whether `apply` would succeed on the seat's tiles, tried on a copy.
 template <typename Apply>
 bool WouldApply(const CQinvarUser& seat, Apply apply) {
@@ -42,6 +34,14 @@ bool WouldApply(const CQinvarUser& seat, Apply apply) {
 }
 
 } // namespace
+
+// The claim of one NET_T_ACTION, read once.
+struct CQinvar16Wnd::Claim {
+    std::uint16_t userId = 0;
+    std::uint16_t otherId = 0;
+    std::uint8_t action = kClaimNone;
+    std::uint8_t detail[3] = {};
+};
 
 // 3018: the own seat may declare itself ready; answered through the action bar as an offer
 // whose only choice is the declaration.
@@ -101,6 +101,39 @@ bool CQinvar16Wnd::OnAction(const Packet& packet) {
     const bool own = IsOwnUser(user);
 
     switch (claim.action) {
+    case kClaimChow:
+    case kClaimPong:
+    case kClaimKong:
+        if (!ShowMeldClaim(claim, seat)) return false;
+        // The hand shown with its new meld.
+        m_painter->RedrawHand(user, true);
+        PlayTableSound(kSoundEffect, m_sounds.sortGetCard);
+        PauseScaled(500);
+        return false;
+    case kClaimListen:
+        m_animator->PlayVoice(user, 0, 4);
+        m_animator->ShowPromptMark(false);
+        if (!m_animator->PlayActionAnimation(user, kFrameListen, kNoTile)) return false;
+        PlayTableSound(kSoundEffect, m_sounds.listen);
+        m_painter->MarkListening(user);
+        if (!PauseScaled(500)) return false;
+        if (own) {
+            seat.m_nListening = 1;
+            m_painter->ShowLastDiscard(lastDiscardUser, lastDiscardTile);
+            PauseScaled(500);
+        }
+        return false;
+    default:
+        return ShowWinClaim(claim, seat);
+    }
+}
+
+// A chow, pong or kong taken into the seat's melds; false when the hand cannot take it or the
+// table went during the animation.
+bool CQinvar16Wnd::ShowMeldClaim(const Claim& claim, CQinvarUser& seat) {
+    const std::uint16_t user = claim.userId;
+    const bool own = IsOwnUser(user);
+    switch (claim.action) {
     case kClaimChow: {
         const TileCode a = claim.detail[0], claimed = claim.detail[1], b = claim.detail[2];
         const auto apply = [&](CQinvarUser& s) { return ApplyChow(s, own, a, claimed, b); };
@@ -111,7 +144,7 @@ bool CQinvar16Wnd::OnAction(const Packet& packet) {
         m_painter->RemoveLastDiscard();
         apply(seat);
         if (own) m_painter->Forbidden() = ChowForbiddenTiles(a, claimed, b);
-        break;
+        return true;
     }
     case kClaimPong: {
         const TileCode tile = claim.detail[0];
@@ -122,7 +155,7 @@ bool CQinvar16Wnd::OnAction(const Packet& packet) {
         m_painter->RemoveLastDiscard();
         apply(seat);
         if (own) m_painter->Forbidden() = ChowForbidden{tile, kNoTile};
-        break;
+        return true;
     }
     case kClaimKong: {
         // 100 and above marks a concealed kong, 100 itself included.
@@ -139,21 +172,19 @@ bool CQinvar16Wnd::OnAction(const Packet& packet) {
             return false;
         if (onDiscard) m_painter->RemoveLastDiscard();
         apply(seat);
-        break;
+        return true;
     }
-    case kClaimListen:
-        m_animator->PlayVoice(user, 0, 4);
-        m_animator->ShowPromptMark(false);
-        if (!m_animator->PlayActionAnimation(user, kFrameListen, kNoTile)) return false;
-        PlayTableSound(kSoundEffect, m_sounds.listen);
-        m_painter->MarkListening(user);
-        if (!PauseScaled(500)) return false;
-        if (own) {
-            seat.m_nListening = 1;
-            m_painter->ShowLastDiscard(lastDiscardUser, lastDiscardTile);
-            PauseScaled(500);
-        }
+    default:
         return false;
+    }
+}
+
+// A win on a discard, a self-drawn win or another winning hand: shown, then held for the
+// result (true: replay holds until it is shown); false when the table went meanwhile.
+bool CQinvar16Wnd::ShowWinClaim(const Claim& claim, CQinvarUser& seat) {
+    const std::uint16_t user = claim.userId;
+    const bool own = IsOwnUser(user);
+    switch (claim.action) {
     case kClaimWinOnDiscard: {
         const TileCode tile = IsValidTile(claim.detail[0]) ? claim.detail[0] : kNoTile;
         m_animator->PlayVoice(user, 0, 5);
@@ -183,10 +214,4 @@ bool CQinvar16Wnd::OnAction(const Packet& packet) {
     default:
         return false;
     }
-
-    // A chow, pong or kong: the hand shown with its new meld.
-    m_painter->RedrawHand(user, true);
-    PlayTableSound(kSoundEffect, m_sounds.sortGetCard);
-    PauseScaled(500);
-    return false;
 }

@@ -97,7 +97,7 @@ bool CQinvar16Wnd::QueueForReplay(Packet* packet) {
 // ---- The replay step ----
 
 void CQinvar16Wnd::ProcessQueue() {
-    if (m_bDestroying || m_nHold > 0 || m_bReplaying) return;
+    if (m_bDestroying || m_hold.Holds() || m_bReplaying) return;
     if (m_queue.Empty() || m_wPrompt != kPromptIdle) {
         RunLeaveTail();
         return;
@@ -106,8 +106,7 @@ void CQinvar16Wnd::ProcessQueue() {
         CloseWaitBox();
         if (m_btnExit.IsCreated()) m_btnExit.Enable(true);
     }
-    if (m_nHold < 0) m_nHold = 0;
-    ++m_nHold;
+    m_hold.Begin();
 
     const PacketPtr packet = m_queue.TakeFront();
     m_bReplaying = true;
@@ -189,19 +188,17 @@ bool CQinvar16Wnd::RunCommand(const Packet& packet) {
 }
 
 void CQinvar16Wnd::ReleaseHold() {
-    if (m_nHold >= kLeaveHold) return; // the table is being left: replay never resumes
-    m_nHold = -1;
+    m_hold.Release();
 }
 
 void CQinvar16Wnd::LowerHold() {
-    if (m_nHold >= kLeaveHold) return;
-    if (m_nHold > -1) --m_nHold;
+    m_hold.Lower();
 }
 
 // ---- The leave tail ----
 
 void CQinvar16Wnd::RunLeaveTail() {
-    if (m_nHold >= kLeaveHold) return; // done once
+    if (m_hold.IsLeaving()) return; // done once
     const int mode = m_nLeaveMode;
     const bool leaving = mode == kLeaveNow || mode == kLeaveQuit || mode == kLeaveKicked ||
                          mode == kLeaveToWelcome || mode == kLeaveAfterGame6 ||
@@ -209,7 +206,7 @@ void CQinvar16Wnd::RunLeaveTail() {
     if (!leaving) return;
 
     CloseWaitBox();
-    m_nHold = (m_nHold > 0 ? m_nHold : 0) + kLeaveHold;
+    m_hold.Leave();
     if (mode != kLeaveKicked)
         SendRequest(
             MakeTableLeaveRequest(mode == kLeaveAfterGame || mode == kLeaveAfterGame6 ? 1 : 0));

@@ -119,31 +119,29 @@ bool FillSeatTiles(CQinvarUser& seat, const PacketFields& fields, std::size_t at
     return true;
 }
 
-} // namespace
+// Where the discard pool's tiles stand in the snapshot, and whether they fit the pool.
+struct PoolBlock {
+    bool fits = false;
+    std::size_t at = 0;
+    int count = 0;
+};
 
-void CQinvar16Wnd::RestoreTable(const Packet& packet) {
-    const PacketFields fields(packet);
-    m_bGameRunning = true;
-    OpenWaitBox();
-
-    for (int seat = 1; seat <= 3; ++seat) {
-        g_Users[seat].Reset(true);
-        g_Users[seat].ResetTiles();
-    }
-    g_Users[0].ResetTiles();
-    m_dwTableValue = fields.Read<std::uint32_t>(kTableValue);
-
-    // The pool block, then four seat information blocks, then four seat tiles blocks; each
-    // block says where the next one starts.
-    std::size_t at = kPoolBlock;
+// The pool block; `at` moves past it to the seat information blocks.
+PoolBlock ReadPoolBlock(const PacketFields& fields, std::size_t& at) {
+    PoolBlock pool;
     const std::size_t poolLength = fields.Read<std::uint8_t>(at);
-    const int poolCount = fields.Read<std::uint8_t>(at + 1);
-    const bool poolFits =
-        poolCount <= kMaxPoolTiles && 2 + static_cast<std::size_t>(poolCount) <= poolLength;
-    if (!poolFits) WriteErrorLog("table restore: discard pool block dropped");
-    const std::size_t poolAt = at + 2;
+    pool.count = fields.Read<std::uint8_t>(at + 1);
+    pool.fits =
+        pool.count <= kMaxPoolTiles && 2 + static_cast<std::size_t>(pool.count) <= poolLength;
+    if (!pool.fits) WriteErrorLog("table restore: discard pool block dropped");
+    pool.at = at + 2;
     at += poolLength;
+    return pool;
+}
 
+// The four seat information blocks, then the four seat tiles blocks, into the seat records;
+// each block says where the next one starts.
+void ReadSeatBlocks(const PacketFields& fields, std::size_t at) {
     for (int block = 0; block < 4; ++block) {
         const std::size_t length = fields.Read<std::uint8_t>(at);
         const std::uint16_t userId = fields.Read<std::uint16_t>(at + kInfoUser);
@@ -167,26 +165,30 @@ void CQinvar16Wnd::RestoreTable(const Packet& packet) {
             WriteErrorLog("table restore: seat tiles block dropped");
         at += length;
     }
+}
 
-    // The seats by wind first: the wall breaks in front of the dealer's place.
-    ArrangeSeatsByWind(g_Users);
-    m_painter->Pool().Clear();
-    m_painter->MakeTableBackground();
+// The wall, the round indicator and the pool as the snapshot has them.
+void DrawRestoredWall(CTablePainter& painter, const PacketFields& fields, const PoolBlock& pool) {
+    painter.Pool().Clear();
+    painter.MakeTableBackground();
     const int front = fields.Read<std::uint8_t>(kFrontTaken);
     const int back = fields.Read<std::uint8_t>(kBackCounter);
-    if (!m_painter->SetWall(DealerSeat(g_Users), fields.Read<std::uint8_t>(kDice),
-                            fields.Read<std::uint8_t>(kDice + 1),
-                            fields.Read<std::uint8_t>(kDice + 2), front, back)) {
+    if (!painter.SetWall(DealerSeat(g_Users), fields.Read<std::uint8_t>(kDice),
+                         fields.Read<std::uint8_t>(kDice + 1), fields.Read<std::uint8_t>(kDice + 2),
+                         front, back)) {
         // Dice or counters that make no wall: a whole wall is shown rather than a wrong one.
         WriteErrorLog("table restore: wall break or counters out of range");
-        m_painter->Wall().Reset();
-        m_painter->DrawWall();
+        painter.Wall().Reset();
+        painter.DrawWall();
     }
-    m_painter->ShowRoundIndicator(fields.Read<std::uint8_t>(kIndicator));
-    if (poolFits)
-        for (int i = 0; i < poolCount; ++i)
-            m_painter->AddToDiscardPool(fields.Read<std::uint8_t>(poolAt + i));
+    painter.ShowRoundIndicator(fields.Read<std::uint8_t>(kIndicator));
+    if (pool.fits)
+        for (int i = 0; i < pool.count; ++i)
+            painter.AddToDiscardPool(fields.Read<std::uint8_t>(pool.at + i));
+}
 
+// Every seat's flowers, hand and listen mark, then the seat panels.
+void DrawRestoredSeats(CTablePainter& painter) {
     for (CQinvarUser& seat : g_Users) {
         if (seat.IsEmpty()) continue;
         TileCode flowers[CQinvarUser::kFlowerSlots] = {};
@@ -194,11 +196,36 @@ void CQinvar16Wnd::RestoreTable(const Packet& packet) {
         std::fill(std::begin(seat.m_byFlowers), std::end(seat.m_byFlowers), kNoTile);
         seat.m_byFlowerCount = 0;
         for (int slot = 1; slot <= kMaxFlowers; ++slot)
-            if (flowers[slot] != kNoTile) m_painter->AddFlower(seat.m_wUserID, flowers[slot]);
-        m_painter->RedrawHand(seat.m_wUserID, true);
-        if (seat.m_nListening) m_painter->MarkListening(seat.m_wUserID);
+            if (flowers[slot] != kNoTile) painter.AddFlower(seat.m_wUserID, flowers[slot]);
+        painter.RedrawHand(seat.m_wUserID, true);
+        if (seat.m_nListening) painter.MarkListening(seat.m_wUserID);
     }
-    m_painter->DrawSeatPanel(-1);
+    painter.DrawSeatPanel(-1);
+}
+
+} // namespace
+
+void CQinvar16Wnd::RestoreTable(const Packet& packet) {
+    const PacketFields fields(packet);
+    m_bGameRunning = true;
+    OpenWaitBox();
+
+    for (int seat = 1; seat <= 3; ++seat) {
+        g_Users[seat].Reset(true);
+        g_Users[seat].ResetTiles();
+    }
+    g_Users[0].ResetTiles();
+    m_dwTableValue = fields.Read<std::uint32_t>(kTableValue);
+
+    // The pool block, then four seat information blocks, then four seat tiles blocks.
+    std::size_t at = kPoolBlock;
+    const PoolBlock pool = ReadPoolBlock(fields, at);
+    ReadSeatBlocks(fields, at);
+
+    // The seats by wind first: the wall breaks in front of the dealer's place.
+    ArrangeSeatsByWind(g_Users);
+    DrawRestoredWall(*m_painter, fields, pool);
+    DrawRestoredSeats(*m_painter);
 
     m_bPlayUnderWay = true;
     m_painter->ShowLastDiscard(0, kNoTile);

@@ -36,7 +36,7 @@ public:
     static int DiscardSlot(const CQinvar16Wnd& table) { return table.m_nDiscardSlot; }
     static void SetAutoPlayFlag(CQinvar16Wnd&, bool on) { g_Users[0].m_nAutoPlay = on ? 1 : 0; }
     // The prompts' state as a replayed command leaves it.
-    static void SetHold(CQinvar16Wnd& table, std::int32_t hold) { table.m_nHold = hold; }
+    static void SetHold(CQinvar16Wnd& table, std::int32_t hold) { table.m_hold = ReplayHold(hold); }
     static void SetHandSerial(CQinvar16Wnd& table, std::uint16_t serial) {
         table.m_wHandSerial = serial;
     }
