@@ -11,7 +11,7 @@
 //   main_dialog_layout.cpp, main_dialog_commands.cpp, main_dialog_children.cpp
 //                              controls, commands, menus, chat input, modeless results,
 //                              friend tree
-//   main_dialog_sound.cpp      sound effects, music and volume
+//   CDialogSound (dialog_sound.h), owned: sound effects, music and volume
 //   main_dialog_server_info.cpp  server information, banners, marquee and notices
 //   main_dialog_stats.cpp      the statistics dialog and the buy-time dialog
 // A member whose owner has not landed yet has a do-nothing definition in
@@ -26,13 +26,11 @@
 #include "net/packet_queue.h"
 #include "platform/core/wintypes.h"
 #include "room/friend_entry.h"
-#include "shell/background_music.h"
-#include "shell/button_sounds.h"
 #include "shell/chat_notice.h"
+#include "shell/dialog_sound.h"
 #include "shell/local_picture.h"
 #include "shell/packet_route.h"
 #include "shell/server_info_state.h"
-#include "shell/volume_lines.h"
 #include "skin/about_dlg.h"
 #include "skin/banner_static.h"
 #include "skin/bitmap_slider.h"
@@ -332,39 +330,12 @@ public:
     // The messages of controls, menus and modeless dialogs; false for one not taken.
     bool OnLayoutMessage(const platform::Message& message, std::intptr_t& result);
 
-    // ---- Sound effects, music and volume (main_dialog_sound.cpp)
+    // ---- Sound effects, music and volume (shell/dialog_sound.h)
 
-    // Finds the sound devices, starts the effects engine and reads the click and hover sounds.
-    void InitSoundDevices();
-    // Plays the skin's exit sound when sound is on.
-    void PlayExitSound();
-    // Plays a music file from its start, when music is on; TIMER_MUSIC polls its end.
-    void PlayMusic(const std::string& path);
-    // Starts the next file of the music playlist, when music is on.
-    void PlayNextMusic();
-    void StopMusic();
-    // The music timer's tick.
-    void OnMusicTimer();
-    // Shuts the effects engine down.
-    void ShutdownSound();
-    // The messages of sliders, the mixer and the effects engine; false for one not taken.
-    bool OnSoundMessage(const platform::Message& message, std::intptr_t& result);
-    // WM_APP_BUTTON_NOTIFY of a skinned button (control id, code): its click and hover sounds.
-    std::intptr_t OnSkinButtonNotify(std::uintptr_t controlId, std::intptr_t code);
-    // WM_APP_SLIDER_MOVING and WM_APP_SLIDER_MOVED (slider id, position): a volume slider's
-    // line takes the position.
-    std::intptr_t OnSliderMoving(std::uintptr_t sliderId, std::intptr_t position);
-    std::intptr_t OnSliderMoved(std::uintptr_t sliderId, std::intptr_t position);
-    // The layout binds the music (1017) and effects (1018) sliders to their mixer lines.
-    void BindVolumeSlider(CBitmapSlider& slider, bool picturesLoaded);
-    // Start-up tells whether this is the program's first run (the music starts at a quarter).
-    void SetFirstRun(bool firstRun) { m_bFirstRun = firstRun; }
+    CDialogSound& Sound() { return m_sound; }
 
 private:
-    CButtonSounds m_buttonSounds;
-    CBackgroundMusic m_music{*this};
-    CVolumeLines m_volumeLines;
-    bool m_bFirstRun = false;
+    CDialogSound m_sound{*this};
 
 public:
     // ---- Server information, banners, marquee and notices (main_dialog_server_info.cpp)
