@@ -13,14 +13,13 @@
 //                              friend tree
 //   CDialogSound (dialog_sound.h), owned: sound effects, music and volume
 //   main_dialog_server_info.cpp  server information, banners, marquee and notices
-//   main_dialog_stats.cpp      the statistics dialog and the buy-time dialog
+//   CDialogStats (dialog_stats.h), owned: the statistics dialog and the buy-time dialog
 // A member whose owner has not landed yet has a do-nothing definition in
 // main_dialog_pending.cpp.
 #pragma once
 
 #include "foundation/web_page_thread.h"
 #include "lobby/rejoin_guard.h"
-#include "lobby/statistics_dlg.h"
 #include "media/gif_ex.h"
 #include "net/login_request.h"
 #include "net/packet_queue.h"
@@ -28,6 +27,7 @@
 #include "room/friend_entry.h"
 #include "shell/chat_notice.h"
 #include "shell/dialog_sound.h"
+#include "shell/dialog_stats.h"
 #include "shell/local_picture.h"
 #include "shell/packet_route.h"
 #include "shell/server_info_state.h"
@@ -59,27 +59,10 @@
 class CMenuXP;
 class CBitmapSlider;
 class CMessageBoxDlg;
-class CBuyTimeDlg;
 class CWaitDlg;
 struct MarqueeRecord;
 struct Packet;
 struct ServerInfoBlock;
-
-// The body of NET_STATS (1526), read by the main dialog and shown by the statistics dialog.
-struct PlayerStats {
-    std::string account;
-    std::int64_t points = 0;
-    std::uint32_t wins = 0, selfDrawn = 0, dealIns = 0, losses = 0;
-    float winRate = 0, loseRate = 0;
-    std::uint32_t roundsWon = 0, roundsLost = 0, taiWon = 0, taiLost = 0, rounds = 0;
-};
-
-// The body of NET_BUY_TIME_OFFER (1527).
-struct BuyTimeOffer {
-    std::uint32_t prices[3] = {0, 0, 0};
-    std::int64_t balance = 0;
-    bool leaveWhenNothingBought = false;
-};
 
 class CQinvar16Dlg : public CSkinDialog, public CScreenHost {
 public:
@@ -156,9 +139,8 @@ public:
     // the box asked for and not made yet.
     CMessageBoxDlg* ServerMessageBox() const { return m_pServerMessageBox.get(); }
     void CloseServerMessageBox();
-    // The statistics dialog while open, and the buy-time dialog while it runs; else null.
-    CStatisticsDlg* StatisticsDialog() const { return m_pStatisticsDlg.get(); }
-    CBuyTimeDlg* BuyTimeDialog() const { return m_pBuyTimeDlg; }
+    // The statistics dialog and the buy-time dialog.
+    CDialogStats& Stats() { return m_stats; }
 
     // ---- Login and sending the own picture (main_dialog_login.cpp)
 
@@ -322,11 +304,13 @@ private:
     std::map<int, std::unique_ptr<CChildDialog>> m_childDialogs;
 
 public:
-    // The statistics dialog for NET_STATS, replacing an open one; and its close.
-    virtual void ShowStatistics(const PlayerStats& stats);
-    virtual void CloseStatistics();
-    // The modal buy-time dialog; IDOK with the chosen option 1-3 in `option`, else not IDOK.
-    virtual int RunBuyTimeDialog(const BuyTimeOffer& offer, int& option);
+    // The statistics dialog for NET_STATS, replacing an open one (tests record it instead).
+    virtual void ShowStatistics(const PlayerStats& stats) { m_stats.ShowStatistics(stats); }
+    // The modal buy-time dialog; IDOK with the chosen option 1-3 in `option`, else not IDOK
+    // (tests choose instead).
+    virtual int RunBuyTimeDialog(const BuyTimeOffer& offer, int& option) {
+        return m_stats.RunBuyTimeDialog(offer, option);
+    }
     // The messages of controls, menus and modeless dialogs; false for one not taken.
     bool OnLayoutMessage(const platform::Message& message, std::intptr_t& result);
 
@@ -498,7 +482,6 @@ private:
         int height = 0;
     };
     std::optional<ServerBoxRequest> m_serverBoxRequest;
-    std::unique_ptr<CStatisticsDlg> m_pStatisticsDlg;
-    CBuyTimeDlg* m_pBuyTimeDlg = nullptr;
+    CDialogStats m_stats{*this};
     CWebPageThread m_webPageThread;
 };
