@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     options.runMainDialog = [&app] {
         CQinvar16Dlg dialog;
         // A first run on this account starts the music quietly.
-        dialog.SetFirstRun(app && app->m_bFirstRun);
+        dialog.Sound().SetFirstRun(app && app->m_bFirstRun);
         return dialog.DoModal();
     };
     CQinvar16App theApp(std::move(options));

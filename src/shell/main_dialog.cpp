@@ -108,7 +108,7 @@ bool CQinvar16Dlg::OnInitDialog() {
     theNetworkClient.SetNotifyWindow(Handle(), WM_APP_NETWORK);
 
     FillMachineInfo();
-    InitSoundDevices();
+    m_sound.InitSoundDevices();
     m_nMaxChatInput = g_ConfigStore.GetInt("System", "MaxChatInput", 80);
     ReportCreateFailure("Qinvar16", LoadSkin());
 
@@ -145,7 +145,7 @@ bool CQinvar16Dlg::OnInitDialog() {
              static_cast<unsigned>(g_ConfigStore.GetInt("Timer", "ShowBanner", 30000)));
     // The first welcome screen shows at once; it fades in only on the way back from the lobby.
     if (!SwitchScreen(kScreenWelcome, 0)) return true;
-    if (g_SoundSwitches.midiOn) PlayNextMusic();
+    if (g_SoundSwitches.midiOn) m_sound.PlayNextMusic();
 
     // The dialog comes up in front of everything once, while the splash goes. One not shown
     // yet stays hidden (making it top-most would show it over the splash): its modal run
@@ -247,7 +247,7 @@ std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
     default:
         break;
     }
-    if (OnLayoutMessage(message, result) || OnSoundMessage(message, result) ||
+    if (OnLayoutMessage(message, result) || m_sound.OnSoundMessage(message, result) ||
         OnServerInfoMessage(message, result))
         return result;
     return CSkinDialog::OnMessage(message);
@@ -259,7 +259,7 @@ void CQinvar16Dlg::OnTimer(std::uint32_t id) {
         OnClockTimer();
         break;
     case TIMER_MUSIC:
-        OnMusicTimer();
+        m_sound.OnMusicTimer();
         break;
     case TIMER_BANNER:
         RotateBanner();
@@ -343,11 +343,11 @@ void CQinvar16Dlg::OnOK() {
 }
 
 void CQinvar16Dlg::OnCancel() {
-    PlayExitSound();
+    m_sound.PlayExitSound();
     if (ShowMessageBox(CMessageBoxDlg::kTwoButtons, texts::kExitGameTitle, texts::kExitGameQuestion,
                        5) != platform::IDOK)
         return;
-    StopMusic();
+    m_sound.StopMusic();
     if (m_nCurrentScreen != kScreenTable || !m_pScreen) {
         CSkinDialog::OnCancel();
         return;
@@ -374,7 +374,7 @@ void CQinvar16Dlg::OnDestroyDialog() {
     RemoveAllFriends();
     DestroyModelessDialogs();
     CloseServerMessageBox();
-    ShutdownSound();
+    m_sound.ShutdownSound();
     // The screen may be inside one of its own handlers (a nested loop during which the main
     // window closes): its object goes once that handler has returned.
     if (m_pScreen) platform::DeleteWindowWhenIdle(m_pScreen.release());

@@ -11,28 +11,26 @@
 //   main_dialog_layout.cpp, main_dialog_commands.cpp, main_dialog_children.cpp
 //                              controls, commands, menus, chat input, modeless results,
 //                              friend tree
-//   main_dialog_sound.cpp      sound effects, music and volume
+//   CDialogSound (dialog_sound.h), owned: sound effects, music and volume
 //   main_dialog_server_info.cpp  server information, banners, marquee and notices
-//   main_dialog_stats.cpp      the statistics dialog and the buy-time dialog
+//   CDialogStats (dialog_stats.h), owned: the statistics dialog and the buy-time dialog
 // A member whose owner has not landed yet has a do-nothing definition in
 // main_dialog_pending.cpp.
 #pragma once
 
 #include "foundation/web_page_thread.h"
 #include "lobby/rejoin_guard.h"
-#include "lobby/statistics_dlg.h"
 #include "media/gif_ex.h"
 #include "net/login_request.h"
 #include "net/packet_queue.h"
 #include "platform/core/wintypes.h"
 #include "room/friend_entry.h"
-#include "shell/background_music.h"
-#include "shell/button_sounds.h"
 #include "shell/chat_notice.h"
+#include "shell/dialog_sound.h"
+#include "shell/dialog_stats.h"
 #include "shell/local_picture.h"
 #include "shell/packet_route.h"
 #include "shell/server_info_state.h"
-#include "shell/volume_lines.h"
 #include "skin/about_dlg.h"
 #include "skin/banner_static.h"
 #include "skin/bitmap_slider.h"
@@ -61,27 +59,10 @@
 class CMenuXP;
 class CBitmapSlider;
 class CMessageBoxDlg;
-class CBuyTimeDlg;
 class CWaitDlg;
 struct MarqueeRecord;
 struct Packet;
 struct ServerInfoBlock;
-
-// The body of NET_STATS (1526), read by the main dialog and shown by the statistics dialog.
-struct PlayerStats {
-    std::string account;
-    std::int64_t points = 0;
-    std::uint32_t wins = 0, selfDrawn = 0, dealIns = 0, losses = 0;
-    float winRate = 0, loseRate = 0;
-    std::uint32_t roundsWon = 0, roundsLost = 0, taiWon = 0, taiLost = 0, rounds = 0;
-};
-
-// The body of NET_BUY_TIME_OFFER (1527).
-struct BuyTimeOffer {
-    std::uint32_t prices[3] = {0, 0, 0};
-    std::int64_t balance = 0;
-    bool leaveWhenNothingBought = false;
-};
 
 class CQinvar16Dlg : public CSkinDialog, public CScreenHost {
 public:
@@ -158,9 +139,8 @@ public:
     // the box asked for and not made yet.
     CMessageBoxDlg* ServerMessageBox() const { return m_pServerMessageBox.get(); }
     void CloseServerMessageBox();
-    // The statistics dialog while open, and the buy-time dialog while it runs; else null.
-    CStatisticsDlg* StatisticsDialog() const { return m_pStatisticsDlg.get(); }
-    CBuyTimeDlg* BuyTimeDialog() const { return m_pBuyTimeDlg; }
+    // The statistics dialog and the buy-time dialog.
+    CDialogStats& Stats() { return m_stats; }
 
     // ---- Login and sending the own picture (main_dialog_login.cpp)
 
@@ -324,47 +304,22 @@ private:
     std::map<int, std::unique_ptr<CChildDialog>> m_childDialogs;
 
 public:
-    // The statistics dialog for NET_STATS, replacing an open one; and its close.
-    virtual void ShowStatistics(const PlayerStats& stats);
-    virtual void CloseStatistics();
-    // The modal buy-time dialog; IDOK with the chosen option 1-3 in `option`, else not IDOK.
-    virtual int RunBuyTimeDialog(const BuyTimeOffer& offer, int& option);
+    // The statistics dialog for NET_STATS, replacing an open one (tests record it instead).
+    virtual void ShowStatistics(const PlayerStats& stats) { m_stats.ShowStatistics(stats); }
+    // The modal buy-time dialog; IDOK with the chosen option 1-3 in `option`, else not IDOK
+    // (tests choose instead).
+    virtual int RunBuyTimeDialog(const BuyTimeOffer& offer, int& option) {
+        return m_stats.RunBuyTimeDialog(offer, option);
+    }
     // The messages of controls, menus and modeless dialogs; false for one not taken.
     bool OnLayoutMessage(const platform::Message& message, std::intptr_t& result);
 
-    // ---- Sound effects, music and volume (main_dialog_sound.cpp)
+    // ---- Sound effects, music and volume (shell/dialog_sound.h)
 
-    // Finds the sound devices, starts the effects engine and reads the click and hover sounds.
-    void InitSoundDevices();
-    // Plays the skin's exit sound when sound is on.
-    void PlayExitSound();
-    // Plays a music file from its start, when music is on; TIMER_MUSIC polls its end.
-    void PlayMusic(const std::string& path);
-    // Starts the next file of the music playlist, when music is on.
-    void PlayNextMusic();
-    void StopMusic();
-    // The music timer's tick.
-    void OnMusicTimer();
-    // Shuts the effects engine down.
-    void ShutdownSound();
-    // The messages of sliders, the mixer and the effects engine; false for one not taken.
-    bool OnSoundMessage(const platform::Message& message, std::intptr_t& result);
-    // WM_APP_BUTTON_NOTIFY of a skinned button (control id, code): its click and hover sounds.
-    std::intptr_t OnSkinButtonNotify(std::uintptr_t controlId, std::intptr_t code);
-    // WM_APP_SLIDER_MOVING and WM_APP_SLIDER_MOVED (slider id, position): a volume slider's
-    // line takes the position.
-    std::intptr_t OnSliderMoving(std::uintptr_t sliderId, std::intptr_t position);
-    std::intptr_t OnSliderMoved(std::uintptr_t sliderId, std::intptr_t position);
-    // The layout binds the music (1017) and effects (1018) sliders to their mixer lines.
-    void BindVolumeSlider(CBitmapSlider& slider, bool picturesLoaded);
-    // Start-up tells whether this is the program's first run (the music starts at a quarter).
-    void SetFirstRun(bool firstRun) { m_bFirstRun = firstRun; }
+    CDialogSound& Sound() { return m_sound; }
 
 private:
-    CButtonSounds m_buttonSounds;
-    CBackgroundMusic m_music{*this};
-    CVolumeLines m_volumeLines;
-    bool m_bFirstRun = false;
+    CDialogSound m_sound{*this};
 
 public:
     // ---- Server information, banners, marquee and notices (main_dialog_server_info.cpp)
@@ -527,7 +482,6 @@ private:
         int height = 0;
     };
     std::optional<ServerBoxRequest> m_serverBoxRequest;
-    std::unique_ptr<CStatisticsDlg> m_pStatisticsDlg;
-    CBuyTimeDlg* m_pBuyTimeDlg = nullptr;
+    CDialogStats m_stats{*this};
     CWebPageThread m_webPageThread;
 };

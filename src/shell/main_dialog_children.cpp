@@ -99,7 +99,7 @@ void CQinvar16Dlg::OnChildDialogClosed(std::uintptr_t code, std::intptr_t lParam
         m_pAboutDlg.reset();
         return;
     case CStatisticsDlg::kTemplateId:
-        CloseStatistics();
+        m_stats.CloseStatistics();
         return;
     default:
         return;
@@ -185,7 +185,7 @@ void CQinvar16Dlg::DestroyModelessDialogs() {
     m_childDialogs.clear();
     m_pAboutDlg.reset();
     CloseServerMessageBox();
-    CloseStatistics();
+    m_stats.CloseStatistics();
 }
 
 // ---- Controls the other parts of the dialog switch ----

@@ -243,9 +243,9 @@ void CQinvar16Dlg::OnSoundSwitch(int id) {
     g_Registry.WriteInt("System", music ? "MidiEnable" : "WaveEnable", on ? 1 : 0);
     if (!music) return;
     if (on)
-        PlayNextMusic();
+        m_sound.PlayNextMusic();
     else
-        StopMusic();
+        m_sound.StopMusic();
 }
 
 void CQinvar16Dlg::OnCharacterMenu() {

@@ -530,7 +530,7 @@ void CQinvar16Dlg::PrepareScreen(int screen, CScreenWnd& window, int parameter) 
                std::intptr_t lParam) { OnScreenMouse(from, message, wParam, lParam); });
     switch (screen) {
     case kScreenWelcome:
-        CloseStatistics();
+        m_stats.CloseStatistics();
         CloseFriendWindows();
         ClearFriendTree();
         EnableFriendTree(false);
@@ -540,7 +540,7 @@ void CQinvar16Dlg::PrepareScreen(int screen, CScreenWnd& window, int parameter) 
         window.SetStartParameter(parameter);
         break;
     case kScreenLobby:
-        CloseStatistics();
+        m_stats.CloseStatistics();
         window.SetStartParameter(parameter);
         window.SetFromWelcome(m_nCurrentScreen == kScreenWelcome);
         if (auto* lobby = dynamic_cast<CLobbyWnd*>(&window)) lobby->UseRejoinGuard(m_rejoinGuard);

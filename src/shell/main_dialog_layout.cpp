@@ -192,7 +192,7 @@ bool CQinvar16Dlg::SetUpSlider(CBitmapSlider& slider, int id, const char* positi
     const bool thumb = slider.SetBitmapThumb(SkinFile(kSection, thumbNormal),
                                              SkinFile(kSection, thumbActive), true, kSkinKey);
     // Its mixer line gives the slider its range and volume, or disables it; it shows it.
-    BindVolumeSlider(slider, channel && thumb);
+    m_sound.BindVolumeSlider(slider, channel && thumb);
     return channel && thumb;
 }
 

@@ -383,7 +383,7 @@ TEST_F(BuyTimeOffer, SendsTheChoiceOnOkAndLeavesPlayOnlyWhenAMustIsRefused) {
         PostOffer(c.balance, c.mustBuy);
         ASSERT_TRUE(fixtures::PumpUntil([&] { return driver.steps == 1; }));
         ASSERT_TRUE(Drain());
-        EXPECT_EQ(dlg->BuyTimeDialog(), nullptr);
+        EXPECT_EQ(dlg->Stats().BuyTimeDialog(), nullptr);
         if (c.screenAfter == kScreenWelcome) {
             // A refused must ends the session with nothing sent; the next case logs in again.
             testsupport::PumpFor(100);

@@ -40,7 +40,7 @@ class BuyTimeDriver : public fixtures::Recorder {
 public:
     BuyTimeDriver(CQinvar16Dlg& main, std::function<void(CBuyTimeDlg&)> step) {
         onTimer = [this, &main, step](std::uint32_t id) {
-            CBuyTimeDlg* dialog = main.BuyTimeDialog();
+            CBuyTimeDlg* dialog = main.Stats().BuyTimeDialog();
             if (!dialog || !dialog->IsCreated() || !dialog->IsVisible()) return;
             KillTimer(id);
             fixtures::Settle();

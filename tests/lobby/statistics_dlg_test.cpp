@@ -97,7 +97,7 @@ TEST_F(Statistics, EachPacketReplacesTheDialogWithItsOwnTexts) {
         SCOPED_TRACE(c.what);
         PostStats(c.body);
         ASSERT_TRUE(Drain());
-        CStatisticsDlg* dialog = dlg->StatisticsDialog();
+        CStatisticsDlg* dialog = dlg->Stats().StatisticsDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->IsVisible());
         EXPECT_EQ(Shown(*dialog), c.texts);
@@ -116,7 +116,7 @@ TEST_F(Statistics, OkAndEscapeReportToTheMainDialogWhichClosesIt) {
         SCOPED_TRACE(end);
         PostStats(kCases[0].body);
         ASSERT_TRUE(Drain());
-        CStatisticsDlg* dialog = dlg->StatisticsDialog();
+        CStatisticsDlg* dialog = dlg->Stats().StatisticsDialog();
         ASSERT_NE(dialog, nullptr);
         const Hwnd window = dialog->Handle();
         switch (end) {
@@ -130,7 +130,8 @@ TEST_F(Statistics, OkAndEscapeReportToTheMainDialogWhichClosesIt) {
             QTest::keyClick(fixtures::NativeOf(*dialog), Qt::Key_Escape);
             break;
         }
-        ASSERT_TRUE(fixtures::PumpUntil([&] { return dlg->StatisticsDialog() == nullptr; }));
+        ASSERT_TRUE(
+            fixtures::PumpUntil([&] { return dlg->Stats().StatisticsDialog() == nullptr; }));
         EXPECT_TRUE(fixtures::PumpUntil([&] { return !IsWindow(window); }));
     }
 }
@@ -148,11 +149,11 @@ TEST_F(Statistics, ASwitchToTheWelcomeScreenOrTheLobbyClosesIt) {
         SCOPED_TRACE(c.screen);
         PostStats(kCases[0].body);
         ASSERT_TRUE(Drain());
-        ASSERT_NE(dlg->StatisticsDialog(), nullptr);
-        const Hwnd window = dlg->StatisticsDialog()->Handle();
+        ASSERT_NE(dlg->Stats().StatisticsDialog(), nullptr);
+        const Hwnd window = dlg->Stats().StatisticsDialog()->Handle();
         ASSERT_TRUE(dlg->SwitchScreen(c.screen, 0));
         ASSERT_TRUE(fixtures::PumpPostedSoFar());
-        EXPECT_EQ(dlg->StatisticsDialog() != nullptr, c.open);
+        EXPECT_EQ(dlg->Stats().StatisticsDialog() != nullptr, c.open);
         EXPECT_EQ(IsWindow(window), c.open);
     }
 }

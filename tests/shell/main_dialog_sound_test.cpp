@@ -40,12 +40,12 @@ struct MainDialogSoundTest : fixtures::WindowTest {
         g_SkinIni.SetFileName(dir.File("skin.ini"));
         g_Pack.Close();
         ASSERT_TRUE(g_Pack.Open(dir.File("none.pkg"), dir.Path()));
-        dialog.InitSoundDevices();
+        dialog.Sound().InitSoundDevices();
         ASSERT_TRUE(g_SoundSwitches.waveOn) << "a first run has effects on";
         RenderedRms(); // the engine's silent first sound
     }
     void TearDown() override {
-        dialog.ShutdownSound();
+        dialog.Sound().ShutdownSound();
         g_Pack.Close();
         g_SkinIni.SetFileName("");
         g_SoundSwitches = SoundSwitches();
@@ -57,7 +57,7 @@ struct MainDialogSoundTest : fixtures::WindowTest {
     // The level heard after the dialog handled the message, and whether it took it.
     double Send(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam, bool taken = true) {
         std::intptr_t result = -1;
-        EXPECT_EQ(dialog.OnSoundMessage({id, wParam, lParam}, result), taken) << id;
+        EXPECT_EQ(dialog.Sound().OnSoundMessage({id, wParam, lParam}, result), taken) << id;
         if (taken) {
             EXPECT_EQ(result, 0);
         }
@@ -92,9 +92,9 @@ TEST_F(MainDialogSoundTest, VolumeSlidersSetTheirLinesAndTheFirstRunSetsTheMusic
     CBitmapSlider music, effects;
     ASSERT_TRUE(music.Create(parent, CRect(0, 0, 50, 10), 1017));
     ASSERT_TRUE(effects.Create(parent, CRect(0, 20, 50, 30), 1018));
-    dialog.SetFirstRun(true);
-    dialog.BindVolumeSlider(music, true);
-    dialog.BindVolumeSlider(effects, true);
+    dialog.Sound().SetFirstRun(true);
+    dialog.Sound().BindVolumeSlider(music, true);
+    dialog.Sound().BindVolumeSlider(effects, true);
     EXPECT_EQ(platform::GetAudioLineVolume(platform::AudioLine::Music, 0), 16383u);
     EXPECT_EQ(music.GetPos(), 16383);
     EXPECT_TRUE(effects.IsSliderEnabled());

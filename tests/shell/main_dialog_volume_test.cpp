@@ -30,7 +30,7 @@ public:
 protected:
     bool OnInitDialog() override {
         const bool result = CSkinDialog::OnInitDialog();
-        if (withDevices) InitSoundDevices();
+        if (withDevices) Sound().InitSoundDevices();
         LoadSkin();
         return result;
     }
@@ -55,7 +55,7 @@ struct MainDialogVolume : skintest::DefaultSkin {
     void Make(bool withDevices, bool firstRun = false) {
         dialog = std::make_unique<SoundDialog>();
         dialog->withDevices = withDevices;
-        dialog->SetFirstRun(firstRun);
+        dialog->Sound().SetFirstRun(firstRun);
         ASSERT_TRUE(dialog->Create());
         dialog->Show(true);
     }

@@ -1,14 +1,14 @@
 // The main dialog's statistics dialog (NET_STATS) and its buy-time dialog (NET_BUY_TIME_OFFER).
-#include "shell/main_dialog.h"
+#include "shell/dialog_stats.h"
 
 #include "lobby/buy_time_dlg.h"
 #include "lobby/statistics_dlg.h"
 #include "platform/ui/window_messages.h"
 #include "skin/shell_services.h"
 
-void CQinvar16Dlg::ShowStatistics(const PlayerStats& stats) {
+void CDialogStats::ShowStatistics(const PlayerStats& stats) {
     CloseStatistics();
-    auto dialog = std::make_unique<CStatisticsDlg>(this);
+    auto dialog = std::make_unique<CStatisticsDlg>(&m_owner);
     StatisticsValues& values = dialog->m_values;
     values.zhimo = stats.selfDrawn;
     values.hu = stats.wins;
@@ -23,20 +23,20 @@ void CQinvar16Dlg::ShowStatistics(const PlayerStats& stats) {
     values.round = stats.rounds;
     values.account = stats.account;
     values.points = stats.points;
-    dialog->SetNotify(Handle(), WM_APP_DIALOG_CLOSED);
+    dialog->SetNotify(m_owner.Handle(), WM_APP_DIALOG_CLOSED);
     if (!dialog->Create()) return;
     dialog->Show(true);
     m_pStatisticsDlg = std::move(dialog);
 }
 
-void CQinvar16Dlg::CloseStatistics() {
+void CDialogStats::CloseStatistics() {
     if (!m_pStatisticsDlg) return;
     // It may be closed from inside one of its own handlers (a switch asked for meanwhile).
     platform::DeleteWindowWhenIdle(m_pStatisticsDlg.release());
 }
 
-int CQinvar16Dlg::RunBuyTimeDialog(const BuyTimeOffer& offer, int& option) {
-    CBuyTimeDlg dialog(this);
+int CDialogStats::RunBuyTimeDialog(const BuyTimeOffer& offer, int& option) {
+    CBuyTimeDlg dialog(&m_owner);
     dialog.m_nPriceMonth = offer.prices[0];
     dialog.m_nPriceWeek = offer.prices[1];
     dialog.m_nPriceHour = offer.prices[2];
