@@ -20,10 +20,13 @@
 #include "skin/sound_effect.h"
 #include "table/escape_dlg.h"
 #include "table/hand_ops.h"
+#include "table/qinvar16_wnd_command_calls.h"
 #include "table/table_animator.h"
+#include "table/table_claims.h"
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
+#include "table/table_turns.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -93,6 +96,10 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
 
     m_painter = std::make_unique<CTablePainter>(*this, g_Users, m_sheets);
     m_animator = std::make_unique<CTableAnimator>(*this, *m_painter, g_Users, m_voices);
+    m_commandCalls = std::make_unique<CommandCalls>(*this);
+    const TableCommandContext commands{*this, *m_painter, *m_animator, *this, *m_commandCalls};
+    m_claims = std::make_unique<TableClaims>(commands);
+    m_turns = std::make_unique<TableTurns>(commands);
     ResetTableState();
 
     m_failures = LoadLayout();
@@ -339,16 +346,12 @@ void CQinvar16Wnd::SendRequest(Packet* packet) {
     if (packet) theNetworkClient.SendPacket(packet, packet->Length(), false);
 }
 
-void CQinvar16Wnd::EndSessionOnOverflow() {
-    theNetworkClient.FailOnOverflow();
+void CQinvar16Wnd::SendPacket(Packet* packet, std::uint32_t length) {
+    if (packet) SendRequest(WithLength(packet, length));
 }
 
-void CQinvar16Wnd::SendPacket(Packet* packet, std::uint32_t length) {
-    if (!packet) return;
-    // The header never claims more bytes than the block holds.
-    if (length >= kPacketHeadSize && length <= packet->Length())
-        packet->header = (packet->header & ~Packet::kLengthMask) | length;
-    SendRequest(packet);
+void CQinvar16Wnd::EndSessionOnOverflow() {
+    theNetworkClient.FailOnOverflow();
 }
 
 int CQinvar16Wnd::RunMessageBox(CMessageBoxDlg& box) {

@@ -10,13 +10,13 @@
 //   qinvar16_wnd_seats.cpp     seats and hands: reset, masters, players leaving and joining,
 //                              new hand, change of seats, drawn games, hands shown, results
 //   qinvar16_wnd_prompts.cpp   prompts, countdowns, the user's clicks and decisions
-//   qinvar16_wnd_commands.cpp  dice, deal, turns, discards, draws, offers and claims
-//   qinvar16_wnd_hand.cpp      the deal's wall break and animation, flowers, the tile drag
+//   qinvar16_wnd_hand.cpp      the tile drag
 //   qinvar16_wnd_dialogs.cpp   the action bar, the claim choosers, the dice and escape dialogs
 //   qinvar16_wnd_pending.cpp   results, drawn-game announcements, seat pictures
 //   qinvar16_wnd_restore.cpp   the table rebuilt from the server's snapshot after a reconnect
-// The drawing is CTablePainter's, the animations and voices CTableAnimator's, the tile
-// bookkeeping hand_ops.h's.
+// The replayed commands are TableTurns' (dice, deal, flowers, discards, draws) and
+// TableClaims'. The drawing is CTablePainter's, the animations and voices
+// CTableAnimator's, the tile bookkeeping hand_ops.h's.
 //
 // Replay rule: a command either releases (the next one may run) or holds replay until the
 // prompt, countdown or dialog it opened is answered. Everything the server sends is read
@@ -30,9 +30,12 @@
 #include "skin/chat_rich_edit.h"
 #include "skin/screen_wnd.h"
 #include "skin/skin_button.h"
+#include "table/prompt_state.h"
 #include "table/replay_hold.h"
+#include "table/table_command_window.h"
 #include "table/table_host.h"
 #include "table/table_overlays.h"
+#include "table/table_round.h"
 #include "table/table_sheets.h"
 #include "table/table_sounds.h"
 #include "table/tile_code.h"
@@ -54,6 +57,8 @@ class CPleaseDiceDlg;
 class CQinvarUser;
 class CTableAnimator;
 class CTablePainter;
+class TableClaims;
+class TableTurns;
 class CEscapeDlg;
 class CToBeMasterDlg;
 class CWaitSessionDlg;
@@ -65,40 +70,13 @@ constexpr std::uint32_t WM_APP_TABLE_POPUP_DONE = platform::WM_APP + 30;
 // The tile drag's pointer moves (lParam x | y << 16).
 constexpr std::uint32_t WM_APP_DRAG_MOVE = platform::WM_APP + 31;
 
-// Why the table is left: 0 stay; 1 now (after the confirmation, or low points / expired
-// account); 2 the program ends; 3 after the running game; 4 to the lobby without a leave
-// request (kicked); 5 to the welcome screen; 6 as 3 (unused).
-enum LeaveMode : int {
-    kLeaveNone = 0,
-    kLeaveNow = 1,
-    kLeaveQuit = 2,
-    kLeaveAfterGame = 3,
-    kLeaveKicked = 4,
-    kLeaveToWelcome = 5,
-    kLeaveAfterGame6 = 6,
-};
-
-// Prompt states: 100 idle, 101-108 the countdown ids, 204/205 a pass request pending.
-enum PromptState : std::uint16_t {
-    kPromptIdle = 100,
-    kPromptMasterStart = 101,
-    kPromptMasterDice = 102,
-    kPromptDealerDice = 103,
-    kPromptDiscard = 104,
-    kPromptDraw = 105,
-    kPromptWinShown = 106,
-    kPromptHandsShown = 107,
-    kPromptContinue = 108,
-    kPromptDiscardPass = 204,
-    kPromptDrawPass = 205,
-};
-
-class CQinvar16Wnd : public CScreenWnd, public CTableHost {
+// The round state is a base so that every part reads it by its own name.
+class CQinvar16Wnd : public CScreenWnd, public CTableHost, private TableRound {
 public:
     static constexpr int kOptionId = 2000;
-    static constexpr int kAutoId = 2001;
-    static constexpr int kExitId = 2002;
-    static constexpr int kTipsId = 2003;
+    static constexpr int kAutoId = TableCommandWindow::kAutoId;
+    static constexpr int kExitId = TableCommandWindow::kExitId;
+    static constexpr int kTipsId = TableCommandWindow::kTipsId;
     static constexpr int kDragPictureId = 2006;
     static constexpr int kChatId = 1028;
 
@@ -179,20 +157,12 @@ public:
     std::uint32_t GetFailureMask() const { return m_failures; }
     std::int32_t GetHold() const { return m_hold.Count(); }
     std::uint16_t GetPrompt() const { return m_wPrompt; }
-    std::uint16_t GetHandSerial() const { return m_wHandSerial; }
-    bool GetMayDiscard() const { return m_bMayDiscard; }
-    int GetLeaveMode() const { return m_nLeaveMode; }
-    bool IsGameRunning() const { return m_bGameRunning; }
     bool IsResultShowing() const override { return m_bResultShowing; }
-    int GetGamesCount() const { return m_nGames; }
-    // The last result's hand description (kept for the game log).
-    const std::string& GetResultText() const { return m_strResultText; }
+    // The play in progress as the replayed commands left it.
+    const TableRound& Round() const { return *this; }
     std::size_t GetQueueLength() const { return m_queue.Size(); }
     std::size_t GetQueueBytes() const { return m_queue.Bytes(); }
     const std::vector<std::uint32_t>& GetCountdowns() const { return m_countdowns; }
-    bool IsPassWait() const { return m_bPassWait; }
-    bool IsNoMorePass() const { return m_bNoMorePass; }
-    bool IsPlayUnderWay() const { return m_bPlayUnderWay; }
     int GetLiftedSlot() const { return m_nLiftedSlot; }
     float GetGameSpeed() const { return m_fGameSpeed; }
     unsigned GetCoreSpeed() const { return m_nCoreSpeedMs; }
@@ -311,33 +281,7 @@ private:
     void SendClaimReply(std::uint8_t choice);
     bool IsOwnMaster() const;
 
-    // qinvar16_wnd_commands.cpp (replayed; true = holding)
-    bool OnRollPrompt(const Packet& packet);
-    bool OnDice(const Packet& packet);
-    bool OnRollAgain(const Packet& packet);
-    bool OnNewDeal(const Packet& packet);
-    bool OnDeal(const Packet& packet);
-    bool OnDealFlowers(const Packet& packet);
-    bool OnFlower(const Packet& packet);
-    bool OnDiscardPrompt(const Packet& packet);
-    bool OnDiscardShow(const Packet& packet, bool changeOwnHand);
-    bool OnListenOffer(const Packet& packet);
-    bool OnDrawPrompt(const Packet& packet);
-    bool OnRedraw(const Packet& packet);
-    bool OnTileDrawn(const Packet& packet);
-    bool OnClaimOptions(const Packet& packet);
-    bool OnAction(const Packet& packet);
-    // qinvar16_wnd_claims.cpp: the parts of OnAction (3028).
-    struct Claim;
-    bool ShowMeldClaim(const Claim& claim, CQinvarUser& seat);
-    bool ShowWinClaim(const Claim& claim, CQinvarUser& seat);
-
     // qinvar16_wnd_hand.cpp
-    bool DealWall(int d1, int d2, int d3);
-    bool ShowOwnDeal(const TileCode tiles[17]);
-    bool ReplaceDealFlowers(const Packet& packet);
-    bool ReplaceFlowers(const Packet& packet);
-    void ShowLabel(const std::string& text);
     void StartTileDrag(int slot, CPoint point);
     void OnDragMove(CPoint point);
     void EndTileDrag();
@@ -357,6 +301,11 @@ private:
     CVoicePack m_voices;
     std::unique_ptr<CTablePainter> m_painter;
     std::unique_ptr<CTableAnimator> m_animator;
+    // The replayed command handlers, made with the painter, and what they call of the window.
+    class CommandCalls;
+    std::unique_ptr<CommandCalls> m_commandCalls;
+    std::unique_ptr<TableClaims> m_claims;
+    std::unique_ptr<TableTurns> m_turns;
     CDrawImage m_screen; // what the window shows
     CSkinButton m_btnOption, m_btnAuto, m_btnExit, m_btnTips;
     CChatRichEdit m_chat;
@@ -370,25 +319,7 @@ private:
     PacketQueue<PacketPtr> m_queue;
     ReplayHold m_hold;
     bool m_bReplaying = false; // a replayed command is on the stack
-    std::uint16_t m_wHandSerial = 0;
     std::uint16_t m_wPrompt = kPromptIdle;
-    bool m_bMayDiscard = false;
-    PacketPtr m_claimOptions;
-    bool m_bGameRunning = false;
-    int m_nLeaveMode = kLeaveNone;
-    bool m_bResultShowing = false;
-    int m_nGames = 0;
-    std::string m_strResultText;
-    bool m_bNoMorePass = false;
-    bool m_bPassWait = false;
-    bool m_bLowPoints = false;
-    std::int64_t m_llLowPoints = 0;
-    std::uint32_t m_dwRequiredPoints = 0;
-    bool m_bAccountFlags = false;
-    std::uint32_t m_dwTableValue = 0;
-    bool m_bPlayUnderWay = false;
-    bool m_bArrangeCard = false; // manual arrangement; never switched on
-    std::uint8_t m_byOwnChair = 0;
 
     // Prompts.
     std::vector<std::uint32_t> m_countdowns; // id << 16 | seconds

@@ -11,7 +11,9 @@
 #include "room/seat_record.h"
 #include "skin/screen_host.h"
 #include "skin/shell_services.h"
+#include "table/table_claims.h"
 #include "table/table_requests.h"
+#include "table/table_turns.h"
 
 namespace {
 
@@ -151,37 +153,37 @@ bool CQinvar16Wnd::RunCommand(const Packet& packet) {
     case NET_T_NEW_HAND:
         return OnNewHand(packet);
     case NET_T_ROLL_PROMPT:
-        return OnRollPrompt(packet);
+        return m_turns->OnRollPrompt(packet);
     case NET_T_DICE:
-        return OnDice(packet);
+        return m_turns->OnDice(packet);
     case NET_T_ROLL_AGAIN:
-        return OnRollAgain(packet);
+        return m_turns->OnRollAgain(packet);
     case NET_T_NEW_DEAL:
-        return OnNewDeal(packet);
+        return m_turns->OnNewDeal(packet);
     case NET_T_DEAL:
-        return OnDeal(packet);
+        return m_turns->OnDeal(packet);
     case NET_T_DEAL_FLOWERS:
-        return OnDealFlowers(packet);
+        return m_turns->OnDealFlowers(packet);
     case NET_T_FLOWER:
-        return OnFlower(packet);
+        return m_turns->OnFlower(packet);
     case NET_T_DISCARD_PROMPT:
-        return OnDiscardPrompt(packet);
+        return m_turns->OnDiscardPrompt(packet);
     case NET_T_DISCARD_SHOW:
-        return OnDiscardShow(packet, true);
+        return m_turns->OnDiscardShow(packet, true);
     case NET_T_DISCARD_SHOW2:
-        return OnDiscardShow(packet, false);
+        return m_turns->OnDiscardShow(packet, false);
     case NET_T_LISTEN_OFFER:
-        return OnListenOffer(packet);
+        return m_claims->OnListenOffer(packet);
     case NET_T_DRAW_PROMPT:
-        return OnDrawPrompt(packet);
+        return m_turns->OnDrawPrompt(packet);
     case NET_T_REDRAW:
-        return OnRedraw(packet);
+        return m_turns->OnRedraw(packet);
     case NET_T_TILE_DRAWN:
-        return OnTileDrawn(packet);
+        return m_turns->OnTileDrawn(packet);
     case NET_T_CLAIM_OPTIONS:
-        return OnClaimOptions(packet);
+        return m_claims->OnClaimOptions(packet);
     case NET_T_ACTION:
-        return OnAction(packet);
+        return m_claims->OnAction(packet);
     default:
         return false; // a number the table does not know: released and ignored
     }

@@ -938,7 +938,7 @@ TEST_F(HostileServer, TableFloods) {
         if (!PumpUntil(
                 [&] {
                     return Table() && Table()->GetPrompt() == kPromptDiscard &&
-                           Table()->GetMayDiscard();
+                           Table()->Round().m_bMayDiscard;
                 },
                 kSettleMs))
             rowFault = "the own discard prompt never came";

@@ -338,7 +338,7 @@ TEST_F(Claims, OffersOpenTheActionBarForTheOwnSeat) {
     EXPECT_EQ(table->bars[0].seconds, 8);
     EXPECT_EQ(table->bars[0].mask, kClaimListen);
     EXPECT_EQ(table->bars[0].context, NET_T_LISTEN_OFFER);
-    EXPECT_EQ(table->GetHandSerial(), 11);
+    EXPECT_EQ(table->Round().m_wHandSerial, 11);
     EXPECT_TRUE(Held());
     table.reset();
 
@@ -347,7 +347,7 @@ TEST_F(Claims, OffersOpenTheActionBarForTheOwnSeat) {
     ASSERT_EQ(table->bars.size(), 1u);
     EXPECT_EQ(table->bars[0].mask, 0x06);
     EXPECT_EQ(table->bars[0].context, NET_T_CLAIM_OPTIONS);
-    EXPECT_EQ(table->GetHandSerial(), 12);
+    EXPECT_EQ(table->Round().m_wHandSerial, 12);
     EXPECT_TRUE(Held());
 }
 

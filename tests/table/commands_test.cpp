@@ -24,7 +24,7 @@ TEST_F(Commands, RollPromptOpensTheDiceDialogOnlyWithoutLeaveOrAutoPlay) {
         TableTestAccess::SetAutoPlayFlag(*table, c.autoPlay);
         Run(NET_T_ROLL_PROMPT, Prompt(42, kOwnUser, 10));
         EXPECT_EQ(table->diceDialogs, c.dialogs);
-        EXPECT_EQ(table->GetHandSerial(), 42);
+        EXPECT_EQ(table->Round().m_wHandSerial, 42);
         if (!c.autoPlay) {
             EXPECT_EQ(table->GetPrompt(), kPromptMasterDice);
             ASSERT_EQ(table->GetCountdowns().size(), 1u);
@@ -51,7 +51,7 @@ TEST_F(Commands, RollAgainForTheOwnDealerOpensPrompt103) {
     Open();
     Run(NET_T_ROLL_AGAIN, Prompt(9, kOwnUser, 8));
     EXPECT_EQ(table->GetPrompt(), kPromptDealerDice);
-    EXPECT_EQ(table->GetHandSerial(), 9);
+    EXPECT_EQ(table->Round().m_wHandSerial, 9);
     EXPECT_EQ(table->diceDialogs, 1);
 }
 
@@ -116,15 +116,15 @@ TEST_F(Commands, DiscardPromptHoldsOnlyForTheOwnSeat) {
     Open();
     Run(NET_T_DISCARD_PROMPT, Prompt(5, kRight, 10));
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
-    EXPECT_FALSE(table->GetMayDiscard());
+    EXPECT_FALSE(table->Round().m_bMayDiscard);
     EXPECT_EQ(table->Painter().TurnSeat(), 1);
 
     SetHand(0, {}, {11, 12, 13, 14, 15});
     Run(NET_T_DISCARD_PROMPT, Prompt(6, kOwnUser, 10));
     EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
-    EXPECT_TRUE(table->GetMayDiscard());
-    EXPECT_EQ(table->GetHandSerial(), 6);
-    EXPECT_FALSE(table->IsNoMorePass());
+    EXPECT_TRUE(table->Round().m_bMayDiscard);
+    EXPECT_EQ(table->Round().m_wHandSerial, 6);
+    EXPECT_FALSE(table->Round().m_bNoMorePass);
     EXPECT_EQ(table->Painter().TurnSeat(), 0);
 }
 
@@ -141,7 +141,7 @@ TEST_F(Commands, DiscardPromptInAutoPlayLeavesNoDiscardOpen) {
     EXPECT_EQ(table->GetQueueLength(), 0u);
     EXPECT_EQ(table->Count(NET_T_AUTO_ACT), 1);
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
-    EXPECT_FALSE(table->GetMayDiscard());
+    EXPECT_FALSE(table->Round().m_bMayDiscard);
     EXPECT_FALSE(table->GetButton(CQinvar16Wnd::kTipsId).IsEnabled());
 }
 
@@ -200,7 +200,7 @@ TEST_F(Commands, DrawPromptHoldsOnlyForTheOwnSeat) {
     EXPECT_FALSE(table->Animator().IsPromptMarkShown());
     Run(NET_T_DRAW_PROMPT, Prompt(4, kOwnUser, 10));
     EXPECT_EQ(table->GetPrompt(), kPromptDraw);
-    EXPECT_EQ(table->GetHandSerial(), 4);
+    EXPECT_EQ(table->Round().m_wHandSerial, 4);
     EXPECT_TRUE(table->Animator().IsPromptMarkShown());
 }
 

@@ -42,7 +42,7 @@ TEST_F(Deal, ScriptedHandKeepsTheModelInStepWithTheServer) {
                                     WindValue(kLeft, 2), WindValue(kOwnUser, 3)};
     Run(NET_T_NEW_DEAL, NewDeal(kRight, faces, winds));
     Run(NET_T_DEAL, tabletest::Deal(kOwnUser, faces, kOwnDeal));
-    EXPECT_TRUE(table->IsGameRunning());
+    EXPECT_TRUE(table->Round().m_bGameRunning);
     EXPECT_EQ(Wall().FrontCounter(), 65);
     EXPECT_EQ(g_Users[1].m_byLastConcealed, 17);
     for (int seat : {0, 2, 3})
@@ -59,7 +59,7 @@ TEST_F(Deal, ScriptedHandKeepsTheModelInStepWithTheServer) {
     EXPECT_EQ(g_Users[0].m_byFlowers[2], 62);
     EXPECT_EQ(g_Users[1].m_byFlowerCount, 1);
     EXPECT_EQ(Wall().BackCounter(), 140);
-    EXPECT_TRUE(table->IsPlayUnderWay());
+    EXPECT_TRUE(table->Round().m_bPlayUnderWay);
     EXPECT_EQ(table->Painter().TurnSeat(), 1);
 
     Run(NET_T_DISCARD_PROMPT, Prompt(3, kRight, 10));
@@ -94,7 +94,7 @@ TEST_F(Deal, ScriptedHandKeepsTheModelInStepWithTheServer) {
 
     Run(NET_T_DISCARD_PROMPT, Prompt(5, kOwnUser, 10));
     EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
-    EXPECT_TRUE(table->GetMayDiscard());
+    EXPECT_TRUE(table->Round().m_bMayDiscard);
     EXPECT_EQ(table->sent.size(), 1u);
 }
 
@@ -167,7 +167,7 @@ TEST_F(Deal, DealWithImpossibleDiceIsNotShown) {
         Open();
         const int faces[3] = {3, bad, 4};
         DealWith(1, faces, kOwnDeal);
-        EXPECT_TRUE(table->IsGameRunning());
+        EXPECT_TRUE(table->Round().m_bGameRunning);
         EXPECT_FALSE(Wall().IsBroken());
         EXPECT_EQ(Wall().FrontCounter(), 0);
         EXPECT_EQ(g_Users[0].m_byHand[1], 0);
@@ -234,7 +234,7 @@ TEST_F(Deal, DealFlowersReplaceOnlyWhatThePacketAndTheSeatHold) {
         EXPECT_EQ(g_Users[0].m_byFlowerCount, c.ownFlowers);
         EXPECT_EQ(Wall().BackCounter(), 143 - c.backTaken);
         EXPECT_EQ(Own(), c.ownHand);
-        EXPECT_TRUE(table->IsPlayUnderWay());
+        EXPECT_TRUE(table->Round().m_bPlayUnderWay);
         EXPECT_EQ(table->GetQueueLength(), 0u);
         table.reset();
         g_Users[0].ResetTiles();

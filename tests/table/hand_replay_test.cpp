@@ -139,7 +139,7 @@ TEST_P(HandReplay, TheTableFollowsTheServersHandToItsEnd) {
         ExpectServersHand(recording.atShow, false);
     }
     EXPECT_EQ(table->Painter().Wall().TilesLeft(), 0);
-    EXPECT_EQ(table->GetGamesCount(), 1);
+    EXPECT_EQ(table->Round().m_nGames, 1);
 
     const std::vector<Sent> expected = ExpectedAnswers(recording);
     ASSERT_EQ(table->sent.size(), expected.size())

@@ -16,7 +16,7 @@ using namespace tablee2e;
 
 TEST_F(TwoPeopleEndToEnd, ExitAsksAndLeavesAtOnceAmongComputers) {
     ASSERT_NO_FATAL_FAILURE(StartGame("alice", 2));
-    ASSERT_TRUE(PumpUntil([&] { return Table() && Table()->IsGameRunning(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Table() && Table()->Round().m_bGameRunning; }));
     player->paused = true;
     // Cancel first: the program stays.
     std::vector<std::string> questions;
@@ -32,7 +32,7 @@ TEST_F(TwoPeopleEndToEnd, ExitAsksAndLeavesAtOnceAmongComputers) {
     answer(false);
     ClickMiddle(Table()->GetButton(CQinvar16Wnd::kExitId));
     ASSERT_TRUE(PumpUntil([&] { return actor->Done(); }));
-    EXPECT_EQ(Table()->GetLeaveMode(), kLeaveNone);
+    EXPECT_EQ(Table()->Round().m_nLeaveMode, kLeaveNone);
     answer(true);
     const std::uint64_t lobbies = Sent(1513);
     ClickMiddle(Table()->GetButton(CQinvar16Wnd::kExitId));
@@ -52,7 +52,7 @@ TEST_F(TwoPeopleEndToEnd, ExitAsksAndLeavesAtOnceAmongComputers) {
 
 TEST_F(TwoPeopleEndToEnd, ExitAmongPeopleLeavesAfterTheGameAndCanBeTakenBack) {
     ASSERT_NO_FATAL_FAILURE(StartWithBob());
-    ASSERT_TRUE(PumpUntil([&] { return Table() && Table()->IsGameRunning(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Table() && Table()->Round().m_bGameRunning; }));
     player->paused = true; // the test answers the boxes itself
     // 離開 pressed, what it shows answered by the button `pick` finds, and the leave mode then.
     const auto press = [&](std::function<CSkinButton*()> pick, int mode) {
@@ -63,7 +63,7 @@ TEST_F(TwoPeopleEndToEnd, ExitAmongPeopleLeavesAfterTheGameAndCanBeTakenBack) {
         });
         ClickMiddle(Table()->GetButton(CQinvar16Wnd::kExitId));
         ASSERT_TRUE(PumpUntil([&] { return actor->Done(); }));
-        EXPECT_EQ(Table()->GetLeaveMode(), mode);
+        EXPECT_EQ(Table()->Round().m_nLeaveMode, mode);
     };
     const auto escape = [](bool waitExit) {
         return [waitExit]() -> CSkinButton* {
@@ -82,7 +82,7 @@ TEST_F(TwoPeopleEndToEnd, ExitAmongPeopleLeavesAfterTheGameAndCanBeTakenBack) {
     press(confirm, kLeaveNone);
     // The escape question's Cancel goes on playing.
     press(escape(false), kLeaveNone);
-    EXPECT_TRUE(Table()->IsGameRunning());
+    EXPECT_TRUE(Table()->Round().m_bGameRunning);
 }
 
 } // namespace

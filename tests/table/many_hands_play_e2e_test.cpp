@@ -39,7 +39,7 @@ TEST_P(ManyHands, NothingTheProgramSendsIsRefused) {
     const HandsRun run = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartGame("alice", run.Seed()));
     if (run.autoPlay) {
-        ASSERT_TRUE(PumpUntil([&] { return Table() && Table()->IsGameRunning(); }));
+        ASSERT_TRUE(PumpUntil([&] { return Table() && Table()->Round().m_bGameRunning; }));
         ClickMiddle(Table()->GetButton(CQinvar16Wnd::kAutoId));
         ASSERT_TRUE(PumpUntil([&] { return g_Users[0].m_nAutoPlay != 0; }));
     }

@@ -13,7 +13,7 @@ TEST_F(TableEndToEnd, AMustRefusedAtTheTableEndsTheSession) {
     dlg->buyResult = platform::IDOK;
     dlg->buyOption = 3;
     ASSERT_NO_FATAL_FAILURE(StartGame("walt", 1));
-    ASSERT_TRUE(PumpUntil([&] { return Table() && Table()->IsGameRunning(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Table() && Table()->Round().m_bGameRunning; }));
     ASSERT_EQ(dlg->buyTimeDialogs, 1);
 
     // Asked for again from the menu during the game, it is still a must; refused, play ends.

@@ -216,7 +216,7 @@ TEST_F(PromptTable, ExpiryDiscardsTheTileUnderThePointer) {
     EXPECT_EQ(OnlySent(), (Sent{3015, Discard(13)}));
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
     EXPECT_EQ(table->GetHold(), 0);
-    EXPECT_FALSE(table->GetMayDiscard());
+    EXPECT_FALSE(table->Round().m_bMayDiscard);
 }
 
 TEST_F(PromptTable, ExpiryWithThePointerBesideTheTilesDiscardsTheNewest) {
@@ -257,7 +257,7 @@ TEST_F(PromptTable, AClickOffTheTilesKeepsThePromptOpen) {
         Click(point);
     EXPECT_TRUE(table->sent.empty());
     EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
-    EXPECT_TRUE(table->GetMayDiscard());
+    EXPECT_TRUE(table->Round().m_bMayDiscard);
     EXPECT_EQ(table->GetHold(), 1);
 }
 
@@ -274,8 +274,8 @@ TEST_F(PromptTable, ASuccessfulDiscardRemembersItsSlotAndEndsPassing) {
     Click(OnSlot(7));
     EXPECT_EQ(OnlySent(), (Sent{3015, Discard(17)}));
     EXPECT_EQ(TableTestAccess::DiscardSlot(*table), 7);
-    EXPECT_TRUE(table->IsNoMorePass());
-    EXPECT_FALSE(table->GetMayDiscard());
+    EXPECT_TRUE(table->Round().m_bNoMorePass);
+    EXPECT_FALSE(table->Round().m_bMayDiscard);
     EXPECT_EQ(table->Painter().Forbidden().first, kNoTile);
     EXPECT_EQ(table->GetLiftedSlot(), -1);
     // The prompt is over: another click sends nothing.
@@ -366,7 +366,7 @@ TEST_F(PromptTable, ARightClickAsksToPassOnce) {
     RightClick(OnSlot(3));
     EXPECT_EQ(OnlySent(), (Sent{3029, Request(0)}));
     EXPECT_EQ(table->GetPrompt(), kPromptDiscardPass);
-    EXPECT_TRUE(table->IsPassWait());
+    EXPECT_TRUE(table->Round().m_bPassWait);
 
     RightClick(OnSlot(3));
     Click(OnSlot(3));
@@ -401,7 +401,7 @@ TEST_F(PromptTable, AnUnansweredPassEndsWithItsCountdown) {
         EXPECT_EQ(table->sent[1], c.act);
         EXPECT_EQ(table->GetPrompt(), kPromptIdle);
         EXPECT_EQ(table->GetHold(), 0);
-        EXPECT_FALSE(table->IsPassWait());
+        EXPECT_FALSE(table->Round().m_bPassWait);
         EXPECT_TRUE(table->GetCountdowns().empty());
 
         for (std::uint8_t answer : {1, 2})
@@ -417,8 +417,8 @@ TEST_F(PromptTable, ARefusedPassReturnsToThePromptForGood) {
     RightClick(kOffHand);
     Deliver(3024, PassAnswer(kOwnUser, 2));
     EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
-    EXPECT_TRUE(table->IsNoMorePass());
-    EXPECT_FALSE(table->IsPassWait());
+    EXPECT_TRUE(table->Round().m_bNoMorePass);
+    EXPECT_FALSE(table->Round().m_bPassWait);
     RightClick(kOffHand);
     EXPECT_EQ(table->Count(3029), 1);
 
@@ -488,9 +488,9 @@ TEST_F(PromptTable, TheContinuePromptWarnsOfLowPointsFirstAndLeaves) {
     EXPECT_EQ(table->boxes[0].second,
               "\xB1\x7A\xAA\xBA\xC2\x49\xBC\xC6\xA5\x75\xB3\xD1\xA4\x55 -1234\xA1\x41\xC4\x7E"
               "\xC4\xF2\xB5\x50\xA7\xBD\xA5\xB2\xB6\xB7\xAD\x6E\xA6\xB3 5000");
-    EXPECT_EQ(table->GetLeaveMode(), kLeaveNow);
+    EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNow);
     EXPECT_EQ(OnlySent(), (Sent{3038, Request(kSerial)}));
-    EXPECT_TRUE(table->IsGameRunning());
+    EXPECT_TRUE(table->Round().m_bGameRunning);
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
 }
 
@@ -531,7 +531,7 @@ TEST_F(PromptTable, TheContinuePromptWarnsOfAnExpiredAccount) {
     Tick();
     ASSERT_EQ(table->boxes.size(), 1u);
     EXPECT_EQ(table->boxes[0].first, kAccountTitle);
-    EXPECT_EQ(table->GetLeaveMode(), kLeaveNow);
+    EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNow);
     EXPECT_EQ(table->Count(3038), 1);
 }
 

@@ -208,8 +208,8 @@ TEST_F(Restore, RebuildsSeatsByWindTilesWallAndPoolAndAnswers) {
     EXPECT_EQ(painter.Pool().At(2), 25);
     EXPECT_TRUE(painter.IsRoundIndicatorShown());
 
-    EXPECT_TRUE(table->IsGameRunning());
-    EXPECT_TRUE(table->IsPlayUnderWay());
+    EXPECT_TRUE(table->Round().m_bGameRunning);
+    EXPECT_TRUE(table->Round().m_bPlayUnderWay);
     EXPECT_FALSE(table->GetButton(CQinvar16Wnd::kAutoId).IsEnabled());
     EXPECT_TRUE(TableTestAccess::WaitBoxOpen(*table));
     ASSERT_EQ(table->sent.size(), 1u);

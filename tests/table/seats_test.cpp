@@ -163,7 +163,7 @@ TEST_F(SeatsTest, ResetPlacesTheSeatsAroundTheOwnChairWhateverTheEntryOrder) {
             EXPECT_EQ(g_Users[seat].m_byChair, seat);
             EXPECT_EQ(g_Users[seat].m_byState[2], 3);
         }
-        EXPECT_EQ(table->GetLeaveMode(), kLeaveNone);
+        EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNone);
         EXPECT_EQ(table->GetPrompt(), kPromptIdle) << "no master, no start countdown";
     }
 }
@@ -214,7 +214,7 @@ TEST_F(SeatsTest, ResetForTheMasterStartsTheMasterCountdownAndClearsTheLeave) {
     Deliver(3001, ResetBody(FourEntries(3, 1), 9));
     Replay();
     EXPECT_EQ(g_Users[0].m_byMaster, 1);
-    EXPECT_EQ(table->GetLeaveMode(), kLeaveNone);
+    EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNone);
     EXPECT_EQ(table->GetPrompt(), kPromptMasterStart);
     EXPECT_TRUE(Countdown(kPromptMasterStart, 9));
     EXPECT_EQ(friends.calls, std::vector<std::string>{"close seated"});
@@ -428,7 +428,7 @@ TEST_F(SeatsTest, HandsShownTakeAtMostTheHandsSlotsAndStopAtAnUnknownUser) {
     EXPECT_EQ(table->GetPrompt(), kPromptHandsShown);
     EXPECT_TRUE(Countdown(kPromptHandsShown, 6));
     EXPECT_GT(table->GetHold(), 0);
-    EXPECT_FALSE(table->IsPlayUnderWay());
+    EXPECT_FALSE(table->Round().m_bPlayUnderWay);
 }
 
 TEST_F(SeatsTest, ResultStopsAtAnUnknownFirstEntryAndBoundsItsText) {
@@ -446,10 +446,10 @@ TEST_F(SeatsTest, ResultStopsAtAnUnknownFirstEntryAndBoundsItsText) {
     Replay();
     EXPECT_EQ(g_Users[0].m_llPoints, 500);
     EXPECT_EQ(g_Users[1].m_llPoints, 600);
-    EXPECT_EQ(table->GetResultText(), std::string(34, 'x'));
-    EXPECT_EQ(table->GetHandSerial(), 321);
-    EXPECT_FALSE(table->IsGameRunning());
-    EXPECT_EQ(table->GetGamesCount(), 1);
+    EXPECT_EQ(table->Round().m_strResultText, std::string(34, 'x'));
+    EXPECT_EQ(table->Round().m_wHandSerial, 321);
+    EXPECT_FALSE(table->Round().m_bGameRunning);
+    EXPECT_EQ(table->Round().m_nGames, 1);
     EXPECT_TRUE(table->IsResultShowing());
     EXPECT_TRUE(Countdown(kPromptContinue, 12));
 }
@@ -475,7 +475,7 @@ TEST_F(SeatsTest, ResultStoresTheWinnersAndPayersPointsAndAThirdOfTheCountdownIn
     EXPECT_EQ(g_Users[2].m_llPoints, 77) << "neither won nor paid";
     EXPECT_EQ(g_Users[3].m_byContinue, 1) << "a computer is ready at once";
     EXPECT_EQ(g_Users[1].m_byContinue, 0);
-    EXPECT_EQ(table->GetResultText(), "hand");
+    EXPECT_EQ(table->Round().m_strResultText, "hand");
     EXPECT_TRUE(Countdown(kPromptContinue, 3));
 }
 
@@ -512,7 +512,7 @@ TEST_F(SeatsTest, KickedEitherWayLeavesWithoutALeaveRequest) {
         EXPECT_EQ(
             table->boxes[0].second.rfind(reason == 0 ? "\xAE\xE0\xAA\xF8" : "\xA9\xEA\xBA\x70", 0),
             0u);
-        EXPECT_EQ(table->GetLeaveMode(), kLeaveKicked);
+        EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveKicked);
         EXPECT_EQ(table->Count(1518), 0);
         table.reset();
     }
@@ -540,14 +540,14 @@ TEST_F(SeatsTest, DrawnGameEndsTheGameAndCountsIt) {
         Deliver(3035, Body().U8(14, reason));
         Replay();
     }
-    EXPECT_FALSE(table->IsGameRunning());
-    EXPECT_EQ(table->GetGamesCount(), 3);
+    EXPECT_FALSE(table->Round().m_bGameRunning);
+    EXPECT_EQ(table->Round().m_nGames, 3);
     EXPECT_EQ(std::count(table->pauses.begin(), table->pauses.end(), 2000u), 3);
     recorder->sounds.clear();
     Deliver(3035, Body().U8(14, 9));
     Replay();
     EXPECT_TRUE(recorder->sounds.empty()) << "an unknown reason announces nothing";
-    EXPECT_EQ(table->GetGamesCount(), 4);
+    EXPECT_EQ(table->Round().m_nGames, 4);
 }
 
 TEST_F(SeatsTest, SeatBytesStopAtTheFirstUnknownUser) {
@@ -585,7 +585,7 @@ TEST_F(SeatsTest, ImmediateAnswersBoundTheirReadsAndLeaveTheOwnAutoPlay) {
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
 
     EXPECT_FALSE(Deliver(3051, Body().S64(16, -5))); // the required value cut off
-    EXPECT_EQ(table->GetLeaveMode(), kLeaveNone);
+    EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNone);
 }
 
 TEST_F(SeatsTest, PassAnswersEndOnlyThePromptTheyAnswer) {
@@ -621,7 +621,7 @@ TEST_F(SeatsTest, PassAnswersEndOnlyThePromptTheyAnswer) {
 
         EXPECT_FALSE(Deliver(c.command, Body().U16(10, c.user).U8(12, c.answer)));
         EXPECT_EQ(table->GetPrompt(), c.prompt);
-        EXPECT_EQ(table->IsNoMorePass(), c.noMorePass);
+        EXPECT_EQ(table->Round().m_bNoMorePass, c.noMorePass);
         EXPECT_EQ(table->GetHold() < hold, c.prompt == kPromptIdle)
             << "only the accepted pass releases";
         EXPECT_EQ(Counting(kPromptDiscard), c.prompt != kPromptIdle);

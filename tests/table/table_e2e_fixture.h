@@ -123,7 +123,7 @@ private:
                 Click(*table, CPoint(CPleaseDiceDlg::kClickX, CPleaseDiceDlg::kClickY));
             return;
         case kPromptDiscard:
-            if (table->GetMayDiscard()) Discard(*table);
+            if (table->Round().m_bMayDiscard) Discard(*table);
             return;
         case kPromptDraw:
             ++log.draws;

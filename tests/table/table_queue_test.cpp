@@ -159,7 +159,7 @@ TEST_F(TableQueue, ALeaveAfterTheGameSendsNothingUntilTheGameEnds) {
     EXPECT_TRUE(host.pending.empty());
 
     ASSERT_TRUE(Deliver(3035, Body().U16(12, kOther).U8(14, 6))); // the drawn game ends it
-    EXPECT_FALSE(table->IsGameRunning());
+    EXPECT_FALSE(table->Round().m_bGameRunning);
     Pump();
     ASSERT_EQ(table->sent.size(), 2u);
     EXPECT_EQ(table->sent[0].command, 1518);

@@ -88,7 +88,7 @@ TEST_F(TableWnd, BuildsItsControlsWhereTheSkinPutsThem) {
     // Fresh state.
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
     EXPECT_EQ(table->GetHold(), 0);
-    EXPECT_EQ(table->GetLeaveMode(), kLeaveNone);
+    EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNone);
     EXPECT_EQ(table->GetLiftedSlot(), -1);
 }
 
@@ -336,7 +336,7 @@ TEST_F(TableWnd, ExitMatrix) {
             EXPECT_EQ(table->boxes[0].first, "\xBD\x54\xBB\x7B"); // 確認
             EXPECT_EQ(table->boxes[0].second, c.wantBox);
         }
-        EXPECT_EQ(table->GetLeaveMode(), c.wantMode);
+        EXPECT_EQ(table->Round().m_nLeaveMode, c.wantMode);
         EXPECT_TRUE(table->sent.empty()); // nothing goes before the replay step
 
         // The game goes on (a leave after the game waits for its end).

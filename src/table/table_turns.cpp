@@ -1,16 +1,22 @@
-// The table window: the commands that run a hand up to the claims (dice, the deal, flowers
+// The turns: the commands that run a hand up to the claims (dice, the deal, flowers
 // during play, the discard and draw prompts, discards and drawn tiles). Each keeps the seat
 // records in step with the server and shows the change; true means it holds replay for the
 // prompt it opened. A field that names no seat, no tile or an impossible change is refused:
 // the command then releases having changed nothing.
+#include "table/table_turns.h"
 #include "net/packet_fields.h"
+#include "skin/skin_button.h"
 #include "table/hand_ops.h"
 #include "table/own_seat.h"
-#include "table/qinvar16_wnd.h"
+#include "table/prompt_state.h"
 #include "table/seat_lookup.h"
 #include "table/table_animator.h"
+#include "table/table_command_window.h"
+#include "table/table_host.h"
 #include "table/table_layout.h"
 #include "table/table_painter.h"
+#include "table/table_round.h"
+#include "table/table_sounds.h"
 
 namespace {
 
@@ -33,78 +39,82 @@ bool HandCanGrow(const CQinvarUser& seat) {
 
 } // namespace
 
+TableTurns::TableTurns(const TableCommandContext& context)
+    : m_round(context.round), m_painter(context.painter), m_animator(context.animator),
+      m_host(context.host), m_window(context.window) {}
+
 // 3004: the table master is asked to roll for the seat winds.
-bool CQinvar16Wnd::OnRollPrompt(const Packet& packet) {
+bool TableTurns::OnRollPrompt(const Packet& packet) {
     const PacketFields fields(packet);
-    m_wHandSerial = fields.Read<std::uint16_t>(8);
+    m_round.m_wHandSerial = fields.Read<std::uint16_t>(8);
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
     const int seconds = fields.Read<std::uint8_t>(12);
     const int seat = SeatOfUser(g_Users, userId);
     if (seat < 0) return false;
     const int placeholder[3] = {1, 1, 1};
-    if (!m_animator->RollDice(seat, placeholder, 0, true, false)) return false;
+    if (!m_animator.RollDice(seat, placeholder, 0, true, false)) return false;
     if (!IsOwnUser(userId)) return false;
 
-    CloseDiceDialog();
-    if (!IsOwnAutoPlay() && m_nLeaveMode == kLeaveNone) OpenDiceDialog();
-    if (!Pause(100)) return false;
-    StartCountdown(kPromptMasterDice, seconds);
-    if (!IsOwnAutoPlay()) PlayTableSound(kSoundAssist, m_sounds.masterDice);
-    Pause(1000);
+    m_window.CloseDiceDialog();
+    if (!m_host.IsOwnAutoPlay() && m_round.m_nLeaveMode == kLeaveNone) m_window.OpenDiceDialog();
+    if (!m_host.Pause(100)) return false;
+    m_window.StartCountdown(kPromptMasterDice, seconds);
+    if (!m_host.IsOwnAutoPlay()) m_host.PlayTableSound(kSoundAssist, m_host.Sounds().masterDice);
+    m_host.Pause(1000);
     return true;
 }
 
 // 3006: the seat winds: the dice that decided them, the tiles drawn for them, then every
 // seat's wind and the seats placed by it.
-bool CQinvar16Wnd::OnDice(const Packet& packet) {
+bool TableTurns::OnDice(const Packet& packet) {
     const PacketFields fields(packet);
     TileCode row[6];
     for (int i = 0; i < 6; ++i) {
         const TileCode tile = fields.Read<std::uint8_t>(15 + i);
         row[i] = IsValidTile(tile) ? tile : kNoTile;
     }
-    m_painter->ShowTileRow(row);
-    if (!Pause(500)) return false;
+    m_painter.ShowTileRow(row);
+    if (!m_host.Pause(500)) return false;
     const int seat = SeatOfUser(g_Users, fields.Read<std::uint16_t>(10));
     if (seat < 0) return false;
     int faces[3];
     // Faces out of range are not rolled; the winds below do not depend on them.
     if (ReadDice(fields, 12, faces) &&
-        !m_animator->RollDice(seat, faces, fields.Read<std::uint8_t>(40) * 1000u, true, true))
+        !m_animator.RollDice(seat, faces, fields.Read<std::uint8_t>(40) * 1000u, true, true))
         return false;
     std::uint32_t winds[4];
     for (int i = 0; i < 4; ++i)
         winds[i] = fields.Read<std::uint32_t>(24 + 4 * i);
-    if (!m_painter->SetSeatWinds(winds)) return false;
+    if (!m_painter.SetSeatWinds(winds)) return false;
     ArrangeSeatsByWind(g_Users);
-    m_painter->DrawSeatPanel(-1);
+    m_painter.DrawSeatPanel(-1);
     return false;
 }
 
 // 3007: the dealer is asked to roll for the wall break.
-bool CQinvar16Wnd::OnRollAgain(const Packet& packet) {
+bool TableTurns::OnRollAgain(const Packet& packet) {
     const PacketFields fields(packet);
-    m_wHandSerial = fields.Read<std::uint16_t>(8);
+    m_round.m_wHandSerial = fields.Read<std::uint16_t>(8);
     if (!IsOwnUser(fields.Read<std::uint16_t>(10))) return false;
-    CloseDiceDialog();
-    if (!IsOwnAutoPlay() && m_nLeaveMode == kLeaveNone) OpenDiceDialog();
-    StartCountdown(kPromptDealerDice, fields.Read<std::uint8_t>(12));
-    if (!IsOwnAutoPlay()) PlayTableSound(kSoundAssist, m_sounds.homeDice);
-    Pause(1000);
+    m_window.CloseDiceDialog();
+    if (!m_host.IsOwnAutoPlay() && m_round.m_nLeaveMode == kLeaveNone) m_window.OpenDiceDialog();
+    m_window.StartCountdown(kPromptDealerDice, fields.Read<std::uint8_t>(12));
+    if (!m_host.IsOwnAutoPlay()) m_host.PlayTableSound(kSoundAssist, m_host.Sounds().homeDice);
+    m_host.Pause(1000);
     return true;
 }
 
 // 3009: a new hand's wall-break dice and every seat's hand wind (0 the dealer).
-bool CQinvar16Wnd::OnNewDeal(const Packet& packet) {
+bool TableTurns::OnNewDeal(const Packet& packet) {
     const PacketFields fields(packet);
-    m_painter->Pool().Clear();
+    m_painter.Pool().Clear();
     g_Users[0].m_nListening = 0;
-    m_painter->Forbidden() = ChowForbidden{};
+    m_painter.Forbidden() = ChowForbidden{};
     const int seat = SeatOfUser(g_Users, fields.Read<std::uint16_t>(10));
     if (seat < 0) return false;
     int faces[3];
     if (ReadDice(fields, 12, faces) &&
-        !m_animator->RollDice(seat, faces, fields.Read<std::uint8_t>(32) * 1000u, false, true))
+        !m_animator.RollDice(seat, faces, fields.Read<std::uint8_t>(32) * 1000u, false, true))
         return false;
     for (CQinvarUser& user : g_Users) {
         if (user.IsEmpty()) continue;
@@ -116,15 +126,15 @@ bool CQinvar16Wnd::OnNewDeal(const Packet& packet) {
             break;
         }
     }
-    m_painter->DrawSeatPanel(-1);
+    m_painter.DrawSeatPanel(-1);
     return false;
 }
 
 // 3011: the deal; the packet carries the own tiles, the other hands are shown as backs.
-bool CQinvar16Wnd::OnDeal(const Packet& packet) {
+bool TableTurns::OnDeal(const Packet& packet) {
     const PacketFields fields(packet);
-    m_bGameRunning = true;
-    m_btnExit.Enable(true);
+    m_round.m_bGameRunning = true;
+    m_window.GetButton(TableCommandWindow::kExitId).Enable(true);
     if (!IsOwnUser(fields.Read<std::uint16_t>(10))) return false;
     int faces[3];
     // A wall cannot be broken where impossible dice say: the deal is not shown then.
@@ -140,46 +150,46 @@ bool CQinvar16Wnd::OnDeal(const Packet& packet) {
 }
 
 // 3012: the flowers of the deal replaced, seat after seat.
-bool CQinvar16Wnd::OnDealFlowers(const Packet& packet) {
-    if (!m_animator->ShowCentrePicture(1)) return false;
-    InvalidateTable(m_painter->RestoreBackground(table_layout::kRollAreaSmall));
-    InvalidateTable(m_painter->RestoreBackground(541, 346, 46, 39));
+bool TableTurns::OnDealFlowers(const Packet& packet) {
+    if (!m_animator.ShowCentrePicture(1)) return false;
+    m_host.InvalidateTable(m_painter.RestoreBackground(table_layout::kRollAreaSmall));
+    m_host.InvalidateTable(m_painter.RestoreBackground(541, 346, 46, 39));
     ReplaceDealFlowers(packet);
     return false;
 }
 
 // 3013: flowers drawn during play and replaced from the back of the wall. The tile that
 // finally stays comes with the following 3023.
-bool CQinvar16Wnd::OnFlower(const Packet& packet) {
-    if (!PauseScaled(200)) return false;
-    m_painter->ShowLastDiscard(0, kNoTile);
+bool TableTurns::OnFlower(const Packet& packet) {
+    if (!m_host.PauseScaled(200)) return false;
+    m_painter.ShowLastDiscard(0, kNoTile);
     if (!ReplaceFlowers(packet)) return false;
-    Pause(200);
+    m_host.Pause(200);
     return false;
 }
 
 // 3014: a seat must discard; for the own seat the discard prompt opens.
-bool CQinvar16Wnd::OnDiscardPrompt(const Packet& packet) {
+bool TableTurns::OnDiscardPrompt(const Packet& packet) {
     const PacketFields fields(packet);
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
-    m_bMayDiscard = false;
-    m_painter->MarkTurnSeat(userId);
-    m_wHandSerial = fields.Read<std::uint16_t>(8);
+    m_round.m_bMayDiscard = false;
+    m_painter.MarkTurnSeat(userId);
+    m_round.m_wHandSerial = fields.Read<std::uint16_t>(8);
     // Another seat's prompt is only shown: nothing here would ever release it.
     if (!IsOwnUser(userId)) return false;
-    StartCountdown(kPromptDiscard, fields.Read<std::uint8_t>(12));
+    m_window.StartCountdown(kPromptDiscard, fields.Read<std::uint8_t>(12));
     // In auto-play the countdown has already discarded and closed the prompt.
-    if (m_wPrompt != kPromptDiscard) return true;
-    if (!IsOwnAutoPlay()) m_btnTips.Enable(true);
-    m_bNoMorePass = false;
-    if (!g_Users[0].m_nListening && !IsOwnAutoPlay())
-        PlayTableSound(kSoundAssist, m_sounds.saySelectGetCard);
-    m_bMayDiscard = true;
+    if (m_window.GetPrompt() != kPromptDiscard) return true;
+    if (!m_host.IsOwnAutoPlay()) m_window.GetButton(TableCommandWindow::kTipsId).Enable(true);
+    m_round.m_bNoMorePass = false;
+    if (!g_Users[0].m_nListening && !m_host.IsOwnAutoPlay())
+        m_host.PlayTableSound(kSoundAssist, m_host.Sounds().saySelectGetCard);
+    m_round.m_bMayDiscard = true;
     return true;
 }
 
 // 3016 (and 3017, which leaves the own hand as it is): a seat's discard.
-bool CQinvar16Wnd::OnDiscardShow(const Packet& packet, bool changeOwnHand) {
+bool TableTurns::OnDiscardShow(const Packet& packet, bool changeOwnHand) {
     const PacketFields fields(packet);
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
     const TileCode tile = fields.Read<std::uint8_t>(12);
@@ -187,61 +197,60 @@ bool CQinvar16Wnd::OnDiscardShow(const Packet& packet, bool changeOwnHand) {
     if (seat < 0 || !IsValidTile(tile)) return false;
     const bool own = IsOwnUser(userId);
 
-    m_bMayDiscard = false;
-    m_painter->Forbidden() = ChowForbidden{};
-    m_animator->PlayVoice(userId, tile, 0);
-    m_painter->AddToDiscardPool(tile);
-    m_painter->ShowLastDiscard(userId, tile);
-    m_painter->MarkTurnSeat(userId);
+    m_round.m_bMayDiscard = false;
+    m_painter.Forbidden() = ChowForbidden{};
+    m_animator.PlayVoice(userId, tile, 0);
+    m_painter.AddToDiscardPool(tile);
+    m_painter.ShowLastDiscard(userId, tile);
+    m_painter.MarkTurnSeat(userId);
     if (own) {
-        m_animator->StopTipsHint();
-        m_btnTips.Enable(false);
+        m_animator.StopTipsHint();
+        m_window.GetButton(TableCommandWindow::kTipsId).Enable(false);
         if (changeOwnHand) {
-            RemoveOwnDiscard(g_Users[seat], tile, m_nDiscardSlot);
-            m_nDiscardSlot = 0;
-            if (!m_bArrangeCard) SortHand(g_Users[seat]);
-            m_painter->RedrawHand(userId, true);
+            RemoveOwnDiscard(g_Users[seat], tile, m_window.TakeDiscardSlot());
+            if (!m_round.m_bArrangeCard) SortHand(g_Users[seat]);
+            m_painter.RedrawHand(userId, true);
         }
     } else {
         RemoveOtherDiscard(g_Users[seat]);
-        m_painter->ClearNewestTile();
+        m_painter.ClearNewestTile();
     }
-    PauseScaled(300);
+    m_host.PauseScaled(300);
     return false;
 }
 
 // 3020: a seat must draw; for the own seat the draw prompt opens.
-bool CQinvar16Wnd::OnDrawPrompt(const Packet& packet) {
+bool TableTurns::OnDrawPrompt(const Packet& packet) {
     const PacketFields fields(packet);
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
-    m_bMayDiscard = false;
-    m_wHandSerial = fields.Read<std::uint16_t>(8);
-    m_painter->MarkTurnSeat(userId);
+    m_round.m_bMayDiscard = false;
+    m_round.m_wHandSerial = fields.Read<std::uint16_t>(8);
+    m_painter.MarkTurnSeat(userId);
     if (!IsOwnUser(userId)) return false;
-    if (!g_Users[0].m_nListening && !IsOwnAutoPlay())
-        PlayTableSound(kSoundAssist, m_sounds.sayMoCard);
-    m_animator->ShowPromptMark(true);
-    m_btnAuto.Enable(true);
-    StartCountdown(kPromptDraw, fields.Read<std::uint8_t>(12));
-    m_bNoMorePass = false;
+    if (!g_Users[0].m_nListening && !m_host.IsOwnAutoPlay())
+        m_host.PlayTableSound(kSoundAssist, m_host.Sounds().sayMoCard);
+    m_animator.ShowPromptMark(true);
+    m_window.GetButton(TableCommandWindow::kAutoId).Enable(true);
+    m_window.StartCountdown(kPromptDraw, fields.Read<std::uint8_t>(12));
+    m_round.m_bNoMorePass = false;
     return true;
 }
 
 // 3022: the server drew for the own seat; the draw is shown as the own click shows it.
-bool CQinvar16Wnd::OnRedraw(const Packet& packet) {
+bool TableTurns::OnRedraw(const Packet& packet) {
     const PacketFields fields(packet);
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
-    m_painter->MarkTurnSeat(userId);
+    m_painter.MarkTurnSeat(userId);
     if (!IsOwnUser(userId)) return false;
-    m_painter->TakeWallFront(1, true);
-    if (!m_painter->ShowDrawSlot()) return false;
-    m_painter->ShowLastDiscard(0, kNoTile);
+    m_painter.TakeWallFront(1, true);
+    if (!m_painter.ShowDrawSlot()) return false;
+    m_painter.ShowLastDiscard(0, kNoTile);
     return false;
 }
 
 // 3023: the tile a seat drew. The own ordinary draw left the wall at the click (or 3022);
 // a replacement (front flag 0) comes from the back end.
-bool CQinvar16Wnd::OnTileDrawn(const Packet& packet) {
+bool TableTurns::OnTileDrawn(const Packet& packet) {
     const PacketFields fields(packet);
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
     const TileCode tile = fields.Read<std::uint8_t>(12);
@@ -252,20 +261,20 @@ bool CQinvar16Wnd::OnTileDrawn(const Packet& packet) {
     // wall included.
     if (seat < 0 || !HandCanGrow(g_Users[seat]) || (own && !IsValidTile(tile))) return false;
 
-    m_bMayDiscard = false;
-    m_painter->MarkTurnSeat(userId);
-    PlayTableSound(kSoundEffect, m_sounds.putCard);
+    m_round.m_bMayDiscard = false;
+    m_painter.MarkTurnSeat(userId);
+    m_host.PlayTableSound(kSoundEffect, m_host.Sounds().putCard);
     if (own) {
-        if (!fromFront) m_painter->TakeWallBack(true);
+        if (!fromFront) m_painter.TakeWallBack(true);
     } else {
-        m_painter->ShowLastDiscard(0, kNoTile);
+        m_painter.ShowLastDiscard(0, kNoTile);
         if (fromFront)
-            m_painter->TakeWallFront(1, true);
+            m_painter.TakeWallFront(1, true);
         else
-            m_painter->TakeWallBack(true);
+            m_painter.TakeWallBack(true);
     }
     AddDrawnTile(g_Users[seat], own ? tile : kNoTile);
-    m_painter->RedrawHand(userId, true);
-    Pause(100);
+    m_painter.RedrawHand(userId, true);
+    m_host.Pause(100);
     return false;
 }

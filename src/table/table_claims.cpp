@@ -1,16 +1,21 @@
-// The table window: the offers made to the own seat (to declare ready, to claim a discard or
+// The claims: the offers made to the own seat (to declare ready, to claim a discard or
 // a kong) and every seat's claim, kong, ready declaration and win as the server announces it.
 // A claim the seat's hand cannot take (a sixth meld, a hand past its last slot, a tile the own
 // hand does not hold) changes nothing: the pool, the wall and the hands stay as they were.
+#include "table/table_claims.h"
 #include "net/packet_fields.h"
 #include "skin/screen_host.h"
 #include "table/hand_ops.h"
 #include "table/own_seat.h"
-#include "table/qinvar16_wnd.h"
+#include "table/prompt_state.h"
 #include "table/seat_lookup.h"
 #include "table/table_animator.h"
+#include "table/table_command_window.h"
+#include "table/table_host.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
+#include "table/table_round.h"
+#include "table/table_sounds.h"
 
 namespace {
 
@@ -35,8 +40,12 @@ bool WouldApply(const CQinvarUser& seat, Apply apply) {
 
 } // namespace
 
+TableClaims::TableClaims(const TableCommandContext& context)
+    : m_round(context.round), m_painter(context.painter), m_animator(context.animator),
+      m_host(context.host), m_window(context.window) {}
+
 // The claim of one NET_T_ACTION, read once.
-struct CQinvar16Wnd::Claim {
+struct TableClaims::Claim {
     std::uint16_t userId = 0;
     std::uint16_t otherId = 0;
     std::uint8_t action = kClaimNone;
@@ -45,39 +54,40 @@ struct CQinvar16Wnd::Claim {
 
 // 3018: the own seat may declare itself ready; answered through the action bar as an offer
 // whose only choice is the declaration.
-bool CQinvar16Wnd::OnListenOffer(const Packet& packet) {
+bool TableClaims::OnListenOffer(const Packet& packet) {
     return OnClaimOptions(packet);
 }
 
 // 3026 (and 3018): the own seat may claim the discard (or, after its draw, a kong or the win).
-bool CQinvar16Wnd::OnClaimOptions(const Packet& packet) {
+bool TableClaims::OnClaimOptions(const Packet& packet) {
     const PacketFields fields(packet);
     const bool listen = packet.command == NET_T_LISTEN_OFFER;
-    m_bMayDiscard = false;
+    m_round.m_bMayDiscard = false;
     const std::uint16_t serial = fields.Read<std::uint16_t>(8);
     if (!IsOwnUser(fields.Read<std::uint16_t>(10))) return false;
-    if (IsOwnAutoPlay()) {
-        SendPacket(MakeTableRequest(NET_T_AUTO_ACT, serial, g_wUserID), 12);
+    if (m_host.IsOwnAutoPlay()) {
+        m_window.SendPacket(MakeTableRequest(NET_T_AUTO_ACT, serial, g_wUserID), 12);
         return false;
     }
-    if (!g_Users[0].m_nListening) PlayTableSound(kSoundAssist, m_sounds.saySelectGetCard);
-    m_wHandSerial = serial;
-    if (!listen) m_claimOptions.reset(CopyPacket(packet.Bytes(), packet.Length()));
+    if (!g_Users[0].m_nListening)
+        m_host.PlayTableSound(kSoundAssist, m_host.Sounds().saySelectGetCard);
+    m_round.m_wHandSerial = serial;
+    if (!listen) m_round.m_claimOptions.reset(CopyPacket(packet.Bytes(), packet.Length()));
     const std::uint8_t mask = listen ? kListenMask : fields.Read<std::uint8_t>(13);
-    if (OpenActionBar(fields.Read<std::uint8_t>(12), mask,
-                      listen ? NET_T_LISTEN_OFFER : NET_T_CLAIM_OPTIONS))
+    if (m_window.OpenActionBar(fields.Read<std::uint8_t>(12), mask,
+                               listen ? NET_T_LISTEN_OFFER : NET_T_CLAIM_OPTIONS))
         return true;
     // No bar to ask with: declined at once.
     const TileCode none[3] = {};
     if (listen)
-        SendPacket(MakeListenReply(serial, g_wUserID, 0), 16);
+        m_window.SendPacket(MakeListenReply(serial, g_wUserID, 0), 16);
     else
-        SendPacket(MakeClaimReply(serial, g_wUserID, kClaimNone, none), 20);
+        m_window.SendPacket(MakeClaimReply(serial, g_wUserID, kClaimNone, none), 20);
     return false;
 }
 
 // 3028: a seat's claim, kong, ready declaration or win.
-bool CQinvar16Wnd::OnAction(const Packet& packet) {
+bool TableClaims::OnAction(const Packet& packet) {
     const PacketFields fields(packet);
     Claim claim;
     claim.userId = fields.Read<std::uint16_t>(10);
@@ -88,12 +98,12 @@ bool CQinvar16Wnd::OnAction(const Packet& packet) {
     if (claim.action == kClaimNone) return false;
 
     // Remembered before the panel is cleared: a ready declaration shows it again.
-    const std::uint16_t lastDiscardUser = m_painter->LastDiscardUser();
-    const TileCode lastDiscardTile = m_painter->LastDiscardTile();
-    m_bMayDiscard = false;
-    m_painter->ShowLastDiscard(0, kNoTile);
-    m_painter->MarkTurnSeat(0);
-    if (!Pause(50)) return false;
+    const std::uint16_t lastDiscardUser = m_painter.LastDiscardUser();
+    const TileCode lastDiscardTile = m_painter.LastDiscardTile();
+    m_round.m_bMayDiscard = false;
+    m_painter.ShowLastDiscard(0, kNoTile);
+    m_painter.MarkTurnSeat(0);
+    if (!m_host.Pause(50)) return false;
     const int seatIndex = SeatOfUser(g_Users, claim.userId);
     if (seatIndex < 0) return false;
     CQinvarUser& seat = g_Users[seatIndex];
@@ -106,21 +116,21 @@ bool CQinvar16Wnd::OnAction(const Packet& packet) {
     case kClaimKong:
         if (!ShowMeldClaim(claim, seat)) return false;
         // The hand shown with its new meld.
-        m_painter->RedrawHand(user, true);
-        PlayTableSound(kSoundEffect, m_sounds.sortGetCard);
-        PauseScaled(500);
+        m_painter.RedrawHand(user, true);
+        m_host.PlayTableSound(kSoundEffect, m_host.Sounds().sortGetCard);
+        m_host.PauseScaled(500);
         return false;
     case kClaimListen:
-        m_animator->PlayVoice(user, 0, 4);
-        m_animator->ShowPromptMark(false);
-        if (!m_animator->PlayActionAnimation(user, kFrameListen, kNoTile)) return false;
-        PlayTableSound(kSoundEffect, m_sounds.listen);
-        m_painter->MarkListening(user);
-        if (!PauseScaled(500)) return false;
+        m_animator.PlayVoice(user, 0, 4);
+        m_animator.ShowPromptMark(false);
+        if (!m_animator.PlayActionAnimation(user, kFrameListen, kNoTile)) return false;
+        m_host.PlayTableSound(kSoundEffect, m_host.Sounds().listen);
+        m_painter.MarkListening(user);
+        if (!m_host.PauseScaled(500)) return false;
         if (own) {
             seat.m_nListening = 1;
-            m_painter->ShowLastDiscard(lastDiscardUser, lastDiscardTile);
-            PauseScaled(500);
+            m_painter.ShowLastDiscard(lastDiscardUser, lastDiscardTile);
+            m_host.PauseScaled(500);
         }
         return false;
     default:
@@ -130,7 +140,7 @@ bool CQinvar16Wnd::OnAction(const Packet& packet) {
 
 // A chow, pong or kong taken into the seat's melds; false when the hand cannot take it or the
 // table went during the animation.
-bool CQinvar16Wnd::ShowMeldClaim(const Claim& claim, CQinvarUser& seat) {
+bool TableClaims::ShowMeldClaim(const Claim& claim, CQinvarUser& seat) {
     const std::uint16_t user = claim.userId;
     const bool own = IsOwnUser(user);
     switch (claim.action) {
@@ -139,22 +149,22 @@ bool CQinvar16Wnd::ShowMeldClaim(const Claim& claim, CQinvarUser& seat) {
         const auto apply = [&](CQinvarUser& s) { return ApplyChow(s, own, a, claimed, b); };
         if (!IsValidTile(a) || !IsValidTile(claimed) || !IsValidTile(b) || !WouldApply(seat, apply))
             return false;
-        m_animator->PlayVoice(user, 0, 1);
-        if (!m_animator->PlayActionAnimation(user, kFrameChow, claimed)) return false;
-        m_painter->RemoveLastDiscard();
+        m_animator.PlayVoice(user, 0, 1);
+        if (!m_animator.PlayActionAnimation(user, kFrameChow, claimed)) return false;
+        m_painter.RemoveLastDiscard();
         apply(seat);
-        if (own) m_painter->Forbidden() = ChowForbiddenTiles(a, claimed, b);
+        if (own) m_painter.Forbidden() = ChowForbiddenTiles(a, claimed, b);
         return true;
     }
     case kClaimPong: {
         const TileCode tile = claim.detail[0];
         const auto apply = [&](CQinvarUser& s) { return ApplyPong(s, own, tile); };
         if (!IsValidTile(tile) || !WouldApply(seat, apply)) return false;
-        m_animator->PlayVoice(user, 0, 2);
-        if (!m_animator->PlayActionAnimation(user, kFramePong, tile)) return false;
-        m_painter->RemoveLastDiscard();
+        m_animator.PlayVoice(user, 0, 2);
+        if (!m_animator.PlayActionAnimation(user, kFramePong, tile)) return false;
+        m_painter.RemoveLastDiscard();
         apply(seat);
-        if (own) m_painter->Forbidden() = ChowForbidden{tile, kNoTile};
+        if (own) m_painter.Forbidden() = ChowForbidden{tile, kNoTile};
         return true;
     }
     case kClaimKong: {
@@ -167,10 +177,10 @@ bool CQinvar16Wnd::ShowMeldClaim(const Claim& claim, CQinvarUser& seat) {
             return added ? ApplyAddedKong(s, own, tile) : ApplyKong(s, own, tile, concealed);
         };
         if (!IsValidTile(tile) || !WouldApply(seat, apply)) return false;
-        m_animator->PlayVoice(user, 0, 3);
-        if (!m_animator->PlayActionAnimation(user, kFrameKong, concealed ? kNoTile : tile))
+        m_animator.PlayVoice(user, 0, 3);
+        if (!m_animator.PlayActionAnimation(user, kFrameKong, concealed ? kNoTile : tile))
             return false;
-        if (onDiscard) m_painter->RemoveLastDiscard();
+        if (onDiscard) m_painter.RemoveLastDiscard();
         apply(seat);
         return true;
     }
@@ -181,35 +191,35 @@ bool CQinvar16Wnd::ShowMeldClaim(const Claim& claim, CQinvarUser& seat) {
 
 // A win on a discard, a self-drawn win or another winning hand: shown, then held for the
 // result (true: replay holds until it is shown); false when the table went meanwhile.
-bool CQinvar16Wnd::ShowWinClaim(const Claim& claim, CQinvarUser& seat) {
+bool TableClaims::ShowWinClaim(const Claim& claim, CQinvarUser& seat) {
     const std::uint16_t user = claim.userId;
     const bool own = IsOwnUser(user);
     switch (claim.action) {
     case kClaimWinOnDiscard: {
         const TileCode tile = IsValidTile(claim.detail[0]) ? claim.detail[0] : kNoTile;
-        m_animator->PlayVoice(user, 0, 5);
+        m_animator.PlayVoice(user, 0, 5);
         // The winning tile joins the hand as its newest; a hand already full only shows it.
         if (seat.m_byLastConcealed < CQinvarUser::kHandSlots - 1)
             AddDrawnTile(seat, own ? tile : kNoTile);
-        m_painter->DrawNewestTile(user, tile, kTileStandingFull);
-        if (!m_animator->PlayActionAnimation(user, kFrameWin, kNoTile)) return false;
-        m_painter->RemoveLastDiscard();
+        m_painter.DrawNewestTile(user, tile, kTileStandingFull);
+        if (!m_animator.PlayActionAnimation(user, kFrameWin, kNoTile)) return false;
+        m_painter.RemoveLastDiscard();
         if (IsOwnUser(claim.otherId)) Shake(kShakeOwnDiscard);
-        StartCountdown(kPromptWinShown, 1);
+        m_window.StartCountdown(kPromptWinShown, 1);
         return true;
     }
     case kClaimSelfDrawn:
     case kClaimEightFlowers:
-        m_animator->PlayVoice(user, 0, 6);
-        if (!m_animator->PlayActionAnimation(user, kFrameSelfDrawn, kNoTile)) return false;
+        m_animator.PlayVoice(user, 0, 6);
+        if (!m_animator.PlayActionAnimation(user, kFrameSelfDrawn, kNoTile)) return false;
         if (!own) Shake(kShakeOther);
-        StartCountdown(kPromptWinShown, 1);
+        m_window.StartCountdown(kPromptWinShown, 1);
         return true;
     case kClaimSevenRobOne:
-        m_animator->PlayVoice(user, 0, 5);
-        if (!m_animator->PlayActionAnimation(user, kFrameWin, kNoTile)) return false;
+        m_animator.PlayVoice(user, 0, 5);
+        if (!m_animator.PlayActionAnimation(user, kFrameWin, kNoTile)) return false;
         if (!IsOwnUser(claim.otherId)) Shake(kShakeOther);
-        StartCountdown(kPromptWinShown, 1);
+        m_window.StartCountdown(kPromptWinShown, 1);
         return true;
     default:
         return false;
