@@ -21,6 +21,7 @@
 #include "table/escape_dlg.h"
 #include "table/hand_ops.h"
 #include "table/table_animator.h"
+#include "table/table_dialogs.h"
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
@@ -66,7 +67,8 @@ int CountComputers() {
 
 } // namespace
 
-CQinvar16Wnd::CQinvar16Wnd() = default;
+CQinvar16Wnd::CQinvar16Wnd()
+    : m_dialogs(std::make_unique<TableDialogs>(*this)), m_services(m_dialogs.get()) {}
 
 CQinvar16Wnd::~CQinvar16Wnd() {
     // What the window's end releases beyond this object (an open box, the boxes it shows, the seat
@@ -213,9 +215,10 @@ void CQinvar16Wnd::OnDestroy() {
         std::unique_ptr<COptionDlg> dialog = std::move(m_optionDlg);
         dialog->Destroy();
     }
-    CloseActionBar();
+    // The window's own popups; services given instead may be gone with a derived object.
+    m_dialogs->CloseActionBar();
     CloseInfoBox();
-    CloseDiceDialog();
+    m_dialogs->CloseDiceDialog();
     SetOwnSeatAutoPlayProbe(nullptr);
 }
 
@@ -335,44 +338,12 @@ CGifEx* CQinvar16Wnd::SeatAnimation(int seat) {
     return m_seatAnimations[static_cast<std::size_t>(seat)].get();
 }
 
-void CQinvar16Wnd::SendRequest(Packet* packet) {
-    if (packet) theNetworkClient.SendPacket(packet, packet->Length(), false);
-}
-
-void CQinvar16Wnd::EndSessionOnOverflow() {
-    theNetworkClient.FailOnOverflow();
-}
-
 void CQinvar16Wnd::SendPacket(Packet* packet, std::uint32_t length) {
     if (!packet) return;
     // The header never claims more bytes than the block holds.
     if (length >= kPacketHeadSize && length <= packet->Length())
         packet->header = (packet->header & ~Packet::kLengthMask) | length;
-    SendRequest(packet);
-}
-
-int CQinvar16Wnd::RunMessageBox(CMessageBoxDlg& box) {
-    return box.DoModal();
-}
-
-void CQinvar16Wnd::RunToBeMaster(CToBeMasterDlg& dialog) {
-    dialog.DoModal();
-}
-
-int CQinvar16Wnd::TrackPlayerMenu(CMenuXP& menu, CPoint screenPoint, unsigned autoCloseMs) {
-    return TrackPlayerMenuPopup(menu, screenPoint, this, autoCloseMs);
-}
-
-bool CQinvar16Wnd::OpenOptionDialog(COptionDlg& dialog) {
-    return dialog.OpenCentredOn(this);
-}
-
-CPoint CQinvar16Wnd::PointerPosition() const {
-    return ScreenToClient(platform::Window::GetCursorPos());
-}
-
-void CQinvar16Wnd::MovePointer(CPoint tablePoint) {
-    platform::Window::SetCursorPos(ClientToScreen(tablePoint));
+    m_services->SendRequest(packet);
 }
 
 // ---- The screen's operations ----
@@ -462,7 +433,7 @@ void CQinvar16Wnd::OnOptionButton() {
     m_optionDlg = std::make_unique<COptionDlg>(g_pMainDlg);
     m_optionDlg->SetOwner(this, WM_APP_TABLE_POPUP_DONE);
     COptionDlg* opened = m_optionDlg.get();
-    if (!OpenOptionDialog(*opened) && m_optionDlg.get() == opened) m_optionDlg.reset();
+    if (!m_services->OpenOptionDialog(*opened) && m_optionDlg.get() == opened) m_optionDlg.reset();
 }
 
 void CQinvar16Wnd::OnAutoPlayButton() {
@@ -473,13 +444,13 @@ void CQinvar16Wnd::OnAutoPlayButton() {
         m_btnAuto.DisableFor(static_cast<unsigned>(
             std::max(0, g_ConfigStore.GetInt("Timer", "AutoPlay", kDefaultAutoPlayLockMs))));
     }
-    SendRequest(MakeAutoPlayRequest(g_wUserID, on ? 1 : 0));
+    m_services->SendRequest(MakeAutoPlayRequest(g_wUserID, on ? 1 : 0));
     if (m_painter) m_painter->DrawSeatPanel(0);
 }
 
 void CQinvar16Wnd::OnTipsButton() {
     if (m_wPrompt != kPromptDiscard) return;
-    SendRequest(MakeTableRequest(NET_T_TIPS_REQ, 0, g_wUserID));
+    m_services->SendRequest(MakeTableRequest(NET_T_TIPS_REQ, 0, g_wUserID));
 }
 
 void CQinvar16Wnd::OnExitButton() {
@@ -493,7 +464,7 @@ void CQinvar16Wnd::OnExitButton() {
         box.m_strTitle = kConfirmTitle;
         box.m_strMessage = question;
         m_pModalBox = &box;
-        answer = RunMessageBox(box);
+        answer = m_services->RunMessageBox(box);
         if (!IsClosing()) m_pModalBox = nullptr;
         return answer;
     };
@@ -507,7 +478,7 @@ void CQinvar16Wnd::OnExitButton() {
         CEscapeDlg dialog;
         dialog.m_nSeconds = kEscapeDialogSeconds;
         m_pModalBox = &dialog;
-        const int answer = RunEscapeDialog(dialog);
+        const int answer = m_services->RunEscapeDialog(dialog);
         if (IsClosing()) return;
         m_pModalBox = nullptr;
         if (answer == 1) m_nLeaveMode = kLeaveAfterGame;
@@ -585,7 +556,8 @@ void CQinvar16Wnd::OnMouseMove(CPoint point) {
     if (!ForbiddenRuleWaived(own) && IsDiscardForbidden(own, slot, m_painter->Forbidden())) {
         const CRect r = m_painter->SlotRect(0, slot);
         const int target = SkipForbiddenSlot(slot, point.x >= r.left + r.Width() / 2);
-        if (target != slot) MovePointer(CPoint(point.x + (target - slot) * kSlotWidth, point.y));
+        if (target != slot)
+            m_services->MovePointer(CPoint(point.x + (target - slot) * kSlotWidth, point.y));
         return;
     }
     m_painter->LiftHandTile(slot);

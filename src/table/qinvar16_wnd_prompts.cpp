@@ -175,7 +175,7 @@ void CQinvar16Wnd::OnCountdownExpired(std::uint16_t id) {
         const CRect first = m_painter->SlotRect(0, own.m_byFirstConcealed);
         const CRect newest = m_painter->SlotRect(0, own.m_byLastConcealed);
         const CRect hand(first.left, first.top, newest.right, newest.bottom);
-        const CPoint pointer = PointerPosition();
+        const CPoint pointer = m_services->PointerPosition();
         if (OnTile(hand, pointer)) sent = PickDiscard(pointer.x, pointer.y);
     }
     // A pointer between two tiles picks the newest; a hand with no tile to give finishes the
@@ -218,14 +218,14 @@ void CQinvar16Wnd::HandlePromptClick(CPoint point) {
     case kPromptMasterDice:
         if (!IsOwnMaster()) return;
         StopTableSound(m_sounds.masterDice);
-        CloseDiceDialog();
+        m_services->CloseDiceDialog();
         SendPacket(MakeTableRequest(NET_T_ROLL, m_wHandSerial, g_wUserID), 12);
         LowerHold();
         FinishPrompt();
         return;
     case kPromptDealerDice:
         StopTableSound(m_sounds.homeDice);
-        CloseDiceDialog();
+        m_services->CloseDiceDialog();
         SendPacket(MakeTableRequest(NET_T_ROLL_AGAIN_REPLY, m_wHandSerial, g_wUserID), 12);
         LowerHold();
         FinishPrompt();
@@ -285,7 +285,7 @@ bool CQinvar16Wnd::ShowContinueWarning() {
         box.m_strMessage = text;
         box.m_nAutoClose = kContinueBoxSeconds;
         m_pModalBox = &box;
-        RunMessageBox(box);
+        m_services->RunMessageBox(box);
         if (IsClosing()) return false;
         m_pModalBox = nullptr;
     }
