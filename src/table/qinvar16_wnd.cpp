@@ -68,7 +68,14 @@ int CountComputers() {
 } // namespace
 
 CQinvar16Wnd::CQinvar16Wnd()
-    : m_dialogs(std::make_unique<TableDialogs>(*this)), m_services(m_dialogs.get()) {}
+    : m_dialogs(std::make_unique<TableDialogs>(*this)), m_services(m_dialogs.get()),
+      m_countdowns(TableCountdowns::Table{
+          [this] { return IsOwnAutoPlay(); },
+          [this] { return m_nLeaveMode != kLeaveNone && m_nLeaveMode != kLeaveAfterGame; },
+          [this](int seconds) {
+              if (m_painter) m_painter->DrawCountdown(seconds);
+          },
+          [this](std::uint16_t id) { OnCountdownExpired(id); }, [this] { return IsClosing(); }}) {}
 
 CQinvar16Wnd::~CQinvar16Wnd() {
     // What the window's end releases beyond this object (an open box, the boxes it shows, the seat
@@ -131,7 +138,7 @@ void CQinvar16Wnd::ResetTableState() {
     m_wHandSerial = 0;
     m_nDiscardSlot = 0;
     if (m_painter) m_painter->Forbidden() = ChowForbidden{};
-    m_countdowns.clear();
+    m_countdowns.Clear();
     m_queue.Clear();
 }
 

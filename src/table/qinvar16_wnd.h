@@ -30,7 +30,9 @@
 #include "skin/chat_rich_edit.h"
 #include "skin/screen_wnd.h"
 #include "skin/skin_button.h"
+#include "table/prompt_state.h"
 #include "table/replay_hold.h"
+#include "table/table_countdowns.h"
 #include "table/table_host.h"
 #include "table/table_overlays.h"
 #include "table/table_services.h"
@@ -78,21 +80,6 @@ enum LeaveMode : int {
     kLeaveKicked = 4,
     kLeaveToWelcome = 5,
     kLeaveAfterGame6 = 6,
-};
-
-// Prompt states: 100 idle, 101-108 the countdown ids, 204/205 a pass request pending.
-enum PromptState : std::uint16_t {
-    kPromptIdle = 100,
-    kPromptMasterStart = 101,
-    kPromptMasterDice = 102,
-    kPromptDealerDice = 103,
-    kPromptDiscard = 104,
-    kPromptDraw = 105,
-    kPromptWinShown = 106,
-    kPromptHandsShown = 107,
-    kPromptContinue = 108,
-    kPromptDiscardPass = 204,
-    kPromptDrawPass = 205,
 };
 
 class CQinvar16Wnd : public CScreenWnd, public CTableHost {
@@ -195,7 +182,7 @@ public:
     const std::string& GetResultText() const { return m_strResultText; }
     std::size_t GetQueueLength() const { return m_queue.Size(); }
     std::size_t GetQueueBytes() const { return m_queue.Bytes(); }
-    const std::vector<std::uint32_t>& GetCountdowns() const { return m_countdowns; }
+    const std::vector<std::uint32_t>& GetCountdowns() const { return m_countdowns.Entries(); }
     bool IsPassWait() const { return m_bPassWait; }
     bool IsNoMorePass() const { return m_bNoMorePass; }
     bool IsPlayUnderWay() const { return m_bPlayUnderWay; }
@@ -380,7 +367,7 @@ private:
     std::uint8_t m_byOwnChair = 0;
 
     // Prompts.
-    std::vector<std::uint32_t> m_countdowns; // id << 16 | seconds
+    TableCountdowns m_countdowns;
     bool m_bClickReentry = false;
     int m_nDiscardSlot = 0; // the slot of the own discard just sent
     platform::Window* m_pInfoBox = nullptr;
