@@ -25,6 +25,7 @@
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
+#include "table/tile_drag.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -102,6 +103,7 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
 
     m_painter = std::make_unique<CTablePainter>(*this, g_Users, m_sheets);
     m_animator = std::make_unique<CTableAnimator>(*this, *m_painter, g_Users, m_voices);
+    m_drag = std::make_unique<TileDrag>(*this, *m_painter, *m_animator, m_sheets, m_bArrangeCard);
     ResetTableState();
 
     m_failures = LoadLayout();
@@ -126,10 +128,7 @@ void CQinvar16Wnd::ResetTableState() {
     m_wPrompt = kPromptIdle;
     m_bMayDiscard = false;
     m_nLiftedSlot = -1;
-    m_nDropSlot = -1;
-    m_nDragSlot = -1;
-    m_dragOffset = CPoint();
-    m_lastDragPoint = CPoint();
+    if (m_drag) m_drag->Reset();
     if (m_animator) m_animator->StopTipsHint();
     m_bLowPoints = false;
     m_llLowPoints = 0;
@@ -402,8 +401,9 @@ std::intptr_t CQinvar16Wnd::OnMessage(const platform::Message& message) {
         OnPopupResult(static_cast<unsigned>(message.wParam), message.lParam);
         return 0;
     case WM_APP_DRAG_MOVE:
-        OnDragMove(CPoint(static_cast<std::int16_t>(message.lParam & 0xFFFF),
-                          static_cast<std::int16_t>((message.lParam >> 16) & 0xFFFF)));
+        if (m_drag)
+            m_drag->Move(CPoint(static_cast<std::int16_t>(message.lParam & 0xFFFF),
+                                static_cast<std::int16_t>((message.lParam >> 16) & 0xFFFF)));
         return 0;
     default:
         break;
@@ -516,7 +516,7 @@ void CQinvar16Wnd::OnMouse(const platform::MouseEvent& event) {
         if (event.button == MouseButton::Right) OnRButtonDblClk(event.point);
         break;
     case MouseAction::Up:
-        if (event.button == MouseButton::Right && m_nDragSlot >= 0) EndTileDrag();
+        if (event.button == MouseButton::Right && m_drag && m_drag->IsDragging()) m_drag->End();
         break;
     default:
         break;
@@ -541,7 +541,7 @@ int CQinvar16Wnd::SkipForbiddenSlot(int slot, bool rightHalf) const {
 
 void CQinvar16Wnd::OnMouseMove(CPoint point) {
     if (!m_painter || !table_layout::kOwnHandArea.PtInRect(point)) return;
-    if (!m_bMayDiscard || m_nDragSlot >= 0 || IsOwnAutoPlay()) return;
+    if (!m_bMayDiscard || m_drag->IsDragging() || IsOwnAutoPlay()) return;
     const CQinvarUser& own = g_Users[0];
     const int first = own.m_byFirstConcealed, last = own.m_byLastConcealed;
     if (first < 1 || last >= CTablePainter::kSlots) return;

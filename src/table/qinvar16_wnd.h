@@ -58,6 +58,7 @@ class CQinvarUser;
 class CTableAnimator;
 class CTablePainter;
 class TableDialogs;
+class TileDrag;
 class CEscapeDlg;
 class CToBeMasterDlg;
 class CWaitSessionDlg;
@@ -312,9 +313,6 @@ private:
     bool ReplaceDealFlowers(const Packet& packet);
     bool ReplaceFlowers(const Packet& packet);
     void ShowLabel(const std::string& text);
-    void StartTileDrag(int slot, CPoint point);
-    void OnDragMove(CPoint point);
-    void EndTileDrag();
 
     // qinvar16_wnd_pending.cpp
     bool ShowResult(const Packet& packet);
@@ -376,11 +374,7 @@ private:
 
     // Mouse and drag.
     int m_nLiftedSlot = -1;
-    int m_nDragSlot = -1;
-    int m_nDropSlot = -1;
-    int m_nDragOverlay = 0;
-    int m_nArrowOverlay = 0;
-    CPoint m_dragOffset, m_lastDragPoint;
+    std::unique_ptr<TileDrag> m_drag; // made with the painter
 
     // Lifetime.
     bool m_bDestroying = false;

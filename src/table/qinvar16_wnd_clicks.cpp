@@ -19,6 +19,7 @@
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
+#include "table/tile_drag.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ void CQinvar16Wnd::OnRButtonDown(CPoint point) {
         for (int slot = own.m_byFirstConcealed;
              slot >= 1 && slot <= own.m_byLastConcealed && slot < CQinvarUser::kHandSlots; ++slot) {
             if (m_painter->SlotRect(0, slot).PtInRect(point)) {
-                StartTileDrag(slot, point);
+                m_drag->Start(slot, point, m_nLiftedSlot);
                 return;
             }
         }

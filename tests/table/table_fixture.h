@@ -21,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "table/qinvar16_wnd.h"
 #include "table/table_dialogs.h"
+#include "table/tile_drag.h"
 
 #include "recording_table_services.h"
 
@@ -64,11 +65,11 @@ public:
     static void SetArrangeCard(CQinvar16Wnd& table, bool on) { table.m_bArrangeCard = on; }
     // The tile drag: the right button down on `slot` at `from`, then moves, then up.
     static void StartDrag(CQinvar16Wnd& table, int slot, CPoint from) {
-        table.StartTileDrag(slot, from);
+        table.m_drag->Start(slot, from, table.m_nLiftedSlot);
     }
-    static void DragTo(CQinvar16Wnd& table, CPoint to) { table.OnDragMove(to); }
-    static void Drop(CQinvar16Wnd& table) { table.EndTileDrag(); }
-    static int DropSlot(const CQinvar16Wnd& table) { return table.m_nDropSlot; }
+    static void DragTo(CQinvar16Wnd& table, CPoint to) { table.m_drag->Move(to); }
+    static void Drop(CQinvar16Wnd& table) { table.m_drag->End(); }
+    static int DropSlot(const CQinvar16Wnd& table) { return table.m_drag->DropSlot(); }
     // The window's own services (its real dialogs), past the test table's stand-ins.
     static TableDialogs& Dialogs(const CQinvar16Wnd& table) { return *table.m_dialogs; }
     static CWaitActionDlg* ActionBar(const CQinvar16Wnd& table) {
