@@ -21,6 +21,7 @@
 #include "table/hand_recording.h"
 #include "table/qinvar16_wnd.h"
 #include "table/table_painter.h"
+#include "table/table_services.h"
 
 #include "offscreen_main.h"
 #include "table_window_stage.h"
@@ -40,14 +41,11 @@ constexpr std::uint64_t kSeed = 2;
 // Replays timed a run: the same warm count every run.
 constexpr int kReplays = 10;
 
-// The table with no waiting: pauses return at once, nothing goes out, no modal runs.
-class InstantTable : public CQinvar16Wnd {
+// The services with no waiting: nothing goes out, no modal runs.
+class InstantServices : public TableServices {
 public:
-    using CQinvar16Wnd::OnTimer;
-    bool Pause(std::uint32_t) override { return true; }
-
-protected:
     void SendRequest(Packet* packet) override { FreePacket(packet); }
+    void EndSessionOnOverflow() override { theNetworkClient.FailOnOverflow(); }
     int RunMessageBox(CMessageBoxDlg&) override { return platform::IDOK; }
     void RunToBeMaster(CToBeMasterDlg&) override {}
     int TrackPlayerMenu(CMenuXP&, CPoint, unsigned) override { return 0; }
@@ -63,6 +61,15 @@ protected:
     void OpenDiceDialog() override {}
     void CloseDiceDialog() override {}
     int RunEscapeDialog(CEscapeDlg&) override { return 0; }
+};
+
+// The table with no waiting: pauses return at once, nothing goes out, no modal runs. The
+// services are the first base: made before the window, gone after it.
+class InstantTable : public InstantServices, public CQinvar16Wnd {
+public:
+    InstantTable() { SetServices(*this); }
+    using CQinvar16Wnd::OnTimer;
+    bool Pause(std::uint32_t) override { return true; }
 };
 
 struct Stage : tablebench::TableWindowStage {

@@ -20,6 +20,7 @@
 #include "support/temp_dir.h"
 #include "table/discard_pool.h"
 #include "table/qinvar16_wnd.h"
+#include "table/table_dialogs.h"
 #include "table/table_painter.h"
 #include "testserver/body_writer.h"
 #include "testserver/table_commands.h"
@@ -41,13 +42,21 @@ constexpr int kPoolTiles = 80;
 // Restores timed a run: the same warm count every run.
 constexpr int kRestores = 30;
 
+// The table's own services with nothing going out.
+class QuietServices : public TableDialogs {
+public:
+    using TableDialogs::TableDialogs;
+    void SendRequest(Packet* packet) override { FreePacket(packet); }
+};
+
 // The table with nothing going out and no waiting.
 class QuietTable : public CQinvar16Wnd {
 public:
+    QuietTable() { SetServices(services_); }
     bool Pause(std::uint32_t) override { return true; }
 
-protected:
-    void SendRequest(Packet* packet) override { FreePacket(packet); }
+private:
+    QuietServices services_{*this};
 };
 
 // Late in a hand: seat s (user 21 + s) sits at wind s, holds a pong and an exposed kong, two

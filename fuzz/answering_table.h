@@ -3,15 +3,18 @@
 // and the run-out of what a table has open, as its countdowns and queue would run it.
 #pragma once
 
+#include "net/network_client.h"
 #include "net/packet.h"
 #include "platform/ui/window.h"
 #include "table/qinvar16_wnd.h"
+#include "table/table_services.h"
 
 #include <cstdint>
 
-class AnsweringTable : public CQinvar16Wnd {
-protected:
+class AnsweringServices : public TableServices {
+public:
     void SendRequest(Packet* packet) override { FreePacket(packet); }
+    void EndSessionOnOverflow() override { theNetworkClient.FailOnOverflow(); }
     int RunMessageBox(CMessageBoxDlg&) override { return platform::IDOK; }
     void RunToBeMaster(CToBeMasterDlg&) override {}
     int TrackPlayerMenu(CMenuXP&, CPoint, unsigned) override { return 0; }
@@ -36,6 +39,12 @@ protected:
 
 private:
     bool barOpen_ = false;
+};
+
+// The services are the first base: made before the window, gone after it.
+class AnsweringTable : public AnsweringServices, public CQinvar16Wnd {
+public:
+    AnsweringTable() { SetServices(*this); }
 };
 
 // Runs every open prompt out as its countdown would and replays what the queue holds, at most

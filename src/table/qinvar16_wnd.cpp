@@ -23,10 +23,12 @@
 #include "table/qinvar16_wnd_command_calls.h"
 #include "table/table_animator.h"
 #include "table/table_claims.h"
+#include "table/table_dialogs.h"
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
 #include "table/table_turns.h"
+#include "table/tile_drag.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -69,7 +71,15 @@ int CountComputers() {
 
 } // namespace
 
-CQinvar16Wnd::CQinvar16Wnd() = default;
+CQinvar16Wnd::CQinvar16Wnd()
+    : m_dialogs(std::make_unique<TableDialogs>(*this)), m_services(m_dialogs.get()),
+      m_countdowns(TableCountdowns::Table{
+          [this] { return IsOwnAutoPlay(); },
+          [this] { return m_nLeaveMode != kLeaveNone && m_nLeaveMode != kLeaveAfterGame; },
+          [this](int seconds) {
+              if (m_painter) m_painter->DrawCountdown(seconds);
+          },
+          [this](std::uint16_t id) { OnCountdownExpired(id); }, [this] { return IsClosing(); }}) {}
 
 CQinvar16Wnd::~CQinvar16Wnd() {
     // What the window's end releases beyond this object (an open box, the boxes it shows, the seat
@@ -100,6 +110,7 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
     const TableCommandContext commands{*this, *m_painter, *m_animator, *this, *m_commandCalls};
     m_claims = std::make_unique<TableClaims>(commands);
     m_turns = std::make_unique<TableTurns>(commands);
+    m_drag = std::make_unique<TileDrag>(*this, *m_painter, *m_animator, m_sheets, m_bArrangeCard);
     ResetTableState();
 
     m_failures = LoadLayout();
@@ -124,10 +135,7 @@ void CQinvar16Wnd::ResetTableState() {
     m_wPrompt = kPromptIdle;
     m_bMayDiscard = false;
     m_nLiftedSlot = -1;
-    m_nDropSlot = -1;
-    m_nDragSlot = -1;
-    m_dragOffset = CPoint();
-    m_lastDragPoint = CPoint();
+    if (m_drag) m_drag->Reset();
     if (m_animator) m_animator->StopTipsHint();
     m_bLowPoints = false;
     m_llLowPoints = 0;
@@ -136,7 +144,7 @@ void CQinvar16Wnd::ResetTableState() {
     m_wHandSerial = 0;
     m_nDiscardSlot = 0;
     if (m_painter) m_painter->Forbidden() = ChowForbidden{};
-    m_countdowns.clear();
+    m_countdowns.Clear();
     m_queue.Clear();
 }
 
@@ -220,9 +228,10 @@ void CQinvar16Wnd::OnDestroy() {
         std::unique_ptr<COptionDlg> dialog = std::move(m_optionDlg);
         dialog->Destroy();
     }
-    CloseActionBar();
+    // The window's own popups; services given instead may be gone with a derived object.
+    m_dialogs->CloseActionBar();
     CloseInfoBox();
-    CloseDiceDialog();
+    m_dialogs->CloseDiceDialog();
     SetOwnSeatAutoPlayProbe(nullptr);
 }
 
@@ -342,40 +351,8 @@ CGifEx* CQinvar16Wnd::SeatAnimation(int seat) {
     return m_seatAnimations[static_cast<std::size_t>(seat)].get();
 }
 
-void CQinvar16Wnd::SendRequest(Packet* packet) {
-    if (packet) theNetworkClient.SendPacket(packet, packet->Length(), false);
-}
-
 void CQinvar16Wnd::SendPacket(Packet* packet, std::uint32_t length) {
-    if (packet) SendRequest(WithLength(packet, length));
-}
-
-void CQinvar16Wnd::EndSessionOnOverflow() {
-    theNetworkClient.FailOnOverflow();
-}
-
-int CQinvar16Wnd::RunMessageBox(CMessageBoxDlg& box) {
-    return box.DoModal();
-}
-
-void CQinvar16Wnd::RunToBeMaster(CToBeMasterDlg& dialog) {
-    dialog.DoModal();
-}
-
-int CQinvar16Wnd::TrackPlayerMenu(CMenuXP& menu, CPoint screenPoint, unsigned autoCloseMs) {
-    return TrackPlayerMenuPopup(menu, screenPoint, this, autoCloseMs);
-}
-
-bool CQinvar16Wnd::OpenOptionDialog(COptionDlg& dialog) {
-    return dialog.OpenCentredOn(this);
-}
-
-CPoint CQinvar16Wnd::PointerPosition() const {
-    return ScreenToClient(platform::Window::GetCursorPos());
-}
-
-void CQinvar16Wnd::MovePointer(CPoint tablePoint) {
-    platform::Window::SetCursorPos(ClientToScreen(tablePoint));
+    if (packet) m_services->SendRequest(WithLength(packet, length));
 }
 
 // ---- The screen's operations ----
@@ -427,8 +404,9 @@ std::intptr_t CQinvar16Wnd::OnMessage(const platform::Message& message) {
         OnPopupResult(static_cast<unsigned>(message.wParam), message.lParam);
         return 0;
     case WM_APP_DRAG_MOVE:
-        OnDragMove(CPoint(static_cast<std::int16_t>(message.lParam & 0xFFFF),
-                          static_cast<std::int16_t>((message.lParam >> 16) & 0xFFFF)));
+        if (m_drag)
+            m_drag->Move(CPoint(static_cast<std::int16_t>(message.lParam & 0xFFFF),
+                                static_cast<std::int16_t>((message.lParam >> 16) & 0xFFFF)));
         return 0;
     default:
         break;
@@ -465,7 +443,7 @@ void CQinvar16Wnd::OnOptionButton() {
     m_optionDlg = std::make_unique<COptionDlg>(g_pMainDlg);
     m_optionDlg->SetOwner(this, WM_APP_TABLE_POPUP_DONE);
     COptionDlg* opened = m_optionDlg.get();
-    if (!OpenOptionDialog(*opened) && m_optionDlg.get() == opened) m_optionDlg.reset();
+    if (!m_services->OpenOptionDialog(*opened) && m_optionDlg.get() == opened) m_optionDlg.reset();
 }
 
 void CQinvar16Wnd::OnAutoPlayButton() {
@@ -476,13 +454,13 @@ void CQinvar16Wnd::OnAutoPlayButton() {
         m_btnAuto.DisableFor(static_cast<unsigned>(
             std::max(0, g_ConfigStore.GetInt("Timer", "AutoPlay", kDefaultAutoPlayLockMs))));
     }
-    SendRequest(MakeAutoPlayRequest(g_wUserID, on ? 1 : 0));
+    m_services->SendRequest(MakeAutoPlayRequest(g_wUserID, on ? 1 : 0));
     if (m_painter) m_painter->DrawSeatPanel(0);
 }
 
 void CQinvar16Wnd::OnTipsButton() {
     if (m_wPrompt != kPromptDiscard) return;
-    SendRequest(MakeTableRequest(NET_T_TIPS_REQ, 0, g_wUserID));
+    m_services->SendRequest(MakeTableRequest(NET_T_TIPS_REQ, 0, g_wUserID));
 }
 
 void CQinvar16Wnd::OnExitButton() {
@@ -496,7 +474,7 @@ void CQinvar16Wnd::OnExitButton() {
         box.m_strTitle = kConfirmTitle;
         box.m_strMessage = question;
         m_pModalBox = &box;
-        answer = RunMessageBox(box);
+        answer = m_services->RunMessageBox(box);
         if (!IsClosing()) m_pModalBox = nullptr;
         return answer;
     };
@@ -510,7 +488,7 @@ void CQinvar16Wnd::OnExitButton() {
         CEscapeDlg dialog;
         dialog.m_nSeconds = kEscapeDialogSeconds;
         m_pModalBox = &dialog;
-        const int answer = RunEscapeDialog(dialog);
+        const int answer = m_services->RunEscapeDialog(dialog);
         if (IsClosing()) return;
         m_pModalBox = nullptr;
         if (answer == 1) m_nLeaveMode = kLeaveAfterGame;
@@ -541,7 +519,7 @@ void CQinvar16Wnd::OnMouse(const platform::MouseEvent& event) {
         if (event.button == MouseButton::Right) OnRButtonDblClk(event.point);
         break;
     case MouseAction::Up:
-        if (event.button == MouseButton::Right && m_nDragSlot >= 0) EndTileDrag();
+        if (event.button == MouseButton::Right && m_drag && m_drag->IsDragging()) m_drag->End();
         break;
     default:
         break;
@@ -566,7 +544,7 @@ int CQinvar16Wnd::SkipForbiddenSlot(int slot, bool rightHalf) const {
 
 void CQinvar16Wnd::OnMouseMove(CPoint point) {
     if (!m_painter || !table_layout::kOwnHandArea.PtInRect(point)) return;
-    if (!m_bMayDiscard || m_nDragSlot >= 0 || IsOwnAutoPlay()) return;
+    if (!m_bMayDiscard || m_drag->IsDragging() || IsOwnAutoPlay()) return;
     const CQinvarUser& own = g_Users[0];
     const int first = own.m_byFirstConcealed, last = own.m_byLastConcealed;
     if (first < 1 || last >= CTablePainter::kSlots) return;
@@ -588,7 +566,8 @@ void CQinvar16Wnd::OnMouseMove(CPoint point) {
     if (!ForbiddenRuleWaived(own) && IsDiscardForbidden(own, slot, m_painter->Forbidden())) {
         const CRect r = m_painter->SlotRect(0, slot);
         const int target = SkipForbiddenSlot(slot, point.x >= r.left + r.Width() / 2);
-        if (target != slot) MovePointer(CPoint(point.x + (target - slot) * kSlotWidth, point.y));
+        if (target != slot)
+            m_services->MovePointer(CPoint(point.x + (target - slot) * kSlotWidth, point.y));
         return;
     }
     m_painter->LiftHandTile(slot);

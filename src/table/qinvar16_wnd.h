@@ -10,13 +10,13 @@
 //   qinvar16_wnd_seats.cpp     seats and hands: reset, masters, players leaving and joining,
 //                              new hand, change of seats, drawn games, hands shown, results
 //   qinvar16_wnd_prompts.cpp   prompts, countdowns, the user's clicks and decisions
-//   qinvar16_wnd_hand.cpp      the tile drag
-//   qinvar16_wnd_dialogs.cpp   the action bar, the claim choosers, the dice and escape dialogs
 //   qinvar16_wnd_pending.cpp   results, drawn-game announcements, seat pictures
 //   qinvar16_wnd_restore.cpp   the table rebuilt from the server's snapshot after a reconnect
 // The replayed commands are TableTurns' (dice, deal, flowers, discards, draws) and
-// TableClaims'. The drawing is CTablePainter's, the animations and voices
-// CTableAnimator's, the tile bookkeeping hand_ops.h's.
+// TableClaims'; the countdowns are TableCountdowns', the tile drag TileDrag's. What the table
+// asks of its surroundings (requests, modal runs, popups, the pointer) goes through
+// TableServices (its own: TableDialogs). The drawing is CTablePainter's, the animations and
+// voices CTableAnimator's, the tile bookkeeping hand_ops.h's.
 //
 // Replay rule: a command either releases (the next one may run) or holds replay until the
 // prompt, countdown or dialog it opened is answered. Everything the server sends is read
@@ -33,9 +33,11 @@
 #include "table/prompt_state.h"
 #include "table/replay_hold.h"
 #include "table/table_command_window.h"
+#include "table/table_countdowns.h"
 #include "table/table_host.h"
 #include "table/table_overlays.h"
 #include "table/table_round.h"
+#include "table/table_services.h"
 #include "table/table_sheets.h"
 #include "table/table_sounds.h"
 #include "table/tile_code.h"
@@ -58,7 +60,9 @@ class CQinvarUser;
 class CTableAnimator;
 class CTablePainter;
 class TableClaims;
+class TableDialogs;
 class TableTurns;
+class TileDrag;
 class CEscapeDlg;
 class CToBeMasterDlg;
 class CWaitSessionDlg;
@@ -131,6 +135,10 @@ public:
     TableOverlays& Overlays() override { return m_overlays; }
     CGifEx* SeatAnimation(int seat) override;
 
+    // What the table asks of its surroundings: its own TableDialogs unless given others, which
+    // must outlive the window.
+    void SetServices(TableServices& services) { m_services = &services; }
+
     // The replay step (timer 1019, each queued packet, each released prompt).
     void ProcessQueue();
     // The countdown tick (timer 1020).
@@ -162,7 +170,7 @@ public:
     const TableRound& Round() const { return *this; }
     std::size_t GetQueueLength() const { return m_queue.Size(); }
     std::size_t GetQueueBytes() const { return m_queue.Bytes(); }
-    const std::vector<std::uint32_t>& GetCountdowns() const { return m_countdowns; }
+    const std::vector<std::uint32_t>& GetCountdowns() const { return m_countdowns.Entries(); }
     int GetLiftedSlot() const { return m_nLiftedSlot; }
     float GetGameSpeed() const { return m_fGameSpeed; }
     unsigned GetCoreSpeed() const { return m_nCoreSpeedMs; }
@@ -172,38 +180,19 @@ protected:
     void OnTimer(std::uint32_t id) override;
     void OnMouse(const platform::MouseEvent& event) override;
 
-    // What goes out to the server (the session's send; tests record it). Takes ownership.
-    virtual void SendRequest(Packet* packet);
-    // The replay queue outgrew its bound: the session ends as a lost connection does (tests
-    // record it).
-    virtual void EndSessionOnOverflow();
-    // The modal runs; tests answer them. Each returns the dialog's end code.
-    virtual int RunMessageBox(CMessageBoxDlg& box);
-    virtual void RunToBeMaster(CToBeMasterDlg& dialog);
-    virtual int TrackPlayerMenu(CMenuXP& menu, CPoint screenPoint, unsigned autoCloseMs);
-    virtual bool OpenOptionDialog(COptionDlg& dialog);
-    // The pointer in table coordinates, and moving it (hover skips forbidden tiles).
-    virtual CPoint PointerPosition() const;
-    virtual void MovePointer(CPoint tablePoint);
-
-    // The claim and prompt dialogs. The action bar is modeless and reports its end with
-    // WM_APP_TABLE_POPUP_DONE (150, context); false when it could not be opened.
-    virtual bool OpenActionBar(int seconds, std::uint8_t mask, int context);
-    virtual bool IsActionBarOpen() const;
-    // The bar's choice (0 after Cancel or time-out); the bar is destroyed.
-    virtual std::uint8_t TakeActionBarChoice();
-    virtual void CloseActionBar();
-    // Modal choosers: 0 after Cancel, else 1 with the choice written.
-    virtual int RunChowChooser(const TileCode* runs, int runCount, int seconds, TileCode chosen[3]);
-    virtual int RunKongChooser(const TileCode* tiles, int tileCount, int seconds, TileCode* chosen);
-    // The modeless dice dialog (a click on it is a click on the table at (400,300)).
-    virtual void OpenDiceDialog();
-    virtual void CloseDiceDialog();
-    // The modal escape question during a game; 1 = leave after the game.
-    virtual int RunEscapeDialog(CEscapeDlg& dialog);
-
 private:
     friend class TableTestAccess;
+
+    // The services the replayed commands call (qinvar16_wnd_queue, _seats, _claims, _commands).
+    void SendRequest(Packet* packet) { m_services->SendRequest(packet); }
+    void EndSessionOnOverflow() { m_services->EndSessionOnOverflow(); }
+    int RunMessageBox(CMessageBoxDlg& box) { return m_services->RunMessageBox(box); }
+    void RunToBeMaster(CToBeMasterDlg& dialog) { m_services->RunToBeMaster(dialog); }
+    bool OpenActionBar(int seconds, std::uint8_t mask, int context) {
+        return m_services->OpenActionBar(seconds, mask, context);
+    }
+    void OpenDiceDialog() { m_services->OpenDiceDialog(); }
+    void CloseDiceDialog() { m_services->CloseDiceDialog(); }
 
     // qinvar16_wnd.cpp
     std::uint32_t LoadLayout();
@@ -281,12 +270,8 @@ private:
     void SendClaimReply(std::uint8_t choice);
     bool IsOwnMaster() const;
 
-    // qinvar16_wnd_hand.cpp
-    void StartTileDrag(int slot, CPoint point);
-    void OnDragMove(CPoint point);
-    void EndTileDrag();
 
-    // qinvar16_wnd_pending.cpp (the dialogs' virtual bodies are in qinvar16_wnd_dialogs.cpp)
+    // qinvar16_wnd_pending.cpp
     bool ShowResult(const Packet& packet);
     bool ShowAbortiveDraw(int reason);
     // qinvar16_wnd_restore.cpp
@@ -295,6 +280,8 @@ private:
     bool OnPlayerIcon(const Packet& packet);
 
     // Parts.
+    std::unique_ptr<TableDialogs> m_dialogs; // the window's own services
+    TableServices* m_services;               // m_dialogs unless replaced
     TableSheets m_sheets;
     TableSounds m_sounds;
     TableOverlays m_overlays;
@@ -322,22 +309,16 @@ private:
     std::uint16_t m_wPrompt = kPromptIdle;
 
     // Prompts.
-    std::vector<std::uint32_t> m_countdowns; // id << 16 | seconds
+    TableCountdowns m_countdowns;
     bool m_bClickReentry = false;
     int m_nDiscardSlot = 0; // the slot of the own discard just sent
     platform::Window* m_pInfoBox = nullptr;
     std::unique_ptr<COptionDlg> m_optionDlg;
     std::unique_ptr<CWaitSessionDlg> m_waitBox;
-    std::unique_ptr<CWaitActionDlg> m_actionBar; // at most one open
-    CPleaseDiceDlg* m_pDiceDlg = nullptr;        // modeless; goes with CloseDiceDialog
 
     // Mouse and drag.
     int m_nLiftedSlot = -1;
-    int m_nDragSlot = -1;
-    int m_nDropSlot = -1;
-    int m_nDragOverlay = 0;
-    int m_nArrowOverlay = 0;
-    CPoint m_dragOffset, m_lastDragPoint;
+    std::unique_ptr<TileDrag> m_drag; // made with the painter
 
     // Lifetime.
     bool m_bDestroying = false;

@@ -19,6 +19,7 @@
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
+#include "table/tile_drag.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ void CQinvar16Wnd::OnLButtonDown(CPoint point) {
         ShowTableInfo();
         return;
     }
-    if (m_bClickReentry || IsActionBarOpen()) return;
+    if (m_bClickReentry || m_services->IsActionBarOpen()) return;
     HandlePromptClick(point);
 }
 
@@ -85,13 +86,13 @@ void CQinvar16Wnd::OnRButtonDown(CPoint point) {
             }
         }
     }
-    if (IsOwnAutoPlay() || !m_bPlayUnderWay || IsActionBarOpen()) return;
+    if (IsOwnAutoPlay() || !m_bPlayUnderWay || m_services->IsActionBarOpen()) return;
     if (m_bArrangeCard && m_painter) {
         const CQinvarUser& own = g_Users[0];
         for (int slot = own.m_byFirstConcealed;
              slot >= 1 && slot <= own.m_byLastConcealed && slot < CQinvarUser::kHandSlots; ++slot) {
             if (m_painter->SlotRect(0, slot).PtInRect(point)) {
-                StartTileDrag(slot, point);
+                m_drag->Start(slot, point, m_nLiftedSlot);
                 return;
             }
         }
@@ -121,11 +122,11 @@ void CQinvar16Wnd::OpenPlayerMenu(int seat, CPoint point) {
     const unsigned closeMs = delay > 0 ? static_cast<unsigned>(delay) : 0u;
     if (closeMs && IsCreated()) SetTimer(kTimerPopupMenu, closeMs);
     const unsigned choice =
-        static_cast<unsigned>(TrackPlayerMenu(*menu, ClientToScreen(point), closeMs));
+        static_cast<unsigned>(m_services->TrackPlayerMenu(*menu, ClientToScreen(point), closeMs));
     if (IsClosing()) return;
     if (IsCreated()) KillTimer(kTimerPopupMenu);
     ApplyPlayerMenuChoice(choice, userId, name, host,
-                          [this](Packet* packet) { SendRequest(packet); });
+                          [this](Packet* packet) { m_services->SendRequest(packet); });
 }
 
 // ---- Popups ----
@@ -144,7 +145,7 @@ void CQinvar16Wnd::OnPopupResult(unsigned templateId, std::intptr_t value) {
         if (value == 1 && !m_bArrangeCard && m_bPlayUnderWay) SortOwnHand();
         return;
     case kActionBarTemplate: {
-        const std::uint8_t choice = TakeActionBarChoice();
+        const std::uint8_t choice = m_services->TakeActionBarChoice();
         if (value == NET_T_LISTEN_OFFER) {
             const std::uint8_t ready = choice == kClaimListen ? kClaimListen : 0;
             SendPacket(MakeListenReply(m_wHandSerial, g_wUserID, ready), 16);
@@ -185,7 +186,8 @@ void CQinvar16Wnd::SendClaimReply(std::uint8_t choice) {
                 for (int i = 0; i < 3 * runs; ++i)
                     offered[i] = fields.Read<std::uint8_t>(at + 2 + static_cast<std::size_t>(i));
                 if (runs > 1) {
-                    const int answer = RunChowChooser(offered, runs, seconds, reply.tiles);
+                    const int answer =
+                        m_services->RunChowChooser(offered, runs, seconds, reply.tiles);
                     if (IsClosing()) return;
                     if (answer == 0) reply.action = kClaimNone;
                 } else if (runs == 1) {
@@ -198,7 +200,8 @@ void CQinvar16Wnd::SendClaimReply(std::uint8_t choice) {
                     offered[i] = WithoutConcealedMark(
                         fields.Read<std::uint8_t>(at + 2 + static_cast<std::size_t>(i)));
                 if (tiles > 1) {
-                    const int answer = RunKongChooser(offered, tiles, seconds, &reply.tiles[0]);
+                    const int answer =
+                        m_services->RunKongChooser(offered, tiles, seconds, &reply.tiles[0]);
                     if (IsClosing()) return;
                     if (answer == 0) reply.action = kClaimNone;
                 } else if (tiles == 1) {

@@ -28,28 +28,6 @@ constexpr int kContinueBoxSeconds = 4;
 // prompts that ignore the point act.
 constexpr CPoint kExpiryClick{400, 300};
 
-// Countdown seconds beyond these act at the first tick; they are stored clamped into them so
-// that any number the server sends fits the entry's 16 bits.
-constexpr int kMinSeconds = 1, kMaxSeconds = 99;
-
-std::uint32_t CountdownEntry(std::uint16_t id, int seconds) {
-    const int clamped = std::clamp(seconds, kMinSeconds - 1, kMaxSeconds + 1);
-    return static_cast<std::uint32_t>(id) << 16 | static_cast<std::uint16_t>(clamped);
-}
-std::uint16_t CountdownId(std::uint32_t entry) {
-    return static_cast<std::uint16_t>(entry >> 16);
-}
-int CountdownSeconds(std::uint32_t entry) {
-    return static_cast<std::int16_t>(entry & 0xFFFF);
-}
-
-bool ShowsDigits(std::uint16_t id) {
-    return id >= kPromptMasterStart && id <= kPromptDraw;
-}
-bool KeepsCountdownInAutoPlay(std::uint16_t id) {
-    return id == kPromptWinShown || id == kPromptHandsShown || id == kPromptContinue;
-}
-
 // The 30x44 rectangle of a tile, its right and bottom edges included.
 bool OnTile(const CRect& slot, CPoint point) {
     return !slot.IsRectEmpty() && point.x >= slot.left && point.x <= slot.right &&
@@ -78,57 +56,16 @@ private:
 // ---- Countdowns ----
 
 void CQinvar16Wnd::StartCountdown(std::uint16_t id, int seconds) {
-    StopCountdown(id);
     m_wPrompt = id;
-    if (IsOwnAutoPlay() && !KeepsCountdownInAutoPlay(id)) {
-        OnCountdownExpired(id);
-        return;
-    }
-    m_countdowns.push_back(CountdownEntry(id, seconds));
+    m_countdowns.Start(id, seconds);
 }
 
 void CQinvar16Wnd::StopCountdown(std::uint16_t id) {
-    const auto entry = std::find_if(m_countdowns.begin(), m_countdowns.end(),
-                                    [id](std::uint32_t e) { return CountdownId(e) == id; });
-    if (entry != m_countdowns.end()) m_countdowns.erase(entry);
-    if (ShowsDigits(id) && m_painter) m_painter->DrawCountdown(0);
+    m_countdowns.Stop(id);
 }
 
 void CQinvar16Wnd::TickCountdowns() {
-    std::size_t i = 0;
-    while (i < m_countdowns.size()) {
-        const std::uint32_t entry = m_countdowns[i];
-        const std::uint16_t id = CountdownId(entry);
-        const int seconds = CountdownSeconds(entry);
-        // Kept but never ticked.
-        if (id > 200) {
-            ++i;
-            continue;
-        }
-        if (seconds < kMinSeconds || seconds > kMaxSeconds) {
-            m_countdowns.erase(m_countdowns.begin() + static_cast<std::ptrdiff_t>(i));
-            OnCountdownExpired(id);
-            if (IsClosing()) return;
-            i = 0;
-            continue;
-        }
-        m_countdowns[i] = CountdownEntry(id, seconds - 1);
-        if (!ShowsDigits(id)) {
-            ++i;
-            continue;
-        }
-        const bool leaving = m_nLeaveMode != kLeaveNone && m_nLeaveMode != kLeaveAfterGame;
-        if (leaving || IsOwnAutoPlay()) {
-            m_countdowns.erase(m_countdowns.begin() + static_cast<std::ptrdiff_t>(i));
-            if (m_painter) m_painter->DrawCountdown(0);
-            OnCountdownExpired(id);
-            if (leaving || IsClosing()) return;
-            i = 0;
-            continue;
-        }
-        if (id != kPromptMasterDice && m_painter) m_painter->DrawCountdown(seconds - 1);
-        ++i;
-    }
+    m_countdowns.Tick();
 }
 
 void CQinvar16Wnd::OnCountdownExpired(std::uint16_t id) {
@@ -175,7 +112,7 @@ void CQinvar16Wnd::OnCountdownExpired(std::uint16_t id) {
         const CRect first = m_painter->SlotRect(0, own.m_byFirstConcealed);
         const CRect newest = m_painter->SlotRect(0, own.m_byLastConcealed);
         const CRect hand(first.left, first.top, newest.right, newest.bottom);
-        const CPoint pointer = PointerPosition();
+        const CPoint pointer = m_services->PointerPosition();
         if (OnTile(hand, pointer)) sent = PickDiscard(pointer.x, pointer.y);
     }
     // A pointer between two tiles picks the newest; a hand with no tile to give finishes the
@@ -218,14 +155,14 @@ void CQinvar16Wnd::HandlePromptClick(CPoint point) {
     case kPromptMasterDice:
         if (!IsOwnMaster()) return;
         StopTableSound(m_sounds.masterDice);
-        CloseDiceDialog();
+        m_services->CloseDiceDialog();
         SendPacket(MakeTableRequest(NET_T_ROLL, m_wHandSerial, g_wUserID), 12);
         LowerHold();
         FinishPrompt();
         return;
     case kPromptDealerDice:
         StopTableSound(m_sounds.homeDice);
-        CloseDiceDialog();
+        m_services->CloseDiceDialog();
         SendPacket(MakeTableRequest(NET_T_ROLL_AGAIN_REPLY, m_wHandSerial, g_wUserID), 12);
         LowerHold();
         FinishPrompt();
@@ -285,7 +222,7 @@ bool CQinvar16Wnd::ShowContinueWarning() {
         box.m_strMessage = text;
         box.m_nAutoClose = kContinueBoxSeconds;
         m_pModalBox = &box;
-        RunMessageBox(box);
+        m_services->RunMessageBox(box);
         if (IsClosing()) return false;
         m_pModalBox = nullptr;
     }

@@ -34,8 +34,8 @@ public:
         if (event.action == platform::MouseAction::Down) presses.push_back(event);
         TestTable::OnMouse(event);
     }
-    void OpenDiceDialog() override { CQinvar16Wnd::OpenDiceDialog(); }
-    void CloseDiceDialog() override { CQinvar16Wnd::CloseDiceDialog(); }
+    void OpenDiceDialog() override { TableTestAccess::Dialogs(*this).OpenDiceDialog(); }
+    void CloseDiceDialog() override { TableTestAccess::Dialogs(*this).CloseDiceDialog(); }
     void OpenRealDiceDialog() { OpenDiceDialog(); }
 };
 
@@ -240,7 +240,7 @@ protected:
         const std::shared_ptr<Seen> kept = seen;
         kept->escapeSeconds = dialog.m_nSeconds;
         kept->openEscape = &dialog;
-        kept->escapeEnd = CQinvar16Wnd::RunEscapeDialog(dialog);
+        kept->escapeEnd = TableTestAccess::Dialogs(*this).RunEscapeDialog(dialog);
         kept->openEscape = nullptr;
         return kept->escapeEnd;
     }
@@ -250,7 +250,7 @@ protected:
             kept->noticePlace = dialog.GetWindowRect();
             QTest::keyClick(fixtures::NativeOf(dialog), Qt::Key_Escape);
         });
-        CQinvar16Wnd::RunToBeMaster(dialog);
+        TableTestAccess::Dialogs(*this).RunToBeMaster(dialog);
     }
 };
 

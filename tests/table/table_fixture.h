@@ -20,6 +20,10 @@
 #include "support/server_bodies.h"
 #include "support/temp_dir.h"
 #include "table/qinvar16_wnd.h"
+#include "table/table_dialogs.h"
+#include "table/tile_drag.h"
+
+#include "recording_table_services.h"
 
 #include <gtest/gtest.h>
 
@@ -61,23 +65,28 @@ public:
     static void SetArrangeCard(CQinvar16Wnd& table, bool on) { table.m_bArrangeCard = on; }
     // The tile drag: the right button down on `slot` at `from`, then moves, then up.
     static void StartDrag(CQinvar16Wnd& table, int slot, CPoint from) {
-        table.StartTileDrag(slot, from);
+        table.m_drag->Start(slot, from, table.m_nLiftedSlot);
     }
-    static void DragTo(CQinvar16Wnd& table, CPoint to) { table.OnDragMove(to); }
-    static void Drop(CQinvar16Wnd& table) { table.EndTileDrag(); }
-    static int DropSlot(const CQinvar16Wnd& table) { return table.m_nDropSlot; }
-    static CWaitActionDlg* ActionBar(const CQinvar16Wnd& table) { return table.m_actionBar.get(); }
-    // The window's own action bar, past the test table's stand-ins.
+    static void DragTo(CQinvar16Wnd& table, CPoint to) { table.m_drag->Move(to); }
+    static void Drop(CQinvar16Wnd& table) { table.m_drag->End(); }
+    static int DropSlot(const CQinvar16Wnd& table) { return table.m_drag->DropSlot(); }
+    // The window's own services (its real dialogs), past the test table's stand-ins.
+    static TableDialogs& Dialogs(const CQinvar16Wnd& table) { return *table.m_dialogs; }
+    static CWaitActionDlg* ActionBar(const CQinvar16Wnd& table) {
+        return Dialogs(table).ActionBar();
+    }
     static bool OpenActionBar(CQinvar16Wnd& table, int seconds, std::uint8_t mask, int context) {
-        return table.CQinvar16Wnd::OpenActionBar(seconds, mask, context);
+        return Dialogs(table).OpenActionBar(seconds, mask, context);
     }
     static std::uint8_t TakeActionBarChoice(CQinvar16Wnd& table) {
-        return table.CQinvar16Wnd::TakeActionBarChoice();
+        return Dialogs(table).TakeActionBarChoice();
     }
     static bool IsActionBarOpen(const CQinvar16Wnd& table) {
-        return table.CQinvar16Wnd::IsActionBarOpen();
+        return Dialogs(table).IsActionBarOpen();
     }
-    static CPleaseDiceDlg* DiceDialog(const CQinvar16Wnd& table) { return table.m_pDiceDlg; }
+    static CPleaseDiceDlg* DiceDialog(const CQinvar16Wnd& table) {
+        return Dialogs(table).DiceDialog();
+    }
 };
 
 namespace tabletest {
@@ -89,30 +98,16 @@ constexpr std::uint16_t kOwnUser = 77;
 
 using testsupport::Sent;
 
-class TestTable : public CQinvar16Wnd, public testsupport::SentRecorder {
+// The table with the test's recording services: the fake is the first base, so that it is made
+// before the window and outlives it.
+class TestTable : public RecordingTableServices, public CQinvar16Wnd {
 public:
-    std::vector<std::pair<std::string, std::string>> boxes; // title, message
-    std::function<int()> answerBox = [] { return platform::IDOK; };
     std::vector<std::uint32_t> pauses;
     std::uint64_t virtualMs = 0;
     // Runs at every pause, before the posted messages go through.
     std::function<void()> duringPause;
-    CPoint pointer{0, 0};
-    std::vector<CPoint> pointerMoves;
-    // The action bar: opened with (seconds, mask, context); answered by the test.
-    struct Bar {
-        int seconds;
-        std::uint8_t mask;
-        int context;
-    };
-    std::vector<Bar> bars;
-    bool barOpen = false;
-    std::uint8_t barChoice = 0;
-    std::function<int(const TileCode*, int, TileCode*)> answerChooser; // runs or tiles, count
-    int diceDialogs = 0;
-    int escapeAnswer = 0;
-    int sessionEnds = 0; // the replay queue's overflows
-    std::function<unsigned()> answerMenu = [] { return 0u; };
+
+    TestTable() { SetServices(*this); }
 
     using CQinvar16Wnd::OnMouse;
     using CQinvar16Wnd::OnTimer;
@@ -131,44 +126,6 @@ public:
             platform::PumpOne(0);
         return !IsClosing();
     }
-
-protected:
-    void SendRequest(Packet* packet) override { Record(packet); }
-    void EndSessionOnOverflow() override { ++sessionEnds; }
-    int RunMessageBox(CMessageBoxDlg& box) override {
-        boxes.emplace_back(box.m_strTitle, box.m_strMessage);
-        return answerBox();
-    }
-    void RunToBeMaster(CToBeMasterDlg&) override {}
-    int TrackPlayerMenu(CMenuXP&, CPoint, unsigned) override {
-        return static_cast<int>(answerMenu());
-    }
-    bool OpenOptionDialog(COptionDlg&) override { return true; }
-    CPoint PointerPosition() const override { return pointer; }
-    void MovePointer(CPoint p) override {
-        pointer = p;
-        pointerMoves.push_back(p);
-    }
-    bool OpenActionBar(int seconds, std::uint8_t mask, int context) override {
-        bars.push_back({seconds, mask, context});
-        barOpen = true;
-        return true;
-    }
-    bool IsActionBarOpen() const override { return barOpen; }
-    std::uint8_t TakeActionBarChoice() override {
-        barOpen = false;
-        return barChoice;
-    }
-    void CloseActionBar() override { barOpen = false; }
-    int RunChowChooser(const TileCode* runs, int count, int, TileCode chosen[3]) override {
-        return answerChooser ? answerChooser(runs, count, chosen) : 0;
-    }
-    int RunKongChooser(const TileCode* tiles, int count, int, TileCode* chosen) override {
-        return answerChooser ? answerChooser(tiles, count, chosen) : 0;
-    }
-    void OpenDiceDialog() override { ++diceDialogs; }
-    void CloseDiceDialog() override {}
-    int RunEscapeDialog(CEscapeDlg&) override { return escapeAnswer; }
 };
 
 class FakeHost : public testsupport::FakeScreenHost {

@@ -1,15 +1,60 @@
-// The action bar, the claim choosers and the dice and escape dialogs.
+// The table's own services: the session's send, the modal runs, the pointer, the action bar,
+// the claim choosers and the dice and escape dialogs.
+#include "table/table_dialogs.h"
+
+#include "net/network_client.h"
+#include "net/packet.h"
+#include "room/option_dlg.h"
+#include "room/player_menu.h"
+#include "room/to_be_master_dlg.h"
+#include "skin/message_box_dlg.h"
 #include "table/eat_select_dlg.h"
 #include "table/escape_dlg.h"
 #include "table/gang_select_dlg.h"
 #include "table/please_dice_dlg.h"
-#include "table/qinvar16_wnd.h"
+#include "table/wait_action_dlg.h"
 
 #include <algorithm>
 
-bool CQinvar16Wnd::OpenActionBar(int seconds, std::uint8_t mask, int context) {
+TableDialogs::TableDialogs(platform::Window& table) : m_table(table) {}
+
+TableDialogs::~TableDialogs() = default;
+
+void TableDialogs::SendRequest(Packet* packet) {
+    if (packet) theNetworkClient.SendPacket(packet, packet->Length(), false);
+}
+
+void TableDialogs::EndSessionOnOverflow() {
+    theNetworkClient.FailOnOverflow();
+}
+
+int TableDialogs::RunMessageBox(CMessageBoxDlg& box) {
+    return box.DoModal();
+}
+
+void TableDialogs::RunToBeMaster(CToBeMasterDlg& dialog) {
+    dialog.DoModal();
+}
+
+int TableDialogs::TrackPlayerMenu(CMenuXP& menu, CPoint screenPoint, unsigned autoCloseMs) {
+    return TrackPlayerMenuPopup(menu, screenPoint, &m_table, autoCloseMs);
+}
+
+bool TableDialogs::OpenOptionDialog(COptionDlg& dialog) {
+    return dialog.OpenCentredOn(&m_table);
+}
+
+CPoint TableDialogs::PointerPosition() const {
+    return m_table.ScreenToClient(platform::Window::GetCursorPos());
+}
+
+void TableDialogs::MovePointer(CPoint tablePoint) {
+    platform::Window::SetCursorPos(m_table.ClientToScreen(tablePoint));
+}
+
+bool TableDialogs::OpenActionBar(int seconds, std::uint8_t mask, int context) {
     CloseActionBar();
-    auto bar = std::make_unique<CWaitActionDlg>(this);
+    auto bar = std::make_unique<CWaitActionDlg>(&m_table);
     bar->m_dwActionMask = mask;
     bar->m_nSeconds = seconds;
     bar->m_dwContext = static_cast<std::uint32_t>(context);
@@ -19,11 +64,11 @@ bool CQinvar16Wnd::OpenActionBar(int seconds, std::uint8_t mask, int context) {
     return true;
 }
 
-bool CQinvar16Wnd::IsActionBarOpen() const {
+bool TableDialogs::IsActionBarOpen() const {
     return m_actionBar != nullptr;
 }
 
-std::uint8_t CQinvar16Wnd::TakeActionBarChoice() {
+std::uint8_t TableDialogs::TakeActionBarChoice() {
     // A report can reach the table after a newer bar opened; the newer bar's mask is still
     // the set offered, not a choice.
     if (!m_actionBar || !m_actionBar->HasReported()) return 0;
@@ -33,13 +78,13 @@ std::uint8_t CQinvar16Wnd::TakeActionBarChoice() {
     return choice;
 }
 
-void CQinvar16Wnd::CloseActionBar() {
+void TableDialogs::CloseActionBar() {
     if (!m_actionBar) return;
     // The bar may be the window whose handler runs now: it goes once no handler runs.
     platform::DeleteWindowWhenIdle(m_actionBar.release());
 }
 
-int CQinvar16Wnd::RunChowChooser(const TileCode* runs, int runCount, int seconds,
+int TableDialogs::RunChowChooser(const TileCode* runs, int runCount, int seconds,
                                  TileCode chosen[3]) {
     CEatSelectDlg dialog;
     dialog.m_nSeconds = seconds;
@@ -50,7 +95,7 @@ int CQinvar16Wnd::RunChowChooser(const TileCode* runs, int runCount, int seconds
     return 1;
 }
 
-int CQinvar16Wnd::RunKongChooser(const TileCode* tiles, int tileCount, int seconds,
+int TableDialogs::RunKongChooser(const TileCode* tiles, int tileCount, int seconds,
                                  TileCode* chosen) {
     CGangSelectDlg dialog;
     dialog.m_nSeconds = seconds;
@@ -60,15 +105,15 @@ int CQinvar16Wnd::RunKongChooser(const TileCode* tiles, int tileCount, int secon
     return 1;
 }
 
-void CQinvar16Wnd::OpenDiceDialog() {
+void TableDialogs::OpenDiceDialog() {
     CloseDiceDialog();
-    auto* dialog = new CPleaseDiceDlg(this);
+    auto* dialog = new CPleaseDiceDlg(&m_table);
     if (!dialog->Create()) {
         platform::DeleteWindowWhenIdle(dialog);
         return;
     }
     // Centred across the table, then raised by 50 pixels.
-    const CRect table = GetWindowRect();
+    const CRect table = m_table.GetWindowRect();
     const CRect client = dialog->GetClientRect();
     const int x = table.left + (table.Width() - client.Width()) / 2;
     const int y = table.top + (table.Height() - client.Height()) / 2 - 50;
@@ -77,7 +122,7 @@ void CQinvar16Wnd::OpenDiceDialog() {
     m_pDiceDlg = dialog;
 }
 
-void CQinvar16Wnd::CloseDiceDialog() {
+void TableDialogs::CloseDiceDialog() {
     if (!m_pDiceDlg) return;
     CPleaseDiceDlg* dialog = m_pDiceDlg;
     m_pDiceDlg = nullptr;
@@ -86,6 +131,6 @@ void CQinvar16Wnd::CloseDiceDialog() {
     platform::DeleteWindowWhenIdle(dialog);
 }
 
-int CQinvar16Wnd::RunEscapeDialog(CEscapeDlg& dialog) {
+int TableDialogs::RunEscapeDialog(CEscapeDlg& dialog) {
     return dialog.DoModal() == platform::IDOK ? 1 : 0;
 }
