@@ -63,7 +63,7 @@ bool CQinvar16Wnd::OnDice(const Packet& packet) {
         const TileCode tile = fields.Read<std::uint8_t>(15 + i);
         row[i] = IsValidTile(tile) ? tile : kNoTile;
     }
-    m_painter->ShowTileRow(row);
+    m_painter->Hands().ShowTileRow(row);
     if (!Pause(500)) return false;
     const int seat = SeatOfUser(g_Users, fields.Read<std::uint16_t>(10));
     if (seat < 0) return false;
@@ -75,9 +75,9 @@ bool CQinvar16Wnd::OnDice(const Packet& packet) {
     std::uint32_t winds[4];
     for (int i = 0; i < 4; ++i)
         winds[i] = fields.Read<std::uint32_t>(24 + 4 * i);
-    if (!m_painter->SetSeatWinds(winds)) return false;
+    if (!m_painter->Panels().SetSeatWinds(winds)) return false;
     ArrangeSeatsByWind(g_Users);
-    m_painter->DrawSeatPanel(-1);
+    m_painter->Panels().DrawSeatPanel(-1);
     return false;
 }
 
@@ -116,7 +116,7 @@ bool CQinvar16Wnd::OnNewDeal(const Packet& packet) {
             break;
         }
     }
-    m_painter->DrawSeatPanel(-1);
+    m_painter->Panels().DrawSeatPanel(-1);
     return false;
 }
 
@@ -152,7 +152,7 @@ bool CQinvar16Wnd::OnDealFlowers(const Packet& packet) {
 // finally stays comes with the following 3023.
 bool CQinvar16Wnd::OnFlower(const Packet& packet) {
     if (!PauseScaled(200)) return false;
-    m_painter->ShowLastDiscard(0, kNoTile);
+    m_painter->Discards().ShowLastDiscard(0, kNoTile);
     if (!ReplaceFlowers(packet)) return false;
     Pause(200);
     return false;
@@ -163,7 +163,7 @@ bool CQinvar16Wnd::OnDiscardPrompt(const Packet& packet) {
     const PacketFields fields(packet);
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
     m_bMayDiscard = false;
-    m_painter->MarkTurnSeat(userId);
+    m_painter->Panels().MarkTurnSeat(userId);
     m_wHandSerial = fields.Read<std::uint16_t>(8);
     // Another seat's prompt is only shown: nothing here would ever release it.
     if (!IsOwnUser(userId)) return false;
@@ -190,9 +190,9 @@ bool CQinvar16Wnd::OnDiscardShow(const Packet& packet, bool changeOwnHand) {
     m_bMayDiscard = false;
     m_painter->Forbidden() = ChowForbidden{};
     m_animator->PlayVoice(userId, tile, 0);
-    m_painter->AddToDiscardPool(tile);
-    m_painter->ShowLastDiscard(userId, tile);
-    m_painter->MarkTurnSeat(userId);
+    m_painter->Discards().AddToDiscardPool(tile);
+    m_painter->Discards().ShowLastDiscard(userId, tile);
+    m_painter->Panels().MarkTurnSeat(userId);
     if (own) {
         m_animator->StopTipsHint();
         m_btnTips.Enable(false);
@@ -200,11 +200,11 @@ bool CQinvar16Wnd::OnDiscardShow(const Packet& packet, bool changeOwnHand) {
             RemoveOwnDiscard(g_Users[seat], tile, m_nDiscardSlot);
             m_nDiscardSlot = 0;
             if (!m_bArrangeCard) SortHand(g_Users[seat]);
-            m_painter->RedrawHand(userId, true);
+            m_painter->Hands().RedrawHand(userId, true);
         }
     } else {
         RemoveOtherDiscard(g_Users[seat]);
-        m_painter->ClearNewestTile();
+        m_painter->Hands().ClearNewestTile();
     }
     PauseScaled(300);
     return false;
@@ -216,7 +216,7 @@ bool CQinvar16Wnd::OnDrawPrompt(const Packet& packet) {
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
     m_bMayDiscard = false;
     m_wHandSerial = fields.Read<std::uint16_t>(8);
-    m_painter->MarkTurnSeat(userId);
+    m_painter->Panels().MarkTurnSeat(userId);
     if (!IsOwnUser(userId)) return false;
     if (!g_Users[0].m_nListening && !IsOwnAutoPlay())
         PlayTableSound(kSoundAssist, m_sounds.sayMoCard);
@@ -231,11 +231,11 @@ bool CQinvar16Wnd::OnDrawPrompt(const Packet& packet) {
 bool CQinvar16Wnd::OnRedraw(const Packet& packet) {
     const PacketFields fields(packet);
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
-    m_painter->MarkTurnSeat(userId);
+    m_painter->Panels().MarkTurnSeat(userId);
     if (!IsOwnUser(userId)) return false;
     m_painter->TakeWallFront(1, true);
-    if (!m_painter->ShowDrawSlot()) return false;
-    m_painter->ShowLastDiscard(0, kNoTile);
+    if (!m_painter->Hands().ShowDrawSlot()) return false;
+    m_painter->Discards().ShowLastDiscard(0, kNoTile);
     return false;
 }
 
@@ -253,19 +253,19 @@ bool CQinvar16Wnd::OnTileDrawn(const Packet& packet) {
     if (seat < 0 || !HandCanGrow(g_Users[seat]) || (own && !IsValidTile(tile))) return false;
 
     m_bMayDiscard = false;
-    m_painter->MarkTurnSeat(userId);
+    m_painter->Panels().MarkTurnSeat(userId);
     PlayTableSound(kSoundEffect, m_sounds.putCard);
     if (own) {
         if (!fromFront) m_painter->TakeWallBack(true);
     } else {
-        m_painter->ShowLastDiscard(0, kNoTile);
+        m_painter->Discards().ShowLastDiscard(0, kNoTile);
         if (fromFront)
             m_painter->TakeWallFront(1, true);
         else
             m_painter->TakeWallBack(true);
     }
     AddDrawnTile(g_Users[seat], own ? tile : kNoTile);
-    m_painter->RedrawHand(userId, true);
+    m_painter->Hands().RedrawHand(userId, true);
     Pause(100);
     return false;
 }

@@ -39,13 +39,13 @@ int g_dragTurnSeat = -1;
 
 void RestoreHandAreas(CQinvar16Wnd& table) {
     for (int seat = 0; seat < 4; ++seat)
-        table.InvalidateTable(table.Painter().RestoreHandArea(seat));
+        table.InvalidateTable(table.Painter().Hands().RestoreHandArea(seat));
 }
 
 // Every seat's hand redrawn, in play (hidden) or laid down (not hidden).
 void RedrawAllHands(CQinvar16Wnd& table, bool hidden, bool tumble) {
     for (const CQinvarUser& seat : g_Users)
-        if (!seat.IsEmpty()) table.Painter().RedrawHand(seat.m_wUserID, hidden, tumble);
+        if (!seat.IsEmpty()) table.Painter().Hands().RedrawHand(seat.m_wUserID, hidden, tumble);
 }
 
 void SetOwnTiles(const TileCode* tiles) {
@@ -68,7 +68,7 @@ bool CQinvar16Wnd::DealWall(int d1, int d2, int d3) {
     for (int seat = 0; seat < 4; ++seat) {
         g_Users[seat].m_byFirstConcealed = 1;
         g_Users[seat].m_byLastConcealed = kDealSlots;
-        m_painter->LayoutHand(seat, false);
+        m_painter->Hands().LayoutHand(seat, false);
     }
     ResetAllHands(g_Users);
 
@@ -81,7 +81,7 @@ bool CQinvar16Wnd::DealWall(int d1, int d2, int d3) {
         if (m_painter->Wall().FrontCounter() == before) return false;
         CQinvarUser& user = g_Users[seat];
         user.m_byLastConcealed += 3;
-        m_painter->DrawHandRange(seat, user.m_byLastConcealed - 3);
+        m_painter->Hands().DrawHandRange(seat, user.m_byLastConcealed - 3);
         user.m_byLastConcealed += 1;
         PlayTableSound(kSoundEffect, m_sounds.getCard);
         if (!Pause(kDealStepMs)) return false;
@@ -95,7 +95,7 @@ bool CQinvar16Wnd::DealWall(int d1, int d2, int d3) {
     if (staying != std::end(g_Users)) {
         m_painter->TakeWallFront(1, true);
         staying->m_byLastConcealed += 1;
-        m_painter->DrawNewestTile(staying->m_wUserID, kNoTile, kTileBackFull);
+        m_painter->Hands().DrawNewestTile(staying->m_wUserID, kNoTile, kTileBackFull);
     }
     return true;
 }
@@ -138,7 +138,7 @@ bool CQinvar16Wnd::ReplaceDealFlowers(const Packet& packet) {
         if (i == 0) firstUser = userId;
         const int seat = SeatOfUser(g_Users, userId);
         if (seat < 0) continue;
-        m_painter->MarkTurnSeat(userId);
+        m_painter->Panels().MarkTurnSeat(userId);
         if (code >= 1 && code <= 5) {
             ShowLabel(kStepLabels[code - 1]);
             m_animator->PlayVoice(userId, kNoTile, code + 6);
@@ -149,21 +149,21 @@ bool CQinvar16Wnd::ReplaceDealFlowers(const Packet& packet) {
         // replacement either.
         if (!IsFlowerTile(code) || g_Users[seat].m_byFlowerCount >= kMaxFlowers) continue;
         m_painter->TakeWallBack(true);
-        m_painter->AddFlower(userId, code);
+        m_painter->Discards().AddFlower(userId, code);
         PlayTableSound(kSoundEffect, m_sounds.putCard);
         if (!Pause(50)) return false;
         if (IsOwnUser(userId) && IsValidTile(tile)) {
             const int slot = ReplaceOwnFlower(g_Users[0], code, tile);
             if (slot > 0) {
-                const CPoint at = m_painter->SlotPosition(0, slot);
+                const CPoint at = m_painter->Hands().SlotPosition(0, slot);
                 InvalidateTable(m_painter->DrawTile(0, at.x, at.y, kTileStandingFull, tile));
             }
             if (!m_bArrangeCard) SortHand(g_Users[0]);
-            m_painter->RedrawHand(userId, true);
+            m_painter->Hands().RedrawHand(userId, true);
         }
         if (!PauseScaled(200)) return false;
     }
-    m_painter->MarkTurnSeat(firstUser);
+    m_painter->Panels().MarkTurnSeat(firstUser);
     m_bPlayUnderWay = true;
     m_btnAuto.Enable(true);
     return true;
@@ -186,7 +186,7 @@ bool CQinvar16Wnd::ReplaceFlowers(const Packet& packet) {
     const bool widen = user.m_byLastConcealed < CQinvarUser::kHandSlots - 1;
     if (widen) {
         user.m_byLastConcealed += 1;
-        m_painter->LayoutHand(seat, true);
+        m_painter->Hands().LayoutHand(seat, true);
     }
     bool alive = true;
     for (std::uint32_t i = 0; i < count && alive; ++i) {
@@ -196,21 +196,21 @@ bool CQinvar16Wnd::ReplaceFlowers(const Packet& packet) {
         if (!IsFlowerTile(flower) || user.m_byFlowerCount >= kMaxFlowers) continue;
         const bool first = i == 0;
         PlayTableSound(kSoundEffect, m_sounds.putCard);
-        m_painter->DrawNewestTile(userId, own ? flower : kNoTile, kTileStandingFull);
+        m_painter->Hands().DrawNewestTile(userId, own ? flower : kNoTile, kTileStandingFull);
         if (!PauseScaled(400)) return false;
         ShowLabel(first ? kFirstFlowerLabel : kNextFlowerLabel);
-        m_painter->AddFlower(userId, flower);
-        m_painter->ClearNewestTile();
+        m_painter->Discards().AddFlower(userId, flower);
+        m_painter->Hands().ClearNewestTile();
         PlayTableSound(kSoundEffect, m_sounds.putCard);
         if (!PauseScaled(400)) return false;
         m_animator->PlayVoice(userId, kNoTile, first ? 7 : 10);
         if (!PauseScaled(700)) return false;
         m_painter->TakeWallBack(true);
-        m_painter->DrawNewestTile(userId, own ? replacement : kNoTile, kTileStandingFull);
+        m_painter->Hands().DrawNewestTile(userId, own ? replacement : kNoTile, kTileStandingFull);
     }
     if (widen) {
         user.m_byLastConcealed -= 1;
-        m_painter->LayoutHand(seat, false);
+        m_painter->Hands().LayoutHand(seat, false);
     }
     return true;
 }
@@ -227,18 +227,18 @@ void CQinvar16Wnd::StartTileDrag(int slot, CPoint point) {
         return;
     m_animator->StopTipsHint();
     if (m_nLiftedSlot >= 0) {
-        m_painter->LowerHandTile(m_nLiftedSlot);
+        m_painter->Hands().LowerHandTile(m_nLiftedSlot);
         m_nLiftedSlot = -1;
     }
-    const CRect slotRect = m_painter->SlotRect(0, slot);
+    const CRect slotRect = m_painter->Hands().SlotRect(0, slot);
     auto face = std::make_unique<CImage>();
     if (!face->Create(table_layout::kTileWidth, table_layout::kTileHeight)) return;
     m_painter->DrawLyingFace(*face, 0, 0, own.m_byHand[slot]);
     m_nDragOverlay = m_overlays.Show(std::move(face), slotRect.TopLeft(), true);
     InvalidateTable(m_overlays.Rect(m_nDragOverlay));
     InvalidateTable(m_painter->RestoreBackground(slotRect));
-    g_dragTurnSeat = m_painter->TurnSeat();
-    m_painter->MarkTurnSeat(0);
+    g_dragTurnSeat = m_painter->Panels().TurnSeat();
+    m_painter->Panels().MarkTurnSeat(0);
     m_dragOffset = CPoint(slotRect.left - point.x, slotRect.top - point.y);
     m_lastDragPoint = point;
     m_nDragSlot = slot;
@@ -264,7 +264,7 @@ void CQinvar16Wnd::OnDragMove(CPoint point) {
     const CQinvarUser& own = g_Users[0];
     int target = -1;
     for (int slot = own.m_byFirstConcealed; slot <= own.m_byLastConcealed && slot < 24; ++slot) {
-        const CRect r = m_painter->SlotRect(0, slot);
+        const CRect r = m_painter->Hands().SlotRect(0, slot);
         if (point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom) {
             target = slot;
             break;
@@ -272,7 +272,7 @@ void CQinvar16Wnd::OnDragMove(CPoint point) {
     }
     const int dx = point.x - m_lastDragPoint.x;
     if (target < 0 || dx == 0) return;
-    const CRect r = m_painter->SlotRect(0, target);
+    const CRect r = m_painter->Hands().SlotRect(0, target);
     const CPoint at(dx < 0 ? r.left : r.left + 14, r.top - kArrowHeight);
     if (m_overlays.IsShown(m_nArrowOverlay) && m_overlays.Rect(m_nArrowOverlay).TopLeft() == at)
         return;
@@ -296,11 +296,11 @@ void CQinvar16Wnd::EndTileDrag() {
     InvalidateTable(m_overlays.Hide(m_nArrowOverlay));
     m_nDragOverlay = m_nArrowOverlay = TableOverlays::kNone;
     if (g_dragTurnSeat >= 0 && g_dragTurnSeat < 4)
-        m_painter->MarkTurnSeat(g_Users[g_dragTurnSeat].m_wUserID);
+        m_painter->Panels().MarkTurnSeat(g_Users[g_dragTurnSeat].m_wUserID);
     if (m_nDropSlot > 0 && m_nDropSlot != m_nDragSlot)
         MoveHandTile(g_Users[0], m_nDragSlot, m_nDropSlot);
-    InvalidateTable(m_painter->RestoreHandArea(0));
-    m_painter->RedrawHand(g_Users[0].m_wUserID, true);
+    InvalidateTable(m_painter->Hands().RestoreHandArea(0));
+    m_painter->Hands().RedrawHand(g_Users[0].m_wUserID, true);
     m_nDragSlot = -1;
     m_nDropSlot = -1;
 }

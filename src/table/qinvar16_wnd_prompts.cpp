@@ -91,7 +91,7 @@ void CQinvar16Wnd::StopCountdown(std::uint16_t id) {
     const auto entry = std::find_if(m_countdowns.begin(), m_countdowns.end(),
                                     [id](std::uint32_t e) { return CountdownId(e) == id; });
     if (entry != m_countdowns.end()) m_countdowns.erase(entry);
-    if (ShowsDigits(id) && m_painter) m_painter->DrawCountdown(0);
+    if (ShowsDigits(id) && m_painter) m_painter->Panels().DrawCountdown(0);
 }
 
 void CQinvar16Wnd::TickCountdowns() {
@@ -120,13 +120,13 @@ void CQinvar16Wnd::TickCountdowns() {
         const bool leaving = m_nLeaveMode != kLeaveNone && m_nLeaveMode != kLeaveAfterGame;
         if (leaving || IsOwnAutoPlay()) {
             m_countdowns.erase(m_countdowns.begin() + static_cast<std::ptrdiff_t>(i));
-            if (m_painter) m_painter->DrawCountdown(0);
+            if (m_painter) m_painter->Panels().DrawCountdown(0);
             OnCountdownExpired(id);
             if (leaving || IsClosing()) return;
             i = 0;
             continue;
         }
-        if (id != kPromptMasterDice && m_painter) m_painter->DrawCountdown(seconds - 1);
+        if (id != kPromptMasterDice && m_painter) m_painter->Panels().DrawCountdown(seconds - 1);
         ++i;
     }
 }
@@ -172,8 +172,8 @@ void CQinvar16Wnd::OnCountdownExpired(std::uint16_t id) {
     if (m_painter && !own.m_nListening && own.m_byFirstConcealed >= 1 &&
         own.m_byFirstConcealed <= own.m_byLastConcealed &&
         own.m_byLastConcealed < CQinvarUser::kHandSlots) {
-        const CRect first = m_painter->SlotRect(0, own.m_byFirstConcealed);
-        const CRect newest = m_painter->SlotRect(0, own.m_byLastConcealed);
+        const CRect first = m_painter->Hands().SlotRect(0, own.m_byFirstConcealed);
+        const CRect newest = m_painter->Hands().SlotRect(0, own.m_byLastConcealed);
         const CRect hand(first.left, first.top, newest.right, newest.bottom);
         const CPoint pointer = PointerPosition();
         if (OnTile(hand, pointer)) sent = PickDiscard(pointer.x, pointer.y);
@@ -239,8 +239,8 @@ void CQinvar16Wnd::HandlePromptClick(CPoint point) {
         FinishPrompt();
         if (m_painter) {
             m_painter->TakeWallFront(1, true);
-            if (!m_painter->ShowDrawSlot() || IsClosing()) return;
-            m_painter->ShowLastDiscard(0, kNoTile);
+            if (!m_painter->Hands().ShowDrawSlot() || IsClosing()) return;
+            m_painter->Discards().ShowLastDiscard(0, kNoTile);
         }
         StopTableSound(m_sounds.sayMoCard);
         SendPacket(MakeTableRequest(NET_T_DRAW, m_wHandSerial, g_wUserID), 12);
@@ -310,7 +310,7 @@ bool CQinvar16Wnd::PickDiscard(int x, int y) {
 
     CPoint point(x, y);
     if (x == 0 && y == 0) {
-        const CRect newest = m_painter->SlotRect(0, last);
+        const CRect newest = m_painter->Hands().SlotRect(0, last);
         point = CPoint(newest.left + table_layout::kTileWidth / 2,
                        newest.top + table_layout::kTileHeight / 2);
     }
@@ -318,7 +318,7 @@ bool CQinvar16Wnd::PickDiscard(int x, int y) {
 
     int slot = 0;
     for (int s = first; s <= last && slot == 0; ++s)
-        if (OnTile(m_painter->SlotRect(0, s), point)) slot = s;
+        if (OnTile(m_painter->Hands().SlotRect(0, s), point)) slot = s;
     m_nLiftedSlot = -1;
     if (slot == 0) return false;
     if (own.m_nListening && slot != last) return false;
