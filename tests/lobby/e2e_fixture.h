@@ -60,6 +60,10 @@ inline std::string ChatText(const platform::RichLog& log) {
     return text;
 }
 
+inline bool ChatHas(const platform::RichLog& log, const std::string& line) {
+    return ChatText(log).find(line) != std::string::npos;
+}
+
 // The welcome screen with its own boxes recorded instead of shown.
 class WelcomeScreen : public CWelcomeWnd {
 public:
