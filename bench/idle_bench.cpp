@@ -248,7 +248,7 @@ public:
                 break;
             }
             case Screen::kLobby: {
-                const CRect& seat = CLobbyWnd::kSeatRects[0];
+                const CRect& seat = LobbyTableGrid::kSeatRects[0];
                 const CPoint middle = Middle(seat);
                 Click({Cell().left + middle.x, Cell().top + middle.y});
                 if (!WaitFor([&] { return Shown(Screen::kWaitingRoom); }))
@@ -370,11 +370,11 @@ private:
     // The table 4 cell of the lobby's grid, in the screen area.
     static CRect Cell() {
         const int index = kTable - 1;
-        const int x =
-            CLobbyWnd::kGridRect.left + CLobbyWnd::kCellPitch * (index % CLobbyWnd::kColumns) + 1;
-        const int y =
-            CLobbyWnd::kGridRect.top + CLobbyWnd::kCellPitch * (index / CLobbyWnd::kColumns) + 1;
-        return {x, y, x + CLobbyWnd::kCellSize, y + CLobbyWnd::kCellSize};
+        const int x = LobbyTableGrid::kGridRect.left +
+                      LobbyTableGrid::kCellPitch * (index % LobbyTableGrid::kColumns) + 1;
+        const int y = LobbyTableGrid::kGridRect.top +
+                      LobbyTableGrid::kCellPitch * (index / LobbyTableGrid::kColumns) + 1;
+        return {x, y, x + LobbyTableGrid::kCellSize, y + LobbyTableGrid::kCellSize};
     }
 
     // Finds the main window and grabs its screen area; false while it is not shown.

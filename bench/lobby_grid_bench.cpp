@@ -119,7 +119,7 @@ void BM_GridRepaint(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        hall.lobby.RedrawTableGrid(true);
+        hall.lobby.Grid().RedrawTableGrid(true);
         hall.lobby.UpdateWindow();
     }
 }

@@ -57,7 +57,8 @@ struct ResultTable {
     }
 
     void Draw() {
-        CResultBoard result(painter->Picture(), *painter, sheets.stuff, painter->TextFont());
+        CResultBoard result(painter->Picture(), *painter, sheets.stuff,
+                            painter->Panels().TextFont());
         result.DrawBoard(board.get());
         for (int slot = 0; slot < result_board::kPayerSlots; ++slot)
             result.DrawPayer(slot, seats[slot + 1], 3000, nullptr);

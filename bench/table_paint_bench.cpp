@@ -92,15 +92,15 @@ struct MidHandTable {
         p.SetWall(1, 3, 4, 5, 70, 130);
         p.Pool().Clear();
         for (int k = 0; k < 40; ++k)
-            p.AddToDiscardPool(static_cast<TileCode>(11 + k % 9));
+            p.Discards().AddToDiscardPool(static_cast<TileCode>(11 + k % 9));
         for (int s = 0; s < 4; ++s) {
-            p.RedrawHand(seats[s].m_wUserID, true);
-            p.DrawFlowers(s);
+            p.Hands().RedrawHand(seats[s].m_wUserID, true);
+            p.Discards().DrawFlowers(s);
         }
-        p.DrawSeatPanel(-1);
-        p.ShowRoundIndicator(21);
-        p.MarkTurnSeat(seats[1].m_wUserID);
-        p.DrawCountdown(15);
+        p.Panels().DrawSeatPanel(-1);
+        p.Panels().ShowRoundIndicator(21);
+        p.Panels().MarkTurnSeat(seats[1].m_wUserID);
+        p.Panels().DrawCountdown(15);
     }
 
     // One discard by the own seat: the tile into the pool and its panel, the hand one shorter,
@@ -111,10 +111,10 @@ struct MidHandTable {
         CQinvarUser& own = seats[0];
         const TileCode tile = own.m_byHand[own.m_byLastConcealed];
         own.m_byLastConcealed = static_cast<std::uint8_t>(own.m_byLastConcealed - 1);
-        p.AddToDiscardPool(tile);
-        p.ShowLastDiscard(own.m_wUserID, tile);
-        p.MarkTurnSeat(seats[1 + turn % 3].m_wUserID);
-        p.RedrawHand(own.m_wUserID, true);
+        p.Discards().AddToDiscardPool(tile);
+        p.Discards().ShowLastDiscard(own.m_wUserID, tile);
+        p.Panels().MarkTurnSeat(seats[1 + turn % 3].m_wUserID);
+        p.Hands().RedrawHand(own.m_wUserID, true);
         own.m_byLastConcealed = static_cast<std::uint8_t>(own.m_byLastConcealed + 1);
     }
 };

@@ -174,10 +174,10 @@ void BM_WholeTableRedrawn(benchmark::State& state) {
     CTablePainter& painter = table->Painter();
     for (auto _ : state) {
         painter.MakeTableBackground();
-        painter.DrawSeatPanel(-1);
+        painter.Panels().DrawSeatPanel(-1);
         painter.DrawWall();
         for (const CQinvarUser& user : g_Users)
-            painter.RedrawHand(user.m_wUserID, false);
+            painter.Hands().RedrawHand(user.m_wUserID, false);
         benchmark::DoNotOptimize(painter.Picture().GetPixel(320, 240));
     }
 }

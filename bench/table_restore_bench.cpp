@@ -149,12 +149,13 @@ void BM_WholeTableRepaint(benchmark::State& state) {
         painter.DrawWall();
         painter.Pool().Clear();
         for (int k = 0; k < kPoolTiles; ++k)
-            painter.AddToDiscardPool(static_cast<TileCode>(11 + k % 9 + 10 * (k / 9 % 3)));
+            painter.Discards().AddToDiscardPool(
+                static_cast<TileCode>(11 + k % 9 + 10 * (k / 9 % 3)));
         for (int seat = 0; seat < 4; ++seat) {
-            painter.RedrawHand(g_Users[seat].m_wUserID, true);
-            painter.DrawFlowers(seat);
+            painter.Hands().RedrawHand(g_Users[seat].m_wUserID, true);
+            painter.Discards().DrawFlowers(seat);
         }
-        painter.DrawSeatPanel(-1);
+        painter.Panels().DrawSeatPanel(-1);
         benchmark::DoNotOptimize(painter.Picture().GetPixel(320, 240));
     }
 }

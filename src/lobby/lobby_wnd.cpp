@@ -26,20 +26,6 @@ namespace {
 constexpr char kSection[] = "LobbyScreen";
 // What shows where the background picture is missing.
 constexpr COLORREF kBackgroundColour = RGB(0x1E, 0x5A, 0x36);
-constexpr int kChatSize = 12;
-
-CRect SkinRect(const char* key) {
-    return g_SkinIni.GetRect(kSection, key, CRect());
-}
-
-COLORREF SkinColour(const char* key) {
-    return g_SkinIni.GetColor(kSection, key, CLR_NO_COLOR);
-}
-
-std::string SkinFile(const char* key) {
-    const std::string name = g_SkinIni.GetString(kSection, key, "");
-    return name.empty() ? std::string() : g_Pack.GetFile(name);
-}
 
 } // namespace
 
@@ -55,8 +41,8 @@ bool CLobbyWnd::CreateScreen(platform::Window& parent, const CRect& rect, int co
     if (!CreateChild(parent, rect, controlId)) return false;
     m_bDataReady = false;
     m_nIdleCounter = 99;
-    m_hoverFrame = CRect();
-    m_cell.Create(kCellSize, kCellSize);
+    m_grid.ForgetHoverFrame();
+    m_grid.CreateCell();
     m_nRejoinWait = g_ConfigStore.GetInt("Timer", "ReJoin", 30);
     g_Users[0].m_llPoints = 0;
 
@@ -77,74 +63,12 @@ bool CLobbyWnd::CreateScreen(platform::Window& parent, const CRect& rect, int co
 }
 
 std::uint32_t CLobbyWnd::CreateControls() {
-    std::uint32_t mask = 0;
-    if (!m_btnExit.Create(*this, CRect(), kExitId)) {
-        mask |= kFailExit;
-    } else {
-        if (SkinDialogButton(m_btnExit, kSection, "Exit") == DialogButtonSkin::Failed)
-            mask |= kFailExit;
-        m_btnExit.Show(false); // shown with the other controls
-    }
-
-    const CRect chat = SkinRect("ChatAreaPosition");
-    if (!chat.IsRectEmpty() && !m_chat.Create(*this, chat, kChatId)) mask |= kFailChat;
-
-    struct LabelSetup {
-        CStaticEx& label;
-        const char* position;
-        const char* text;
-        const char* back;
-        int id;
-    };
-    const LabelSetup labels[] = {
-        {m_stcServerName, "ServerNamePosition", "ServerNameTextColor", "ServerNameBackColor",
-         kServerNameId},
-        {m_stcUserCount, "UserCountPosition", "UserCountTextColor", "UserCountBackColor",
-         kUserCountId},
-        {m_stcPoints, "PointPosition", "PointTextColor", "PointBackColor", kPointsId},
-    };
-    for (const LabelSetup& l : labels) {
-        const CRect place = SkinRect(l.position);
-        if (place.IsRectEmpty()) continue;
-        if (!l.label.Create(*this, place, l.id)) {
-            mask |= kFailLabels;
-            continue;
-        }
-        const COLORREF text = SkinColour(l.text);
-        const COLORREF back = SkinColour(l.back);
-        l.label.SetTextColor(text, text, text);
-        if (back < CLR_NO_COLOR)
-            l.label.SetBackColor(back, back, back);
-        else
-            l.label.SetTransparent(true);
-        l.label.SetTextFont(&m_font13);
-        l.label.SetMessageHook(&CStaticEx::ForwardLeftButtonDown);
-    }
-    if (m_stcServerName.IsCreated())
-        m_stcServerName.SetText(ScreenHost() ? ScreenHost()->ServerName() : std::string());
-
-    const CRect bar = SkinRect("ScrollbarPosition");
-    if (!bar.IsRectEmpty()) {
-        if (!m_slider.Create(*this, bar, kScrollBarId)) {
-            mask |= kFailScrollBar;
-        } else {
-            m_slider.SetVertical(true);
-            const bool channel =
-                m_slider.SetBitmapChannel(SkinFile("ScrollbarBackBmp"), "", true, CLR_SKIN_KEY);
-            const bool thumb =
-                m_slider.SetBitmapThumb(SkinFile("ScrollbarThumbailBmp"), "", true, CLR_SKIN_KEY);
-            if (!channel || !thumb) mask |= kFailScrollBar;
-            m_slider.SetRange(0, 0);
-            m_slider.SetPos(0);
-            m_slider.SetPageSize(1);
-            m_slider.Enable(false);
-        }
-    }
-
+    std::uint32_t mask = m_controls.Create(*this, &m_font13);
     m_pStuff = theImageReader.GetImage(g_SkinIni.GetString(kSection, "ImageStuff", ""));
     if (!m_pStuff) mask |= kFailStuff;
     m_pBackground = theImageReader.GetImage(g_SkinIni.GetString(kSection, "LobbyBmp", ""));
     if (!m_pBackground) mask |= kFailBackground;
+    m_grid.SetPictures(m_pBackground, m_pStuff);
     if (!m_canvas.Create(kWidth, kHeight)) mask |= kFailCanvas;
     if (m_canvas.IsValid()) {
         if (m_pBackground)
@@ -156,18 +80,18 @@ std::uint32_t CLobbyWnd::CreateControls() {
 }
 
 void CLobbyWnd::ShowControls(bool show) {
-    platform::Window* controls[] = {&m_btnExit,   &m_stcServerName, &m_stcUserCount,
-                                    &m_stcPoints, &m_chat,          &m_slider};
-    for (platform::Window* control : controls)
-        if (control->IsCreated()) control->Show(show);
+    m_controls.Show(show);
     m_bControlsVisible = show;
 }
 
 // ---- Lookups, labels, chat ----
 
+void CLobbyWnd::RedrawTable(int number) {
+    if (m_bDataReady) m_grid.RedrawTable(number);
+}
+
 const LobbyTable* CLobbyWnd::FindTable(int number) const {
-    if (number <= 0 || number > 0xFFFF) return nullptr;
-    return m_state.FindTable(static_cast<std::uint16_t>(number));
+    return m_grid.FindTable(number);
 }
 
 const LobbyUser* CLobbyWnd::FindUser(std::uint16_t userId) const {
@@ -175,23 +99,15 @@ const LobbyUser* CLobbyWnd::FindUser(std::uint16_t userId) const {
 }
 
 void CLobbyWnd::UpdatePoints() {
-    if (m_stcPoints.IsCreated()) m_stcPoints.SetText(std::to_string(g_Users[0].m_llPoints));
+    m_controls.ShowPoints(std::to_string(g_Users[0].m_llPoints));
 }
 
 void CLobbyWnd::AppendChatLine(const std::string& text, COLORREF colour) {
-    if (!m_chat.IsCreated()) return;
-    m_chat.AppendLine(text, colour, false, true, true, false, CChatRichEdit::kDefaultFace,
-                      kChatSize, true);
+    m_controls.AppendChat(text, colour, false, true, true);
 }
 
 void CLobbyWnd::AppendText(const std::string& line) {
-    if (!m_chat.IsCreated()) return;
-    m_chat.AppendLine(line, 0, false, false, false, false, CChatRichEdit::kDefaultFace, kChatSize,
-                      true);
-}
-
-void CLobbyWnd::ShowUserCount() {
-    if (m_stcUserCount.IsCreated()) m_stcUserCount.SetText(std::to_string(m_state.UserCount()));
+    m_controls.AppendChat(line, 0, false, false, false);
 }
 
 // ---- Boxes ----
@@ -204,20 +120,18 @@ int CLobbyWnd::ShowMessageBox(const std::string& title, const std::string& text,
     box.m_strTitle = title;
     box.m_strMessage = text;
     box.m_nAutoClose = autoCloseSeconds;
-    m_pModalBox = &box;
+    m_boxes.ModalOpened(&box);
     const int result = box.DoModal();
-    if (!IsClosing() && m_pModalBox == &box) m_pModalBox = nullptr;
+    if (!IsClosing()) m_boxes.ModalClosed(&box);
     return result;
 }
 
 bool CLobbyWnd::AskPassword(std::string& typed) {
     CInputPasswordDlg prompt(TopLevel());
-    m_pModalBox = &prompt;
-    m_pPrompt = &prompt;
+    m_boxes.PromptOpened(&prompt);
     const int result = prompt.DoModal();
     if (IsClosing()) return false;
-    if (m_pModalBox == &prompt) m_pModalBox = nullptr;
-    m_pPrompt = nullptr;
+    m_boxes.PromptClosed(&prompt);
     if (result != platform::IDOK) return false;
     typed = prompt.m_strPassword;
     return true;
@@ -249,11 +163,11 @@ std::intptr_t CLobbyWnd::OnMessage(const platform::Message& message) {
         return 0;
     case WM_APP_SLIDER_MOVING:
     case WM_APP_SLIDER_MOVED:
-        if (message.wParam == static_cast<std::uintptr_t>(kScrollBarId)) RedrawTableGrid();
+        if (message.wParam == static_cast<std::uintptr_t>(kScrollBarId)) m_grid.RedrawTableGrid();
         return 0;
     case WM_APP_LOBBY_POPUP_DONE:
-        if (message.wParam == static_cast<std::uintptr_t>(CMessageBoxDlg::kTemplateId) && m_noteBox)
-            platform::DeleteWindowWhenIdle(m_noteBox.release());
+        if (message.wParam == static_cast<std::uintptr_t>(CMessageBoxDlg::kTemplateId))
+            m_boxes.DestroyNoteBox();
         return 0;
     default:
         break;
@@ -263,15 +177,8 @@ std::intptr_t CLobbyWnd::OnMessage(const platform::Message& message) {
 
 void CLobbyWnd::OnDestroy() {
     // A modal box still open ends as cancelled; its loop returns into a window that is gone.
-    if (m_pModalBox && m_pModalBox->IsCreated()) m_pModalBox->OnCancel();
-    m_pModalBox = nullptr;
-    m_pPrompt = nullptr;
-    m_nPromptTable = -1;
+    m_boxes.CloseAll();
     g_nConnectCancel |= kConnectAttemptEnded;
-    DestroyWaitDlg();
-    DestroyWaitSession();
-    if (m_progressDlg) platform::DeleteWindowWhenIdle(m_progressDlg.release());
-    if (m_noteBox) platform::DeleteWindowWhenIdle(m_noteBox.release());
     KillTimer(kTimerIdle);
     m_fade.Stop();
     KillTimer(kTimerProgressQuery);
@@ -307,12 +214,12 @@ void CLobbyWnd::OnMouse(const platform::MouseEvent& event) {
         OnMouseWheel(event.wheelDelta);
         break;
     case MouseAction::Leave:
-        ClearHover();
+        m_grid.ClearHover();
         break;
     case MouseAction::Down:
         if (event.button == MouseButton::Left) {
             // A press off the cells drags the main window.
-            if (HitTestTable(event.point).column < 0 && m_forwardMouse) {
+            if (m_grid.HitTestTable(event.point).column < 0 && m_forwardMouse) {
                 m_forwardMouse(*this, platform::WM_LBUTTONDOWN, event.keys,
                                platform::MakeLParam(event.point.x, event.point.y));
                 return;
@@ -332,5 +239,5 @@ void CLobbyWnd::OnMouse(const platform::MouseEvent& event) {
 
 void CLobbyWnd::OnPaint(const platform::PixelView& surface, const CRect& dirty) {
     PaintCanvas(surface, dirty, m_canvas, kBackgroundColour);
-    if (!m_hoverFrame.IsRectEmpty()) DrawHoverFrame(surface, dirty);
+    m_grid.PaintHoverFrame(surface, dirty);
 }

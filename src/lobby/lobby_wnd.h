@@ -18,6 +18,9 @@
 // enumeration is pending the grid takes no clicks, and scrolling does not end that.
 #pragma once
 
+#include "lobby/lobby_boxes.h"
+#include "lobby/lobby_controls.h"
+#include "lobby/lobby_table_grid.h"
 #include "lobby/rejoin_guard.h"
 #include "lobby/screen_fade.h"
 #include "media/dib.h"
@@ -38,12 +41,7 @@
 #include <utility>
 #include <vector>
 
-class CInputPasswordDlg;
 class CMenuXP;
-class CMessageBoxDlg;
-class CProgressDlg;
-class CWaitDlg;
-class CWaitSessionDlg;
 
 // The note box's end (wParam its template number 142, lParam 1 OK or 2 Cancel).
 constexpr std::uint32_t WM_APP_LOBBY_POPUP_DONE = platform::WM_APP + 26;
@@ -63,24 +61,6 @@ public:
     static constexpr unsigned kFadeIntervalMs = 30;
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
-
-    // The grid: 4 x 3 cells of 110 pixels on a 116-pixel pitch.
-    static constexpr CRect kGridRect{149, 6, 609, 350};
-    static constexpr int kColumns = 4;
-    static constexpr int kRows = 3;
-    static constexpr int kCellsShown = kColumns * kRows;
-    static constexpr int kCellSize = 110;
-    static constexpr int kCellPitch = 116;
-    // Inside a cell.
-    static constexpr CRect kSeatRects[4] = {
-        {8, 13, 37, 61}, {75, 13, 104, 61}, {75, 67, 104, 115}, {8, 67, 37, 115}};
-    static constexpr CRect kTablePictureRect{19, 31, 91, 91};
-    static constexpr CRect kNoteIconRect{47, 15, 63, 31};
-    // The stake panel of the table under the mouse.
-    static constexpr CRect kStakePanel{49, 391, 113, 431};
-    // The cell number: "%03d" in this colour.
-    static constexpr COLORREF kNumberColour = 0x8700E6;
-    static constexpr int kNoCell = 255;
 
     // Failure bits of CreateControls.
     static constexpr std::uint32_t kFailExit = 0x1;
@@ -111,27 +91,11 @@ public:
     const LobbyTable* FindTable(int number) const;
     const LobbyUser* FindUser(std::uint16_t userId) const;
 
-    // The grid for the scroll bar's row (nothing when that row is drawn already, unless
-    // forced), and one table's cell when it is shown.
-    void RedrawTableGrid(bool force = false);
+    // One table's cell drawn again when it is shown and the contents are there.
     void RedrawTable(int number);
-    // The two numbers into the stake panel.
-    void ShowTableStake(std::uint32_t base, std::uint32_t tai);
-    // Draws table `number` into a 110 x 110 cell picture.
-    void DrawTable(int number, CDib& cell) const;
-
-    // The cell under a point (column and row, -1 when none) and its rectangle; the seat of a
-    // cell under a point (-1 none).
-    struct CellHit {
-        int column = -1;
-        int row = -1;
-        CRect rect;
-    };
-    static CellHit HitTestTable(CPoint point);
-    static int HitTestSeat(CPoint point, const CRect& cell);
-    // The table number of a visible cell at the scroll row; 0 when above the highest table.
-    int TableAt(int column, int row) const;
-    int ScrollRow() const;
+    // The grid of tables, the hover frame and the stake panel.
+    LobbyTableGrid& Grid() { return m_grid; }
+    const LobbyTableGrid& Grid() const { return m_grid; }
 
     void BeginFadeIn();
     void BeginFadeOut();
@@ -148,28 +112,15 @@ public:
     bool IsProgressQueryPending() const { return m_bProgressPending; }
     int GetIdleCounter() const { return m_nIdleCounter; }
     int GetIdleLimit() const { return m_nIdleLimit; }
-    int GetPromptTable() const { return m_nPromptTable; }
-    int GetHoverCell() const { return m_nHoverCell; }
-    const CRect& GetHoverFrame() const { return m_hoverFrame; }
     std::uint32_t GetFailureMask() const { return m_failures; }
     const CDrawImage& GetCanvas() const { return m_canvas; }
     const RejoinGuardList& GetRejoinGuard() const { return *m_rejoinGuard; }
-    CWaitDlg* GetWaitDlg() const { return m_waitDlg.get(); }
-    CWaitSessionDlg* GetWaitSessionDlg() const { return m_waitSession.get(); }
-    CProgressDlg* GetProgressDlg() const { return m_progressDlg.get(); }
-    CMessageBoxDlg* GetNoteBox() const { return m_noteBox.get(); }
-    // The modal box or prompt open now (null when none).
-    platform::Window* GetModalBox() const { return m_pModalBox; }
-    CSkinButton& GetExitButton() { return m_btnExit; }
-    CStaticEx& GetServerNameLabel() { return m_stcServerName; }
-    CStaticEx& GetUserCountLabel() { return m_stcUserCount; }
-    CStaticEx& GetPointsLabel() { return m_stcPoints; }
-    CChatRichEdit& GetChat() { return m_chat; }
-    CBitmapSlider& GetScrollBar() { return m_slider; }
+    // The boxes open now: the wait boxes, the progress, the note, the modal box or prompt.
+    const LobbyBoxes& Boxes() const { return m_boxes; }
+    // The Exit button, the labels, the chat and the scroll bar.
+    LobbyControls& Controls() { return m_controls; }
     // How long a progress query waits for its answer before another may be asked.
     void SetProgressQueryTimeout(unsigned ms) { m_nProgressTimeoutMs = ms; }
-    // Number of cells (or grids) composed so far.
-    int GetCellsDrawn() const { return m_nCellsDrawn; }
 
     std::intptr_t OnMessage(const platform::Message& message) override;
 
@@ -192,51 +143,32 @@ private:
     void ShowControls(bool show);
     void OnDestroy();
 
-    // Grid (lobby_wnd_grid.cpp).
-    void DrawCell(int column, int row, int number);
-    void SetHover(const CellHit& hit);
-    void ClearHover();
-    void DrawHoverFrame(const platform::PixelView& surface, const CRect& dirty) const;
-    void UpdateScrollRange();
-    void ScrollTo(int row);
-
     // Mouse and joining (lobby_wnd_join.cpp).
     void OnLButtonDown(CPoint point);
     void OnLButtonDblClk(CPoint point);
     void OnRButtonDown(CPoint point);
     void OnMouseMove(CPoint point);
     void OnMouseWheel(int delta);
-    void ShowNote(const std::string& note);
     bool RejoinGuardBlocks(int number);
     void SendJoin(int number, int seat);
     void OnJoinResult(const Packet& packet);
-    void DestroyWaitSession();
 
     // Packets, enumeration, fades, idle, exit (lobby_wnd_packets.cpp).
     void OnEnumLobby();
     void OnLobbyInfo(const Packet& packet);
     void OnTableProgress(const Packet& packet);
     void ApplyEffects(const LobbyEffects& effects);
-    void ClosePrompt(int table);
-    void DestroyWaitDlg();
     void ReturnToWelcome(int fadeInFlag);
     void OnIdleTick();
     void FadeStep();
-    void ShowUserCount();
 
     LobbyState m_state;
     std::shared_ptr<RejoinGuardList> m_rejoinGuard = std::make_shared<RejoinGuardList>();
 
     CDrawImage m_canvas;
-    CImage m_cell;
     CImage* m_pBackground = nullptr; // the image cache's
     CImage* m_pStuff = nullptr;      // the image cache's
-    CSkinButton m_btnExit;
-    CStaticEx m_stcServerName;
-    CStaticEx m_stcUserCount;
-    CStaticEx m_stcPoints;
-    CChatRichEdit m_chat;
-    CBitmapSlider m_slider;
+    LobbyControls m_controls;
     platform::Font m_font13;
     platform::Font m_font15;
 
@@ -256,23 +188,9 @@ private:
     int m_nRejoinWait = 30;
     unsigned m_nProgressTimeoutMs = 10000;
 
-    CRect m_hoverFrame;
-    int m_nHoverCell = kNoCell;
-    int m_nHoverSeat = -1;
-    int m_nHoverTable = -1;
-    int m_nLastRow = -1;
-    int m_nScrollRow = 0; // the row shown when there is no scroll bar
-    std::uint32_t m_dwShownBase = 0, m_dwShownTai = 0;
-    bool m_bStakeShown = false;
+    LobbyTableGrid m_grid{*this, m_state, m_canvas, m_controls.GetScrollBar(), m_font13, m_font15};
 
-    platform::Window* m_pModalBox = nullptr;
-    CInputPasswordDlg* m_pPrompt = nullptr;
-    int m_nPromptTable = -1;
-    std::unique_ptr<CWaitDlg> m_waitDlg;
-    std::unique_ptr<CWaitSessionDlg> m_waitSession;
-    std::unique_ptr<CProgressDlg> m_progressDlg;
-    std::unique_ptr<CMessageBoxDlg> m_noteBox;
+    LobbyBoxes m_boxes;
 
     std::uint32_t m_failures = 0;
-    int m_nCellsDrawn = 0;
 };

@@ -45,17 +45,17 @@ bool InRect(const CRect& inner, const CRect& cell, CPoint point) {
 // ---- Clicks ----
 
 void CLobbyWnd::OnLButtonDown(CPoint point) {
-    const CellHit hit = HitTestTable(point);
+    const LobbyTableGrid::CellHit hit = m_grid.HitTestTable(point);
     if (hit.column < 0 || m_bBusy) return;
-    const int number = TableAt(hit.column, hit.row);
+    const int number = m_grid.TableAt(hit.column, hit.row);
     if (number == 0) return; // past the highest table
-    const int seat = HitTestSeat(point, hit.rect);
+    const int seat = m_grid.HitTestSeat(point, hit.rect);
 
     if (const LobbyTable* table = FindTable(number)) {
         if (table->inPlay) return;
         if (seat >= 0 && table->seats[seat] != 0 && FindUser(table->seats[seat])) return;
-        if (!table->note.empty() && InRect(kNoteIconRect, hit.rect, point)) {
-            ShowNote(table->note);
+        if (!table->note.empty() && InRect(LobbyTableGrid::kNoteIconRect, hit.rect, point)) {
+            m_boxes.ShowNote(TopLevel(), table->note, Handle(), WM_APP_LOBBY_POPUP_DONE);
             return;
         }
         if (RejoinGuardBlocks(number)) return;
@@ -64,11 +64,11 @@ void CLobbyWnd::OnLButtonDown(CPoint point) {
 
     const LobbyTable* table = FindTable(number);
     if (table && !table->password.empty()) {
-        m_nPromptTable = number;
+        m_boxes.SetPromptTable(number);
         std::string typed;
         const bool confirmed = AskPassword(typed);
         if (IsClosing()) return;
-        m_nPromptTable = -1;
+        m_boxes.SetPromptTable(-1);
         if (!confirmed || m_bBusy) return;
         // The table may have closed, started or changed its password while the prompt was up.
         table = FindTable(number);
@@ -77,15 +77,6 @@ void CLobbyWnd::OnLButtonDown(CPoint point) {
             return;
     }
     SendJoin(number, seat);
-}
-
-void CLobbyWnd::ShowNote(const std::string& note) {
-    if (m_noteBox) platform::DeleteWindowWhenIdle(m_noteBox.release());
-    m_noteBox = std::make_unique<CMessageBoxDlg>(
-        CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kPlainBody, TopLevel());
-    m_noteBox->m_strMessage = note;
-    m_noteBox->SetNotify(Handle(), WM_APP_LOBBY_POPUP_DONE);
-    if (m_noteBox->Create()) m_noteBox->Show(true);
 }
 
 bool CLobbyWnd::RejoinGuardBlocks(int number) {
@@ -100,18 +91,10 @@ bool CLobbyWnd::RejoinGuardBlocks(int number) {
 
 void CLobbyWnd::SendJoin(int number, int seat) {
     m_bBusy = true;
-    ClearHover();
-    DestroyWaitSession();
-    m_waitSession = std::make_unique<CWaitSessionDlg>(g_pMainDlg ? g_pMainDlg : TopLevel());
-    m_waitSession->SetCancelBlocked(false);
-    m_waitSession->SetLobbyWindow(this);
-    if (m_waitSession->Create()) m_waitSession->Show(true);
+    m_grid.ClearHover();
+    m_boxes.OpenWaitSession(g_pMainDlg ? g_pMainDlg : TopLevel(), this);
     SendRequest(
         MakeJoinRequest(static_cast<std::uint16_t>(number), static_cast<std::uint8_t>(seat)));
-}
-
-void CLobbyWnd::DestroyWaitSession() {
-    if (m_waitSession) platform::DeleteWindowWhenIdle(m_waitSession.release());
 }
 
 // ---- The join result ----
@@ -121,7 +104,7 @@ void CLobbyWnd::OnJoinResult(const Packet& packet) {
     if (!ReadJoinResult(packet, result)) return;
 
     if (result.code != kJoinOk) {
-        DestroyWaitSession();
+        m_boxes.DestroyWaitSession();
         WaitWithMessages(kJoinResultPauseMs);
         if (IsClosing()) return;
         ShowMessageBox(lobbytext::kErrorTitle, JoinRefusalText(result.code, result.value), false,
@@ -141,7 +124,7 @@ void CLobbyWnd::OnJoinResult(const Packet& packet) {
                       m_nRejoinWait);
 
     if (result.value != kJoinNextWaitingRoom) return; // stays busy until the screen changes
-    DestroyWaitSession();
+    m_boxes.DestroyWaitSession();
     if (CScreenHost* h = ScreenHost()) h->RequestScreen(kScreenWait, 0);
 }
 
@@ -149,17 +132,17 @@ void CLobbyWnd::OnJoinResult(const Packet& packet) {
 
 void CLobbyWnd::OnLButtonDblClk(CPoint point) {
     if (m_bBusy) return;
-    const CellHit hit = HitTestTable(point);
+    const LobbyTableGrid::CellHit hit = m_grid.HitTestTable(point);
     if (hit.column < 0) return;
-    const LobbyTable* table = FindTable(TableAt(hit.column, hit.row));
+    const LobbyTable* table = FindTable(m_grid.TableAt(hit.column, hit.row));
     if (!table) return;
-    const int seat = HitTestSeat(point, hit.rect);
+    const int seat = m_grid.HitTestSeat(point, hit.rect);
     if (seat >= 0) {
         const std::uint16_t userId = table->seats[seat];
         if (userId != 0 && FindUser(userId)) SendRequest(MakeStatsRequest(userId));
         return;
     }
-    if (!InRect(kTablePictureRect, hit.rect, point) || m_bProgressPending) return;
+    if (!InRect(LobbyTableGrid::kTablePictureRect, hit.rect, point) || m_bProgressPending) return;
     m_bProgressPending = true;
     // An unanswered query must not block the next one for the lobby's life.
     SetTimer(kTimerProgressQuery, m_nProgressTimeoutMs);
@@ -168,11 +151,11 @@ void CLobbyWnd::OnLButtonDblClk(CPoint point) {
 
 void CLobbyWnd::OnRButtonDown(CPoint point) {
     if (m_bBusy) return;
-    const CellHit hit = HitTestTable(point);
+    const LobbyTableGrid::CellHit hit = m_grid.HitTestTable(point);
     if (hit.column < 0) return;
-    const LobbyTable* table = FindTable(TableAt(hit.column, hit.row));
+    const LobbyTable* table = FindTable(m_grid.TableAt(hit.column, hit.row));
     if (!table) return;
-    const int seat = HitTestSeat(point, hit.rect);
+    const int seat = m_grid.HitTestSeat(point, hit.rect);
     if (seat < 0 || table->seats[seat] == 0) return;
     const LobbyUser* user = FindUser(table->seats[seat]);
     if (!user) return;
@@ -212,32 +195,30 @@ void CLobbyWnd::OnRButtonDown(CPoint point) {
 
 void CLobbyWnd::OnMouseMove(CPoint point) {
     m_nIdleCounter = m_nIdleLimit;
-    const CellHit hit = HitTestTable(point);
+    const LobbyTableGrid::CellHit hit = m_grid.HitTestTable(point);
     if (hit.column < 0 || m_bBusy) {
-        ClearHover();
+        m_grid.ClearHover();
         SetClassCursor(platform::Cursor::Arrow);
         return;
     }
-    SetHover(hit);
-    m_nHoverSeat = -1;
-    m_nHoverTable = -1;
-    const int number = TableAt(hit.column, hit.row);
+    m_grid.SetHover(hit);
+    m_grid.SetHoverSeat(-1, -1);
+    const int number = m_grid.TableAt(hit.column, hit.row);
     platform::Cursor cursor = platform::Cursor::Arrow;
     if (number != 0) {
-        const int seat = HitTestSeat(point, hit.rect);
+        const int seat = m_grid.HitTestSeat(point, hit.rect);
         if (const LobbyTable* table = FindTable(number)) {
-            ShowTableStake(table->base, table->tai);
+            m_grid.ShowTableStake(table->base, table->tai);
             if (seat >= 0) {
                 // A seat counts as taken by its id alone: its player may be out of the lobby.
                 if (table->seats[seat] != 0) {
-                    m_nHoverSeat = seat;
-                    m_nHoverTable = number;
+                    m_grid.SetHoverSeat(seat, number);
                 } else if (!table->inPlay) {
                     cursor = platform::Cursor::Hand;
                 }
             }
         } else {
-            ShowTableStake(m_state.DefaultBase(), m_state.DefaultTai());
+            m_grid.ShowTableStake(m_state.DefaultBase(), m_state.DefaultTai());
             if (seat >= 0) cursor = platform::Cursor::Hand;
         }
     }
@@ -246,5 +227,5 @@ void CLobbyWnd::OnMouseMove(CPoint point) {
 
 void CLobbyWnd::OnMouseWheel(int delta) {
     if (delta == 0) return;
-    ScrollTo(ScrollRow() + (delta < 0 ? 1 : -1));
+    m_grid.ScrollTo(m_grid.ScrollRow() + (delta < 0 ? 1 : -1));
 }

@@ -14,7 +14,6 @@
 #include "room/friend_services.h"
 #include "room/seat_record.h"
 #include "room/wait_session_dlg.h"
-#include "skin/chat_rich_edit.h"
 #include "skin/screen_host.h"
 #include "skin/shell_services.h"
 #include "skin/sound_effect.h"
@@ -31,7 +30,6 @@ constexpr std::uint32_t kEnumPauseMs = 500;
 constexpr std::uint32_t kExitPauseMs = 800;
 // Below this clock the fades are skipped.
 constexpr int kSlowMachineMhz = 1001;
-constexpr int kChatSize = 12;
 // Account flag: the idle countdown never runs out.
 constexpr std::uint64_t kNoIdleExit = 0x200;
 
@@ -58,21 +56,12 @@ int CLobbyWnd::OnPacket(Packet* packet) {
 
 void CLobbyWnd::ApplyEffects(const LobbyEffects& effects) {
     if (!effects.handled) return;
-    if (m_chat.IsCreated()) {
-        for (const LobbyChatLine& line : effects.lines)
-            m_chat.AppendLine(line.text, line.colour, line.bold, false, false, false,
-                              CChatRichEdit::kDefaultFace, kChatSize, true);
-    }
-    if (effects.userCountChanged) ShowUserCount();
-    if (effects.closePromptForTable >= 0) ClosePrompt(effects.closePromptForTable);
+    for (const LobbyChatLine& line : effects.lines)
+        m_controls.AppendChat(line.text, line.colour, line.bold, false, false);
+    if (effects.userCountChanged) m_controls.ShowUserCount(m_state.UserCount());
+    if (effects.closePromptForTable >= 0) m_boxes.ClosePrompt(effects.closePromptForTable);
     for (std::uint16_t number : effects.redraw)
         RedrawTable(number);
-}
-
-void CLobbyWnd::ClosePrompt(int table) {
-    if (m_nPromptTable != table) return;
-    m_nPromptTable = -1;
-    if (m_pPrompt && m_pPrompt->IsCreated()) m_pPrompt->OnCancel();
 }
 
 // ---- The lobby's contents ----
@@ -82,20 +71,18 @@ void CLobbyWnd::OnEnumLobby() {
     if (m_bEnumerating || m_bExiting) return;
     m_bEnumerating = true;
     m_state.Clear();
-    DestroyWaitSession();
+    m_boxes.DestroyWaitSession();
     for (int i = 1; i < 4; ++i) {
         g_Users[i].Reset(true);
         g_Users[i].ResetTiles();
     }
     m_bBusy = true;
-    ClearHover();
+    m_grid.ClearHover();
     const int timeout = g_ConfigStore.GetInt("Timer", "EnumLobbyTimeOut", 15000);
 
     // Cleared before the box shows: the box closes itself once the word says the attempt ended.
     g_nConnectCancel = 0;
-    DestroyWaitDlg();
-    m_waitDlg = std::make_unique<CWaitDlg>(TopLevel());
-    if (m_waitDlg->Create()) m_waitDlg->Show(true);
+    m_boxes.OpenWaitDlg(TopLevel());
     WaitWithMessages(kEnumPauseMs);
     if (IsClosing()) return;
 
@@ -106,13 +93,13 @@ void CLobbyWnd::OnEnumLobby() {
     if (m_bExiting) {
         // Exit ended the wait: the session is closing already.
         g_nConnectCancel |= kConnectAttemptEnded;
-        DestroyWaitDlg();
+        m_boxes.DestroyWaitDlg();
         return;
     }
     if (result >= 0) return; // the contents' handler closes the box
 
     g_nConnectCancel |= kConnectAttemptEnded;
-    DestroyWaitDlg();
+    m_boxes.DestroyWaitDlg();
     if (result == -2) {
         ShowMessageBox(lobbytext::kErrorTitle, lobbytext::kEnumTimeOut, false, 0);
         if (IsClosing()) return;
@@ -128,54 +115,42 @@ void CLobbyWnd::OnLobbyInfo(const Packet& packet) {
     m_nIdleLimit = m_state.IdleLimitSeconds();
     m_nIdleCounter = m_nIdleLimit;
     g_Users[0].m_llPoints = m_state.Points();
-    UpdateScrollRange();
-    ShowUserCount();
-    m_bStakeShown = false;
-    ShowTableStake(m_state.DefaultBase(), m_state.DefaultTai());
+    m_grid.UpdateScrollRange();
+    m_controls.ShowUserCount(m_state.UserCount());
+    m_grid.ForgetShownStake();
+    m_grid.ShowTableStake(m_state.DefaultBase(), m_state.DefaultTai());
     SetTimer(kTimerIdle, 1000);
     m_bBusy = false;
-    m_nLastRow = -1;
-    RedrawTableGrid();
+    m_grid.ForgetDrawnRow();
+    m_grid.RedrawTableGrid();
 
-    if (!m_bWelcomed && m_chat.IsCreated()) {
+    if (!m_bWelcomed && m_controls.GetChat().IsCreated()) {
         m_bWelcomed = true;
         CScreenHost* host = ScreenHost();
         const LobbyChatLine line =
             LobbyState::WelcomeLine(host ? host->AccountName() : std::string(),
                                     host ? host->ServerName() : std::string(), std::time(nullptr));
-        m_chat.AppendLine(line.text, line.colour, line.bold, false, false, false,
-                          CChatRichEdit::kDefaultFace, kChatSize, true);
+        m_controls.AppendChat(line.text, line.colour, line.bold, false, false);
     }
-    if (m_stcPoints.IsCreated()) m_stcPoints.SetText(LobbyPointsLabel(m_state.Points()));
+    m_controls.ShowPoints(LobbyPointsLabel(m_state.Points()));
     if (CScreenHost* host = ScreenHost())
         host->SetExpiryReminder(g_ConfigStore.GetInt("Timer", "NoticeExpire", -1));
 
     g_nConnectCancel |= kConnectAttemptEnded;
-    DestroyWaitDlg();
+    m_boxes.DestroyWaitDlg();
 
     if (g_ConfigStore.GetInt("Lobby", "AutoScroll", 1) != 0) {
         const int row = m_state.AutoScrollRow();
-        if (row > 0) ScrollTo(row);
+        if (row > 0) m_grid.ScrollTo(row);
     }
 }
 
 void CLobbyWnd::OnTableProgress(const Packet& packet) {
     TableProgress progress;
     if (!ReadTableProgress(packet, progress)) return;
-    if (m_progressDlg) platform::DeleteWindowWhenIdle(m_progressDlg.release());
-    m_progressDlg = std::make_unique<CProgressDlg>(TopLevel());
-    m_progressDlg->m_wTable = progress.table;
-    m_progressDlg->m_byPercent = progress.percent;
-    m_progressDlg->m_byWinds = progress.winds;
-    m_progressDlg->m_dwHand = progress.hand;
-    m_progressDlg->m_dwRound = progress.round;
-    if (m_progressDlg->Create()) m_progressDlg->Show(true);
+    m_boxes.ShowProgress(TopLevel(), progress);
     m_bProgressPending = false;
     KillTimer(kTimerProgressQuery);
-}
-
-void CLobbyWnd::DestroyWaitDlg() {
-    if (m_waitDlg) platform::DeleteWindowWhenIdle(m_waitDlg.release());
 }
 
 void CLobbyWnd::ReturnToWelcome(int fadeInFlag) {
@@ -209,7 +184,7 @@ void CLobbyWnd::OnExit() {
     m_bExiting = true;
     // A request for the contents still waiting ends now, without its time-out box.
     if (m_bEnumerating) g_nConnectCancel |= kConnectCancelled;
-    ClearHover();
+    m_grid.ClearHover();
     KillTimer(kTimerIdle);
     WaitWithMessages(kExitPauseMs);
     if (IsClosing()) return;

@@ -77,7 +77,7 @@ CQinvar16Wnd::CQinvar16Wnd()
           [this] { return IsOwnAutoPlay(); },
           [this] { return m_nLeaveMode != kLeaveNone && m_nLeaveMode != kLeaveAfterGame; },
           [this](int seconds) {
-              if (m_painter) m_painter->DrawCountdown(seconds);
+              if (m_painter) m_painter->Panels().DrawCountdown(seconds);
           },
           [this](std::uint16_t id) { OnCountdownExpired(id); }, [this] { return IsClosing(); }}) {}
 
@@ -367,7 +367,7 @@ void CQinvar16Wnd::AppendText(const std::string& line) {
 }
 
 void CQinvar16Wnd::UpdatePoints() {
-    if (m_painter) m_painter->DrawSeatPanel(0);
+    if (m_painter) m_painter->Panels().DrawSeatPanel(0);
 }
 
 int CQinvar16Wnd::SeatUserIds(std::uint16_t ids[4]) const {
@@ -455,7 +455,7 @@ void CQinvar16Wnd::OnAutoPlayButton() {
             std::max(0, g_ConfigStore.GetInt("Timer", "AutoPlay", kDefaultAutoPlayLockMs))));
     }
     m_services->SendRequest(MakeAutoPlayRequest(g_wUserID, on ? 1 : 0));
-    if (m_painter) m_painter->DrawSeatPanel(0);
+    if (m_painter) m_painter->Panels().DrawSeatPanel(0);
 }
 
 void CQinvar16Wnd::OnTipsButton() {
@@ -551,26 +551,26 @@ void CQinvar16Wnd::OnMouseMove(CPoint point) {
 
     int slot = -1;
     for (int s = first; s <= last && slot < 0; ++s)
-        if (m_painter->SlotRect(0, s).PtInRect(point)) slot = s;
+        if (m_painter->Hands().SlotRect(0, s).PtInRect(point)) slot = s;
     if (slot == m_nLiftedSlot && slot >= 0) return;
     if (m_nLiftedSlot >= 0) {
-        m_painter->LowerHandTile(m_nLiftedSlot);
+        m_painter->Hands().LowerHandTile(m_nLiftedSlot);
         m_nLiftedSlot = -1;
     }
     // While listening only the newest tile may go.
     if (own.m_nListening && slot != last) slot = -1;
     if (slot < 0) {
-        m_painter->MarkChowForbidden();
+        m_painter->Hands().MarkChowForbidden();
         return;
     }
     if (!ForbiddenRuleWaived(own) && IsDiscardForbidden(own, slot, m_painter->Forbidden())) {
-        const CRect r = m_painter->SlotRect(0, slot);
+        const CRect r = m_painter->Hands().SlotRect(0, slot);
         const int target = SkipForbiddenSlot(slot, point.x >= r.left + r.Width() / 2);
         if (target != slot)
             m_services->MovePointer(CPoint(point.x + (target - slot) * kSlotWidth, point.y));
         return;
     }
-    m_painter->LiftHandTile(slot);
+    m_painter->Hands().LiftHandTile(slot);
     m_nLiftedSlot = slot;
 }
 
@@ -581,5 +581,5 @@ void CQinvar16Wnd::OnRButtonDblClk(CPoint point) {
 
 void CQinvar16Wnd::SortOwnHand() {
     SortHand(g_Users[0]);
-    if (m_painter) m_painter->RedrawHand(g_Users[0].m_wUserID, true);
+    if (m_painter) m_painter->Hands().RedrawHand(g_Users[0].m_wUserID, true);
 }

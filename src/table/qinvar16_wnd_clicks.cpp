@@ -50,7 +50,7 @@ struct ClaimChoice {
 // ---- Left button ----
 
 void CQinvar16Wnd::OnLButtonDown(CPoint point) {
-    if (!m_pInfoBox && m_painter && m_painter->IsRoundIndicatorShown() &&
+    if (!m_pInfoBox && m_painter && m_painter->Panels().IsRoundIndicatorShown() &&
         table_layout::kRoundIndicator.PtInRect(point)) {
         ShowTableInfo();
         return;
@@ -79,7 +79,7 @@ void CQinvar16Wnd::OnRButtonDown(CPoint point) {
     if (m_painter) {
         for (int seat = 0; seat < 4; ++seat) {
             const CQinvarUser& user = g_Users[seat];
-            if (m_painter->PanelRect(seat).PtInRect(point) && !user.IsEmpty() &&
+            if (m_painter->Panels().PanelRect(seat).PtInRect(point) && !user.IsEmpty() &&
                 !user.IsComputer()) {
                 OpenPlayerMenu(seat, point);
                 return;
@@ -91,7 +91,7 @@ void CQinvar16Wnd::OnRButtonDown(CPoint point) {
         const CQinvarUser& own = g_Users[0];
         for (int slot = own.m_byFirstConcealed;
              slot >= 1 && slot <= own.m_byLastConcealed && slot < CQinvarUser::kHandSlots; ++slot) {
-            if (m_painter->SlotRect(0, slot).PtInRect(point)) {
+            if (m_painter->Hands().SlotRect(0, slot).PtInRect(point)) {
                 m_drag->Start(slot, point, m_nLiftedSlot);
                 return;
             }

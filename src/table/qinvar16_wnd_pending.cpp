@@ -84,7 +84,8 @@ std::tm LocalNow() {
 bool CQinvar16Wnd::ShowResult(const Packet& packet) {
     const PacketFields fields(packet);
     m_bResultShowing = true;
-    CResultBoard board(m_painter->Picture(), *m_painter, m_sheets.stuff, m_painter->TextFont());
+    CResultBoard board(m_painter->Picture(), *m_painter, m_sheets.stuff,
+                       m_painter->Panels().TextFont());
     const std::string boardName = g_SkinIni.GetString("GamesScreen", "WinnerBmp", "");
     board.DrawBoard(boardName.empty() ? nullptr : theImageReader.GetImage(boardName));
     m_wHandSerial = fields.Read<std::uint16_t>(kResultSerial);
@@ -159,6 +160,6 @@ bool CQinvar16Wnd::OnPlayerIcon(const Packet& packet) {
             seat.m_byIconType = icon.iconType;
         }
     }
-    m_painter->DrawSeatPanel(seatIndex);
+    m_painter->Panels().DrawSeatPanel(seatIndex);
     return true;
 }

@@ -109,8 +109,8 @@ void CQinvar16Wnd::OnCountdownExpired(std::uint16_t id) {
     if (m_painter && !own.m_nListening && own.m_byFirstConcealed >= 1 &&
         own.m_byFirstConcealed <= own.m_byLastConcealed &&
         own.m_byLastConcealed < CQinvarUser::kHandSlots) {
-        const CRect first = m_painter->SlotRect(0, own.m_byFirstConcealed);
-        const CRect newest = m_painter->SlotRect(0, own.m_byLastConcealed);
+        const CRect first = m_painter->Hands().SlotRect(0, own.m_byFirstConcealed);
+        const CRect newest = m_painter->Hands().SlotRect(0, own.m_byLastConcealed);
         const CRect hand(first.left, first.top, newest.right, newest.bottom);
         const CPoint pointer = m_services->PointerPosition();
         if (OnTile(hand, pointer)) sent = PickDiscard(pointer.x, pointer.y);
@@ -176,8 +176,8 @@ void CQinvar16Wnd::HandlePromptClick(CPoint point) {
         FinishPrompt();
         if (m_painter) {
             m_painter->TakeWallFront(1, true);
-            if (!m_painter->ShowDrawSlot() || IsClosing()) return;
-            m_painter->ShowLastDiscard(0, kNoTile);
+            if (!m_painter->Hands().ShowDrawSlot() || IsClosing()) return;
+            m_painter->Discards().ShowLastDiscard(0, kNoTile);
         }
         StopTableSound(m_sounds.sayMoCard);
         SendPacket(MakeTableRequest(NET_T_DRAW, m_wHandSerial, g_wUserID), 12);
@@ -247,7 +247,7 @@ bool CQinvar16Wnd::PickDiscard(int x, int y) {
 
     CPoint point(x, y);
     if (x == 0 && y == 0) {
-        const CRect newest = m_painter->SlotRect(0, last);
+        const CRect newest = m_painter->Hands().SlotRect(0, last);
         point = CPoint(newest.left + table_layout::kTileWidth / 2,
                        newest.top + table_layout::kTileHeight / 2);
     }
@@ -255,7 +255,7 @@ bool CQinvar16Wnd::PickDiscard(int x, int y) {
 
     int slot = 0;
     for (int s = first; s <= last && slot == 0; ++s)
-        if (OnTile(m_painter->SlotRect(0, s), point)) slot = s;
+        if (OnTile(m_painter->Hands().SlotRect(0, s), point)) slot = s;
     m_nLiftedSlot = -1;
     if (slot == 0) return false;
     if (own.m_nListening && slot != last) return false;

@@ -181,10 +181,10 @@ void DrawRestoredWall(CTablePainter& painter, const PacketFields& fields, const 
         painter.Wall().Reset();
         painter.DrawWall();
     }
-    painter.ShowRoundIndicator(fields.Read<std::uint8_t>(kIndicator));
+    painter.Panels().ShowRoundIndicator(fields.Read<std::uint8_t>(kIndicator));
     if (pool.fits)
         for (int i = 0; i < pool.count; ++i)
-            painter.AddToDiscardPool(fields.Read<std::uint8_t>(pool.at + i));
+            painter.Discards().AddToDiscardPool(fields.Read<std::uint8_t>(pool.at + i));
 }
 
 // Every seat's flowers, hand and listen mark, then the seat panels.
@@ -196,11 +196,12 @@ void DrawRestoredSeats(CTablePainter& painter) {
         std::fill(std::begin(seat.m_byFlowers), std::end(seat.m_byFlowers), kNoTile);
         seat.m_byFlowerCount = 0;
         for (int slot = 1; slot <= kMaxFlowers; ++slot)
-            if (flowers[slot] != kNoTile) painter.AddFlower(seat.m_wUserID, flowers[slot]);
-        painter.RedrawHand(seat.m_wUserID, true);
-        if (seat.m_nListening) painter.MarkListening(seat.m_wUserID);
+            if (flowers[slot] != kNoTile)
+                painter.Discards().AddFlower(seat.m_wUserID, flowers[slot]);
+        painter.Hands().RedrawHand(seat.m_wUserID, true);
+        if (seat.m_nListening) painter.Panels().MarkListening(seat.m_wUserID);
     }
-    painter.DrawSeatPanel(-1);
+    painter.Panels().DrawSeatPanel(-1);
 }
 
 } // namespace
@@ -228,8 +229,8 @@ void CQinvar16Wnd::RestoreTable(const Packet& packet) {
     DrawRestoredSeats(*m_painter);
 
     m_bPlayUnderWay = true;
-    m_painter->ShowLastDiscard(0, kNoTile);
-    m_painter->MarkTurnSeat(0);
+    m_painter->Discards().ShowLastDiscard(0, kNoTile);
+    m_painter->Panels().MarkTurnSeat(0);
     FriendCloseSeatedChats();
     if (IsClosing()) return;
     // The restored own state is the server's: the button shows it, and its next press turns

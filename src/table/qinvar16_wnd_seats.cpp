@@ -155,7 +155,7 @@ void CQinvar16Wnd::OnSeatAutoPlay(const Packet& packet) {
     if (seat < 0) return;
     // The own seat's auto-play follows the user's own button, never the server.
     if (seat != 0) g_Users[seat].m_nAutoPlay = fields.Read<std::uint8_t>(12);
-    if (m_painter) m_painter->DrawSeatPanel(seat);
+    if (m_painter) m_painter->Panels().DrawSeatPanel(seat);
 }
 
 void CQinvar16Wnd::OnTipsAnswer(const Packet& packet) {
@@ -216,7 +216,7 @@ bool CQinvar16Wnd::OnReset(const Packet& packet) {
         g_Users[seat] = fresh;
     }
 
-    m_painter->DrawSeatPanel(-1);
+    m_painter->Panels().DrawSeatPanel(-1);
     m_bLowPoints = false;
     m_bAccountFlags = false;
     m_nLeaveMode = kLeaveNone;
@@ -240,7 +240,7 @@ bool CQinvar16Wnd::OnKicked(const Packet& packet) {
 bool CQinvar16Wnd::OnDrawnGame(const Packet& packet) {
     const int reason = PacketFields(packet).Read<std::uint8_t>(14);
     m_bGameRunning = false;
-    m_painter->ShowLastDiscard(0, kNoTile);
+    m_painter->Discards().ShowLastDiscard(0, kNoTile);
     if (reason == kOrdinaryDrawnGame) {
         PlayTableSound(kSoundAssist, SkinSoundPath("LiuJu"));
         if (!m_animator->ShowCentrePicture(0)) return kTableGone;
@@ -254,8 +254,8 @@ bool CQinvar16Wnd::OnDrawnGame(const Packet& packet) {
 
 bool CQinvar16Wnd::OnHandsShow(const Packet& packet) {
     const PacketFields fields(packet);
-    m_painter->MarkTurnSeat(0);
-    m_painter->ShowLastDiscard(0, kNoTile);
+    m_painter->Panels().MarkTurnSeat(0);
+    m_painter->Discards().ShowLastDiscard(0, kNoTile);
     PlayTableSound(kSoundEffect, m_sounds.sortPutCard);
 
     const int wallCount = fields.Read<std::uint8_t>(12);
@@ -291,7 +291,7 @@ bool CQinvar16Wnd::OnHandsShow(const Packet& packet) {
             seat.m_byFirstConcealed = static_cast<std::uint8_t>(meldTiles + 1);
             seat.m_byLastConcealed = static_cast<std::uint8_t>(count);
         }
-        m_painter->RedrawHand(userId, false);
+        m_painter->Hands().RedrawHand(userId, false);
         const std::size_t length = fields.Read<std::uint8_t>(at + 3);
         if (length == 0) break;
         at += length;
@@ -338,7 +338,7 @@ bool CQinvar16Wnd::OnMaster(const Packet& packet) {
         const std::uint8_t master = accountId != 0 && user.m_dwAccountID == accountId ? 1 : 0;
         if (user.m_byMaster == master) continue;
         user.m_byMaster = master;
-        m_painter->DrawSeatPanel(seat);
+        m_painter->Panels().DrawSeatPanel(seat);
     }
     if (!toUser) return kReleasing;
 
@@ -358,7 +358,7 @@ bool CQinvar16Wnd::OnChangeSeats() {
     for (CQinvarUser& seat : g_Users)
         seat.ResetTiles();
     m_painter->MakeTableBackground();
-    m_painter->DrawSeatPanel(-1);
+    m_painter->Panels().DrawSeatPanel(-1);
     PlayTableSound(kSoundAssist, SkinSoundPath("MoveHome"));
     if (!ShowTimedBox(kChangeSeatsTitle, kChangeSeatsText, kBoxSeconds)) return kTableGone;
     if (g_Users[0].m_byMaster) StartCountdown(kPromptMasterStart, kChangeSeatsMasterSeconds);
@@ -384,7 +384,7 @@ bool CQinvar16Wnd::OnPlayerLeft(const Packet& packet) {
         state = 0;
     seat.FreePicture();
     FreeSoundGroup(quitting);
-    m_painter->DrawSeatPanel(-1);
+    m_painter->Panels().DrawSeatPanel(-1);
     return kReleasing;
 }
 
@@ -401,7 +401,7 @@ bool CQinvar16Wnd::OnPlayerJoined(const Packet& packet) {
         seat.m_byState[s] = fields.Read<std::uint8_t>(33 + s);
     SplitNameAndAvatar(fields.Text(37), seat.m_strName, seat.m_strAvatarCode);
     seat.m_nAutoPlay = 0;
-    m_painter->DrawSeatPanel(seatIndex);
+    m_painter->Panels().DrawSeatPanel(seatIndex);
     if (!m_bResultShowing) PlayTableSound(kSoundAssist, m_sounds.userJoin);
     FriendCloseSeatedChats();
     return IsClosing() ? kTableGone : kReleasing;
@@ -419,13 +419,13 @@ bool CQinvar16Wnd::OnNewHand(const Packet& packet) {
     if (!Pause(kHandEndPauseMs)) return kTableGone;
     m_painter->MakeTableBackground();
     m_bResultShowing = false;
-    m_painter->DrawSeatPanel(-1);
+    m_painter->Panels().DrawSeatPanel(-1);
     InvalidateTable(m_painter->RestoreBackground(108, 0, 424, 340));
     InvalidateTable(m_painter->RestoreBackground(0, 344, 640, 44));
     m_painter->DrawWall();
     if (!Pause(kWallShownPauseMs)) return kTableGone;
     if (!m_animator->ShowRoundTitle(handCode)) return kTableGone;
-    m_painter->ShowRoundIndicator(handCode);
+    m_painter->Panels().ShowRoundIndicator(handCode);
     if (!g_SoundSettings.IsOn(kSoundAssist) || stay <= 1) return kReleasing;
     PlayTableSound(kSoundAssist, TableSounds::Formatted("HomeFormat", handCode % 10));
     if (!Pause(kStayHomePauseMs)) return kTableGone;

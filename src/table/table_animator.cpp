@@ -149,11 +149,11 @@ bool CTableAnimator::ShowTipsHint(TileCode tile, std::uint32_t ms) {
     if (slot < 0) return true;
 
     m_tipRunning = true;
-    m_painter.MarkTurnSeat(0);
+    m_painter.Panels().MarkTurnSeat(0);
     if (!m_host.Pause(50)) return false;
     m_host.PlayTableSound(kSoundEffect, m_host.Sounds().notify);
     m_tipShown = true;
-    const CPoint at = m_painter.SlotPosition(0, slot);
+    const CPoint at = m_painter.Hands().SlotPosition(0, slot);
     const int overlay = ShowTableCrop(RectAt({at.x + 7, at.y - 41}, kArrowSize));
     Blit(m_host.Overlays().Picture(overlay), m_sheets.stuff, 0, 0, kArrowSource.x, kArrowSource.y,
          kArrowSize.cx, kArrowSize.cy);
@@ -171,7 +171,7 @@ bool CTableAnimator::ShowTipsHint(TileCode tile, std::uint32_t ms) {
     }
     m_tipShown = false;
     m_tipRunning = false;
-    m_painter.MarkTurnSeat(own.m_wUserID);
+    m_painter.Panels().MarkTurnSeat(own.m_wUserID);
     return true;
 }
 

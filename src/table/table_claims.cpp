@@ -98,11 +98,11 @@ bool TableClaims::OnAction(const Packet& packet) {
     if (claim.action == kClaimNone) return false;
 
     // Remembered before the panel is cleared: a ready declaration shows it again.
-    const std::uint16_t lastDiscardUser = m_painter.LastDiscardUser();
-    const TileCode lastDiscardTile = m_painter.LastDiscardTile();
+    const std::uint16_t lastDiscardUser = m_painter.Discards().LastDiscardUser();
+    const TileCode lastDiscardTile = m_painter.Discards().LastDiscardTile();
     m_round.m_bMayDiscard = false;
-    m_painter.ShowLastDiscard(0, kNoTile);
-    m_painter.MarkTurnSeat(0);
+    m_painter.Discards().ShowLastDiscard(0, kNoTile);
+    m_painter.Panels().MarkTurnSeat(0);
     if (!m_host.Pause(50)) return false;
     const int seatIndex = SeatOfUser(g_Users, claim.userId);
     if (seatIndex < 0) return false;
@@ -116,7 +116,7 @@ bool TableClaims::OnAction(const Packet& packet) {
     case kClaimKong:
         if (!ShowMeldClaim(claim, seat)) return false;
         // The hand shown with its new meld.
-        m_painter.RedrawHand(user, true);
+        m_painter.Hands().RedrawHand(user, true);
         m_host.PlayTableSound(kSoundEffect, m_host.Sounds().sortGetCard);
         m_host.PauseScaled(500);
         return false;
@@ -125,11 +125,11 @@ bool TableClaims::OnAction(const Packet& packet) {
         m_animator.ShowPromptMark(false);
         if (!m_animator.PlayActionAnimation(user, kFrameListen, kNoTile)) return false;
         m_host.PlayTableSound(kSoundEffect, m_host.Sounds().listen);
-        m_painter.MarkListening(user);
+        m_painter.Panels().MarkListening(user);
         if (!m_host.PauseScaled(500)) return false;
         if (own) {
             seat.m_nListening = 1;
-            m_painter.ShowLastDiscard(lastDiscardUser, lastDiscardTile);
+            m_painter.Discards().ShowLastDiscard(lastDiscardUser, lastDiscardTile);
             m_host.PauseScaled(500);
         }
         return false;
@@ -151,7 +151,7 @@ bool TableClaims::ShowMeldClaim(const Claim& claim, CQinvarUser& seat) {
             return false;
         m_animator.PlayVoice(user, 0, 1);
         if (!m_animator.PlayActionAnimation(user, kFrameChow, claimed)) return false;
-        m_painter.RemoveLastDiscard();
+        m_painter.Discards().RemoveLastDiscard();
         apply(seat);
         if (own) m_painter.Forbidden() = ChowForbiddenTiles(a, claimed, b);
         return true;
@@ -162,7 +162,7 @@ bool TableClaims::ShowMeldClaim(const Claim& claim, CQinvarUser& seat) {
         if (!IsValidTile(tile) || !WouldApply(seat, apply)) return false;
         m_animator.PlayVoice(user, 0, 2);
         if (!m_animator.PlayActionAnimation(user, kFramePong, tile)) return false;
-        m_painter.RemoveLastDiscard();
+        m_painter.Discards().RemoveLastDiscard();
         apply(seat);
         if (own) m_painter.Forbidden() = ChowForbidden{tile, kNoTile};
         return true;
@@ -180,7 +180,7 @@ bool TableClaims::ShowMeldClaim(const Claim& claim, CQinvarUser& seat) {
         m_animator.PlayVoice(user, 0, 3);
         if (!m_animator.PlayActionAnimation(user, kFrameKong, concealed ? kNoTile : tile))
             return false;
-        if (onDiscard) m_painter.RemoveLastDiscard();
+        if (onDiscard) m_painter.Discards().RemoveLastDiscard();
         apply(seat);
         return true;
     }
@@ -201,9 +201,9 @@ bool TableClaims::ShowWinClaim(const Claim& claim, CQinvarUser& seat) {
         // The winning tile joins the hand as its newest; a hand already full only shows it.
         if (seat.m_byLastConcealed < CQinvarUser::kHandSlots - 1)
             AddDrawnTile(seat, own ? tile : kNoTile);
-        m_painter.DrawNewestTile(user, tile, kTileStandingFull);
+        m_painter.Hands().DrawNewestTile(user, tile, kTileStandingFull);
         if (!m_animator.PlayActionAnimation(user, kFrameWin, kNoTile)) return false;
-        m_painter.RemoveLastDiscard();
+        m_painter.Discards().RemoveLastDiscard();
         if (IsOwnUser(claim.otherId)) Shake(kShakeOwnDiscard);
         m_window.StartCountdown(kPromptWinShown, 1);
         return true;

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr COLORREF kChatStripColour = RGB(255, 255, 255);
-constexpr int kPanelFontHeight = -12; // 9 points at 96 dpi
 
 CRect Intersect(const CRect& a, const CRect& b) {
     const CRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -19,18 +18,11 @@ CRect Intersect(const CRect& a, const CRect& b) {
     return r.IsRectEmpty() ? CRect() : r;
 }
 
-platform::Font PanelFont() {
-    if (const platform::Font* font = DefaultFont()) return *font;
-    platform::FontRequest request;
-    request.face = platform::Font().Request().face;
-    request.height = kPanelFontHeight;
-    return platform::Font(request);
-}
-
 } // namespace
 
 CTablePainter::CTablePainter(CTableHost& host, CQinvarUser* seats, const TableSheets& sheets)
-    : m_host(host), m_seats(seats), m_sheets(sheets), m_panelFont(PanelFont()) {}
+    : m_host(host), m_seats(seats), m_sheets(sheets), m_hands(*this, host, seats),
+      m_discards(*this, host, seats), m_panels(*this, host, seats) {}
 CTablePainter::~CTablePainter() = default;
 
 bool CTablePainter::Create() {
@@ -64,10 +56,9 @@ void CTablePainter::MakeTableBackground() {
     m_picture.FillRect(strip.left, strip.top, strip.Width(), strip.Height(), kChatStripColour);
     m_clean = std::make_unique<CImage>(&m_picture);
     // What the marks saved lay on the old picture: pasted back now it would bring that back.
-    m_lastDiscardSaved.reset();
-    m_turnSaved.reset();
-    m_turnSeat = -1;
-    m_newestTile = {};
+    m_discards.ForgetLastDiscardPanel();
+    m_panels.ForgetTurnMark();
+    m_hands.ForgetNewestTile();
     Invalidate({0, 0, table_layout::kWidth, table_layout::kHeight});
 }
 
@@ -96,12 +87,6 @@ CRect CTablePainter::PutClipped(const CImage* sheet, int x, int y, const CRect& 
 
 void CTablePainter::Invalidate(const CRect& rect) {
     if (!rect.IsRectEmpty()) m_host.InvalidateTable(rect);
-}
-
-void CTablePainter::ConcealedRange(int seat, int& first, int& last) const {
-    const CQinvarUser& user = m_seats[seat];
-    first = std::max<int>(1, user.m_byFirstConcealed);
-    last = std::min<int>(kSlots - 1, user.m_byLastConcealed);
 }
 
 int CTablePainter::SeatOfUser(std::uint16_t userId) const {

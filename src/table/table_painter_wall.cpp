@@ -1,5 +1,5 @@
-// The wall and the discard pool: the four wall sides drawn full, tiles taken at either end,
-// the wall as a restore gives it, the pool's tiles and the wall's rest shown at the hand's end.
+// The wall: the four wall sides drawn full, tiles taken at either end, the wall as a restore
+// gives it, and the wall's rest shown at the hand's end.
 #include "table/table_painter.h"
 
 #include "table/table_host.h"
@@ -16,8 +16,7 @@ constexpr CRect kHorizontalStack{108, 96, 108 + 18, 96 + 30};
 constexpr CRect kVerticalTile{96, 20, 96 + 24, 20 + 20};
 constexpr int kLayerOffset = 6;
 constexpr int kVerticalStackHeight = 26;
-constexpr CRect kPoolLowerEdge{144, 96, 144 + 18, 96 + 6};
-constexpr int kSmallWidth = 18, kSmallHeight = 24;
+constexpr int kSmallHeight = 24;
 constexpr std::uint32_t kWallRestPauseMs = 15;
 
 // The picture rectangle of each wall side.
@@ -108,28 +107,6 @@ bool CTablePainter::SetWall(int dealerSide, int d1, int d2, int d3, int front, i
     return taken;
 }
 
-void CTablePainter::AddToDiscardPool(TileCode tile) {
-    const int slot = m_pool.Add(tile);
-    if (slot < 0) return;
-    const CPoint p = table_layout::PoolSlot(slot);
-    Invalidate(DrawSmallTile(0, p.x, p.y, tile));
-}
-
-void CTablePainter::RemoveLastDiscard() {
-    const int slot = m_pool.RemoveLast();
-    if (slot < 0) return;
-    const CPoint p = table_layout::PoolSlot(slot);
-    if (slot < DiscardPool::kPerRow) {
-        Invalidate(RestoreBackground(p.x, p.y, kSmallWidth, kSmallHeight));
-        return;
-    }
-    // The tile above showed only down to this one: its lower edge comes back.
-    const int step = table_layout::PoolSlot(DiscardPool::kPerRow).y - table_layout::PoolSlot(0).y;
-    RestoreBackground(p.x, p.y + kSmallHeight - step, kSmallWidth, step);
-    Put(m_sheets.smallBottom, p.x, p.y, kPoolLowerEdge);
-    Invalidate({p.x, p.y, p.x + kSmallWidth, p.y + kSmallHeight});
-}
-
 void CTablePainter::RedrawWallIn(const CRect& area) {
     for (int side = 0; side < WallState::kSides; ++side) {
         const CRect& rect = kSideRect[side];
@@ -138,14 +115,6 @@ void CTablePainter::RedrawWallIn(const CRect& area) {
         if (clip.IsRectEmpty()) continue;
         for (int stack = 1; stack <= WallState::kStacks; ++stack)
             DrawWallStack(side, stack, m_wall.TilesInStack(side, stack), clip);
-    }
-}
-
-void CTablePainter::RedrawPoolIn(const CRect& area) {
-    for (int slot = 0; slot < m_pool.Count(); ++slot) {
-        const CPoint p = table_layout::PoolSlot(slot);
-        PutClipped(m_sheets.smallBottom, p.x, p.y, GetTileSourceRect(0, m_pool.At(slot), false),
-                   area);
     }
 }
 

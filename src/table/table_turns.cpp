@@ -73,7 +73,7 @@ bool TableTurns::OnDice(const Packet& packet) {
         const TileCode tile = fields.Read<std::uint8_t>(15 + i);
         row[i] = IsValidTile(tile) ? tile : kNoTile;
     }
-    m_painter.ShowTileRow(row);
+    m_painter.Hands().ShowTileRow(row);
     if (!m_host.Pause(500)) return false;
     const int seat = SeatOfUser(g_Users, fields.Read<std::uint16_t>(10));
     if (seat < 0) return false;
@@ -85,9 +85,9 @@ bool TableTurns::OnDice(const Packet& packet) {
     std::uint32_t winds[4];
     for (int i = 0; i < 4; ++i)
         winds[i] = fields.Read<std::uint32_t>(24 + 4 * i);
-    if (!m_painter.SetSeatWinds(winds)) return false;
+    if (!m_painter.Panels().SetSeatWinds(winds)) return false;
     ArrangeSeatsByWind(g_Users);
-    m_painter.DrawSeatPanel(-1);
+    m_painter.Panels().DrawSeatPanel(-1);
     return false;
 }
 
@@ -126,7 +126,7 @@ bool TableTurns::OnNewDeal(const Packet& packet) {
             break;
         }
     }
-    m_painter.DrawSeatPanel(-1);
+    m_painter.Panels().DrawSeatPanel(-1);
     return false;
 }
 
@@ -162,7 +162,7 @@ bool TableTurns::OnDealFlowers(const Packet& packet) {
 // finally stays comes with the following 3023.
 bool TableTurns::OnFlower(const Packet& packet) {
     if (!m_host.PauseScaled(200)) return false;
-    m_painter.ShowLastDiscard(0, kNoTile);
+    m_painter.Discards().ShowLastDiscard(0, kNoTile);
     if (!ReplaceFlowers(packet)) return false;
     m_host.Pause(200);
     return false;
@@ -173,7 +173,7 @@ bool TableTurns::OnDiscardPrompt(const Packet& packet) {
     const PacketFields fields(packet);
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
     m_round.m_bMayDiscard = false;
-    m_painter.MarkTurnSeat(userId);
+    m_painter.Panels().MarkTurnSeat(userId);
     m_round.m_wHandSerial = fields.Read<std::uint16_t>(8);
     // Another seat's prompt is only shown: nothing here would ever release it.
     if (!IsOwnUser(userId)) return false;
@@ -200,20 +200,20 @@ bool TableTurns::OnDiscardShow(const Packet& packet, bool changeOwnHand) {
     m_round.m_bMayDiscard = false;
     m_painter.Forbidden() = ChowForbidden{};
     m_animator.PlayVoice(userId, tile, 0);
-    m_painter.AddToDiscardPool(tile);
-    m_painter.ShowLastDiscard(userId, tile);
-    m_painter.MarkTurnSeat(userId);
+    m_painter.Discards().AddToDiscardPool(tile);
+    m_painter.Discards().ShowLastDiscard(userId, tile);
+    m_painter.Panels().MarkTurnSeat(userId);
     if (own) {
         m_animator.StopTipsHint();
         m_window.GetButton(TableCommandWindow::kTipsId).Enable(false);
         if (changeOwnHand) {
             RemoveOwnDiscard(g_Users[seat], tile, m_window.TakeDiscardSlot());
             if (!m_round.m_bArrangeCard) SortHand(g_Users[seat]);
-            m_painter.RedrawHand(userId, true);
+            m_painter.Hands().RedrawHand(userId, true);
         }
     } else {
         RemoveOtherDiscard(g_Users[seat]);
-        m_painter.ClearNewestTile();
+        m_painter.Hands().ClearNewestTile();
     }
     m_host.PauseScaled(300);
     return false;
@@ -225,7 +225,7 @@ bool TableTurns::OnDrawPrompt(const Packet& packet) {
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
     m_round.m_bMayDiscard = false;
     m_round.m_wHandSerial = fields.Read<std::uint16_t>(8);
-    m_painter.MarkTurnSeat(userId);
+    m_painter.Panels().MarkTurnSeat(userId);
     if (!IsOwnUser(userId)) return false;
     if (!g_Users[0].m_nListening && !m_host.IsOwnAutoPlay())
         m_host.PlayTableSound(kSoundAssist, m_host.Sounds().sayMoCard);
@@ -240,11 +240,11 @@ bool TableTurns::OnDrawPrompt(const Packet& packet) {
 bool TableTurns::OnRedraw(const Packet& packet) {
     const PacketFields fields(packet);
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
-    m_painter.MarkTurnSeat(userId);
+    m_painter.Panels().MarkTurnSeat(userId);
     if (!IsOwnUser(userId)) return false;
     m_painter.TakeWallFront(1, true);
-    if (!m_painter.ShowDrawSlot()) return false;
-    m_painter.ShowLastDiscard(0, kNoTile);
+    if (!m_painter.Hands().ShowDrawSlot()) return false;
+    m_painter.Discards().ShowLastDiscard(0, kNoTile);
     return false;
 }
 
@@ -262,19 +262,19 @@ bool TableTurns::OnTileDrawn(const Packet& packet) {
     if (seat < 0 || !HandCanGrow(g_Users[seat]) || (own && !IsValidTile(tile))) return false;
 
     m_round.m_bMayDiscard = false;
-    m_painter.MarkTurnSeat(userId);
+    m_painter.Panels().MarkTurnSeat(userId);
     m_host.PlayTableSound(kSoundEffect, m_host.Sounds().putCard);
     if (own) {
         if (!fromFront) m_painter.TakeWallBack(true);
     } else {
-        m_painter.ShowLastDiscard(0, kNoTile);
+        m_painter.Discards().ShowLastDiscard(0, kNoTile);
         if (fromFront)
             m_painter.TakeWallFront(1, true);
         else
             m_painter.TakeWallBack(true);
     }
     AddDrawnTile(g_Users[seat], own ? tile : kNoTile);
-    m_painter.RedrawHand(userId, true);
+    m_painter.Hands().RedrawHand(userId, true);
     m_host.Pause(100);
     return false;
 }

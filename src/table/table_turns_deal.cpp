@@ -34,13 +34,13 @@ const char* const kNextFlowerLabel = kStepLabels[3];
 
 void RestoreHandAreas(CTableHost& host, CTablePainter& painter) {
     for (int seat = 0; seat < 4; ++seat)
-        host.InvalidateTable(painter.RestoreHandArea(seat));
+        host.InvalidateTable(painter.Hands().RestoreHandArea(seat));
 }
 
 // Every seat's hand redrawn, in play (hidden) or laid down (not hidden).
 void RedrawAllHands(CTablePainter& painter, bool hidden, bool tumble) {
     for (const CQinvarUser& seat : g_Users)
-        if (!seat.IsEmpty()) painter.RedrawHand(seat.m_wUserID, hidden, tumble);
+        if (!seat.IsEmpty()) painter.Hands().RedrawHand(seat.m_wUserID, hidden, tumble);
 }
 
 void SetOwnTiles(const TileCode* tiles) {
@@ -63,7 +63,7 @@ bool TableTurns::DealWall(int d1, int d2, int d3) {
     for (int seat = 0; seat < 4; ++seat) {
         g_Users[seat].m_byFirstConcealed = 1;
         g_Users[seat].m_byLastConcealed = kDealSlots;
-        m_painter.LayoutHand(seat, false);
+        m_painter.Hands().LayoutHand(seat, false);
     }
     ResetAllHands(g_Users);
 
@@ -76,7 +76,7 @@ bool TableTurns::DealWall(int d1, int d2, int d3) {
         if (m_painter.Wall().FrontCounter() == before) return false;
         CQinvarUser& user = g_Users[seat];
         user.m_byLastConcealed += 3;
-        m_painter.DrawHandRange(seat, user.m_byLastConcealed - 3);
+        m_painter.Hands().DrawHandRange(seat, user.m_byLastConcealed - 3);
         user.m_byLastConcealed += 1;
         m_host.PlayTableSound(kSoundEffect, m_host.Sounds().getCard);
         if (!m_host.Pause(kDealStepMs)) return false;
@@ -90,7 +90,7 @@ bool TableTurns::DealWall(int d1, int d2, int d3) {
     if (staying != std::end(g_Users)) {
         m_painter.TakeWallFront(1, true);
         staying->m_byLastConcealed += 1;
-        m_painter.DrawNewestTile(staying->m_wUserID, kNoTile, kTileBackFull);
+        m_painter.Hands().DrawNewestTile(staying->m_wUserID, kNoTile, kTileBackFull);
     }
     return true;
 }
@@ -133,7 +133,7 @@ bool TableTurns::ReplaceDealFlowers(const Packet& packet) {
         if (i == 0) firstUser = userId;
         const int seat = SeatOfUser(g_Users, userId);
         if (seat < 0) continue;
-        m_painter.MarkTurnSeat(userId);
+        m_painter.Panels().MarkTurnSeat(userId);
         if (code >= 1 && code <= 5) {
             ShowLabel(kStepLabels[code - 1]);
             m_animator.PlayVoice(userId, kNoTile, code + 6);
@@ -144,21 +144,21 @@ bool TableTurns::ReplaceDealFlowers(const Packet& packet) {
         // replacement either.
         if (!IsFlowerTile(code) || g_Users[seat].m_byFlowerCount >= kMaxFlowers) continue;
         m_painter.TakeWallBack(true);
-        m_painter.AddFlower(userId, code);
+        m_painter.Discards().AddFlower(userId, code);
         m_host.PlayTableSound(kSoundEffect, m_host.Sounds().putCard);
         if (!m_host.Pause(50)) return false;
         if (IsOwnUser(userId) && IsValidTile(tile)) {
             const int slot = ReplaceOwnFlower(g_Users[0], code, tile);
             if (slot > 0) {
-                const CPoint at = m_painter.SlotPosition(0, slot);
+                const CPoint at = m_painter.Hands().SlotPosition(0, slot);
                 m_host.InvalidateTable(m_painter.DrawTile(0, at.x, at.y, kTileStandingFull, tile));
             }
             if (!m_round.m_bArrangeCard) SortHand(g_Users[0]);
-            m_painter.RedrawHand(userId, true);
+            m_painter.Hands().RedrawHand(userId, true);
         }
         if (!m_host.PauseScaled(200)) return false;
     }
-    m_painter.MarkTurnSeat(firstUser);
+    m_painter.Panels().MarkTurnSeat(firstUser);
     m_round.m_bPlayUnderWay = true;
     m_window.GetButton(TableCommandWindow::kAutoId).Enable(true);
     return true;
@@ -181,7 +181,7 @@ bool TableTurns::ReplaceFlowers(const Packet& packet) {
     const bool widen = user.m_byLastConcealed < CQinvarUser::kHandSlots - 1;
     if (widen) {
         user.m_byLastConcealed += 1;
-        m_painter.LayoutHand(seat, true);
+        m_painter.Hands().LayoutHand(seat, true);
     }
     bool alive = true;
     for (std::uint32_t i = 0; i < count && alive; ++i) {
@@ -191,21 +191,21 @@ bool TableTurns::ReplaceFlowers(const Packet& packet) {
         if (!IsFlowerTile(flower) || user.m_byFlowerCount >= kMaxFlowers) continue;
         const bool first = i == 0;
         m_host.PlayTableSound(kSoundEffect, m_host.Sounds().putCard);
-        m_painter.DrawNewestTile(userId, own ? flower : kNoTile, kTileStandingFull);
+        m_painter.Hands().DrawNewestTile(userId, own ? flower : kNoTile, kTileStandingFull);
         if (!m_host.PauseScaled(400)) return false;
         ShowLabel(first ? kFirstFlowerLabel : kNextFlowerLabel);
-        m_painter.AddFlower(userId, flower);
-        m_painter.ClearNewestTile();
+        m_painter.Discards().AddFlower(userId, flower);
+        m_painter.Hands().ClearNewestTile();
         m_host.PlayTableSound(kSoundEffect, m_host.Sounds().putCard);
         if (!m_host.PauseScaled(400)) return false;
         m_animator.PlayVoice(userId, kNoTile, first ? 7 : 10);
         if (!m_host.PauseScaled(700)) return false;
         m_painter.TakeWallBack(true);
-        m_painter.DrawNewestTile(userId, own ? replacement : kNoTile, kTileStandingFull);
+        m_painter.Hands().DrawNewestTile(userId, own ? replacement : kNoTile, kTileStandingFull);
     }
     if (widen) {
         user.m_byLastConcealed -= 1;
-        m_painter.LayoutHand(seat, false);
+        m_painter.Hands().LayoutHand(seat, false);
     }
     return true;
 }

@@ -42,18 +42,18 @@ void TileDrag::Start(int slot, CPoint point, int& liftedSlot) {
         return;
     m_animator.StopTipsHint();
     if (liftedSlot >= 0) {
-        m_painter.LowerHandTile(liftedSlot);
+        m_painter.Hands().LowerHandTile(liftedSlot);
         liftedSlot = -1;
     }
-    const CRect slotRect = m_painter.SlotRect(0, slot);
+    const CRect slotRect = m_painter.Hands().SlotRect(0, slot);
     auto face = std::make_unique<CImage>();
     if (!face->Create(table_layout::kTileWidth, table_layout::kTileHeight)) return;
     m_painter.DrawLyingFace(*face, 0, 0, own.m_byHand[slot]);
     m_nDragOverlay = m_table.Overlays().Show(std::move(face), slotRect.TopLeft(), true);
     m_table.InvalidateTable(m_table.Overlays().Rect(m_nDragOverlay));
     m_table.InvalidateTable(m_painter.RestoreBackground(slotRect));
-    m_turnSeat = m_painter.TurnSeat();
-    m_painter.MarkTurnSeat(0);
+    m_turnSeat = m_painter.Panels().TurnSeat();
+    m_painter.Panels().MarkTurnSeat(0);
     m_dragOffset = CPoint(slotRect.left - point.x, slotRect.top - point.y);
     m_lastDragPoint = point;
     m_nDragSlot = slot;
@@ -80,7 +80,7 @@ void TileDrag::Move(CPoint point) {
     const CQinvarUser& own = g_Users[0];
     int target = -1;
     for (int slot = own.m_byFirstConcealed; slot <= own.m_byLastConcealed && slot < 24; ++slot) {
-        const CRect r = m_painter.SlotRect(0, slot);
+        const CRect r = m_painter.Hands().SlotRect(0, slot);
         if (point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom) {
             target = slot;
             break;
@@ -88,7 +88,7 @@ void TileDrag::Move(CPoint point) {
     }
     const int dx = point.x - m_lastDragPoint.x;
     if (target < 0 || dx == 0) return;
-    const CRect r = m_painter.SlotRect(0, target);
+    const CRect r = m_painter.Hands().SlotRect(0, target);
     const CPoint at(dx < 0 ? r.left : r.left + 14, r.top - kArrowHeight);
     if (m_table.Overlays().IsShown(m_nArrowOverlay) &&
         m_table.Overlays().Rect(m_nArrowOverlay).TopLeft() == at)
@@ -112,11 +112,11 @@ void TileDrag::End() {
     m_table.InvalidateTable(m_table.Overlays().Hide(m_nDragOverlay));
     m_table.InvalidateTable(m_table.Overlays().Hide(m_nArrowOverlay));
     m_nDragOverlay = m_nArrowOverlay = TableOverlays::kNone;
-    if (m_turnSeat >= 0 && m_turnSeat < 4) m_painter.MarkTurnSeat(g_Users[m_turnSeat].m_wUserID);
+    if (m_turnSeat >= 0 && m_turnSeat < 4) m_painter.Panels().MarkTurnSeat(g_Users[m_turnSeat].m_wUserID);
     if (m_nDropSlot > 0 && m_nDropSlot != m_nDragSlot)
         MoveHandTile(g_Users[0], m_nDragSlot, m_nDropSlot);
-    m_table.InvalidateTable(m_painter.RestoreHandArea(0));
-    m_painter.RedrawHand(g_Users[0].m_wUserID, true);
+    m_table.InvalidateTable(m_painter.Hands().RestoreHandArea(0));
+    m_painter.Hands().RedrawHand(g_Users[0].m_wUserID, true);
     m_nDragSlot = -1;
     m_nDropSlot = -1;
 }

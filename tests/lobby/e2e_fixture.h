@@ -60,6 +60,10 @@ inline std::string ChatText(const platform::RichLog& log) {
     return text;
 }
 
+inline bool ChatHas(const platform::RichLog& log, const std::string& line) {
+    return ChatText(log).find(line) != std::string::npos;
+}
+
 // The welcome screen with its own boxes recorded instead of shown.
 class WelcomeScreen : public CWelcomeWnd {
 public:
@@ -254,20 +258,22 @@ struct EndToEnd : skintest::DefaultSkin {
     }
     bool LobbyReady() const {
         CLobbyWnd* lobby = Lobby();
-        return lobby && lobby->HasLobbyContents() && !lobby->IsBusy() && !lobby->GetWaitDlg();
+        return lobby && lobby->HasLobbyContents() && !lobby->IsBusy() &&
+               !lobby->Boxes().GetWaitDlg();
     }
 
     // The centre of a seat of a shown table (tables 1-12 at the first scroll row).
     static CPoint SeatPoint(int table, int seat) {
         const int index = table - 1;
-        const CRect cell = CellRect(index % CLobbyWnd::kColumns, index / CLobbyWnd::kColumns);
-        const CRect& r = CLobbyWnd::kSeatRects[seat];
+        const CRect cell =
+            CellRect(index % LobbyTableGrid::kColumns, index / LobbyTableGrid::kColumns);
+        const CRect& r = LobbyTableGrid::kSeatRects[seat];
         return CPoint(cell.left + (r.left + r.right) / 2, cell.top + (r.top + r.bottom) / 2);
     }
     static CRect CellRect(int column, int row) {
-        const int x = CLobbyWnd::kGridRect.left + CLobbyWnd::kCellPitch * column + 1;
-        const int y = CLobbyWnd::kGridRect.top + CLobbyWnd::kCellPitch * row + 1;
-        return CRect(x, y, x + CLobbyWnd::kCellSize, y + CLobbyWnd::kCellSize);
+        const int x = LobbyTableGrid::kGridRect.left + LobbyTableGrid::kCellPitch * column + 1;
+        const int y = LobbyTableGrid::kGridRect.top + LobbyTableGrid::kCellPitch * row + 1;
+        return CRect(x, y, x + LobbyTableGrid::kCellSize, y + LobbyTableGrid::kCellSize);
     }
     // What reached the screen at a point of the lobby window.
     COLORREF LobbyPixel(CPoint at) const {
@@ -278,18 +284,20 @@ struct EndToEnd : skintest::DefaultSkin {
     // The cell's shade by its player count, read where no picture covers it.
     COLORREF CellShade(int table) const {
         const int index = table - 1;
-        const CRect cell = CellRect(index % CLobbyWnd::kColumns, index / CLobbyWnd::kColumns);
+        const CRect cell =
+            CellRect(index % LobbyTableGrid::kColumns, index / LobbyTableGrid::kColumns);
         return LobbyPixel(CPoint(cell.left + 3, cell.top + 3));
     }
 
     // Whether a seat of a shown table shows a seated player (a face) rather than an empty chair.
     bool SeatShowsPlayer(int table, int seat) const {
         const int index = table - 1;
-        const CRect cell = CellRect(index % CLobbyWnd::kColumns, index / CLobbyWnd::kColumns);
-        const CRect& r = CLobbyWnd::kSeatRects[seat];
+        const CRect cell =
+            CellRect(index % LobbyTableGrid::kColumns, index / LobbyTableGrid::kColumns);
+        const CRect& r = LobbyTableGrid::kSeatRects[seat];
         const QImage image = fixtures::ScreenImage(*Lobby());
         const COLORREF face = RGB(0xF2, 0xC9, 0x9A);
-        for (int y = r.top; y < std::min<int>(r.bottom, CLobbyWnd::kCellSize); ++y) {
+        for (int y = r.top; y < std::min<int>(r.bottom, LobbyTableGrid::kCellSize); ++y) {
             for (int x = r.left; x < r.right; ++x) {
                 const QPoint p =
                     fixtures::InTopLevel(*Lobby(), CPoint(cell.left + x, cell.top + y));

@@ -9,13 +9,14 @@ TEST_F(LobbyEndToEnd, TheLobbyFillsFromTheServerAndFollowsTheOtherPlayers) {
     ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
     CLobbyWnd& lobby = *Lobby();
     const LobbyState& state = lobby.GetState();
+    LobbyControls& controls = lobby.Controls();
     EXPECT_EQ(state.HighestTable(), 20);
     EXPECT_EQ(state.DefaultBase(), 50u);
     EXPECT_EQ(state.DefaultTai(), 100u);
     EXPECT_EQ(state.Points(), 100000);
     EXPECT_EQ(state.UserCount(), 1u);
-    EXPECT_EQ(lobby.GetUserCountLabel().GetText(), "1");
-    EXPECT_EQ(lobby.GetPointsLabel().GetText(), "100000");
+    EXPECT_EQ(controls.GetUserCountLabel().GetText(), "1");
+    EXPECT_EQ(controls.GetPointsLabel().GetText(), "100000");
     // The sample tables: 1 two computers, 2 one behind a password, 3 four in play, 6 one.
     ASSERT_EQ(state.TableCount(), 4u);
     const LobbyTable* locked = state.FindTable(2);
@@ -37,11 +38,10 @@ TEST_F(LobbyEndToEnd, TheLobbyFillsFromTheServerAndFollowsTheOtherPlayers) {
     // bob logs in, opens table 5 and carol sits down with him; then bob leaves.
     auto bob = Player("bob");
     ASSERT_TRUE(PumpUntil([&] { return state.UserCount() == 2; }));
-    EXPECT_EQ(lobby.GetUserCountLabel().GetText(), "2");
+    EXPECT_EQ(controls.GetUserCountLabel().GetText(), "2");
     // Lobby chat both ways: bob's line shows; the program's goes to bob through the chat line.
     bob->Send(1508, std::string("\x02\x00", 2) + "hello all" + std::string(2, '\0'));
-    ASSERT_TRUE(PumpUntil(
-        [&] { return ChatText(lobby.GetChat()).find("bob : hello all") != std::string::npos; }));
+    ASSERT_TRUE(PumpUntil([&] { return ChatHas(controls.GetChat(), "bob : hello all"); }));
     CEditEx& input = dlg->ChatInput();
     input.SetText("");
     QTest::keyClicks(fixtures::WidgetOf(input), "hi there");
@@ -82,7 +82,7 @@ TEST_F(LobbyEndToEnd, TheLobbyFillsFromTheServerAndFollowsTheOtherPlayers) {
     ASSERT_TRUE(PumpUntil([&] { return state.FindTable(5) == nullptr; }));
     ASSERT_TRUE(PumpUntil([&] { return state.FindUser(bobId) == nullptr; }));
     ASSERT_TRUE(PumpUntil([&] { return CellShade(5) == kWhite; }));
-    EXPECT_EQ(lobby.GetUserCountLabel().GetText(), "2");
+    EXPECT_EQ(controls.GetUserCountLabel().GetText(), "2");
     EXPECT_FALSE(lobby.IsBusy());
 }
 
@@ -117,7 +117,7 @@ TEST_F(LobbyEndToEnd, DoubleClicksAskForAGamesProgressAndAPlayersStatistics) {
     // Table 3's picture: how far its game has come.
     const CRect game = CellRect(2, 0);
     fixtures::DoubleClick(*Lobby(), CPoint(game.left + 55, game.top + 75));
-    ASSERT_TRUE(PumpUntil([&] { return Lobby()->GetProgressDlg() != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return Lobby()->Boxes().GetProgressDlg() != nullptr; }));
     EXPECT_EQ(Sent(1523), 1u);
     EXPECT_FALSE(Lobby()->IsProgressQueryPending());
     // bob's seat: his statistics.

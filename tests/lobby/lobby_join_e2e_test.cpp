@@ -33,7 +33,7 @@ TEST_F(LobbyEndToEnd, ThePasswordTableTakesTheRightPasswordOnly) {
             // Nothing is sent and nothing shows: the lobby takes clicks again.
             testsupport::PumpFor(300);
             EXPECT_EQ(Sent(1514), 0u);
-            EXPECT_EQ(Lobby()->GetWaitSessionDlg(), nullptr);
+            EXPECT_EQ(Lobby()->Boxes().GetWaitSessionDlg(), nullptr);
             EXPECT_FALSE(Lobby()->IsBusy());
             continue;
         }
@@ -60,9 +60,9 @@ TEST_F(LobbyEndToEnd, APasswordPromptClosesByItselfWhenTheTablesGameBegins) {
     ClickSeat(2, 1); // returns when the prompt has closed
     EXPECT_TRUE(prompted);
     EXPECT_EQ(FindShown<CInputPasswordDlg>(), nullptr);
-    EXPECT_EQ(Lobby()->GetPromptTable(), -1);
+    EXPECT_EQ(Lobby()->Boxes().GetPromptTable(), -1);
     EXPECT_EQ(Sent(1514), 1u) << "bob's join only";
-    EXPECT_EQ(Lobby()->GetWaitSessionDlg(), nullptr);
+    EXPECT_EQ(Lobby()->Boxes().GetWaitSessionDlg(), nullptr);
     const LobbyTable* table = Lobby()->GetState().FindTable(2);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->inPlay, 1);
@@ -89,7 +89,7 @@ TEST_F(LobbyEndToEnd, TheLobbyReplacedDuringTheRefusalsPauseGoesOnceThePacketIsH
     bool releasedInsidePause = true;
     actor->Then([&] {
         CLobbyWnd* lobby = Lobby();
-        if (!lobby || !lobby->IsBusy() || lobby->GetWaitSessionDlg()) return false;
+        if (!lobby || !lobby->IsBusy() || lobby->Boxes().GetWaitSessionDlg()) return false;
         switched = dlg->SwitchScreen(kScreenWait, 0);
         return true;
     });
@@ -130,8 +130,8 @@ TEST_F(LobbyEndToEnd, CancelInTheWaitingBoxWithdrawsTheJoinOnceAndReadsTheLobbyA
     watcher->Drain(100);
     const std::uint64_t lobbiesBefore = Sent(1513);
     ClickSeat(6, 0);
-    ASSERT_TRUE(PumpUntil([&] { return Lobby()->GetWaitSessionDlg() != nullptr; }));
-    CWaitSessionDlg* box = Lobby()->GetWaitSessionDlg();
+    ASSERT_TRUE(PumpUntil([&] { return Lobby()->Boxes().GetWaitSessionDlg() != nullptr; }));
+    CWaitSessionDlg* box = Lobby()->Boxes().GetWaitSessionDlg();
     ASSERT_TRUE(PumpUntil([&] { return box->GetCancelButton().IsEnabled(); }));
     // A click on the grid while the join waits does nothing.
     ClickSeat(6, 1);
@@ -139,7 +139,7 @@ TEST_F(LobbyEndToEnd, CancelInTheWaitingBoxWithdrawsTheJoinOnceAndReadsTheLobbyA
     ClickMiddle(box->GetCancelButton());
     ClickMiddle(box->GetCancelButton());
     ASSERT_TRUE(PumpUntil([&] { return Sent(1513) == lobbiesBefore + 1 && LobbyReady(); }));
-    EXPECT_EQ(Lobby()->GetWaitSessionDlg(), nullptr);
+    EXPECT_EQ(Lobby()->Boxes().GetWaitSessionDlg(), nullptr);
     EXPECT_EQ(Sent(1514), 1u);
     EXPECT_EQ(Sent(1763), 1u);
     EXPECT_EQ(Stats().lastJoinCancelLength, 8u);

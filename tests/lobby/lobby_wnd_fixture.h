@@ -284,8 +284,9 @@ struct LobbyFixture : skintest::DefaultSkin {
 
     // The canvas point of a point inside cell (column, row), as drawn.
     static CPoint CellPoint(int column, int row, CPoint inside) {
-        return CPoint(CLobbyWnd::kGridRect.left + CLobbyWnd::kCellPitch * column + inside.x,
-                      CLobbyWnd::kGridRect.top + CLobbyWnd::kCellPitch * row + inside.y);
+        return CPoint(LobbyTableGrid::kGridRect.left + LobbyTableGrid::kCellPitch * column +
+                          inside.x,
+                      LobbyTableGrid::kGridRect.top + LobbyTableGrid::kCellPitch * row + inside.y);
     }
     void Click(CPoint at) {
         fixtures::Press(*lobby, at);

@@ -23,7 +23,7 @@ constexpr COLORREF TableColour(int mode, int started) {
 constexpr COLORREF kLock = RGB(1, 2, 250);
 constexpr COLORREF kPlaying = RGB(3, 250, 4);
 constexpr COLORREF kNote = RGB(250, 250, 5);
-constexpr COLORREF kNumber = CLobbyWnd::kNumberColour;
+constexpr COLORREF kNumber = LobbyTableGrid::kNumberColour;
 
 // Probes inside a cell (cell coordinates as drawn, the cell's top-left pixel at (1,1) of its
 // hit rectangle): each lies where only one picture can be.
@@ -143,9 +143,9 @@ TEST_F(Grid, CellsPastTheHighestTableStayEmptyAndTakeNoClick) {
         SCOPED_TRACE(n);
         EXPECT_EQ(HasNumber(column, row), n <= 6);
         EXPECT_EQ(At(column, row, kShadeProbe) == 0xFFFFFF, n <= 6);
-        EXPECT_EQ(lobby->TableAt(column, row), n <= 6 ? n : 0);
+        EXPECT_EQ(lobby->Grid().TableAt(column, row), n <= 6 ? n : 0);
     }
-    EXPECT_FALSE(lobby->GetScrollBar().IsSliderEnabled());
+    EXPECT_FALSE(lobby->Controls().GetScrollBar().IsSliderEnabled());
 
     // A click on a seat of the cell of 12 starts nothing; one on table 6 starts a join.
     Click(CellPoint(3, 2, CPoint(10, 20)));
@@ -167,7 +167,7 @@ TEST_F(Grid, HitTestsFindCellsAndSeatsButNotTheGaps) {
         {{400, 350}, -1, -1},
     };
     for (const auto& c : cells) {
-        const CLobbyWnd::CellHit hit = CLobbyWnd::HitTestTable(c.point);
+        const LobbyTableGrid::CellHit hit = LobbyTableGrid::HitTestTable(c.point);
         EXPECT_EQ(hit.column, c.column) << c.point.x << "," << c.point.y;
         EXPECT_EQ(hit.row, c.row) << c.point.x << "," << c.point.y;
     }
@@ -178,17 +178,17 @@ TEST_F(Grid, HitTestsFindCellsAndSeatsButNotTheGaps) {
     } seats[] = {{{8, 13}, 0},   {{36, 60}, 0}, {{37, 13}, -1}, {{75, 13}, 1}, {{103, 66}, -1},
                  {{103, 67}, 2}, {{8, 109}, 3}, {{50, 50}, -1}, {{7, 20}, -1}};
     for (const auto& s : seats)
-        EXPECT_EQ(
-            CLobbyWnd::HitTestSeat(CPoint(cell.left + s.inside.x, cell.top + s.inside.y), cell),
-            s.seat)
+        EXPECT_EQ(LobbyTableGrid::HitTestSeat(CPoint(cell.left + s.inside.x, cell.top + s.inside.y),
+                                              cell),
+                  s.seat)
             << s.inside.x << "," << s.inside.y;
 }
 
 TEST_F(Grid, NumbersFollowTheScrollRowAndTheWheel) {
     g_ConfigStore.WriteInt("Lobby", "AutoScroll", 0);
     DeliverInfo(Info(40, {}));
-    EXPECT_EQ(lobby->GetScrollBar().GetRangeMax(), 7);
-    EXPECT_TRUE(lobby->GetScrollBar().IsSliderEnabled());
+    EXPECT_EQ(lobby->Controls().GetScrollBar().GetRangeMax(), 7);
+    EXPECT_TRUE(lobby->Controls().GetScrollBar().IsSliderEnabled());
     const CPoint over = CellPoint(1, 1, CPoint(50, 50));
     auto wheel = [&](int delta) {
         QWheelEvent event(QPointF(fixtures::InTopLevel(*lobby, over)), QPointF(), QPoint(),
@@ -197,16 +197,16 @@ TEST_F(Grid, NumbersFollowTheScrollRowAndTheWheel) {
         fixtures::Settle();
     };
     wheel(-120);
-    EXPECT_EQ(lobby->ScrollRow(), 1);
+    EXPECT_EQ(lobby->Grid().ScrollRow(), 1);
     // Row 1: the first cell of the second visible row is table 9.
-    EXPECT_EQ(lobby->TableAt(0, 1), 9);
-    EXPECT_EQ(lobby->TableAt(3, 2), 16);
+    EXPECT_EQ(lobby->Grid().TableAt(0, 1), 9);
+    EXPECT_EQ(lobby->Grid().TableAt(3, 2), 16);
     for (int i = 0; i < 10; ++i)
         wheel(-120);
-    EXPECT_EQ(lobby->ScrollRow(), 7);
-    EXPECT_EQ(lobby->TableAt(3, 2), 40);
+    EXPECT_EQ(lobby->Grid().ScrollRow(), 7);
+    EXPECT_EQ(lobby->Grid().TableAt(3, 2), 40);
     wheel(120);
-    EXPECT_EQ(lobby->ScrollRow(), 6);
+    EXPECT_EQ(lobby->Grid().ScrollRow(), 6);
 }
 
 TEST_F(Grid, ScrollRangeReachesEveryTable) {
@@ -219,16 +219,16 @@ TEST_F(Grid, ScrollRangeReachesEveryTable) {
     for (const auto& c : cases) {
         DeliverInfo(Info(c.highest, {}));
         SCOPED_TRACE(c.highest);
-        EXPECT_EQ(lobby->GetScrollBar().GetRangeMax(), c.last);
-        EXPECT_EQ(lobby->GetScrollBar().IsSliderEnabled(), c.enabled);
+        EXPECT_EQ(lobby->Controls().GetScrollBar().GetRangeMax(), c.last);
+        EXPECT_EQ(lobby->Controls().GetScrollBar().IsSliderEnabled(), c.enabled);
     }
     // Highest 14: the last row shows 13 and 14, and nothing past them.
     DeliverInfo(Info(14, {}));
-    lobby->GetScrollBar().SetPos(1);
-    lobby->RedrawTableGrid();
-    EXPECT_EQ(lobby->TableAt(0, 2), 13);
-    EXPECT_EQ(lobby->TableAt(1, 2), 14);
-    EXPECT_EQ(lobby->TableAt(2, 2), 0);
+    lobby->Controls().GetScrollBar().SetPos(1);
+    lobby->Grid().RedrawTableGrid();
+    EXPECT_EQ(lobby->Grid().TableAt(0, 2), 13);
+    EXPECT_EQ(lobby->Grid().TableAt(1, 2), 14);
+    EXPECT_EQ(lobby->Grid().TableAt(2, 2), 0);
 }
 
 TEST_F(Grid, AutoScrollStartsAtTheFirstRowWithARoomTable) {
@@ -240,22 +240,22 @@ TEST_F(Grid, AutoScrollStartsAtTheFirstRowWithARoomTable) {
         tables.push_back(t);
     }
     DeliverInfo(Info(40, tables));
-    EXPECT_EQ(lobby->ScrollRow(), 2);
-    EXPECT_EQ(lobby->TableAt(0, 0), 9);
+    EXPECT_EQ(lobby->Grid().ScrollRow(), 2);
+    EXPECT_EQ(lobby->Grid().TableAt(0, 0), 9);
 }
 
 TEST_F(Grid, OneTableCostsItsCellAndTheGridTwelve) {
     g_ConfigStore.WriteInt("Lobby", "AutoScroll", 0);
     DeliverInfo(Info(40, {}));
-    const int before = lobby->GetCellsDrawn();
+    const int before = lobby->Grid().GetCellsDrawn();
     lobby->RedrawTable(5);
-    EXPECT_EQ(lobby->GetCellsDrawn(), before + 1);
+    EXPECT_EQ(lobby->Grid().GetCellsDrawn(), before + 1);
     lobby->RedrawTable(13); // not shown at row 0
-    EXPECT_EQ(lobby->GetCellsDrawn(), before + 1);
-    lobby->RedrawTableGrid(); // the same row: nothing
-    EXPECT_EQ(lobby->GetCellsDrawn(), before + 1);
-    lobby->RedrawTableGrid(true);
-    EXPECT_EQ(lobby->GetCellsDrawn(), before + 13);
+    EXPECT_EQ(lobby->Grid().GetCellsDrawn(), before + 1);
+    lobby->Grid().RedrawTableGrid(); // the same row: nothing
+    EXPECT_EQ(lobby->Grid().GetCellsDrawn(), before + 1);
+    lobby->Grid().RedrawTableGrid(true);
+    EXPECT_EQ(lobby->Grid().GetCellsDrawn(), before + 13);
 
     // A seat taken at table 5 shows at once.
     Deliver(1754, Body().U16(5).Pad(2).U32(100).U32(20).U8(1 << 3).U8(2).Pad(2).U16(12).Bytes());
@@ -269,8 +269,8 @@ TEST_F(Grid, HoverFrameFollowsTheMouseOverCellsOnly) {
     const CPoint inCell = CellPoint(1, 0, CPoint(50, 50));
     fixtures::MoveMouse(*lobby, inCell);
     fixtures::Settle();
-    ASSERT_EQ(lobby->GetHoverCell(), 1);
-    const CRect frame = lobby->GetHoverFrame();
+    ASSERT_EQ(lobby->Grid().GetHoverCell(), 1);
+    const CRect frame = lobby->Grid().GetHoverFrame();
     EXPECT_EQ(frame, CRect(149 + 116 - 1, 5, 149 + 116 + 111, 6 + 111));
     WindowPicture picture = lobby->Grab();
     const COLORREF outer = picture.At(frame.left, frame.top + 20);
@@ -281,7 +281,7 @@ TEST_F(Grid, HoverFrameFollowsTheMouseOverCellsOnly) {
     // Into a gap: the frame goes and the canvas shows there again.
     fixtures::MoveMouse(*lobby, CPoint(149 + 112, 60));
     fixtures::Settle();
-    EXPECT_EQ(lobby->GetHoverCell(), CLobbyWnd::kNoCell);
+    EXPECT_EQ(lobby->Grid().GetHoverCell(), LobbyTableGrid::kNoCell);
     picture = lobby->Grab();
     EXPECT_EQ(picture.At(frame.left, frame.top + 20),
               lobby->GetCanvas().GetPixel(frame.left, frame.top + 20));

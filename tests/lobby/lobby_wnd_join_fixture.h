@@ -70,7 +70,7 @@ struct Join : LobbyFixture {
 
     // Seat `seat` of table `n` on screen (row 0 of the grid holds 1-4, row 1 5-8, ...).
     static CPoint SeatOf(int n, int seat) {
-        const CRect& r = CLobbyWnd::kSeatRects[seat];
+        const CRect& r = LobbyTableGrid::kSeatRects[seat];
         return CellPoint((n - 1) % 4, (n - 1) / 4, CPoint(r.left + 5, r.top + 10));
     }
     static CPoint PictureOf(int n) { return CellPoint((n - 1) % 4, (n - 1) / 4, CPoint(55, 80)); }

@@ -9,17 +9,17 @@ namespace {
 TEST_F(Join, ContentsArriveOnceAfterTheRequest) {
     EXPECT_EQ(server.Sent(1513).size(), 1u);
     EXPECT_EQ(lobby->GetState().UserCount(), 2u);
-    EXPECT_EQ(lobby->GetUserCountLabel().GetText(), "2");
-    EXPECT_EQ(lobby->GetPointsLabel().GetText(), "12345");
-    EXPECT_EQ(lobby->GetServerNameLabel().GetText(), "Test Hall");
-    EXPECT_EQ(lobby->GetWaitDlg(), nullptr);
+    EXPECT_EQ(lobby->Controls().GetUserCountLabel().GetText(), "2");
+    EXPECT_EQ(lobby->Controls().GetPointsLabel().GetText(), "12345");
+    EXPECT_EQ(lobby->Controls().GetServerNameLabel().GetText(), "Test Hall");
+    EXPECT_EQ(lobby->Boxes().GetWaitDlg(), nullptr);
     EXPECT_EQ(lobby->GetIdleLimit(), 300);
     EXPECT_EQ(host.expiryReminder, -1); // the program-data store's NoticeExpire, off
     EXPECT_TRUE(lobby->boxes.empty());
     // Later changes of the own points show the whole number.
     g_Users[0].m_llPoints = 5000000000LL;
     lobby->UpdatePoints();
-    EXPECT_EQ(lobby->GetPointsLabel().GetText(), "5000000000");
+    EXPECT_EQ(lobby->Controls().GetPointsLabel().GetText(), "5000000000");
 }
 
 TEST_F(Join, AnOpenTableIsJoinedOnceWhileScrollingKeepsTheJoinPending) {
@@ -27,7 +27,7 @@ TEST_F(Join, AnOpenTableIsJoinedOnceWhileScrollingKeepsTheJoinPending) {
     ASSERT_EQ(Await(1514, 1), 1u);
     EXPECT_EQ(Joins()[0], std::make_pair(1, 2));
     EXPECT_TRUE(lobby->IsBusy());
-    ASSERT_NE(lobby->GetWaitSessionDlg(), nullptr);
+    ASSERT_NE(lobby->Boxes().GetWaitSessionDlg(), nullptr);
 
     // The wheel scrolls, but the join stays pending: clicks still start nothing.
     const CPoint over = SeatOf(6, 0);
@@ -35,7 +35,7 @@ TEST_F(Join, AnOpenTableIsJoinedOnceWhileScrollingKeepsTheJoinPending) {
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(fixtures::NativeOf(*lobby), &wheel);
     Settle();
-    EXPECT_EQ(lobby->ScrollRow(), 1);
+    EXPECT_EQ(lobby->Grid().ScrollRow(), 1);
     EXPECT_TRUE(lobby->IsBusy());
     Click(SeatOf(1, 0));
     Click(SeatOf(2, 1));
@@ -43,7 +43,7 @@ TEST_F(Join, AnOpenTableIsJoinedOnceWhileScrollingKeepsTheJoinPending) {
 
     // The waiting room follows.
     Result(JoinResult{});
-    EXPECT_EQ(lobby->GetWaitSessionDlg(), nullptr);
+    EXPECT_EQ(lobby->Boxes().GetWaitSessionDlg(), nullptr);
     EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST, kScreenWait, 0), 1);
     ASSERT_FALSE(host.pending.empty());
     EXPECT_EQ(host.pending.back(), kScreenWait);
@@ -114,7 +114,7 @@ TEST_F(Join, JoinResultsThatRefuseOrStay) {
             EXPECT_EQ(lobby->boxes[0].text, c.text);
         }
         EXPECT_EQ(lobby->IsBusy(), c.busyAfter);
-        EXPECT_EQ(lobby->GetWaitSessionDlg() != nullptr, c.busyAfter);
+        EXPECT_EQ(lobby->Boxes().GetWaitSessionDlg() != nullptr, c.busyAfter);
         EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST), 0);
     }
 }
@@ -137,7 +137,7 @@ TEST_F(Join, PasswordTableAsksAndComparesWithoutCase) {
         if (c.sent) ++joins;
         EXPECT_EQ(Await(1514, joins), joins);
         EXPECT_EQ(lobby->IsBusy(), c.sent);
-        EXPECT_EQ(lobby->GetPromptTable(), -1);
+        EXPECT_EQ(lobby->Boxes().GetPromptTable(), -1);
     }
     EXPECT_EQ(Joins().back(), std::make_pair(3, 0));
 }
@@ -146,7 +146,7 @@ TEST_F(Join, TableThatClosesOrStartsUnderThePromptIsNotJoined) {
     // Closed while the prompt is up: the table is looked up again and is gone.
     lobby->typed = "abc";
     lobby->duringPrompt = [&] {
-        EXPECT_EQ(lobby->GetPromptTable(), 3);
+        EXPECT_EQ(lobby->Boxes().GetPromptTable(), 3);
         Deliver(1755, Body().U16(3).Bytes());
     };
     Click(SeatOf(3, 1));
@@ -156,7 +156,7 @@ TEST_F(Join, TableThatClosesOrStartsUnderThePromptIsNotJoined) {
     Deliver(1758, Body().U16(3).Text(std::string("abc\x01")).Bytes());
     lobby->duringPrompt = [&] { Deliver(1762, Body().U16(3).Bytes()); };
     Click(SeatOf(3, 1));
-    EXPECT_EQ(lobby->GetPromptTable(), -1);
+    EXPECT_EQ(lobby->Boxes().GetPromptTable(), -1);
     EXPECT_EQ(Quiet(1514), 0u);
     EXPECT_FALSE(lobby->IsBusy());
 }
@@ -203,8 +203,8 @@ TEST_F(Join, TheProgramsPromptTakesThePasswordAndClosesWhenTheGameBegins) {
     });
     Click(SeatOf(3, 1));
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(lobby->GetModalBox(), nullptr);
-    EXPECT_EQ(lobby->GetPromptTable(), -1);
+    EXPECT_EQ(lobby->Boxes().GetModalBox(), nullptr);
+    EXPECT_EQ(lobby->Boxes().GetPromptTable(), -1);
     EXPECT_EQ(Quiet(1514), 1u);
     EXPECT_FALSE(lobby->IsBusy());
 }

@@ -96,7 +96,7 @@ TEST_F(Screenshot, LobbyWithTablesInEveryState) {
     // The mouse over table 2: its frame and its stake.
     fixtures::MoveMouse(*lobby, CellPoint(1, 0, CPoint(55, 100)));
     fixtures::Settle();
-    ASSERT_EQ(lobby->GetHoverCell(), 1);
+    ASSERT_EQ(lobby->Grid().GetHoverCell(), 1);
     lobby->UpdateWindow();
     fixtures::Settle();
     const WindowPicture picture = lobby->Grab();
@@ -118,7 +118,7 @@ TEST_F(Screenshot, LobbyWithTablesInEveryState) {
                               cream, ink),
         screenshot::LabelPart("points", screenshot::SkinPlace(kSection, "PointPosition"), cream,
                               RGB(0xA0, 0x18, 0x18)),
-        screenshot::LabelPart("stake", CLobbyWnd::kStakePanel, cream, ink),
+        screenshot::LabelPart("stake", LobbyTableGrid::kStakePanel, cream, ink),
         screenshot::DrawnPart("chat", screenshot::SkinPlace(kSection, "ChatAreaPosition")),
         screenshot::DrawnPart("scroll bar", screenshot::SkinPlace(kSection, "ScrollbarPosition")),
         screenshot::DrawnPart("grid", CRect(148, 5, 610, 351)),
@@ -137,8 +137,8 @@ TEST_F(Screenshot, LobbyWithTablesInEveryState) {
             EXPECT_EQ(picture.At(x + 113, y + 50), skin->GetPixel(x + 113, y + 50));
         }
     }
-    EXPECT_EQ(lobby->GetPointsLabel().GetText(), "5000 M");
-    EXPECT_EQ(lobby->GetUserCountLabel().GetText(), "14");
+    EXPECT_EQ(lobby->Controls().GetPointsLabel().GetText(), "5000 M");
+    EXPECT_EQ(lobby->Controls().GetUserCountLabel().GetText(), "14");
 }
 
 } // namespace

@@ -50,11 +50,11 @@ TEST_F(Join, SeatsOfLobbyPlayersAndTablesInPlayTakeNoClick) {
     // The note icon of table 3 opens the note box, not the prompt.
     Click(CellPoint(2, 0, CPoint(52, 20)));
     EXPECT_EQ(lobby->prompts, 0);
-    ASSERT_NE(lobby->GetNoteBox(), nullptr);
-    EXPECT_EQ(lobby->GetNoteBox()->m_strMessage, "welcome");
-    lobby->GetNoteBox()->OnOK();
+    ASSERT_NE(lobby->Boxes().GetNoteBox(), nullptr);
+    EXPECT_EQ(lobby->Boxes().GetNoteBox()->m_strMessage, "welcome");
+    lobby->Boxes().GetNoteBox()->OnOK();
     Settle();
-    EXPECT_EQ(lobby->GetNoteBox(), nullptr);
+    EXPECT_EQ(lobby->Boxes().GetNoteBox(), nullptr);
 }
 
 TEST_F(Join, DoubleClicksAskForStatisticsAndProgressOnceAtATime) {
@@ -75,12 +75,12 @@ TEST_F(Join, DoubleClicksAskForStatisticsAndProgressOnceAtATime) {
 
     // The answer shows the box; a second answer replaces it.
     server.Send(1766, Body().U16(2).U8(40).U8(21).U32(3).U32(1).Bytes());
-    ASSERT_TRUE(PumpUntil([&] { return lobby->GetProgressDlg() != nullptr; }, 3000));
-    const CProgressDlg* first = lobby->GetProgressDlg();
+    ASSERT_TRUE(PumpUntil([&] { return lobby->Boxes().GetProgressDlg() != nullptr; }, 3000));
+    const CProgressDlg* first = lobby->Boxes().GetProgressDlg();
     EXPECT_FALSE(lobby->IsProgressQueryPending());
     server.Send(1766, Body().U16(2).U8(60).U8(22).U32(4).U32(1).Bytes());
-    ASSERT_TRUE(PumpUntil([&] { return lobby->GetProgressDlg() != first; }, 3000));
-    EXPECT_EQ(lobby->GetProgressDlg()->m_byPercent, 60);
+    ASSERT_TRUE(PumpUntil([&] { return lobby->Boxes().GetProgressDlg() != first; }, 3000));
+    EXPECT_EQ(lobby->Boxes().GetProgressDlg()->m_byPercent, 60);
 }
 
 TEST_F(Join, PlayerMenuKeepsTheNameOfAPlayerWhoLeaves) {
@@ -193,16 +193,16 @@ TEST_F(Join, ExitAsksFirst) {
 TEST_F(Join, CancelledJoinAsksForTheContentsAgain) {
     Click(SeatOf(1, 0));
     ASSERT_EQ(Await(1514, 1), 1u);
-    ASSERT_NE(lobby->GetWaitSessionDlg(), nullptr);
-    lobby->GetWaitSessionDlg()->OnCancel();
-    lobby->GetWaitSessionDlg()->OnCancel();
+    ASSERT_NE(lobby->Boxes().GetWaitSessionDlg(), nullptr);
+    lobby->Boxes().GetWaitSessionDlg()->OnCancel();
+    lobby->Boxes().GetWaitSessionDlg()->OnCancel();
     EXPECT_EQ(Await(1763, 1), 1u);
     EXPECT_EQ(Await(1513, 2), 2u);
     // The second press sent nothing and asked for nothing.
     EXPECT_EQ(Quiet(1763), 1u);
     EXPECT_EQ(Quiet(1513), 2u);
     ASSERT_TRUE(PumpUntil([&] { return !lobby->IsBusy(); }, 3000));
-    EXPECT_EQ(lobby->GetWaitSessionDlg(), nullptr);
+    EXPECT_EQ(lobby->Boxes().GetWaitSessionDlg(), nullptr);
 }
 
 struct Enumeration : LobbyFixture {};
@@ -221,7 +221,7 @@ TEST_F(Enumeration, NoContentsInTimeEndsTheSession) {
     EXPECT_EQ(lobby->boxes[0].title, kErrorTitle);
     EXPECT_EQ(lobby->boxes[0].text, kTimeOut);
     EXPECT_FALSE(theNetworkClient.IsConnected());
-    EXPECT_EQ(lobby->GetWaitDlg(), nullptr);
+    EXPECT_EQ(lobby->Boxes().GetWaitDlg(), nullptr);
     EXPECT_FALSE(lobby->HasLobbyContents());
 }
 
@@ -248,7 +248,7 @@ TEST_F(Enumeration, ExitWhileTheContentsAreAwaitedLeavesOnce) {
     EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST, kScreenWelcome, 1), 1);
     ASSERT_EQ(lobby->boxes.size(), 1u); // the question only
     EXPECT_EQ(lobby->boxes[0].title, kConfirmTitle);
-    EXPECT_EQ(lobby->GetWaitDlg(), nullptr);
+    EXPECT_EQ(lobby->Boxes().GetWaitDlg(), nullptr);
 }
 
 } // namespace

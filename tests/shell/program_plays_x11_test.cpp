@@ -525,11 +525,11 @@ protected:
         ASSERT_NE(lobby, nullptr);
         auto cell = [](int table) {
             const int index = table - 1;
-            const int x = CLobbyWnd::kGridRect.left +
-                          CLobbyWnd::kCellPitch * (index % CLobbyWnd::kColumns) + 1;
-            const int y = CLobbyWnd::kGridRect.top +
-                          CLobbyWnd::kCellPitch * (index / CLobbyWnd::kColumns) + 1;
-            return CRect(x, y, x + CLobbyWnd::kCellSize, y + CLobbyWnd::kCellSize);
+            const int x = LobbyTableGrid::kGridRect.left +
+                          LobbyTableGrid::kCellPitch * (index % LobbyTableGrid::kColumns) + 1;
+            const int y = LobbyTableGrid::kGridRect.top +
+                          LobbyTableGrid::kCellPitch * (index / LobbyTableGrid::kColumns) + 1;
+            return CRect(x, y, x + LobbyTableGrid::kCellSize, y + LobbyTableGrid::kCellSize);
         };
         ASSERT_TRUE(WaitFor("lobby", [&] {
             return Matching(lobby, {0, 0}, {{4, 4}, {635, 475}, {140, 10}, {10, 300}}) >= 3 &&
@@ -542,7 +542,7 @@ protected:
                                                    {4, 0xFFFFFF}, {5, 0xFFFFFF}, {6, 0xDDDDDD}};
         for (const auto& [table, shade] : shades)
             EXPECT_EQ(At({cell(table).left + 6, cell(table).top + 6}), shade) << "table " << table;
-        const CRect& seat = CLobbyWnd::kSeatRects[0];
+        const CRect& seat = LobbyTableGrid::kSeatRects[0];
         Click({cell(4).left + (seat.left + seat.right) / 2,
                cell(4).top + (seat.top + seat.bottom) / 2});
     }

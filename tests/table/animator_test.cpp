@@ -42,12 +42,12 @@ protected:
         for (int slot = 0; slot < CQinvarUser::kHandSlots; ++slot)
             own.m_byHand[slot] = 11;
         own.m_byHand[kHintSlot] = kHintTile;
-        painter_->LayoutHand(0, false);
+        painter_->Hands().LayoutHand(0, false);
         host_.gameSpeed = 0.5f;
     }
 
     CRect HintArrowRect() const {
-        const CPoint slot = painter_->SlotPosition(0, kHintSlot);
+        const CPoint slot = painter_->Hands().SlotPosition(0, kHintSlot);
         return {slot.x + 7, slot.y - 41, slot.x + 23, slot.y - 10};
     }
 
@@ -219,8 +219,8 @@ TEST_F(Animations, RoundTitleSaysTheWindsAndItsSound) {
 }
 
 TEST_F(Animations, TipForATileNotInTheConcealedHandChangesNothing) {
-    painter_->MarkTurnSeat(kPersonTop);
-    const int turn = painter_->TurnSeat();
+    painter_->Panels().MarkTurnSeat(kPersonTop);
+    const int turn = painter_->Panels().TurnSeat();
     const auto before = TableCopy();
     host_.invalidated.clear();
     CQinvarUser& own = seats_[0];
@@ -233,7 +233,7 @@ TEST_F(Animations, TipForATileNotInTheConcealedHandChangesNothing) {
     }
     own.m_byLastConcealed = 250; // a count beyond the hand is read up to its last slot only
     EXPECT_TRUE(animator_->ShowTipsHint(19, 1000));
-    EXPECT_EQ(painter_->TurnSeat(), turn);
+    EXPECT_EQ(painter_->Panels().TurnSeat(), turn);
     EXPECT_TRUE(host_.pauses.empty());
     EXPECT_TRUE(host_.invalidated.empty());
     EXPECT_TRUE(host_.played.empty());
@@ -243,13 +243,13 @@ TEST_F(Animations, TipForATileNotInTheConcealedHandChangesNothing) {
 
 TEST_F(Animations, TipPointsAtTheOwnTileWithoutTheTurnMark) {
     host_.sounds.notify = "notify.wav";
-    painter_->MarkTurnSeat(kOwn);
+    painter_->Panels().MarkTurnSeat(kOwn);
     bool checked = false;
     host_.duringPause = [&] {
         if (host_.pauses.size() != 2) return;
         checked = true;
         EXPECT_TRUE(animator_->IsTipsHintShown());
-        EXPECT_EQ(painter_->TurnSeat(), -1);
+        EXPECT_EQ(painter_->Panels().TurnSeat(), -1);
         const CRect arrow = HintArrowRect();
         EXPECT_EQ(WindowPixel(arrow.left + 1, arrow.top + 1), SheetColour(1, 54));
         EXPECT_EQ(WindowPixel(arrow.right - 1, arrow.bottom - 1), SheetColour(15, 83));
@@ -257,7 +257,7 @@ TEST_F(Animations, TipPointsAtTheOwnTileWithoutTheTurnMark) {
     ASSERT_TRUE(animator_->ShowTipsHint(kHintTile, 1000));
     EXPECT_TRUE(checked);
     EXPECT_FALSE(animator_->IsTipsHintShown());
-    EXPECT_EQ(painter_->TurnSeat(), 0);
+    EXPECT_EQ(painter_->Panels().TurnSeat(), 0);
     ASSERT_EQ(host_.played.size(), 1u);
     EXPECT_EQ(host_.played[0], std::make_pair(kSoundEffect, std::string("notify.wav")));
     EXPECT_EQ(host_.virtualMs, 50u + 1000u + 8 * 30u);
@@ -271,7 +271,7 @@ TEST_F(Animations, TipStoppedDuringItsWaitEndsAtOnceWithoutDissolving) {
     };
     ASSERT_TRUE(animator_->ShowTipsHint(kHintTile, 1000));
     EXPECT_EQ(host_.pauses, (std::vector<std::uint32_t>{50, 20, 20, 20}));
-    EXPECT_EQ(painter_->TurnSeat(), 0);
+    EXPECT_EQ(painter_->Panels().TurnSeat(), 0);
     EXPECT_TRUE(host_.overlays.Empty());
     EXPECT_TRUE(WindowShowsTable());
 }

@@ -251,7 +251,7 @@ TEST_F(Claims, ImpossibleClaimsChangeNothing) {
             SetHand(0, {}, {22, 22, 31, 32});
         const CQinvarUser before = g_Users[0];
         Pool().Add(22);
-        table->Painter().ShowLastDiscard(kLeft, 22);
+        table->Painter().Discards().ShowLastDiscard(kLeft, 22);
         Run(NET_T_ACTION, Action(c.user, kLeft, c.action, c.d1, c.d2, c.d3));
         EXPECT_EQ(Pool().Count(), 1);
         EXPECT_EQ(Slots(0, 1, 23),
@@ -261,7 +261,7 @@ TEST_F(Claims, ImpossibleClaimsChangeNothing) {
         EXPECT_EQ(std::vector<std::uint8_t>(g_Users[0].m_byMeldKinds, g_Users[0].m_byMeldKinds + 5),
                   std::vector<std::uint8_t>(before.m_byMeldKinds, before.m_byMeldKinds + 5));
         if (c.action == kClaimNone) {
-            EXPECT_EQ(table->Painter().LastDiscardUser(), kLeft);
+            EXPECT_EQ(table->Painter().Discards().LastDiscardUser(), kLeft);
         }
         EXPECT_FALSE(Held());
         EXPECT_EQ(table->GetQueueLength(), 0u);
@@ -272,11 +272,11 @@ TEST_F(Claims, ImpossibleClaimsChangeNothing) {
 
 TEST_F(Claims, OwnReadyDeclarationShowsTheLastDiscardAgain) {
     Open();
-    table->Painter().ShowLastDiscard(kLeft, 25);
+    table->Painter().Discards().ShowLastDiscard(kLeft, 25);
     Run(NET_T_ACTION, Action(kOwnUser, 0, kClaimListen));
     EXPECT_EQ(g_Users[0].m_nListening, 1);
-    EXPECT_EQ(table->Painter().LastDiscardUser(), kLeft);
-    EXPECT_EQ(table->Painter().LastDiscardTile(), 25);
+    EXPECT_EQ(table->Painter().Discards().LastDiscardUser(), kLeft);
+    EXPECT_EQ(table->Painter().Discards().LastDiscardTile(), 25);
     EXPECT_FALSE(Held());
 
     g_Users[0].m_nListening = 0;

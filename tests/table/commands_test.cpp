@@ -117,7 +117,7 @@ TEST_F(Commands, DiscardPromptHoldsOnlyForTheOwnSeat) {
     Run(NET_T_DISCARD_PROMPT, Prompt(5, kRight, 10));
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
     EXPECT_FALSE(table->Round().m_bMayDiscard);
-    EXPECT_EQ(table->Painter().TurnSeat(), 1);
+    EXPECT_EQ(table->Painter().Panels().TurnSeat(), 1);
 
     SetHand(0, {}, {11, 12, 13, 14, 15});
     Run(NET_T_DISCARD_PROMPT, Prompt(6, kOwnUser, 10));
@@ -125,7 +125,7 @@ TEST_F(Commands, DiscardPromptHoldsOnlyForTheOwnSeat) {
     EXPECT_TRUE(table->Round().m_bMayDiscard);
     EXPECT_EQ(table->Round().m_wHandSerial, 6);
     EXPECT_FALSE(table->Round().m_bNoMorePass);
-    EXPECT_EQ(table->Painter().TurnSeat(), 0);
+    EXPECT_EQ(table->Painter().Panels().TurnSeat(), 0);
 }
 
 // In auto-play the countdown acts at once; the prompt is over before the handler goes on, so
@@ -165,8 +165,8 @@ TEST_F(Commands, OwnDiscardTakesOutTheFirstMatchingTile) {
         EXPECT_EQ(Slots(0, 1, g_Users[0].m_byLastConcealed), c.hand);
         EXPECT_EQ(Pool().Count(), 1);
         EXPECT_EQ(Pool().At(0), c.tile);
-        EXPECT_EQ(table->Painter().LastDiscardUser(), kOwnUser);
-        EXPECT_EQ(table->Painter().LastDiscardTile(), c.tile);
+        EXPECT_EQ(table->Painter().Discards().LastDiscardUser(), kOwnUser);
+        EXPECT_EQ(table->Painter().Discards().LastDiscardTile(), c.tile);
         EXPECT_EQ(TableTestAccess::DiscardSlot(*table), 0);
         table.reset();
     }
@@ -263,7 +263,7 @@ TEST_F(Commands, RedrawForTheOwnSeatTakesTheFrontTile) {
     EXPECT_EQ(Wall().FrontCounter(), 0);
     Run(NET_T_REDRAW, Body().U16(8, 1).U16(10, kOwnUser));
     EXPECT_EQ(Wall().FrontCounter(), 1);
-    EXPECT_EQ(table->Painter().TurnSeat(), 0);
+    EXPECT_EQ(table->Painter().Panels().TurnSeat(), 0);
 }
 
 } // namespace

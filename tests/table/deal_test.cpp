@@ -60,7 +60,7 @@ TEST_F(Deal, ScriptedHandKeepsTheModelInStepWithTheServer) {
     EXPECT_EQ(g_Users[1].m_byFlowerCount, 1);
     EXPECT_EQ(Wall().BackCounter(), 140);
     EXPECT_TRUE(table->Round().m_bPlayUnderWay);
-    EXPECT_EQ(table->Painter().TurnSeat(), 1);
+    EXPECT_EQ(table->Painter().Panels().TurnSeat(), 1);
 
     Run(NET_T_DISCARD_PROMPT, Prompt(3, kRight, 10));
     Run(NET_T_DISCARD_SHOW, Discard(kRight, 25));
@@ -137,7 +137,7 @@ TEST_F(Deal, DealtHandsAreDrawnAsInPlay) {
     const CImage* clean = table->Painter().CleanBackground();
     ASSERT_NE(clean, nullptr);
     const auto covered = [&](int seat, int slot) {
-        const CPoint p = table->Painter().SlotPosition(seat, slot);
+        const CPoint p = table->Painter().Hands().SlotPosition(seat, slot);
         const int x = p.x + (seat == 0 ? 15 : 6), y = p.y + (seat == 0 ? 22 : 6);
         return TableAt(x, y) != clean->GetPixel(x, y);
     };
@@ -150,7 +150,7 @@ TEST_F(Deal, DealtHandsAreDrawnAsInPlay) {
 
     std::unique_ptr<CImage> dealt(table->GetTablePicture().Clone());
     for (const CQinvarUser& user : g_Users)
-        table->Painter().RedrawHand(user.m_wUserID, true);
+        table->Painter().Hands().RedrawHand(user.m_wUserID, true);
     for (int seat = 0; seat < 4; ++seat) {
         const CRect& r = table_layout::kHandRect[seat];
         int differing = 0;
@@ -321,13 +321,13 @@ TEST_F(Deal, DraggedTileMovesBeforeTheSlotItIsDroppedOn) {
         SCOPED_TRACE(c.name);
         Open();
         SetHand(0, {}, {11, 12, 13, 14, 15});
-        table->Painter().LayoutHand(0, false);
+        table->Painter().Hands().LayoutHand(0, false);
         TableTestAccess::SetArrangeCard(*table, c.arrange);
-        const CRect from = table->Painter().SlotRect(0, 5);
+        const CRect from = table->Painter().Hands().SlotRect(0, 5);
         const CPoint start(from.left + 15, from.top + 22);
         TableTestAccess::StartDrag(*table, 5, start);
         EXPECT_EQ(table->Overlays().Empty(), !c.arrange);
-        const CRect to = table->Painter().SlotRect(0, 2);
+        const CRect to = table->Painter().Hands().SlotRect(0, 2);
         const CPoint target = c.toSlot ? CPoint(to.left + 15, to.top + 22) : CPoint(300, 200);
         TableTestAccess::DragTo(*table, target);
         EXPECT_EQ(TableTestAccess::DropSlot(*table), c.arrange && c.toSlot ? c.toSlot : -1);

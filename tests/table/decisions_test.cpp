@@ -189,11 +189,11 @@ TEST_F(PromptTable, AHandSortedInPlayStaysUpright) {
     for (const auto& [what, sort] : sorts) {
         SCOPED_TRACE(what);
         SetHand(unsorted, 5);
-        table->Painter().RedrawHand(kOwnUser, true);
+        table->Painter().Hands().RedrawHand(kOwnUser, true);
         sort();
         EXPECT_EQ(g_Users[0].m_byHand[1], 11);
         const std::vector<COLORREF> shown = handPixels();
-        table->Painter().RedrawHand(kOwnUser, true);
+        table->Painter().Hands().RedrawHand(kOwnUser, true);
         EXPECT_TRUE(shown == handPixels());
     }
 }
@@ -212,7 +212,7 @@ TEST_F(PromptTable, TheRoundIndicatorOpensOneInformationBox) {
     EXPECT_EQ(table->Count(3008), 1);
     EXPECT_EQ(TableTestAccess::InfoBox(*table), nullptr);
 
-    table->Painter().ShowRoundIndicator(21);
+    table->Painter().Panels().ShowRoundIndicator(21);
     OpenPrompt(kPromptDraw, 20);
     Click(indicator);
     auto* box = dynamic_cast<CMessageBoxDlg*>(TableTestAccess::InfoBox(*table));
@@ -274,7 +274,7 @@ protected:
     }
     MenuTable& Menu() { return static_cast<MenuTable&>(*table); }
     CPoint OnPanel(int seat) const {
-        const CRect r = table->Painter().PanelRect(seat);
+        const CRect r = table->Painter().Panels().PanelRect(seat);
         return {r.left + r.Width() / 2, r.top + r.Height() / 2};
     }
     // The flags of an item, or -1 when the menu has no such item.

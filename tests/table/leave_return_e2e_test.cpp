@@ -106,7 +106,7 @@ std::vector<CRect> NotInSnapshot(const TableState& before, const TableState& aft
         const CSize size = MeldTileSize(seat);
         for (int slot = 1; slot < after.seats[seat].m_byFirstConcealed; ++slot) {
             if (before.seats[seat].m_byHand[slot] == after.seats[seat].m_byHand[slot]) continue;
-            const CPoint p = painter.SlotPosition(seat, slot);
+            const CPoint p = painter.Hands().SlotPosition(seat, slot);
             skipped.emplace_back(p.x, p.y, p.x + size.cx, p.y + size.cy);
         }
     }

@@ -20,7 +20,7 @@ TEST_F(MarkPainter, TheCountdownShowsTwoDigitsUpToNinetyNineAndZeroErases) {
     const std::pair<int, const char*> cases[] = {
         {5, "05"}, {42, "42"}, {99, "99"}, {100, "99"}, {5000, "99"}};
     for (const auto& c : cases) {
-        painter.DrawCountdown(c.first);
+        painter.Panels().DrawCountdown(c.first);
         EXPECT_TRUE(Shows(393, 265, kStuff, {168, 122, 168 + 8, 122 + 10})) << c.first;
         for (int i = 0; i < 2; ++i) {
             const int digit = c.second[i] - '0';
@@ -29,15 +29,15 @@ TEST_F(MarkPainter, TheCountdownShowsTwoDigitsUpToNinetyNineAndZeroErases) {
         }
     }
     host.invalidated.clear();
-    painter.DrawCountdown(0);
+    painter.Panels().DrawCountdown(0);
     EXPECT_TRUE(IsBackground(table_layout::kCountdownBox));
     ASSERT_EQ(host.invalidated.size(), 1u);
     EXPECT_EQ(host.invalidated[0], table_layout::kCountdownBox);
 }
 
 TEST_F(MarkPainter, TheRoundIndicatorShowsTheWindAndTheHand) {
-    painter.ShowRoundIndicator(23);
-    EXPECT_TRUE(painter.IsRoundIndicatorShown());
+    painter.Panels().ShowRoundIndicator(23);
+    EXPECT_TRUE(painter.Panels().IsRoundIndicatorShown());
     EXPECT_EQ(At(591, 343), (SheetPixel{kStuff, 63, 53}));
     EXPECT_TRUE(Shows(595, 349, kStuff, {57 + 18, 100, 57 + 36, 114}));
     EXPECT_TRUE(Shows(595, 369, kStuff, {57 + 36, 100, 57 + 54, 114}));
@@ -63,7 +63,7 @@ TEST_F(PanelPainter, TheStayCountShowsTheDealerAndTheRepeatsModuloAHundred) {
     for (const StayCase& c : cases) {
         SCOPED_TRACE("stay " + std::to_string(c.stay));
         seats[2].m_byStayCount = static_cast<std::uint8_t>(c.stay);
-        painter.DrawSeatPanel(2);
+        painter.Panels().DrawSeatPanel(2);
         const CPoint p = Panel(2);
         // Where no mark is, the panel's own background shows.
         EXPECT_EQ(At(p.x + 38, p.y + 106),
@@ -83,7 +83,7 @@ TEST_F(PanelPainter, WindsAndMasterShowOnlyForValuesThatHaveThem) {
     seats[0].m_bySeatWind = 2;
     seats[0].m_byHandWind = 3;
     seats[0].m_byMaster = 1;
-    painter.DrawSeatPanel(0);
+    painter.Panels().DrawSeatPanel(0);
     const CPoint p = Panel(0);
     EXPECT_TRUE(Shows(p.x, p.y + 165, kStuff, {214, 165, 214 + 108, 170})); // the own panel's back
     EXPECT_TRUE(Shows(p.x + 2, p.y + 106, kStuff, {72, 0, 108, 20}));
@@ -92,30 +92,30 @@ TEST_F(PanelPainter, WindsAndMasterShowOnlyForValuesThatHaveThem) {
     seats[0].m_bySeatWind = CQinvarUser::kUnknownWind;
     seats[0].m_byHandWind = 4;
     seats[0].m_byMaster = 0;
-    painter.DrawSeatPanel(0);
+    painter.Panels().DrawSeatPanel(0);
     EXPECT_EQ(At(p.x + 2, p.y + 106), (SheetPixel{kStuff, 214 + 2, 106}));
     EXPECT_EQ(At(p.x + 90, p.y + 110), (SheetPixel{kStuff, 214 + 90, 110}));
     EXPECT_NE(At(p.x + 82, p.y + 87), (SheetPixel{kStuff, 108, 22}));
     // -1 and any other value draw all four panels; a panel of seat 1 uses the others' back.
     host.invalidated.clear();
-    painter.DrawSeatPanel(-1);
+    painter.Panels().DrawSeatPanel(-1);
     EXPECT_EQ(host.invalidated.size(), 4u);
     EXPECT_EQ(At(Panel(1).x + 50, Panel(1).y + 110), (SheetPixel{kStuff, 322 + 50, 110}));
 }
 
 TEST_F(PanelPainter, NothingIsDrawnWhileTheTableGoes) {
     host.destroying = true;
-    painter.DrawSeatPanel(-1);
-    painter.DrawSeatPanel(1);
+    painter.Panels().DrawSeatPanel(-1);
+    painter.Panels().DrawSeatPanel(1);
     for (int seat = 0; seat < 4; ++seat)
-        EXPECT_TRUE(IsBackground(painter.PanelRect(seat)));
+        EXPECT_TRUE(IsBackground(painter.Panels().PanelRect(seat)));
     EXPECT_TRUE(host.invalidated.empty());
 }
 
 TEST_F(PanelPainter, TheNameAndThePointsAreWrittenOnThePanel) {
     seats[3].m_strName = "abc";
     seats[3].m_llPoints = -12345;
-    painter.DrawSeatPanel(3);
+    painter.Panels().DrawSeatPanel(3);
     const CPoint p = Panel(3);
     auto written = [&](const CRect& r) {
         for (int y = r.top; y < r.bottom; ++y)
@@ -127,7 +127,7 @@ TEST_F(PanelPainter, TheNameAndThePointsAreWrittenOnThePanel) {
     EXPECT_TRUE(written({4, 147, 104, 164}));
     // A computer player shows no points.
     seats[3].m_wUserID = kFirstComputerUserId;
-    painter.DrawSeatPanel(3);
+    painter.Panels().DrawSeatPanel(3);
     EXPECT_TRUE(written({4, 128, 104, 145}));
     EXPECT_FALSE(written({4, 147, 104, 164}));
 }
@@ -135,7 +135,7 @@ TEST_F(PanelPainter, TheNameAndThePointsAreWrittenOnThePanel) {
 TEST_F(PanelPainter, SeatWindsAreStoredShownAndAnnouncedSeatBySeat) {
     host.sounds.homeFormat = "home%d.wav";
     const std::uint32_t values[4] = {12u << 16 | 1, 11u << 16 | 0, 14u << 16 | 3, 13u << 16 | 7};
-    EXPECT_TRUE(painter.SetSeatWinds(values));
+    EXPECT_TRUE(painter.Panels().SetSeatWinds(values));
     EXPECT_EQ(seats[0].m_bySeatWind, 0);
     EXPECT_EQ(seats[1].m_bySeatWind, 1);
     EXPECT_EQ(seats[3].m_bySeatWind, 3);
@@ -152,14 +152,14 @@ TEST_F(PanelPainter, SeatWindsAreStoredShownAndAnnouncedSeatBySeat) {
     seats[1].m_bySeatWind = CQinvarUser::kUnknownWind;
     host.goneAfterPause = true;
     host.pauses.clear();
-    EXPECT_FALSE(painter.SetSeatWinds(values));
+    EXPECT_FALSE(painter.Panels().SetSeatWinds(values));
     EXPECT_EQ(host.pauses.size(), 1u);
     EXPECT_EQ(seats[1].m_bySeatWind, CQinvarUser::kUnknownWind);
 }
 
 TEST_F(MarkPainter, FlowersFillEightSlotsAndTheRightSeatsEarlierOnesLieOnTop) {
     for (int i = 0; i < 9; ++i)
-        painter.AddFlower(kSeatIds[1], static_cast<TileCode>(61 + i % 8));
+        painter.Discards().AddFlower(kSeatIds[1], static_cast<TileCode>(61 + i % 8));
     EXPECT_EQ(seats[1].m_byFlowerCount, 8);
     EXPECT_EQ(seats[1].m_byFlowers[8], 68);
     // Flower 0 at the bottom, whole; flower 1 14 px above it, showing its upper 14 rows.
@@ -169,20 +169,20 @@ TEST_F(MarkPainter, FlowersFillEightSlotsAndTheRightSeatsEarlierOnesLieOnTop) {
     EXPECT_TRUE(Shows(f1.x, f1.y, kSmallRight,
                       {source62.left, source62.top, source62.right, source62.top + 14}));
     // The other seats draw in order, in their own orientation.
-    painter.AddFlower(kSeatIds[3], 61);
-    painter.AddFlower(kSeatIds[3], 62);
+    painter.Discards().AddFlower(kSeatIds[3], 61);
+    painter.Discards().AddFlower(kSeatIds[3], 62);
     const CPoint l0 = table_layout::FlowerSlot(3, 0), l1 = table_layout::FlowerSlot(3, 1);
     const CRect left61 = CTablePainter::GetTileSourceRect(3, 61, false);
     EXPECT_TRUE(
         Shows(l0.x, l0.y, kSmallLeft, {left61.left, left61.top, left61.right, left61.top + 14}));
     EXPECT_TRUE(Shows(l1.x, l1.y, kSmallLeft, CTablePainter::GetTileSourceRect(3, 62, false)));
-    painter.AddFlower(kSeatIds[2], 65);
+    painter.Discards().AddFlower(kSeatIds[2], 65);
     const CPoint t0 = table_layout::FlowerSlot(2, 0);
     EXPECT_TRUE(Shows(t0.x, t0.y, kSmallUp, CTablePainter::GetTileSourceRect(2, 65, false)));
     // Unknown users: nothing.
     const std::unique_ptr<CImage> before(painter.Picture().Clone());
-    painter.AddFlower(999, 61);
-    painter.MarkListening(999);
+    painter.Discards().AddFlower(999, 61);
+    painter.Panels().MarkListening(999);
     for (int y = 0; y < 480; y += 2)
         for (int x = 0; x < 640; x += 2)
             ASSERT_EQ(painter.Picture().GetPixel(x, y), before->GetPixel(x, y));
@@ -191,27 +191,27 @@ TEST_F(MarkPainter, FlowersFillEightSlotsAndTheRightSeatsEarlierOnesLieOnTop) {
 TEST_F(MarkPainter, TheLastDiscardPanelGoesWithoutTakingThePoolTilesDrawnUnderIt) {
     seats[0].m_bySeatWind = 2;
     for (int k = 0; k < 60; ++k)
-        painter.AddToDiscardPool(11);
+        painter.Discards().AddToDiscardPool(11);
     const std::unique_ptr<CImage> before(painter.Picture().Clone());
-    painter.ShowLastDiscard(kSeatIds[0], 33);
+    painter.Discards().ShowLastDiscard(kSeatIds[0], 33);
     const CPoint at = table_layout::kLastDiscardPos[0];
     EXPECT_EQ(At(at.x, at.y), (SheetPixel{kStuff, 0, 86}));
     EXPECT_TRUE(
         Shows(at.x + 13, at.y + 26, kCardDown, CTablePainter::GetTileSourceRect(0, 33, true)));
     EXPECT_TRUE(Shows(at.x + 5, at.y + 3, kStuff, {149, 53 + 34, 164, 53 + 51}));
-    EXPECT_EQ(painter.LastDiscardUser(), kSeatIds[0]);
-    EXPECT_EQ(painter.LastDiscardTile(), 33);
+    EXPECT_EQ(painter.Discards().LastDiscardUser(), kSeatIds[0]);
+    EXPECT_EQ(painter.Discards().LastDiscardTile(), 33);
     // Discards while it shows, then it goes: the picture is the table with the new tiles.
     for (int k = 60; k < 90; ++k)
-        painter.AddToDiscardPool(19);
-    painter.ShowLastDiscard(0, 0);
+        painter.Discards().AddToDiscardPool(19);
+    painter.Discards().ShowLastDiscard(0, 0);
     for (int k = 60; k < 90; ++k) {
         const CPoint p = table_layout::PoolSlot(k);
         const int rows = k + 12 < 90 ? 18 : 24;
         EXPECT_TRUE(Shows(p.x, p.y, kSmallBottom, {144, 0, 162, rows})) << k;
     }
     // Clearing keeps what was shown last (a listen shows it again).
-    EXPECT_EQ(painter.LastDiscardUser(), kSeatIds[0]);
+    EXPECT_EQ(painter.Discards().LastDiscardUser(), kSeatIds[0]);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 640; ++x)
             ASSERT_EQ(painter.Picture().GetPixel(x, y), before->GetPixel(x, y));
@@ -220,8 +220,8 @@ TEST_F(MarkPainter, TheLastDiscardPanelGoesWithoutTakingThePoolTilesDrawnUnderIt
 TEST_F(MarkPainter, TheTurnMarkMovesAndUnknownUsersOnlyClearIt) {
     const CRect arrows[4] = {{0, 53, 16, 84}, {32, 53, 63, 69}, {16, 53, 32, 84}, {32, 69, 63, 85}};
     for (int seat = 0; seat < 4; ++seat) {
-        painter.MarkTurnSeat(kSeatIds[seat]);
-        EXPECT_EQ(painter.TurnSeat(), seat);
+        painter.Panels().MarkTurnSeat(kSeatIds[seat]);
+        EXPECT_EQ(painter.Panels().TurnSeat(), seat);
         const CRect& r = table_layout::kTurnMark[seat];
         EXPECT_EQ(r.Width(), arrows[seat].Width());
         EXPECT_EQ(r.Height(), arrows[seat].Height());
@@ -230,32 +230,32 @@ TEST_F(MarkPainter, TheTurnMarkMovesAndUnknownUsersOnlyClearIt) {
             EXPECT_TRUE(IsBackground(table_layout::kTurnMark[other]));
     }
     // An unknown user, and then 0: the mark goes, nothing new is drawn.
-    painter.ShowLastDiscard(kSeatIds[1], 11);
-    painter.ShowLastDiscard(999, 12);
+    painter.Discards().ShowLastDiscard(kSeatIds[1], 11);
+    painter.Discards().ShowLastDiscard(999, 12);
     EXPECT_TRUE(IsBackground({360, 150, 417, 227}));
-    painter.MarkTurnSeat(999);
-    EXPECT_EQ(painter.TurnSeat(), -1);
+    painter.Panels().MarkTurnSeat(999);
+    EXPECT_EQ(painter.Panels().TurnSeat(), -1);
     for (const CRect& r : table_layout::kTurnMark)
         EXPECT_TRUE(IsBackground(r));
-    painter.MarkTurnSeat(0);
-    EXPECT_EQ(painter.TurnSeat(), -1);
+    painter.Panels().MarkTurnSeat(0);
+    EXPECT_EQ(painter.Panels().TurnSeat(), -1);
 }
 
 TEST_F(MarkPainter, ANewBackgroundDropsWhatTheMarksSavedOfTheOldOne) {
-    painter.MarkTurnSeat(kSeatIds[2]);
-    painter.ShowLastDiscard(kSeatIds[1], 11);
+    painter.Panels().MarkTurnSeat(kSeatIds[2]);
+    painter.Discards().ShowLastDiscard(kSeatIds[1], 11);
     painter.MakeTableBackground();
-    EXPECT_EQ(painter.TurnSeat(), -1);
-    painter.MarkTurnSeat(kSeatIds[0]);
-    painter.ShowLastDiscard(kSeatIds[3], 12);
+    EXPECT_EQ(painter.Panels().TurnSeat(), -1);
+    painter.Panels().MarkTurnSeat(kSeatIds[0]);
+    painter.Discards().ShowLastDiscard(kSeatIds[3], 12);
     EXPECT_TRUE(IsBackground(table_layout::kTurnMark[2]));
     EXPECT_TRUE(IsBackground({360, 150, 417, 227}));
-    EXPECT_EQ(painter.LastDiscardUser(), kSeatIds[3]);
+    EXPECT_EQ(painter.Discards().LastDiscardUser(), kSeatIds[3]);
 }
 
 TEST_F(MarkPainter, ListenMarksLieAcrossOrAlongTheSeat) {
     for (int seat = 0; seat < 4; ++seat)
-        painter.MarkListening(kSeatIds[seat]);
+        painter.Panels().MarkListening(kSeatIds[seat]);
     EXPECT_TRUE(Shows(325, 292, kStuff, {107, 41, 174, 53}));
     EXPECT_TRUE(Shows(251, 81, kStuff, {107, 41, 174, 53}));
     EXPECT_TRUE(Shows(455, 122, kStuff, {204, 52, 214, 110}));

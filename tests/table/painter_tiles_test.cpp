@@ -169,7 +169,7 @@ void GiveMelds(CQinvarUser& seat, std::uint8_t kongKind, std::vector<TileCode> c
 TEST_F(TilePainter, TheOwnHandShowsItsMeldsItsConcealedKongAndItsNewestTileApart) {
     // Five concealed tiles: (12 - 8) mod 3 = 1, the last is a drawn tile.
     GiveMelds(seats[0], kMeldConcealedKong, {31, 32, 33, 34, 35});
-    painter.RedrawHand(kSeatIds[0], true);
+    painter.Hands().RedrawHand(kSeatIds[0], true);
     const CRect pong = CTablePainter::GetTileSourceRect(0, 11, true);
     const CRect kong = CTablePainter::GetTileSourceRect(0, 22, true);
     for (int n = 0; n < 3; ++n)
@@ -179,7 +179,7 @@ TEST_F(TilePainter, TheOwnHandShowsItsMeldsItsConcealedKongAndItsNewestTileApart
         EXPECT_TRUE(Shows(5 + 30 * n, 367, kCardDown, {180, 176, 210, 220})) << n;
     EXPECT_TRUE(Shows(5 + 30 * 4, 357 + 44, kCardDown, {180, 210, 210, 220})); // under the fourth
     EXPECT_TRUE(Shows(5 + 30 * 4, 357, kCardDown, kong));
-    EXPECT_EQ(painter.SlotPosition(0, 7), CPoint(125, 357));
+    EXPECT_EQ(painter.Hands().SlotPosition(0, 7), CPoint(125, 357));
     // Concealed tiles 10 px after the melds, upright; the newest 10 px further.
     for (int i = 0; i < 4; ++i) {
         const TileCode tile = static_cast<TileCode>(31 + i);
@@ -187,7 +187,7 @@ TEST_F(TilePainter, TheOwnHandShowsItsMeldsItsConcealedKongAndItsNewestTileApart
             Shows(15 + 30 * (6 + i), 367, kCardUp, CTablePainter::GetTileSourceRect(0, tile, true)))
             << i;
     }
-    EXPECT_EQ(painter.SlotPosition(0, 12), CPoint(15 + 30 * 10 + 10, 367));
+    EXPECT_EQ(painter.Hands().SlotPosition(0, 12), CPoint(15 + 30 * 10 + 10, 367));
     EXPECT_TRUE(Shows(325, 367, kCardUp, CTablePainter::GetTileSourceRect(0, 35, true)));
     EXPECT_TRUE(IsBackground({315, 367, 325, 411}));
     ASSERT_FALSE(host.invalidated.empty());
@@ -198,7 +198,7 @@ TEST_F(TilePainter, OtherSeatsHideTheirConcealedKongsAndConcealedTilesUntilRevea
     for (int seat = 1; seat < 4; ++seat)
         GiveMelds(seats[seat], kMeldConcealedKong, {0, 0, 0, 0});
     for (int seat = 1; seat < 4; ++seat)
-        painter.RedrawHand(kSeatIds[seat], true);
+        painter.Hands().RedrawHand(kSeatIds[seat], true);
 
     // Top seat: melds from (476,12) leftward, the kong's fourth on its middle at y 6.
     EXPECT_TRUE(Shows(476, 12, kSmallUp, CTablePainter::GetTileSourceRect(2, 11, false)));
@@ -211,7 +211,7 @@ TEST_F(TilePainter, OtherSeatsHideTheirConcealedKongsAndConcealedTilesUntilRevea
     EXPECT_TRUE(Shows(115, 25 + 14 * 4 - 6, kSmallLeft, {0, 120, 24, 140})); // kong fourth, a back
     EXPECT_TRUE(Shows(115, 49 + 14 * 9, kSmallLeft, {0, 141, 11, 172}));
     // Right seat: the first concealed tile stands at full height, the others show 14 px.
-    EXPECT_EQ(painter.SlotPosition(1, 8), CPoint(503, 267 - 14 * 6));
+    EXPECT_EQ(painter.Hands().SlotPosition(1, 8), CPoint(503, 267 - 14 * 6));
     EXPECT_TRUE(Shows(503, 267 - 14 * 6, kSmallRight, {119, 0, 130, 14}));
     EXPECT_EQ(At(503, 267 - 14 * 6 + 20), (SheetPixel{kSmallRight, 119, 20}));
     EXPECT_TRUE(Shows(503, 267 - 14 * 7, kSmallRight, {119, 0, 130, 14}));
@@ -222,7 +222,7 @@ TEST_F(TilePainter, OtherSeatsHideTheirConcealedKongsAndConcealedTilesUntilRevea
         for (int s = 8; s <= 11; ++s)
             seats[seat].m_byHand[s] = static_cast<TileCode>(30 + s);
     for (int seat = 1; seat < 4; ++seat)
-        painter.RedrawHand(kSeatIds[seat], false);
+        painter.Hands().RedrawHand(kSeatIds[seat], false);
     EXPECT_TRUE(Shows(476 - 18 * 4, 6, kSmallUp, CTablePainter::GetTileSourceRect(2, 22, false)));
     EXPECT_TRUE(Shows(472 - 18 * 6, 12, kSmallUp, CTablePainter::GetTileSourceRect(2, 38, false)));
     EXPECT_TRUE(Shows(127, 49 + 14 * 6, kSmallLeft, {48, 140, 72, 154})); // 38, its upper part
@@ -237,27 +237,27 @@ TEST_F(TilePainter, AHandWithoutMeldsStartsAtTheLeftAndItsDrawnTileStandsApart) 
     CQinvarUser& right = seats[1];
     right.m_byFirstConcealed = 1;
     right.m_byLastConcealed = 17;
-    painter.LayoutHand(1, false);
-    EXPECT_EQ(painter.SlotPosition(1, 1), CPoint(503, 267));
-    EXPECT_EQ(painter.SlotPosition(1, 17), CPoint(503, 267 - 14 * 16 - 33));
+    painter.Hands().LayoutHand(1, false);
+    EXPECT_EQ(painter.Hands().SlotPosition(1, 1), CPoint(503, 267));
+    EXPECT_EQ(painter.Hands().SlotPosition(1, 17), CPoint(503, 267 - 14 * 16 - 33));
     seats[0].m_byFirstConcealed = 1;
     seats[0].m_byLastConcealed = 16;
-    painter.LayoutHand(0, false);
-    EXPECT_EQ(painter.SlotPosition(0, 1), CPoint(5, 367));
-    EXPECT_EQ(painter.SlotPosition(0, 16), CPoint(5 + 30 * 15, 367));
+    painter.Hands().LayoutHand(0, false);
+    EXPECT_EQ(painter.Hands().SlotPosition(0, 1), CPoint(5, 367));
+    EXPECT_EQ(painter.Hands().SlotPosition(0, 16), CPoint(5 + 30 * 15, 367));
     seats[2].m_byFirstConcealed = 1;
     seats[2].m_byLastConcealed = 17;
-    painter.LayoutHand(2, false);
-    EXPECT_EQ(painter.SlotPosition(2, 17), CPoint(472 - 18 * 16 - 4, 12));
+    painter.Hands().LayoutHand(2, false);
+    EXPECT_EQ(painter.Hands().SlotPosition(2, 17), CPoint(472 - 18 * 16 - 4, 12));
     seats[3].m_byFirstConcealed = 1;
     seats[3].m_byLastConcealed = 17;
-    painter.LayoutHand(3, true);
-    EXPECT_EQ(painter.SlotPosition(3, 17), CPoint(127, 49 + 14 * 16 + 24));
+    painter.Hands().LayoutHand(3, true);
+    EXPECT_EQ(painter.Hands().SlotPosition(3, 17), CPoint(127, 49 + 14 * 16 + 24));
     // Indexes from the server beyond the slots are kept inside them.
     seats[3].m_byLastConcealed = 200;
-    painter.LayoutHand(3, false);
-    painter.RedrawHand(kSeatIds[3], true);
-    EXPECT_EQ(painter.SlotPosition(3, 30), CPoint());
+    painter.Hands().LayoutHand(3, false);
+    painter.Hands().RedrawHand(kSeatIds[3], true);
+    EXPECT_EQ(painter.Hands().SlotPosition(3, 30), CPoint());
 }
 
 TEST_F(TilePainter, AKongsFourthTileLiesOnItsMiddleTileInEverySeat) {
@@ -268,12 +268,12 @@ TEST_F(TilePainter, AKongsFourthTileLiesOnItsMiddleTileInEverySeat) {
         {15 + 30 * 6, 367}, {503, 267 - 14 * 6}, {472 - 18 * 6, 12}, {115, 49 + 14 * 6}};
     for (int seat = 0; seat < 4; ++seat) {
         GiveMelds(seats[seat], kMeldExposedKong, {31, 32, 33});
-        painter.LayoutHand(seat, false);
-        EXPECT_EQ(painter.SlotPosition(seat, 7), fourth[seat]) << seat;
-        EXPECT_EQ(painter.SlotPosition(seat, 8), firstConcealed[seat]) << seat;
+        painter.Hands().LayoutHand(seat, false);
+        EXPECT_EQ(painter.Hands().SlotPosition(seat, 7), fourth[seat]) << seat;
+        EXPECT_EQ(painter.Hands().SlotPosition(seat, 8), firstConcealed[seat]) << seat;
     }
     // An exposed kong shows four faces to everyone.
-    painter.RedrawHand(kSeatIds[2], true);
+    painter.Hands().RedrawHand(kSeatIds[2], true);
     const CRect face = CTablePainter::GetTileSourceRect(2, 22, false);
     EXPECT_TRUE(Shows(fourth[2].x, fourth[2].y, kSmallUp, face));
     EXPECT_TRUE(Shows(476 - 18 * 3, 12 + 18, kSmallUp,
@@ -282,12 +282,12 @@ TEST_F(TilePainter, AKongsFourthTileLiesOnItsMiddleTileInEverySeat) {
 
 TEST_F(TilePainter, UnknownUsersLeaveTheHandsAndTheirNewestTiles) {
     GiveMelds(seats[0], kMeldExposedKong, {31, 32, 33, 34, 35});
-    painter.RedrawHand(kSeatIds[0], true);
+    painter.Hands().RedrawHand(kSeatIds[0], true);
     const std::unique_ptr<CImage> before(painter.Picture().Clone());
     host.invalidated.clear();
-    painter.RedrawHand(999, true);
-    painter.DrawNewestTile(999, 11, kTileStandingFull);
-    painter.RedrawHand(0, true);
+    painter.Hands().RedrawHand(999, true);
+    painter.Hands().DrawNewestTile(999, 11, kTileStandingFull);
+    painter.Hands().RedrawHand(0, true);
     for (int y = 0; y < 480; y += 3)
         for (int x = 0; x < 640; x += 3)
             ASSERT_EQ(painter.Picture().GetPixel(x, y), before->GetPixel(x, y)) << x << "," << y;
@@ -297,17 +297,17 @@ TEST_F(TilePainter, UnknownUsersLeaveTheHandsAndTheirNewestTiles) {
 TEST_F(TilePainter, TheNewestTileIsClearedBeforeAnotherIsDrawn) {
     seats[1].m_byFirstConcealed = 1;
     seats[1].m_byLastConcealed = 17;
-    painter.LayoutHand(1, false);
-    painter.DrawNewestTile(kSeatIds[1], 0, kTileStandingFull);
-    const CPoint newest = painter.SlotPosition(1, 17);
+    painter.Hands().LayoutHand(1, false);
+    painter.Hands().DrawNewestTile(kSeatIds[1], 0, kTileStandingFull);
+    const CPoint newest = painter.Hands().SlotPosition(1, 17);
     EXPECT_TRUE(Shows(newest.x, newest.y, kSmallRight, {119, 0, 130, 31}));
     seats[2].m_byFirstConcealed = 1;
     seats[2].m_byLastConcealed = 17;
-    painter.LayoutHand(2, false);
-    painter.DrawNewestTile(kSeatIds[2], 0, kTileStandingFull);
+    painter.Hands().LayoutHand(2, false);
+    painter.Hands().DrawNewestTile(kSeatIds[2], 0, kTileStandingFull);
     EXPECT_TRUE(IsBackground({newest.x, newest.y, newest.x + 11, newest.y + 31}));
-    painter.ClearNewestTile();
-    const CPoint top = painter.SlotPosition(2, 17);
+    painter.Hands().ClearNewestTile();
+    const CPoint top = painter.Hands().SlotPosition(2, 17);
     EXPECT_TRUE(IsBackground({top.x, top.y, top.x + 18, top.y + 24}));
 }
 
@@ -315,8 +315,8 @@ TEST_F(TilePainter, DealtRangesAreBacksWithTheSideSeatsEndTilesAtFullHeight) {
     for (int seat = 0; seat < 4; ++seat) {
         seats[seat].m_byFirstConcealed = 1;
         seats[seat].m_byLastConcealed = 4;
-        painter.LayoutHand(seat, false);
-        painter.DrawHandRange(seat, 1);
+        painter.Hands().LayoutHand(seat, false);
+        painter.Hands().DrawHandRange(seat, 1);
     }
     EXPECT_TRUE(Shows(5 + 30 * 3, 367, kCardDown, {180, 176, 210, 220}));
     EXPECT_TRUE(Shows(503, 267, kSmallRight, {96, 20, 120, 40}));      // slot 1 full
@@ -327,8 +327,8 @@ TEST_F(TilePainter, DealtRangesAreBacksWithTheSideSeatsEndTilesAtFullHeight) {
     EXPECT_TRUE(Shows(115, 49 + 14 * 3, kSmallLeft, {0, 120, 24, 140}));
     // Five slots hold a drawn tile: it stands 24 px apart.
     seats[3].m_byLastConcealed = 5;
-    painter.LayoutHand(3, false);
-    painter.DrawHandRange(3, 5);
+    painter.Hands().LayoutHand(3, false);
+    painter.Hands().DrawHandRange(3, 5);
     EXPECT_TRUE(Shows(115, 49 + 14 * 4 + 24, kSmallLeft, {0, 120, 24, 140}));
     EXPECT_TRUE(IsBackground({115, 49 + 14 * 4 + 20, 139, 49 + 14 * 4 + 24}));
 }
@@ -346,7 +346,7 @@ protected:
         painter.Forbidden() = {15, 18};
     }
     bool Shaded(int slot) const {
-        const CPoint p = painter.SlotPosition(0, slot);
+        const CPoint p = painter.Hands().SlotPosition(0, slot);
         const TileCode tile = seats[0].m_byHand[slot];
         const CRect face = CTablePainter::GetTileSourceRect(0, tile, true);
         return !Shows(p.x, p.y, kCardUp, face);
@@ -354,39 +354,39 @@ protected:
 };
 
 TEST_F(ForbiddenShading, ForbiddenTilesAreGreyedAndTheOthersKept) {
-    painter.RedrawHand(kSeatIds[0], true);
+    painter.Hands().RedrawHand(kSeatIds[0], true);
     const bool want[] = {false, true, true, true, false};
     for (int slot = 1; slot <= 5; ++slot)
         EXPECT_EQ(Shaded(slot), want[slot - 1]) << slot;
     // Greyed 30 % towards 0x808080: a channel below 0x80 rises, never past it.
-    const CPoint p = painter.SlotPosition(0, 2);
+    const CPoint p = painter.Hands().SlotPosition(0, 2);
     const COLORREF shaded = painter.Picture().GetPixel(p.x + 1, p.y + 1);
     const COLORREF plain = SheetColour(kCardUp, 120 + 1, 0 + 1);
     EXPECT_GT(GetRValue(shaded), GetRValue(plain));
     EXPECT_LE(GetRValue(shaded), 0x80);
     // Lifting and lowering a forbidden tile keeps it shaded exactly once.
     const COLORREF before = painter.Picture().GetPixel(p.x + 5, p.y + 5);
-    painter.LiftHandTile(2);
+    painter.Hands().LiftHandTile(2);
     EXPECT_TRUE(Shaded(1) == false);
     EXPECT_EQ(painter.Picture().GetPixel(p.x + 5, p.y - 5), before);
-    painter.LowerHandTile(2);
+    painter.Hands().LowerHandTile(2);
     EXPECT_EQ(painter.Picture().GetPixel(p.x + 5, p.y + 5), before);
     EXPECT_TRUE(IsBackground({p.x, p.y - 10, p.x + 30, p.y}));
 }
 
 TEST_F(ForbiddenShading, NoShadingInAutoPlayOrWithOnlyAPairLeft) {
     host.ownAutoPlay = true;
-    painter.RedrawHand(kSeatIds[0], true);
+    painter.Hands().RedrawHand(kSeatIds[0], true);
     for (int slot = 1; slot <= 5; ++slot)
         EXPECT_FALSE(Shaded(slot)) << slot;
     host.ownAutoPlay = false;
     seats[0].m_byFirstConcealed = 2;
     seats[0].m_byLastConcealed = 3; // 15, 15
-    painter.RedrawHand(kSeatIds[0], true);
+    painter.Hands().RedrawHand(kSeatIds[0], true);
     EXPECT_FALSE(Shaded(2));
     EXPECT_FALSE(Shaded(3));
     seats[0].m_byLastConcealed = 4; // 15, 15, 18
-    painter.RedrawHand(kSeatIds[0], true);
+    painter.Hands().RedrawHand(kSeatIds[0], true);
     EXPECT_TRUE(Shaded(2));
 }
 
@@ -395,16 +395,16 @@ TEST_F(TilePainter, ALiftedTileStandsTenPixelsHigherWithThePointerBesideIt) {
     seats[0].m_byLastConcealed = 4;
     for (int s = 1; s <= 4; ++s)
         seats[0].m_byHand[s] = static_cast<TileCode>(10 + s);
-    painter.RedrawHand(kSeatIds[0], true);
-    const CPoint p = painter.SlotPosition(0, 2);
-    painter.LiftHandTile(2);
+    painter.Hands().RedrawHand(kSeatIds[0], true);
+    const CPoint p = painter.Hands().SlotPosition(0, 2);
+    painter.Hands().LiftHandTile(2);
     // The pointer (keyed over it) starts 19 px into the tile.
     EXPECT_TRUE(Shows(p.x, p.y - 10, kCardUp, {30, 0, 49, 44}));
     EXPECT_TRUE(IsBackground({p.x, p.y + 34, p.x + 19, p.y + 44}));
     EXPECT_EQ(At(p.x + 19, p.y + 1), (SheetPixel{kStuff, 57, 114}));
-    painter.LowerHandTile(2);
+    painter.Hands().LowerHandTile(2);
     for (int s = 2; s <= 4; ++s) {
-        const CPoint q = painter.SlotPosition(0, s);
+        const CPoint q = painter.Hands().SlotPosition(0, s);
         EXPECT_TRUE(Shows(q.x, q.y, kCardUp,
                           CTablePainter::GetTileSourceRect(0, static_cast<TileCode>(10 + s), true)))
             << s;
@@ -413,9 +413,9 @@ TEST_F(TilePainter, ALiftedTileStandsTenPixelsHigherWithThePointerBesideIt) {
     EXPECT_TRUE(IsBackground({p.x + 90, p.y, p.x + 64 + 30, p.y + 48})); // beyond the last tile
     // Slots outside the concealed range are left alone.
     const std::unique_ptr<CImage> before(painter.Picture().Clone());
-    painter.LiftHandTile(0);
-    painter.LiftHandTile(5);
-    painter.LowerHandTile(9);
+    painter.Hands().LiftHandTile(0);
+    painter.Hands().LiftHandTile(5);
+    painter.Hands().LowerHandTile(9);
     for (int x = 0; x < 640; x += 2)
         for (int y = 340; y < 416; y += 2)
             ASSERT_EQ(painter.Picture().GetPixel(x, y), before->GetPixel(x, y));
@@ -426,14 +426,14 @@ TEST_F(TilePainter, ThePointerBesideTheNewestTileStaysOffTheBoxesOnItsRight) {
     seats[0].m_byLastConcealed = 17;
     for (int s = 1; s <= 17; ++s)
         seats[0].m_byHand[s] = 11;
-    painter.RedrawHand(kSeatIds[0], true);
+    painter.Hands().RedrawHand(kSeatIds[0], true);
     // What others draw right of the hand: the dice total box and the prompt icon.
     painter.Picture().FillRect(541, 346, 99, 70, RGB(1, 2, 3));
-    const CPoint newest = painter.SlotPosition(0, 17);
+    const CPoint newest = painter.Hands().SlotPosition(0, 17);
     ASSERT_EQ(newest, CPoint(495, 367));
-    painter.LiftHandTile(17);
+    painter.Hands().LiftHandTile(17);
     EXPECT_EQ(At(newest.x + 19, newest.y + 1), (SheetPixel{kStuff, 57, 114}));
-    painter.LowerHandTile(17);
+    painter.Hands().LowerHandTile(17);
     for (int y = 346; y < 416; ++y)
         for (int x = 541; x < 640; ++x)
             ASSERT_EQ(painter.Picture().GetPixel(x, y), RGB(1, 2, 3));
@@ -442,7 +442,7 @@ TEST_F(TilePainter, ThePointerBesideTheNewestTileStaysOffTheBoxesOnItsRight) {
 
 TEST_F(TilePainter, TheTileRowAndTheDrawSlot) {
     const TileCode row[6] = {11, 22, 33, 44, 0, 68};
-    painter.ShowTileRow(row);
+    painter.Hands().ShowTileRow(row);
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(
             Shows(230 + 30 * i, 350, kCardDown, CTablePainter::GetTileSourceRect(0, row[i], true)))
@@ -450,14 +450,14 @@ TEST_F(TilePainter, TheTileRowAndTheDrawSlot) {
 
     seats[0].m_byFirstConcealed = 1;
     seats[0].m_byLastConcealed = 3;
-    painter.LayoutHand(0, false);
-    EXPECT_TRUE(painter.ShowDrawSlot());
+    painter.Hands().LayoutHand(0, false);
+    EXPECT_TRUE(painter.Hands().ShowDrawSlot());
     // Slot 4 had no place yet: 40 px after slot 3.
     EXPECT_TRUE(Shows(5 + 60 + 40, 367, kCardDown, {180, 176, 210, 220}));
     ASSERT_EQ(host.pauses.size(), 1u);
     EXPECT_EQ(host.pauses[0], 100u);
     host.goneAfterPause = true;
-    EXPECT_FALSE(painter.ShowDrawSlot());
+    EXPECT_FALSE(painter.Hands().ShowDrawSlot());
 }
 
 } // namespace

@@ -131,14 +131,14 @@ TEST_F(WallPainter, TheLeftHandLaidDownAndPutBackUpLeavesTheWallWhole) {
     ASSERT_TRUE(painter.Wall().Break(2, 3, 4, 5));
     painter.TakeWallFront(30, false);
     painter.TakeWallBack(false);
-    painter.RedrawHand(left.m_wUserID, false);
-    painter.RedrawHand(left.m_wUserID, true);
+    painter.Hands().RedrawHand(left.m_wUserID, false);
+    painter.Hands().RedrawHand(left.m_wUserID, true);
     EXPECT_TRUE(WallMatches(painter.Wall()));
     // A new hand's full wall is a full wall kept: drawn over the hand's area again as full.
     painter.DrawWall();
     EXPECT_EQ(painter.Wall().TilesLeft(), 0);
     EXPECT_EQ(painter.Wall().TilesInStack(3, 10), 2);
-    painter.RedrawHand(left.m_wUserID, true);
+    painter.Hands().RedrawHand(left.m_wUserID, true);
     EXPECT_TRUE(WallMatches(painter.Wall()));
 }
 
@@ -157,7 +157,7 @@ TEST_F(WallPainter, ARestoredWallLooksLikeTheOnePlayedToTheSameCounters) {
 
 TEST_F(WallPainter, PoolRowsOfTwelveOverlapAndTheNewestComesOffCleanly) {
     for (int k = 0; k < 13; ++k)
-        painter.AddToDiscardPool(static_cast<TileCode>(11 + k % 9));
+        painter.Discards().AddToDiscardPool(static_cast<TileCode>(11 + k % 9));
     // Slot 12 opens row 1, 18 px below slot 0, covering its lower 6 rows.
     const CRect tile19 = CTablePainter::GetTileSourceRect(0, 19, false);
     const CRect tile14 = CTablePainter::GetTileSourceRect(0, 14, false);
@@ -167,25 +167,25 @@ TEST_F(WallPainter, PoolRowsOfTwelveOverlapAndTheNewestComesOffCleanly) {
     EXPECT_TRUE(IsBackground({230, 136, 248, 154}));
 
     // Off again: the tile above gets its lower edge back, the rest is background.
-    painter.RemoveLastDiscard();
+    painter.Discards().RemoveLastDiscard();
     EXPECT_EQ(painter.Pool().Count(), 12);
     EXPECT_TRUE(Shows(212, 112, kSmallBottom, {0, 0, 18, 18}));
     EXPECT_TRUE(Shows(212, 130, kSmallBottom, {144, 96, 162, 102}));
     EXPECT_TRUE(IsBackground({212, 136, 230, 154}));
     // In the first row the whole place is restored.
-    painter.RemoveLastDiscard();
+    painter.Discards().RemoveLastDiscard();
     EXPECT_TRUE(IsBackground({212 + 18 * 11, 112, 212 + 18 * 12, 136}));
     for (int k = 0; k < 11; ++k)
-        painter.RemoveLastDiscard();
+        painter.Discards().RemoveLastDiscard();
     EXPECT_TRUE(IsBackground({212, 112, 428, 136}));
     host.invalidated.clear();
-    painter.RemoveLastDiscard(); // empty: nothing
+    painter.Discards().RemoveLastDiscard(); // empty: nothing
     EXPECT_TRUE(host.invalidated.empty());
 }
 
 TEST_F(WallPainter, TheFullPoolTakesNinetyTilesAndNoMore) {
     for (int k = 0; k < 91; ++k)
-        painter.AddToDiscardPool(static_cast<TileCode>(31 + k % 9));
+        painter.Discards().AddToDiscardPool(static_cast<TileCode>(31 + k % 9));
     EXPECT_EQ(painter.Pool().Count(), 90);
     // Slot 89: row 7, column 5; nothing in column 6 of row 7.
     EXPECT_TRUE(
@@ -199,7 +199,7 @@ TEST_F(WallPainter, TheWallsRestLiesBelowThePoolTakenFromTheFront) {
     ASSERT_TRUE(painter.Wall().Break(0, 2, 2, 2));
     painter.TakeWallFront(100, false);
     for (int k = 0; k < 25; ++k)
-        painter.AddToDiscardPool(11); // three rows
+        painter.Discards().AddToDiscardPool(11); // three rows
     TileCode rest[14];
     for (int i = 0; i < 14; ++i)
         rest[i] = static_cast<TileCode>(21 + i % 9);

@@ -36,7 +36,7 @@ protected:
             own.m_byHand[first + i] = tiles[i];
         own.m_byFirstConcealed = static_cast<std::uint8_t>(first);
         own.m_byLastConcealed = static_cast<std::uint8_t>(first + count - 1);
-        table->Painter().LayoutHand(0, false);
+        table->Painter().Hands().LayoutHand(0, false);
     }
 
     // A prompt as its command opens it: replay held, then the countdown.
@@ -47,7 +47,7 @@ protected:
     }
 
     CPoint OnSlot(int slot) const {
-        const CRect r = table->Painter().SlotRect(0, slot);
+        const CRect r = table->Painter().Hands().SlotRect(0, slot);
         return {r.left + r.Width() / 2, r.top + r.Height() / 2};
     }
 

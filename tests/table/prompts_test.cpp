@@ -220,7 +220,7 @@ TEST_F(PromptTable, ExpiryDiscardsTheTileUnderThePointer) {
 }
 
 TEST_F(PromptTable, ExpiryWithThePointerBesideTheTilesDiscardsTheNewest) {
-    const CRect newest = table->Painter().SlotRect(0, 17);
+    const CRect newest = table->Painter().Hands().SlotRect(0, 17);
     for (const CPoint pointer : {CPoint{newest.right + 5, newest.top + 5}, CPoint{1, 1}}) {
         table->sent.clear();
         SetHand(kOwnHand, 17);
@@ -252,7 +252,7 @@ TEST_F(PromptTable, ExpiryWithoutMayDiscardOrATileEndsThePrompt) {
 
 TEST_F(PromptTable, AClickOffTheTilesKeepsThePromptOpen) {
     OpenPrompt(kPromptDiscard, 20);
-    const CRect newest = table->Painter().SlotRect(0, 17);
+    const CRect newest = table->Painter().Hands().SlotRect(0, 17);
     for (const CPoint point : {kOffHand, CPoint{newest.right + 8, newest.top + 10}, CPoint{0, 0}})
         Click(point);
     EXPECT_TRUE(table->sent.empty());
@@ -263,7 +263,7 @@ TEST_F(PromptTable, AClickOffTheTilesKeepsThePromptOpen) {
 
 TEST_F(PromptTable, ATileEdgeBelongsToTheTileOnItsLeft) {
     OpenPrompt(kPromptDiscard, 20);
-    const CRect fifth = table->Painter().SlotRect(0, 5);
+    const CRect fifth = table->Painter().Hands().SlotRect(0, 5);
     Click({fifth.right, fifth.bottom});
     EXPECT_EQ(OnlySent(), (Sent{3015, Discard(15)}));
 }
@@ -344,7 +344,7 @@ TEST_F(PromptTable, TheDrawClearsTheLastDiscardAndThePromptMark) {
         return pixels;
     };
     const std::vector<COLORREF> before = panel();
-    table->Painter().ShowLastDiscard(kOwnUser, 15);
+    table->Painter().Discards().ShowLastDiscard(kOwnUser, 15);
     ASSERT_NE(panel(), before);
     table->Animator().ShowPromptMark(true);
     OpenPrompt(kPromptDraw, 20);

@@ -55,7 +55,7 @@ TEST_F(RestoreAfterLogin, TheOwnSeatTakesTheNewUserIdAndItsTiles) {
     EXPECT_EQ(own.m_byHand[4], 11);
     EXPECT_EQ(SeatOfUser(g_Users, kOwnUser), -1);
     // The own hand is drawn: its first slot shows a tile face, not the bare table.
-    const CRect slot = table->Painter().SlotRect(0, 1);
+    const CRect slot = table->Painter().Hands().SlotRect(0, 1);
     ASSERT_FALSE(slot.IsRectEmpty());
     const CPoint middle(slot.left + slot.Width() / 2, slot.top + slot.Height() / 2);
     EXPECT_NE(TableAt(middle.x, middle.y),

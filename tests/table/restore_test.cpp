@@ -206,7 +206,7 @@ TEST_F(Restore, RebuildsSeatsByWindTilesWallAndPoolAndAnswers) {
     EXPECT_EQ(painter.Wall().BackCounter(), 139);
     ASSERT_EQ(painter.Pool().Count(), 4);
     EXPECT_EQ(painter.Pool().At(2), 25);
-    EXPECT_TRUE(painter.IsRoundIndicatorShown());
+    EXPECT_TRUE(painter.Panels().IsRoundIndicatorShown());
 
     EXPECT_TRUE(table->Round().m_bGameRunning);
     EXPECT_TRUE(table->Round().m_bPlayUnderWay);
@@ -408,7 +408,7 @@ TEST_F(Restore, AReplayedHandAndItsSnapshotAgreeAndPlayGoesOn) {
         ASSERT_TRUE(ReplayToIdle(*table));
     }
     TableTestAccess::SetAutoPlayFlag(*table, false);
-    table->Painter().DrawSeatPanel(0); // as the button does: the auto-play badge goes
+    table->Painter().Panels().DrawSeatPanel(0); // as the button does: the auto-play badge goes
     const Snapshot snapshot = SnapshotOf(*table, dice);
     CQinvarUser replayed[4];
     std::copy(std::begin(g_Users), std::end(g_Users), replayed);

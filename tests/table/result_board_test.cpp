@@ -230,7 +230,7 @@ TEST_F(ResultBoardTest, TheTotalCountsThePayersNewPointsWhenTheyCannotCoverTheAm
         CDrawImage expected;
         ASSERT_TRUE(expected.Create(table_layout::kWidth, table_layout::kHeight));
         expected.Paste(board, 0, 0);
-        CResultBoard(expected, table->Painter(), nullptr, table->Painter().TextFont())
+        CResultBoard(expected, table->Painter(), nullptr, table->Painter().Panels().TextFont())
             .DrawTotal(c.counted);
         int differing = 0;
         for (int y = kTotalBox.top; y < kTotalBox.bottom; ++y)

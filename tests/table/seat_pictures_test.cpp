@@ -201,7 +201,7 @@ TEST_F(PanelPictures, ComputersShowTheirCellsAndTheBadgeIsCentredOnTheOwnSeatOnl
     }
     seats[1].m_wUserID = 0xFFFE; // a computer player that took over a seat
     seats[1].m_dwAccountID = 0;
-    painter.DrawSeatPanel(-1);
+    painter.Panels().DrawSeatPanel(-1);
 
     EXPECT_EQ(PictureAt(1, {50, 50}), CellColour(kIcons + 7));
     EXPECT_EQ(PictureAt(1, {5, 80}), CellColour(kIcons + 7)) << "no badge on a computer";
@@ -217,7 +217,7 @@ TEST_F(PanelPictures, ComputersShowTheirCellsAndTheBadgeIsCentredOnTheOwnSeatOnl
 
     // Auto-play off: the next drawing of the panel takes the badge away.
     seats[2].m_nAutoPlay = 0;
-    painter.DrawSeatPanel(2);
+    painter.Panels().DrawSeatPanel(2);
     EXPECT_EQ(PictureAt(2, {0, 71}), CellColour(1));
 }
 
@@ -270,7 +270,7 @@ protected:
 };
 
 TEST_F(PictureUpdates, APictureThatCannotShowGivesTheOnePlaceholderAndHidesTheAnimation) {
-    table->Painter().DrawSeatPanel(2);
+    table->Painter().Panels().DrawSeatPanel(2);
     EXPECT_TRUE(Near(PanelPicture(50, 50), kJpegColour));
     CGifEx* animation = table->SeatAnimation(2);
     ASSERT_NE(animation, nullptr);

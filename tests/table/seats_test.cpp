@@ -613,7 +613,7 @@ TEST_F(SeatsTest, PassAnswersEndOnlyThePromptTheyAnswer) {
         ASSERT_EQ(table->GetPrompt(), kPromptDiscard);
         const CPoint centre(320, 200);
         for (int seat = 0; seat < 4; ++seat)
-            ASSERT_FALSE(table->Painter().PanelRect(seat).PtInRect(centre));
+            ASSERT_FALSE(table->Painter().Panels().PanelRect(seat).PtInRect(centre));
         table->OnMouse({platform::MouseAction::Down, platform::MouseButton::Right, centre});
         ASSERT_EQ(table->Count(3029), 1);
         ASSERT_EQ(table->GetPrompt(), kPromptDiscardPass);

@@ -159,7 +159,7 @@ private:
         int slot = choices.discard ? choices.discard(own) : RandomIn(first, last);
         if (slot < first || slot > last) slot = last;
         if (own.m_nListening) slot = last; // a ready hand lets only the newest tile go
-        const CRect r = table.Painter().SlotRect(0, slot);
+        const CRect r = table.Painter().Hands().SlotRect(0, slot);
         ++log.discards;
         Click(table, CPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
     }

@@ -408,11 +408,11 @@ TEST_F(TableWnd, HoverSkipsForbiddenTiles) {
         for (std::size_t i = 0; i < c.hand.size(); ++i)
             own.m_byHand[i + 1] = c.hand[i];
         table->Painter().Forbidden() = ChowForbidden{12, kNoTile};
-        table->Painter().LayoutHand(0, true);
+        table->Painter().Hands().LayoutHand(0, true);
         TableTestAccess::SetMayDiscard(*table, true);
         table->pointerMoves.clear();
 
-        const CRect r = table->Painter().SlotRect(0, c.slot);
+        const CRect r = table->Painter().Hands().SlotRect(0, c.slot);
         ASSERT_FALSE(r.IsRectEmpty());
         const CPoint at{c.rightHalf ? r.right - 3 : r.left + 3, r.top + 20};
         table->OnMouse(platform::MouseEvent{platform::MouseAction::Move,
@@ -443,8 +443,8 @@ TEST_F(TableWnd, HoverLiftsNothingWithoutTheDiscardPromptOrInAutoPlay) {
     own.m_byHand[1] = 11;
     own.m_byHand[2] = 15;
     own.m_byHand[3] = 19;
-    table->Painter().LayoutHand(0, true);
-    const CRect r = table->Painter().SlotRect(0, 2);
+    table->Painter().Hands().LayoutHand(0, true);
+    const CRect r = table->Painter().Hands().SlotRect(0, 2);
     const platform::MouseEvent move{platform::MouseAction::Move, platform::MouseButton::None,
                                     CPoint(r.left + 5, r.top + 20), 0, 0};
     table->OnMouse(move);

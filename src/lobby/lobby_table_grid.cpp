@@ -1,9 +1,11 @@
-// The lobby window's grid: the cells drawn from the sprite sheet, the table numbers, the hover
-// frame, the stake panel, the hit tests and the scroll row.
-#include "lobby/lobby_wnd.h"
+// The lobby's grid: the cells drawn from the sprite sheet, the table numbers, the hover frame,
+// the stake panel, the hit tests and the scroll row.
+#include "lobby/lobby_table_grid.h"
 
 #include "media/dc.h"
+#include "room/lobby_state.h"
 #include "room/seat_record.h"
+#include "skin/bitmap_slider.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,9 +48,20 @@ void Draw3dRect(CDC& dc, const CRect& r, COLORREF light, COLORREF dark) {
 
 } // namespace
 
+LobbyTableGrid::LobbyTableGrid(platform::Window& window, const LobbyState& state,
+                               CDrawImage& canvas, CBitmapSlider& slider,
+                               const platform::Font& stakeFont, const platform::Font& numberFont)
+    : m_window(window), m_state(state), m_canvas(canvas), m_slider(slider), m_stakeFont(stakeFont),
+      m_numberFont(numberFont) {}
+
+const LobbyTable* LobbyTableGrid::FindTable(int number) const {
+    if (number <= 0 || number > 0xFFFF) return nullptr;
+    return m_state.FindTable(static_cast<std::uint16_t>(number));
+}
+
 // ---- Geometry ----
 
-CLobbyWnd::CellHit CLobbyWnd::HitTestTable(CPoint point) {
+LobbyTableGrid::CellHit LobbyTableGrid::HitTestTable(CPoint point) {
     CellHit hit;
     if (!kGridRect.PtInRect(point)) return hit;
     for (int i = 0; i < kColumns; ++i) {
@@ -66,7 +79,7 @@ CLobbyWnd::CellHit CLobbyWnd::HitTestTable(CPoint point) {
     return hit;
 }
 
-int CLobbyWnd::HitTestSeat(CPoint point, const CRect& cell) {
+int LobbyTableGrid::HitTestSeat(CPoint point, const CRect& cell) {
     for (int k = 0; k < 4; ++k) {
         const CRect& r = kSeatRects[k];
         const CRect seat(cell.left + r.left, cell.top + r.top, cell.left + r.right,
@@ -76,18 +89,18 @@ int CLobbyWnd::HitTestSeat(CPoint point, const CRect& cell) {
     return -1;
 }
 
-int CLobbyWnd::ScrollRow() const {
+int LobbyTableGrid::ScrollRow() const {
     return m_slider.IsCreated() ? m_slider.GetPos() : m_nScrollRow;
 }
 
-int CLobbyWnd::TableAt(int column, int row) const {
+int LobbyTableGrid::TableAt(int column, int row) const {
     if (column < 0 || column >= kColumns || row < 0 || row >= kRows) return 0;
     const int number = ScrollRow() * kColumns + column + kColumns * row + 1;
     // Cells past the highest table hold no table at all.
     return number > m_state.HighestTable() ? 0 : number;
 }
 
-void CLobbyWnd::UpdateScrollRange() {
+void LobbyTableGrid::UpdateScrollRange() {
     const int last = m_state.LastScrollRow();
     m_nScrollRow = 0;
     if (!m_slider.IsCreated()) return;
@@ -96,7 +109,7 @@ void CLobbyWnd::UpdateScrollRange() {
     m_slider.Enable(last > 0);
 }
 
-void CLobbyWnd::ScrollTo(int row) {
+void LobbyTableGrid::ScrollTo(int row) {
     const int last = std::max(m_state.LastScrollRow(), 0);
     m_nScrollRow = std::clamp(row, 0, last);
     if (m_slider.IsCreated()) m_slider.SetPos(m_nScrollRow);
@@ -105,7 +118,7 @@ void CLobbyWnd::ScrollTo(int row) {
 
 // ---- Drawing ----
 
-void CLobbyWnd::DrawTable(int number, CDib& cell) const {
+void LobbyTableGrid::DrawTable(int number, CDib& cell) const {
     const LobbyTable* table = FindTable(number);
     const int count = table ? std::min<int>(table->playerCount, 3) : 0;
     cell.Fill(kShades[count]);
@@ -116,7 +129,7 @@ void CLobbyWnd::DrawTable(int number, CDib& cell) const {
         if (id >= kFirstComputerUserId)
             column = kComputerSeatColumn;
         else if (id != 0) {
-            if (const LobbyUser* user = FindUser(id))
+            if (const LobbyUser* user = m_state.FindUser(id))
                 column = kSeatFlagPitch * static_cast<int>(user->flags & 3);
         }
         const CRect source(kSeatWidth * k + column, kSeatTop, kSeatWidth * k + column + kSeatWidth,
@@ -141,7 +154,7 @@ void CLobbyWnd::DrawTable(int number, CDib& cell) const {
         Blit(cell, m_pStuff, CPoint(kNoteIconRect.left, kNoteIconRect.top), kNoteSource);
 }
 
-void CLobbyWnd::DrawCell(int column, int row, int number) {
+void LobbyTableGrid::DrawCell(int column, int row, int number) {
     if (!m_canvas.IsValid()) return;
     const int x = kGridRect.left + kCellPitch * column + 1;
     const int y = kGridRect.top + kCellPitch * row + 1;
@@ -157,10 +170,10 @@ void CLobbyWnd::DrawCell(int column, int row, int number) {
     }
     char text[16];
     std::snprintf(text, sizeof text, "%03d", number);
-    m_canvas.DrawText(m_font15, x + 37, y, 36, 18, text, kNumberColour, platform::DT_CENTER);
+    m_canvas.DrawText(m_numberFont, x + 37, y, 36, 18, text, kNumberColour, platform::DT_CENTER);
 }
 
-void CLobbyWnd::RedrawTableGrid(bool force) {
+void LobbyTableGrid::RedrawTableGrid(bool force) {
     const int row = ScrollRow();
     if (row == m_nLastRow && !force) return;
     m_nLastRow = row;
@@ -170,8 +183,7 @@ void CLobbyWnd::RedrawTableGrid(bool force) {
     Invalidate(kGridRect);
 }
 
-void CLobbyWnd::RedrawTable(int number) {
-    if (!m_bDataReady) return;
+void LobbyTableGrid::RedrawTable(int number) {
     const int first = ScrollRow() * kColumns + 1;
     if (number < first || number >= first + kCellsShown) return;
     const int index = number - first;
@@ -183,7 +195,7 @@ void CLobbyWnd::RedrawTable(int number) {
     Invalidate(CRect(x, y, x + kCellSize, y + kCellSize));
 }
 
-void CLobbyWnd::ShowTableStake(std::uint32_t base, std::uint32_t tai) {
+void LobbyTableGrid::ShowTableStake(std::uint32_t base, std::uint32_t tai) {
     if (m_bStakeShown && base == m_dwShownBase && tai == m_dwShownTai) return;
     if (!m_canvas.IsValid()) return;
     m_bStakeShown = true;
@@ -193,16 +205,16 @@ void CLobbyWnd::ShowTableStake(std::uint32_t base, std::uint32_t tai) {
     if (m_pBackground)
         m_canvas.Blt(m_pBackground, p.left, p.top, p.left, p.top, p.Width(), p.Height());
     const int half = p.Height() / 2;
-    m_canvas.DrawText(m_font13, p.left, p.top, p.Width(), half, std::to_string(base), kStakeColour,
-                      platform::DT_CENTER);
-    m_canvas.DrawText(m_font13, p.left, p.top + half, p.Width(), half, std::to_string(tai),
+    m_canvas.DrawText(m_stakeFont, p.left, p.top, p.Width(), half, std::to_string(base),
+                      kStakeColour, platform::DT_CENTER);
+    m_canvas.DrawText(m_stakeFont, p.left, p.top + half, p.Width(), half, std::to_string(tai),
                       kStakeColour, platform::DT_CENTER);
     Invalidate(p);
 }
 
 // ---- The hover frame ----
 
-void CLobbyWnd::SetHover(const CellHit& hit) {
+void LobbyTableGrid::SetHover(const CellHit& hit) {
     if (hit.column < 0) {
         ClearHover();
         return;
@@ -216,7 +228,7 @@ void CLobbyWnd::SetHover(const CellHit& hit) {
     Invalidate(m_hoverFrame);
 }
 
-void CLobbyWnd::ClearHover() {
+void LobbyTableGrid::ClearHover() {
     if (!m_hoverFrame.IsRectEmpty()) Invalidate(m_hoverFrame);
     m_hoverFrame = CRect();
     m_nHoverCell = kNoCell;
@@ -224,7 +236,8 @@ void CLobbyWnd::ClearHover() {
     m_nHoverTable = -1;
 }
 
-void CLobbyWnd::DrawHoverFrame(const platform::PixelView& surface, const CRect& dirty) const {
+void LobbyTableGrid::PaintHoverFrame(const platform::PixelView& surface, const CRect& dirty) const {
+    if (m_hoverFrame.IsRectEmpty()) return;
     CDC dc(surface);
     dc.IntersectClipRect(dirty);
     Draw3dRect(dc, m_hoverFrame, kFrameOuterLight, kFrameOuterDark);

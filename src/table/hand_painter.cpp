@@ -1,5 +1,7 @@
 // The hands: slot positions, a seat's hand with its melds, the newest tile, the lifted own
 // tile and the shading of the tiles the own seat may not discard after a chow.
+#include "table/hand_painter.h"
+
 #include "table/table_painter.h"
 
 #include "table/table_host.h"
@@ -95,8 +97,17 @@ bool RuleWaived(const std::uint8_t* hand, int first, int last) {
 
 } // namespace
 
-void CTablePainter::LayoutHand(int seat, bool revealed) {
-    if (!ValidSeat(seat)) return;
+HandPainter::HandPainter(CTablePainter& table, CTableHost& host, CQinvarUser* seats)
+    : m_table(table), m_host(host), m_seats(seats) {}
+
+void HandPainter::ConcealedRange(int seat, int& first, int& last) const {
+    const CQinvarUser& user = m_seats[seat];
+    first = std::max<int>(1, user.m_byFirstConcealed);
+    last = std::min<int>(kSlots - 1, user.m_byLastConcealed);
+}
+
+void HandPainter::LayoutHand(int seat, bool revealed) {
+    if (!CTablePainter::ValidSeat(seat)) return;
     const CQinvarUser& user = m_seats[seat];
     int first = 0, last = 0;
     ConcealedRange(seat, first, last);
@@ -119,18 +130,18 @@ void CTablePainter::LayoutHand(int seat, bool revealed) {
     }
 }
 
-CPoint CTablePainter::SlotPosition(int seat, int slot) const {
-    if (!ValidSeat(seat) || slot < 0 || slot >= kSlots) return {};
+CPoint HandPainter::SlotPosition(int seat, int slot) const {
+    if (!CTablePainter::ValidSeat(seat) || slot < 0 || slot >= kSlots) return {};
     return m_slots[seat][slot];
 }
 
-CRect CTablePainter::SlotRect(int seat, int slot) const {
+CRect HandPainter::SlotRect(int seat, int slot) const {
     const CPoint p = SlotPosition(seat, slot);
     return {p.x, p.y, p.x + kTileWidth, p.y + kTileHeight};
 }
 
-void CTablePainter::RedrawHand(std::uint16_t userId, bool hidden, bool tumble) {
-    const int seat = SeatOfUser(userId);
+void HandPainter::RedrawHand(std::uint16_t userId, bool hidden, bool tumble) {
+    const int seat = m_table.SeatOfUser(userId);
     if (seat < 0) return;
     LayoutHand(seat, !hidden);
     RestoreHandArea(seat);
@@ -143,11 +154,11 @@ void CTablePainter::RedrawHand(std::uint16_t userId, bool hidden, bool tumble) {
         const int mode = kind == kMeldConcealedKong && hidden ? kTileBackFull : kTileFaceFull;
         for (int t = 0; t < 3 && slot < kSlots; ++t, ++slot) {
             const CPoint p = m_slots[seat][slot];
-            DrawTile(seat, p.x, p.y, mode, user.m_byHand[slot]);
+            m_table.DrawTile(seat, p.x, p.y, mode, user.m_byHand[slot]);
         }
         if (IsKong(kind) && slot < kSlots) {
             const CPoint p = m_slots[seat][slot];
-            DrawTile(seat, p.x, p.y, own ? kTileFaceFull : mode, user.m_byHand[slot]);
+            m_table.DrawTile(seat, p.x, p.y, own ? kTileFaceFull : mode, user.m_byHand[slot]);
             ++slot;
         }
     }
@@ -163,56 +174,56 @@ void CTablePainter::RedrawHand(std::uint16_t userId, bool hidden, bool tumble) {
             continue;
         }
         const CPoint p = m_slots[seat][slot];
-        DrawTile(seat, p.x, p.y, mode, user.m_byHand[slot], own && tumble);
+        m_table.DrawTile(seat, p.x, p.y, mode, user.m_byHand[slot], own && tumble);
     }
     if (own) MarkChowForbidden();
-    Invalidate(table_layout::kHandRect[seat]);
+    m_table.Invalidate(table_layout::kHandRect[seat]);
 }
 
-void CTablePainter::DrawNewestTile(std::uint16_t userId, TileCode tile, int mode) {
-    const int seat = SeatOfUser(userId);
+void HandPainter::DrawNewestTile(std::uint16_t userId, TileCode tile, int mode) {
+    const int seat = m_table.SeatOfUser(userId);
     if (seat < 0) return;
     ClearNewestTile();
     int first = 0, last = 0;
     ConcealedRange(seat, first, last);
     const CPoint p = m_slots[seat][std::max(1, last)];
-    m_newestTile = DrawTile(seat, p.x, p.y, mode, tile);
+    m_newestTile = m_table.DrawTile(seat, p.x, p.y, mode, tile);
 }
 
-void CTablePainter::ClearNewestTile() {
+void HandPainter::ClearNewestTile() {
     if (m_newestTile.IsRectEmpty()) return;
-    Invalidate(RestoreBackground(m_newestTile));
+    m_table.Invalidate(m_table.RestoreBackground(m_newestTile));
     m_newestTile = {};
 }
 
-CRect CTablePainter::RestoreHandArea(int seat) {
-    if (!ValidSeat(seat)) return {};
+CRect HandPainter::RestoreHandArea(int seat) {
+    if (!CTablePainter::ValidSeat(seat)) return {};
     const CRect& area = table_layout::kHandRect[seat];
-    RestoreBackground(area);
-    RedrawWallIn(area);
+    m_table.RestoreBackground(area);
+    m_table.RedrawWallIn(area);
     return area;
 }
 
-void CTablePainter::DrawHandRange(int seat, int firstSlot) {
-    if (!ValidSeat(seat)) return;
+void HandPainter::DrawHandRange(int seat, int firstSlot) {
+    if (!CTablePainter::ValidSeat(seat)) return;
     int first = 0, last = 0;
     ConcealedRange(seat, first, last);
     for (int slot = std::max(1, firstSlot); slot <= last; ++slot) {
         const bool full = (seat == 1 && slot == 1) || (seat == 3 && slot == last);
         const CPoint p = m_slots[seat][slot];
-        DrawTile(seat, p.x, p.y, full ? kTileBackFull : kTileBack, kNoTile);
+        m_table.DrawTile(seat, p.x, p.y, full ? kTileBackFull : kTileBack, kNoTile);
     }
 }
 
-void CTablePainter::ShadeIfForbidden(int slot, const CRect& rect) {
+void HandPainter::ShadeIfForbidden(int slot, const CRect& rect) {
     const TileCode tile = m_seats[0].m_byHand[slot];
     if (tile == kNoTile) return;
-    if (tile != m_forbidden.first && tile != m_forbidden.second) return;
-    m_picture.BlendRect(rect.left, rect.top, rect.Width(), rect.Height(), kForbiddenShade,
-                        kForbiddenPercent);
+    if (tile != m_table.Forbidden().first && tile != m_table.Forbidden().second) return;
+    m_table.Picture().BlendRect(rect.left, rect.top, rect.Width(), rect.Height(), kForbiddenShade,
+                                kForbiddenPercent);
 }
 
-void CTablePainter::MarkChowForbidden() {
+void HandPainter::MarkChowForbidden() {
     if (m_host.IsOwnAutoPlay()) return;
     int first = 0, last = 0;
     ConcealedRange(0, first, last);
@@ -221,45 +232,46 @@ void CTablePainter::MarkChowForbidden() {
     for (int slot = first; slot <= last; ++slot) {
         const CRect rect = SlotRect(0, slot);
         ShadeIfForbidden(slot, rect);
-        Invalidate(rect);
+        m_table.Invalidate(rect);
     }
 }
 
-void CTablePainter::LowerHandTile(int slot) {
+void HandPainter::LowerHandTile(int slot) {
     int first = 0, last = 0;
     ConcealedRange(0, first, last);
     if (slot < first || slot > last) return;
     const CPoint p = m_slots[0][slot];
-    Invalidate(RestoreBackground(LiftedArea(p)));
+    m_table.Invalidate(m_table.RestoreBackground(LiftedArea(p)));
     const bool shade = !m_host.IsOwnAutoPlay() && !RuleWaived(m_seats[0].m_byHand, first, last);
     for (int s = slot; s <= std::min(last, slot + 2); ++s) {
         const CPoint q = m_slots[0][s];
-        const CRect rect = DrawTile(0, q.x, q.y, kTileStandingFull, m_seats[0].m_byHand[s]);
+        const CRect rect = m_table.DrawTile(0, q.x, q.y, kTileStandingFull, m_seats[0].m_byHand[s]);
         if (shade) ShadeIfForbidden(s, rect);
     }
 }
 
-void CTablePainter::LiftHandTile(int slot) {
+void HandPainter::LiftHandTile(int slot) {
     int first = 0, last = 0;
     ConcealedRange(0, first, last);
     if (slot < first || slot > last) return;
     const CPoint p = m_slots[0][slot];
     // The strip the tile leaves uncovered below it.
-    RestoreBackground(p.x, p.y + kTileHeight - kLift - 2, kTileWidth, kLift + 2);
-    const CRect rect = DrawTile(0, p.x, p.y - kLift, kTileStandingFull, m_seats[0].m_byHand[slot]);
+    m_table.RestoreBackground(p.x, p.y + kTileHeight - kLift - 2, kTileWidth, kLift + 2);
+    const CRect rect =
+        m_table.DrawTile(0, p.x, p.y - kLift, kTileStandingFull, m_seats[0].m_byHand[slot]);
     if (!m_host.IsOwnAutoPlay() && !RuleWaived(m_seats[0].m_byHand, first, last))
         ShadeIfForbidden(slot, rect);
-    PutClipped(m_sheets.stuff, p.x + kPointerOffsetX, p.y + 1, kPointerSprite,
-               table_layout::kHandRect[0]);
-    Invalidate(LiftedArea(p));
+    m_table.PutClipped(m_table.Sheets().stuff, p.x + kPointerOffsetX, p.y + 1, kPointerSprite,
+                       table_layout::kHandRect[0]);
+    m_table.Invalidate(LiftedArea(p));
 }
 
-void CTablePainter::ShowTileRow(const TileCode tiles[6]) {
+void HandPainter::ShowTileRow(const TileCode tiles[6]) {
     for (int i = 0; i < 6; ++i)
-        DrawTile(0, kTileRowPos.x + kTileWidth * i, kTileRowPos.y, kTileFaceFull, tiles[i]);
+        m_table.DrawTile(0, kTileRowPos.x + kTileWidth * i, kTileRowPos.y, kTileFaceFull, tiles[i]);
 }
 
-bool CTablePainter::ShowDrawSlot() {
+bool HandPainter::ShowDrawSlot() {
     int first = 0, last = 0;
     ConcealedRange(0, first, last);
     const int slot = std::max(first, last + 1);
@@ -267,7 +279,7 @@ bool CTablePainter::ShowDrawSlot() {
         CPoint p = m_slots[0][slot];
         if (p == CPoint{0, 0} && slot > 1)
             p = {m_slots[0][slot - 1].x + kDrawSlotStep, m_slots[0][slot - 1].y};
-        DrawTile(0, p.x, p.y, kTileBack, kNoTile);
+        m_table.DrawTile(0, p.x, p.y, kTileBack, kNoTile);
     }
     return m_host.Pause(100);
 }

@@ -1,4 +1,8 @@
-// The seat panels (picture, name, points, winds and marks) and the seat winds' tiles.
+// The seat panels (picture, name, points, winds and marks), the seat winds' tiles, the turn
+// mark, the listen marks, the round indicator and the countdown.
+#include "table/seat_panel_painter.h"
+
+#include "skin/shell_services.h"
 #include "table/table_painter.h"
 
 #include "skin/format_big_number.h"
@@ -6,6 +10,9 @@
 #include "table/table_layout.h"
 #include "table/table_seat_picture.h"
 #include "table/table_sounds.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -28,6 +35,26 @@ constexpr CPoint kRepeatAt{61, 106};
 constexpr CSize kSmallDigit{6, 9};
 constexpr int kSmallDigitsY = 111, kTwoDigitsX = 68, kOneDigitX = 71;
 constexpr std::uint32_t kWindPauseMs = 500;
+constexpr CRect kTurnArrow[4] = {
+    {0, 53, 16, 84}, {32, 53, 63, 69}, {16, 53, 32, 84}, {32, 69, 63, 85}};
+constexpr CRect kListenBarAcross{107, 41, 107 + 67, 41 + 12};
+constexpr CRect kListenBarAlong{204, 52, 204 + 10, 52 + 58};
+constexpr CRect kRoundFrame{63, 53, 63 + 46, 53 + 46};
+constexpr CPoint kRoundGlyphs[2] = {{595, 349}, {595, 369}};
+constexpr CSize kRoundGlyph{18, 14};
+constexpr CRect kCountdownBack{168, 122, 168 + 46, 122 + 39};
+constexpr CSize kCountdownDigit{14, 19};
+constexpr int kCountdownDigitsX = 401, kCountdownDigitsY = 275;
+constexpr int kCountdownMax = 99;
+constexpr int kPanelFontHeight = -12; // 9 points at 96 dpi
+
+platform::Font PanelFont() {
+    if (const platform::Font* font = DefaultFont()) return *font;
+    platform::FontRequest request;
+    request.face = platform::Font().Request().face;
+    request.height = kPanelFontHeight;
+    return platform::Font(request);
+}
 
 // A block of the stuff sheet into the panel, keyed or copied.
 void PutStuff(CDib& panel, const CImage* stuff, CPoint at, const CRect& source, bool keyed = true) {
@@ -64,15 +91,24 @@ void DrawStayMarks(CDib& panel, const CImage* stuff, int stay) {
 
 } // namespace
 
-CRect CTablePainter::PanelRect(int seat) const {
-    if (!ValidSeat(seat)) return {};
+SeatPanelPainter::SeatPanelPainter(CTablePainter& table, CTableHost& host, CQinvarUser* seats)
+    : m_table(table), m_host(host), m_seats(seats), m_panelFont(PanelFont()) {}
+SeatPanelPainter::~SeatPanelPainter() = default;
+
+void SeatPanelPainter::ForgetTurnMark() {
+    m_turnSaved.reset();
+    m_turnSeat = -1;
+}
+
+CRect SeatPanelPainter::PanelRect(int seat) const {
+    if (!CTablePainter::ValidSeat(seat)) return {};
     return Sized(table_layout::kPanelPos[seat],
                  {table_layout::kPanelWidth, table_layout::kPanelHeight});
 }
 
-void CTablePainter::DrawSeatPanel(int seat) {
-    if (m_host.IsDestroying() || m_host.IsResultShowing() || !m_clean) return;
-    if (!ValidSeat(seat)) {
+void SeatPanelPainter::DrawSeatPanel(int seat) {
+    if (m_host.IsDestroying() || m_host.IsResultShowing() || !m_table.CleanBackground()) return;
+    if (!CTablePainter::ValidSeat(seat)) {
         for (int s = 0; s < 4; ++s)
             DrawSeatPanel(s);
         return;
@@ -81,8 +117,8 @@ void CTablePainter::DrawSeatPanel(int seat) {
     const CRect rect = PanelRect(seat);
     CDrawImage panel;
     if (!panel.Create(rect.Width(), rect.Height())) return;
-    panel.Blt(m_clean.get(), 0, 0, rect.left, rect.top, rect.Width(), rect.Height());
-    const CImage* stuff = m_sheets.stuff;
+    panel.Blt(m_table.CleanBackground(), 0, 0, rect.left, rect.top, rect.Width(), rect.Height());
+    const CImage* stuff = m_table.Sheets().stuff;
     PutStuff(panel, stuff, {0, 0}, seat == 0 ? kPanelBackOwn : kPanelBackOther);
 
     panel.DrawTextRect(m_panelFont, kNameRect, user.m_strName, kNameColour,
@@ -100,20 +136,20 @@ void CTablePainter::DrawSeatPanel(int seat) {
                  Sized({kHandWindIcon.cx * user.m_byHandWind, 21}, kHandWindIcon));
     DrawStayMarks(panel, stuff, user.m_byStayCount);
 
-    m_picture.Paste(&panel, rect.left, rect.top);
+    m_table.Picture().Paste(&panel, rect.left, rect.top);
     const CRect picture{rect.left + table_layout::kPanelPicture.left,
                         rect.top + table_layout::kPanelPicture.top,
                         rect.left + table_layout::kPanelPicture.right,
                         rect.top + table_layout::kPanelPicture.bottom};
-    DrawTableSeatPicture(m_picture, picture.TopLeft(), user, m_host.SeatAnimation(seat), picture,
-                         stuff, seat == 0 ? AutoPlayBadge::Centre : AutoPlayBadge::Corner);
+    DrawTableSeatPicture(m_table.Picture(), picture.TopLeft(), user, m_host.SeatAnimation(seat),
+                         picture, stuff, seat == 0 ? AutoPlayBadge::Centre : AutoPlayBadge::Corner);
     // The master's mark lies in the picture's corner: drawn after it, so the picture keeps it.
     if (user.m_byMaster && stuff)
-        Put(stuff, rect.left + kMasterAt.x, rect.top + kMasterAt.y, kMasterIcon);
-    Invalidate(rect);
+        m_table.Put(stuff, rect.left + kMasterAt.x, rect.top + kMasterAt.y, kMasterIcon);
+    m_table.Invalidate(rect);
 }
 
-bool CTablePainter::SetSeatWinds(const std::uint32_t values[4]) {
+bool SeatPanelPainter::SetSeatWinds(const std::uint32_t values[4]) {
     for (int seat = 0; seat < 4; ++seat) {
         CQinvarUser& user = m_seats[seat];
         for (int i = 0; i < 4; ++i) {
@@ -123,7 +159,8 @@ bool CTablePainter::SetSeatWinds(const std::uint32_t values[4]) {
             if (userId == 0 || userId != user.m_wUserID || wind >= 4) continue;
             user.m_bySeatWind = static_cast<std::uint8_t>(wind);
             const CPoint at = table_layout::kWindTilePos[seat];
-            DrawTile(0, at.x, at.y, kTileFaceFull, static_cast<TileCode>(kFirstWindTile + wind));
+            m_table.DrawTile(0, at.x, at.y, kTileFaceFull,
+                             static_cast<TileCode>(kFirstWindTile + wind));
             DrawSeatPanel(seat);
             if (!m_host.Sounds().homeFormat.empty())
                 m_host.PlayTableSound(kSoundAssist, TableSounds::Formatted("HomeFormat", wind + 1));
@@ -131,4 +168,58 @@ bool CTablePainter::SetSeatWinds(const std::uint32_t values[4]) {
         if (!m_host.Pause(kWindPauseMs)) return false;
     }
     return m_host.Pause(kWindPauseMs);
+}
+
+void SeatPanelPainter::MarkTurnSeat(std::uint16_t userId) {
+    if (m_turnSaved && CTablePainter::ValidSeat(m_turnSeat)) {
+        const CRect& r = table_layout::kTurnMark[m_turnSeat];
+        m_table.Picture().Paste(m_turnSaved.get(), r.left, r.top);
+        m_table.Invalidate(r);
+    }
+    m_turnSaved.reset();
+    m_turnSeat = -1;
+    const int seat = m_table.SeatOfUser(userId);
+    if (seat < 0) return;
+    const CRect& r = table_layout::kTurnMark[seat];
+    m_turnSaved.reset(m_table.Picture().Crop(r.left, r.top, r.Width(), r.Height()));
+    m_turnSeat = seat;
+    m_table.Put(m_table.Sheets().stuff, r.left, r.top, kTurnArrow[seat]);
+    m_table.Invalidate(r);
+}
+
+void SeatPanelPainter::MarkListening(std::uint16_t userId) {
+    const int seat = m_table.SeatOfUser(userId);
+    if (seat < 0) return;
+    const CPoint at = table_layout::kListenMarkPos[seat];
+    m_table.Invalidate(m_table.Put(m_table.Sheets().stuff, at.x, at.y,
+                                   seat % 2 == 0 ? kListenBarAcross : kListenBarAlong));
+}
+
+void SeatPanelPainter::ShowRoundIndicator(int value) {
+    m_roundIndicator = value;
+    const CRect& frame = table_layout::kRoundIndicator;
+    m_table.RestoreBackground(frame);
+    m_table.Put(m_table.Sheets().stuff, frame.left, frame.top, kRoundFrame);
+    const int digits[2] = {value / 10 % 10, value % 10};
+    for (int i = 0; i < 2; ++i) {
+        if (digits[i] < 1) continue; // no glyph for 0
+        m_table.Put(m_table.Sheets().stuff, kRoundGlyphs[i].x, kRoundGlyphs[i].y,
+                    Sized({57 + kRoundGlyph.cx * (digits[i] - 1), 100}, kRoundGlyph));
+    }
+    m_table.Invalidate(frame);
+}
+
+void SeatPanelPainter::DrawCountdown(int seconds) {
+    const CRect& box = table_layout::kCountdownBox;
+    m_table.RestoreBackground(box);
+    if (seconds > 0) {
+        m_table.Put(m_table.Sheets().stuff, box.left, box.top, kCountdownBack);
+        char text[4];
+        std::snprintf(text, sizeof text, "%02d", std::min(seconds, kCountdownMax));
+        for (int i = 0; i < 2; ++i)
+            m_table.Put(m_table.Sheets().stuff, kCountdownDigitsX + kCountdownDigit.cx * i,
+                        kCountdownDigitsY,
+                        Sized({430, kCountdownDigit.cy * (text[i] - '0')}, kCountdownDigit));
+    }
+    m_table.Invalidate(box);
 }
