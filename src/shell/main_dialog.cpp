@@ -371,7 +371,7 @@ void CQinvar16Dlg::OnDestroyDialog() {
     KillTimer(TIMER_RETURN_MEMORY);
     ++m_nDispatchDepth;
     g_nConnectCancel |= kConnectAttemptEnded;
-    RemoveAllFriends();
+    m_friends.RemoveAllFriends();
     DestroyModelessDialogs();
     CloseServerMessageBox();
     m_sound.ShutdownSound();

@@ -9,8 +9,8 @@
 //   main_dialog_dispatch.cpp   session status, packet dispatch, screen switching
 //   main_dialog_login.cpp      login and sending the own picture
 //   main_dialog_layout.cpp, main_dialog_commands.cpp, main_dialog_children.cpp
-//                              controls, commands, menus, chat input, modeless results,
-//                              friend tree
+//                              controls, commands, menus, chat input, modeless results
+//   CDialogFriends (dialog_friends.h), owned: the friend tree and the friend list's setup
 //   CDialogSound (dialog_sound.h), owned: sound effects, music and volume
 //   main_dialog_server_info.cpp  server information, banners, marquee and notices
 //   CDialogStats (dialog_stats.h), owned: the statistics dialog and the buy-time dialog
@@ -26,6 +26,8 @@
 #include "platform/core/wintypes.h"
 #include "room/friend_entry.h"
 #include "shell/chat_notice.h"
+#include "shell/dialog_friends.h"
+#include "shell/dialog_hooks.h"
 #include "shell/dialog_sound.h"
 #include "shell/dialog_stats.h"
 #include "shell/local_picture.h"
@@ -170,15 +172,11 @@ public:
                        std::intptr_t lParam);
     // The SendChat, SelectSay and SelectIcon buttons and the chat input, on or off.
     void EnableChatInput(bool enable);
-    // The friend tree on or off; ClearFriendTree removes its player items, keeping the groups.
-    void EnableFriendTree(bool enable);
-    void ClearFriendTree();
-    // Removes every node of the friend tree.
-    void RemoveAllFriends();
-    // Closes the friend list's windows.
-    void CloseFriendWindows();
-    // A received friend or private-chat packet (1251-1499); the caller frees it.
-    void OnFriendListPacket(Packet* packet);
+    // The friend tree's parts the session's status and packets switch (shell/dialog_friends.h).
+    void EnableFriendTree(bool enable) { m_friends.EnableFriendTree(enable); }
+    void ClearFriendTree() { m_friends.ClearFriendTree(); }
+    void CloseFriendWindows() { m_friends.CloseFriendWindows(); }
+    void OnFriendListPacket(Packet* packet) { m_friends.OnFriendListPacket(packet); }
     // The clock label shows the text.
     void ShowClock(const std::string& text);
     // The attention frame around the buy-points button.
@@ -193,10 +191,10 @@ public:
                          IDC_BANNER1 = 1011, IDC_MUSICMUTE = 1014, IDC_WAVEMUTE = 1015,
                          IDC_MUSICSLIDER = 1017, IDC_WAVESLIDER = 1018, IDC_CLOCK = 1019,
                          IDC_CHATINPUT = 1063, IDC_SELECTICON = 1095, IDC_MARQUEE = 1107,
-                         IDC_NOTICE = 1108, IDC_FRIENDTREE = 1111;
+                         IDC_NOTICE = 1108, IDC_FRIENDTREE = CDialogFriends::kTreeControlId;
     static constexpr int kBannerCount = 3;
     // The friend tree's notifications (TREE_NOTIFY_DBLCLK / TREE_NOTIFY_RCLICK, the node).
-    static constexpr std::uint32_t WM_APP_FRIEND_TREE = platform::WM_APP + 15;
+    static constexpr std::uint32_t WM_APP_FRIEND_TREE = CDialogFriends::kTreeNotify;
     // Failure bits of LoadSkin.
     static constexpr std::uint32_t kFailSkin = 0x1, kFailFriendTree = 0x4, kFailMusic = 0x2000,
                                    kFailWave = 0x8000, kFailFriendList = 0x20000;
@@ -233,17 +231,6 @@ public:
     // The open modeless dialog of a template number (130, 136, 141, 143, 144, 158), or null.
     platform::Window* ChildDialog(int templateId) const;
 
-    // The friend tree, filled and updated by the friend list.
-    void RefreshFriendTree(const std::vector<FriendEntry*>& entries);
-    void AddFriendItem(FriendEntry& entry);
-    void UpdateFriendItem(FriendEntry& entry);
-    void RefreshFriendImage(const FriendEntry& entry);
-    void DeleteFriendItem(const FriendEntry& entry);
-    // The text a friend's node shows: the name, or "name [server]" for a friend on another
-    // game server than `ownServer`.
-    static std::string FriendItemText(const FriendEntry& entry, const std::string& ownServer);
-    const std::string& FriendGroupKey(int index) const { return m_strGroupKeys[index]; }
-
     // The controls, for the other sections and for tests.
     CSkinButton* Button(int id);
     CGifEx& Banner(int index) { return m_banners[index]; }
@@ -253,7 +240,8 @@ public:
     CEditEx& ChatInput() { return m_editChat; }
     CBannerStatic& Marquee() { return m_marquee; }
     CNoticeCtrl& NoticeLabel() { return m_notice; }
-    CTreeCtrlEx& FriendTree() { return m_treeFriends; }
+    // The friend tree, filled and updated by the friend list.
+    CDialogFriends& Friends() { return m_friends; }
 
 protected:
     // Shows a popup menu at a screen point and waits for its command (0 for none); the menu
@@ -269,7 +257,6 @@ protected:
 private:
     std::uint32_t LoadButtons();
     void SetUpMarquee(const CRect& rect);
-    std::uint32_t SetUpFriendTree(const CRect& rect);
     bool SetUpSlider(CBitmapSlider& slider, int id, const char* position, const char* back,
                      const char* thumbNormal, const char* thumbActive);
     void OnCharacterMenu();
@@ -282,9 +269,6 @@ private:
     void ShowConnectionTime();
     void OpenChildDialog(int templateId, const ChildDialogStart& start);
     void DestroyChild(int templateId);
-    void OnFriendTreeDblClk(platform::TreeNode node);
-    void OnFriendTreeRClick(platform::TreeNode node);
-    void RefreshGroupCaptions();
 
     std::array<CSkinButton, 12> m_buttons;
     std::array<CGifEx, 3> m_banners;
@@ -294,14 +278,28 @@ private:
     CEditEx m_editChat;
     CBannerStatic m_marquee;
     CNoticeCtrl m_notice;
-    CTreeCtrlEx m_treeFriends;
-    // The friend tree's group keys (also their captions): 0 unused, 1 friends, 2 black list.
-    std::array<std::string, 3> m_strGroupKeys;
     // Modeless system-message windows by key, and the next key.
     std::map<std::uint16_t, std::unique_ptr<CSystemMessageDlg>> m_mapPopups;
     std::uint16_t m_wPopupSerial = 0;
     std::unique_ptr<CAboutDlg> m_pAboutDlg;
     std::map<int, std::unique_ptr<CChildDialog>> m_childDialogs;
+
+    // The hooks as the dialog's parts call them: each calls the dialog's hook of its name.
+    class PartHooks : public DialogHooks {
+    public:
+        explicit PartHooks(CQinvar16Dlg& dialog) : m_dialog(dialog) {}
+        int TrackMenu(CMenuXP& menu, unsigned flags, CPoint at) override {
+            return m_dialog.TrackMenu(menu, flags, at);
+        }
+        void FriendListCommand(unsigned command, const std::string& name) override {
+            m_dialog.FriendListCommand(command, name);
+        }
+
+    private:
+        CQinvar16Dlg& m_dialog;
+    };
+    PartHooks m_hooks{*this};
+    CDialogFriends m_friends{*this, m_loginRecord, m_hooks};
 
 public:
     // The statistics dialog for NET_STATS, replacing an open one (tests record it instead).

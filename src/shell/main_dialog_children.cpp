@@ -1,6 +1,5 @@
-// The main dialog's modeless dialogs and its friend tree: what each dialog's end does
-// (WM_APP_DIALOG_CLOSED with its template number), the openers of the profile dialogs, the
-// friend tree's fill and updates, and its double-click and right-click.
+// The main dialog's modeless dialogs: what each dialog's end does (WM_APP_DIALOG_CLOSED with
+// its template number) and the openers of the profile dialogs.
 #include "shell/main_dialog.h"
 
 #include "foundation/app_globals.h"
@@ -8,27 +7,14 @@
 #include "foundation/registry.h"
 #include "net/network_client.h"
 #include "shell/account_state.h"
-#include "shell/friend_commands.h"
-#include "shell/friend_menu_state.h"
 #include "skin/attention_frame.h"
 #include "skin/message_box_dlg.h"
-#include "skin/skin_menu.h"
 #include "texts/texts.h"
 
 namespace {
 
 constexpr std::intptr_t kResultOk = 1;
 constexpr std::uint16_t kPopupKeyMask = 0xFFFF;
-// The friend tree menu's side bar.
-using texts::kFriendMenuTitle;
-constexpr char kFriendListKey[] = "FriendList";
-constexpr int kFriendsGroup = 1, kBlackListGroup = 2;
-constexpr int kUnreadImage = 4;
-
-bool IsFriendState(int state) {
-    return state >= 5 && state <= 8;
-}
-
 std::string UserValue(const char* suffix) {
     return g_strAccount + suffix;
 }
@@ -213,131 +199,12 @@ void CQinvar16Dlg::ZoomBuyPointsButton() {
         ZoomWindowFrame(*button, 5, 2, 30, 2);
 }
 
-// ---- Friend tree ----
+// ---- The friend tree's hooks ----
 
-void CQinvar16Dlg::EnableFriendTree(bool enable) {
-    if (m_treeFriends.IsCreated()) m_treeFriends.Enable(enable);
-}
-
-void CQinvar16Dlg::ClearFriendTree() {
-    if (m_treeFriends.IsCreated()) m_treeFriends.ClearGroups();
-    RefreshGroupCaptions();
-}
-
-void CQinvar16Dlg::RemoveAllFriends() {
-    if (m_treeFriends.IsCreated()) m_treeFriends.RemoveAll();
-}
-
-std::string CQinvar16Dlg::FriendItemText(const FriendEntry& entry, const std::string& ownServer) {
-    if (entry.remark.empty() || entry.remark == ownServer) return entry.name;
-    return entry.name + " [" + entry.remark + "]";
-}
-
-// Every caption at once: a node that moves changes the count of the group it left as well as
-// of the one it went to.
-void CQinvar16Dlg::RefreshGroupCaptions() {
-    if (!m_treeFriends.IsCreated()) return;
-    for (int group = kFriendsGroup; group <= kBlackListGroup; ++group) {
-        const std::string& key = m_strGroupKeys[group];
-        if (key.empty()) continue;
-        m_treeFriends.SetGroupText(key, key + " [" +
-                                            std::to_string(m_treeFriends.GetGroupCount(key)) + "]");
-    }
-}
-
-void CQinvar16Dlg::RefreshFriendTree(const std::vector<FriendEntry*>& entries) {
-    if (!m_treeFriends.IsCreated()) return;
-    m_treeFriends.ClearGroups();
-    for (FriendEntry* entry : entries) {
-        if (!entry) continue;
-        const bool black = entry->state == kFriendBlackList;
-        m_treeFriends.AddPlayer(m_strGroupKeys[black ? kBlackListGroup : kFriendsGroup],
-                                entry->name, FriendItemText(*entry, m_loginRecord.serverName), 1,
-                                NotOwned(entry), entry->state, entry->state);
-    }
-    RefreshGroupCaptions();
-    m_treeFriends.ExpandGroup(m_strGroupKeys[kFriendsGroup]);
-}
-
-void CQinvar16Dlg::AddFriendItem(FriendEntry& entry) {
-    if (!m_treeFriends.IsCreated()) return;
-    m_treeFriends.RemovePlayer(entry.name);
-    int group = 0;
-    std::string text = entry.name;
-    if (IsFriendState(entry.state)) {
-        group = kFriendsGroup;
-        text = FriendItemText(entry, m_loginRecord.serverName);
-    } else if (entry.state == kFriendBlackList) {
-        group = kBlackListGroup;
-    }
-    if (group)
-        m_treeFriends.AddPlayer(m_strGroupKeys[group], entry.name, text, 1, NotOwned(&entry),
-                                entry.state, entry.state);
-    RefreshGroupCaptions();
-}
-
-void CQinvar16Dlg::UpdateFriendItem(FriendEntry& entry) {
-    if (!m_treeFriends.IsCreated() || !m_treeFriends.FindPlayer(entry.name)) return;
-    const bool black = entry.state == kFriendBlackList;
-    const int image = !entry.pending.empty() && !black ? kUnreadImage : entry.state;
-    m_treeFriends.SetPlayerImage(entry.name, image, image);
-    m_treeFriends.MovePlayer(entry.name, m_strGroupKeys[black ? kBlackListGroup : kFriendsGroup]);
-    RefreshGroupCaptions();
-}
-
-void CQinvar16Dlg::RefreshFriendImage(const FriendEntry& entry) {
-    if (m_treeFriends.IsCreated())
-        m_treeFriends.SetPlayerImage(entry.name, entry.state, entry.state);
-}
-
-void CQinvar16Dlg::DeleteFriendItem(const FriendEntry& entry) {
-    if (!m_treeFriends.IsCreated() || !m_treeFriends.RemovePlayer(entry.name)) return;
-    RefreshGroupCaptions();
-}
-
-void CQinvar16Dlg::OnFriendTreeDblClk(platform::TreeNode node) {
-    const TreeItem* item = m_treeFriends.FindRecord(node);
-    if (!item || !item->player || !item->data) return;
-    const auto* entry = static_cast<FriendEntry*>(item->data.get());
-    if (entry->state == 2 || entry->state == 3)
-        FriendListCommand(kFriendMenuRead, item->name);
-    else if (IsFriendState(entry->state))
-        FriendListCommand(kFriendMenuSendMessage, item->name);
-}
-
-void CQinvar16Dlg::OnFriendTreeRClick(platform::TreeNode node) {
-    const TreeItem* item = node ? m_treeFriends.FindRecord(node) : nullptr;
-    const bool player = item && item->player && item->data;
-    const int state = player ? static_cast<FriendEntry*>(item->data.get())->state : 0;
-    const std::string name = player ? item->name : std::string();
-    FriendMenuSwitches switches;
-    switches.autoPopUpFriend = g_Registry.GetInt(kFriendListKey, "AutoPopUpFriend", 1) != 0;
-    switches.autoPopUpOther = g_Registry.GetInt(kFriendListKey, "AutoPopUpOther", 1) != 0;
-    switches.soundEffect = g_Registry.GetInt(kFriendListKey, "SoundEffect", 1) != 0;
-
-    std::unique_ptr<CMenuXP> menu = MakeSkinMenu(kFriendMenuTitle);
-    for (const FriendMenuEntry& entry : FriendMenuEntries(player, state, switches)) {
-        if (!entry.id) {
-            menu->AppendSeparator();
-            continue;
-        }
-        menu->AppendODMenu(entry.checked ? MF_CHECKED : 0,
-                           std::make_unique<CMenuXPText>(entry.id, entry.text));
-    }
-    const unsigned command = static_cast<unsigned>(TrackMenu(*menu, TPM_LEFTALIGN, GetCursorPos()));
-    const char* switchName = command == kFriendMenuAutoPopUpFriend  ? "AutoPopUpFriend"
-                             : command == kFriendMenuAutoPopUpOther ? "AutoPopUpOther"
-                             : command == kFriendMenuSoundEffect    ? "SoundEffect"
-                                                                    : nullptr;
-    if (switchName) {
-        const int now = g_Registry.GetInt(kFriendListKey, switchName, 1);
-        g_Registry.WriteInt(kFriendListKey, switchName, now ? 0 : 1);
-        RunFriendListCommand(*this, command, name);
-        return;
-    }
-    if (command != 0) FriendListCommand(command, name);
+bool CQinvar16Dlg::LoadFriendListSettings() {
+    return m_friends.SetUpFriendList();
 }
 
 void CQinvar16Dlg::FriendListCommand(unsigned command, const std::string& name) {
-    RunFriendListCommand(*this, command, name);
+    m_friends.RunCommand(command, name);
 }

@@ -109,9 +109,7 @@ std::uint8_t CodePageByte(unsigned codePage) {
 bool CQinvar16Dlg::OnLayoutMessage(const platform::Message& message, std::intptr_t& result) {
     result = 0;
     if (message.id == WM_APP_FRIEND_TREE) {
-        const auto node = static_cast<platform::TreeNode>(message.lParam);
-        if (message.wParam == TREE_NOTIFY_DBLCLK) OnFriendTreeDblClk(node);
-        if (message.wParam == TREE_NOTIFY_RCLICK) OnFriendTreeRClick(node);
+        m_friends.OnTreeNotify(message.wParam, static_cast<platform::TreeNode>(message.lParam));
         return true;
     }
     if (message.id != platform::WM_COMMAND) return false;

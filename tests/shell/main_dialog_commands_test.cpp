@@ -465,8 +465,8 @@ TEST_F(MainDialogCommands, TheFriendTreesMenuAndDoubleClickByNode) {
     FriendEntry online;
     online.state = kFriendOnline;
     online.name = "amy";
-    dialog->RefreshFriendTree({&online});
-    const platform::TreeNode node = dialog->FriendTree().FindPlayer("amy")->node;
+    dialog->Friends().RefreshFriendTree({&online});
+    const platform::TreeNode node = dialog->Friends().FriendTree().FindPlayer("amy")->node;
     auto notify = [&](std::uintptr_t code, platform::TreeNode at) {
         SendMessage(dialog->Handle(), Message{CQinvar16Dlg::WM_APP_FRIEND_TREE, code,
                                               static_cast<std::intptr_t>(at)});
@@ -489,7 +489,7 @@ TEST_F(MainDialogCommands, TheFriendTreesMenuAndDoubleClickByNode) {
 
     // A node that went before its notice arrived: nothing for the double-click, the common
     // entries for the right-click.
-    dialog->DeleteFriendItem(online);
+    dialog->Friends().DeleteFriendItem(online);
     dialog->friendCommands.clear();
     dialog->command = 0;
     notify(TREE_NOTIFY_DBLCLK, node);
