@@ -6,6 +6,7 @@
 
 #include "foundation/crypt_ini_file.h"
 #include "foundation/ini_file.h"
+#include "skin/attention_frame.h"
 #include "skin/control_edge.h"
 #include "skin/dialog_button_skin.h"
 #include "skin/marquee_item.h"
@@ -211,4 +212,29 @@ void CQinvar16Dlg::ForwardClickToParent(platform::Window* parent, std::uint32_t 
                                         std::uintptr_t wParam, std::intptr_t lParam) {
     if (!parent || message != platform::WM_LBUTTONDOWN) return;
     platform::PostMessage(parent->Handle(), platform::Message{message, wParam, lParam});
+}
+
+// ---- Controls the other parts of the dialog switch ----
+
+void CQinvar16Dlg::OnScreenMouse(platform::Window& from, std::uint32_t message,
+                                 std::uintptr_t wParam, std::intptr_t lParam) {
+    (void)from;
+    ForwardClickToParent(this, message, wParam, lParam);
+}
+
+void CQinvar16Dlg::EnableChatInput(bool enable) {
+    for (int id : {IDC_SENDCHAT, IDC_SELECTSAY, IDC_SELECTICON})
+        if (CSkinButton* button = Button(id); button && button->IsCreated()) button->Enable(enable);
+    if (m_editChat.IsCreated()) m_editChat.Enable(enable);
+}
+
+void CQinvar16Dlg::ShowClock(const std::string& text) {
+    if (m_stcClock.IsCreated()) m_stcClock.SetText(text);
+}
+
+// The attention frame around the buy-points button: five outlines two pixels apart, 30 ms
+// each, twice.
+void CQinvar16Dlg::ZoomBuyPointsButton() {
+    if (CSkinButton* button = Button(IDC_BUYPOINT); button && button->IsCreated())
+        ZoomWindowFrame(*button, 5, 2, 30, 2);
 }

@@ -351,14 +351,14 @@ TEST_F(MainDialogLayout, AMenuLeftAloneClosesByItsTimerWithoutACommand) {
     auto dialog = Make();
     bool opened = false;
     dialog->onMenu = [&](CMenuXPPopup&) { opened = true; };
-    const std::size_t popups = dialog->PopupCount();
+    const std::size_t popups = dialog->Children().PopupCount();
     SendMessage(dialog->Handle(),
                 Message{WM_COMMAND, MakeWParam(CQinvar16Dlg::IDC_SYSTEMMENU, 0), 0});
     EXPECT_TRUE(opened);
     EXPECT_EQ(dialog->menuResult, 0);
     EXPECT_EQ(CMenuXPPopup::Active(), nullptr);
     // No route page was opened, no request went anywhere.
-    EXPECT_EQ(dialog->PopupCount(), popups);
+    EXPECT_EQ(dialog->Children().PopupCount(), popups);
     EXPECT_TRUE(dialog->urls.empty());
 }
 
