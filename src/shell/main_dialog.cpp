@@ -233,7 +233,7 @@ std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
     case WM_APP_NETWORK:
         return OnNetworkMessage(message.wParam, message.lParam);
     case WM_APP_DIALOG_CLOSED:
-        OnChildDialogClosed(message.wParam, message.lParam);
+        m_children.OnChildDialogClosed(message.wParam, message.lParam);
         return 0;
     case WM_APP_SCREEN_REQUEST:
         OnScreenRequest(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
@@ -371,8 +371,8 @@ void CQinvar16Dlg::OnDestroyDialog() {
     KillTimer(TIMER_RETURN_MEMORY);
     ++m_nDispatchDepth;
     g_nConnectCancel |= kConnectAttemptEnded;
-    RemoveAllFriends();
-    DestroyModelessDialogs();
+    m_friends.RemoveAllFriends();
+    m_children.DestroyModelessDialogs();
     CloseServerMessageBox();
     m_sound.ShutdownSound();
     // The screen may be inside one of its own handlers (a nested loop during which the main

@@ -8,9 +8,11 @@
 //   main_dialog.cpp            construction, initialisation, timers, shutdown
 //   main_dialog_dispatch.cpp   session status, packet dispatch, screen switching
 //   main_dialog_login.cpp      login and sending the own picture
-//   main_dialog_layout.cpp, main_dialog_commands.cpp, main_dialog_children.cpp
-//                              controls, commands, menus, chat input, modeless results,
-//                              friend tree
+//   main_dialog_layout.cpp, main_dialog_commands.cpp
+//                              controls, commands, menus, chat input
+//   main_dialog_host.cpp       the screens' host: account facts, the profile dialogs they open
+//   CDialogChildren (dialog_children.h), owned: the modeless dialogs and their results
+//   CDialogFriends (dialog_friends.h), owned: the friend tree and the friend list's setup
 //   CDialogSound (dialog_sound.h), owned: sound effects, music and volume
 //   main_dialog_server_info.cpp  server information, banners, marquee and notices
 //   CDialogStats (dialog_stats.h), owned: the statistics dialog and the buy-time dialog
@@ -26,6 +28,9 @@
 #include "platform/core/wintypes.h"
 #include "room/friend_entry.h"
 #include "shell/chat_notice.h"
+#include "shell/dialog_children.h"
+#include "shell/dialog_friends.h"
+#include "shell/dialog_hooks.h"
 #include "shell/dialog_sound.h"
 #include "shell/dialog_stats.h"
 #include "shell/local_picture.h"
@@ -156,13 +161,11 @@ public:
     CWaitDlg* ActiveWaitBox() const { return m_pWaitBox; }
     const LoginRecord& GetLoginRecord() const { return m_loginRecord; }
 
-    // ---- Layout and controls, commands, menus, chat input, modeless results, friend tree
-    //      (main_dialog_layout.cpp, main_dialog_commands.cpp, main_dialog_children.cpp)
+    // ---- Layout and controls, commands, menus, chat input
+    //      (main_dialog_layout.cpp, main_dialog_commands.cpp)
 
     // Builds the controls from the skin; the failure mask (0: all made).
     std::uint32_t LoadSkin();
-    // WM_APP_DIALOG_CLOSED: a modeless dialog's end (its template number, lParam 1 OK, 2 Cancel).
-    void OnChildDialogClosed(std::uintptr_t code, std::intptr_t lParam);
     // Enter: sends the chat line.
     void OnSendChat();
     // A mouse message a screen passes on (a press on its bare background drags the window).
@@ -170,21 +173,15 @@ public:
                        std::intptr_t lParam);
     // The SendChat, SelectSay and SelectIcon buttons and the chat input, on or off.
     void EnableChatInput(bool enable);
-    // The friend tree on or off; ClearFriendTree removes its player items, keeping the groups.
-    void EnableFriendTree(bool enable);
-    void ClearFriendTree();
-    // Removes every node of the friend tree.
-    void RemoveAllFriends();
-    // Closes the friend list's windows.
-    void CloseFriendWindows();
-    // A received friend or private-chat packet (1251-1499); the caller frees it.
-    void OnFriendListPacket(Packet* packet);
+    // The friend tree's parts the session's status and packets switch (shell/dialog_friends.h).
+    void EnableFriendTree(bool enable) { m_friends.EnableFriendTree(enable); }
+    void ClearFriendTree() { m_friends.ClearFriendTree(); }
+    void CloseFriendWindows() { m_friends.CloseFriendWindows(); }
+    void OnFriendListPacket(Packet* packet) { m_friends.OnFriendListPacket(packet); }
     // The clock label shows the text.
     void ShowClock(const std::string& text);
     // The attention frame around the buy-points button.
     void ZoomBuyPointsButton();
-    // Destroys the modeless dialogs the dialog keeps (statistics, server box, ...).
-    void DestroyModelessDialogs();
 
     // Control ids.
     static constexpr int IDC_HOMEPAGE = 1000, IDC_ABOUT = 1001, IDC_MINIMIZE = 1002,
@@ -193,16 +190,19 @@ public:
                          IDC_BANNER1 = 1011, IDC_MUSICMUTE = 1014, IDC_WAVEMUTE = 1015,
                          IDC_MUSICSLIDER = 1017, IDC_WAVESLIDER = 1018, IDC_CLOCK = 1019,
                          IDC_CHATINPUT = 1063, IDC_SELECTICON = 1095, IDC_MARQUEE = 1107,
-                         IDC_NOTICE = 1108, IDC_FRIENDTREE = 1111;
+                         IDC_NOTICE = 1108, IDC_FRIENDTREE = CDialogFriends::kTreeControlId;
     static constexpr int kBannerCount = 3;
     // The friend tree's notifications (TREE_NOTIFY_DBLCLK / TREE_NOTIFY_RCLICK, the node).
-    static constexpr std::uint32_t WM_APP_FRIEND_TREE = platform::WM_APP + 15;
+    static constexpr std::uint32_t WM_APP_FRIEND_TREE = CDialogFriends::kTreeNotify;
     // Failure bits of LoadSkin.
     static constexpr std::uint32_t kFailSkin = 0x1, kFailFriendTree = 0x4, kFailMusic = 0x2000,
                                    kFailWave = 0x8000, kFailFriendList = 0x20000;
     // Modeless dialogs kept one of each, by template number.
-    static constexpr int kFaceDIYDlg = 130, kUploadPictureDlg = 136, kSelectSayDlg = 141,
-                         kDefineSayDlg = 143, kSelectIconDlg = 144;
+    static constexpr int kFaceDIYDlg = CDialogChildren::kFaceDIYDlg,
+                         kUploadPictureDlg = CDialogChildren::kUploadPictureDlg,
+                         kSelectSayDlg = CDialogChildren::kSelectSayDlg,
+                         kDefineSayDlg = CDialogChildren::kDefineSayDlg,
+                         kSelectIconDlg = CDialogChildren::kSelectIconDlg;
 
     // A command button's click.
     void OnCommandButton(int id);
@@ -213,36 +213,19 @@ public:
     static void ForwardClickToParent(platform::Window* parent, std::uint32_t message,
                                      std::uintptr_t wParam, std::intptr_t lParam);
 
-    // Keeps a modeless system-message window (the route pages) until it reports its close:
-    // it notifies this dialog with WM_APP_DIALOG_CLOSED, 137 and a new 16-bit key (the top
-    // bit set, apart from the notice windows' keys); it is made and shown here at the size
-    // given (0: the skin's). Null when it cannot be made.
+    // Keeps a modeless system-message window until it reports its close (dialog_children.h).
     CSystemMessageDlg* OpenPopup(std::unique_ptr<CSystemMessageDlg> window, int width = 0,
-                                 int height = 0);
-    std::size_t PopupCount() const { return m_mapPopups.size(); }
+                                 int height = 0) {
+        return m_children.OpenPopup(std::move(window), width, height);
+    }
     // A route page (2 buying points, 3 feedback, 4 ranking) in a window of the program; null
     // when no window is made. Without a browser engine that window could only stay empty, so
     // the page goes to the browser launcher instead, which tells the player when no browser
     // opens it either.
     CSystemMessageDlg* OpenRoutePage(int type);
 
-    // The profile dialogs, one of each (nothing when open already).
-    void OpenSelectIconDlg();
-    void OpenFaceDIYDlg();
-    void OpenUploadPictureDlg();
-    // The open modeless dialog of a template number (130, 136, 141, 143, 144, 158), or null.
-    platform::Window* ChildDialog(int templateId) const;
-
-    // The friend tree, filled and updated by the friend list.
-    void RefreshFriendTree(const std::vector<FriendEntry*>& entries);
-    void AddFriendItem(FriendEntry& entry);
-    void UpdateFriendItem(FriendEntry& entry);
-    void RefreshFriendImage(const FriendEntry& entry);
-    void DeleteFriendItem(const FriendEntry& entry);
-    // The text a friend's node shows: the name, or "name [server]" for a friend on another
-    // game server than `ownServer`.
-    static std::string FriendItemText(const FriendEntry& entry, const std::string& ownServer);
-    const std::string& FriendGroupKey(int index) const { return m_strGroupKeys[index]; }
+    // The modeless dialogs (profile dialogs, phrase pickers, about box, route pages).
+    CDialogChildren& Children() { return m_children; }
 
     // The controls, for the other sections and for tests.
     CSkinButton* Button(int id);
@@ -253,7 +236,8 @@ public:
     CEditEx& ChatInput() { return m_editChat; }
     CBannerStatic& Marquee() { return m_marquee; }
     CNoticeCtrl& NoticeLabel() { return m_notice; }
-    CTreeCtrlEx& FriendTree() { return m_treeFriends; }
+    // The friend tree, filled and updated by the friend list.
+    CDialogFriends& Friends() { return m_friends; }
 
 protected:
     // Shows a popup menu at a screen point and waits for its command (0 for none); the menu
@@ -269,22 +253,15 @@ protected:
 private:
     std::uint32_t LoadButtons();
     void SetUpMarquee(const CRect& rect);
-    std::uint32_t SetUpFriendTree(const CRect& rect);
     bool SetUpSlider(CBitmapSlider& slider, int id, const char* position, const char* back,
                      const char* thumbNormal, const char* thumbActive);
     void OnCharacterMenu();
     void OnInformationMenu();
     void OnEmoticonMenu();
     void OnSelectSay();
-    void OnAbout();
     void OnSoundSwitch(int id);
     void SendSmallRequest(std::uint16_t command, std::uint16_t value, bool word);
     void ShowConnectionTime();
-    void OpenChildDialog(int templateId, const ChildDialogStart& start);
-    void DestroyChild(int templateId);
-    void OnFriendTreeDblClk(platform::TreeNode node);
-    void OnFriendTreeRClick(platform::TreeNode node);
-    void RefreshGroupCaptions();
 
     std::array<CSkinButton, 12> m_buttons;
     std::array<CGifEx, 3> m_banners;
@@ -294,14 +271,31 @@ private:
     CEditEx m_editChat;
     CBannerStatic m_marquee;
     CNoticeCtrl m_notice;
-    CTreeCtrlEx m_treeFriends;
-    // The friend tree's group keys (also their captions): 0 unused, 1 friends, 2 black list.
-    std::array<std::string, 3> m_strGroupKeys;
-    // Modeless system-message windows by key, and the next key.
-    std::map<std::uint16_t, std::unique_ptr<CSystemMessageDlg>> m_mapPopups;
-    std::uint16_t m_wPopupSerial = 0;
-    std::unique_ptr<CAboutDlg> m_pAboutDlg;
-    std::map<int, std::unique_ptr<CChildDialog>> m_childDialogs;
+
+    // The hooks and services as the dialog's parts call them: each calls the dialog's member
+    // of its name.
+    class PartHooks : public DialogHooks, public ChildDialogServices {
+    public:
+        explicit PartHooks(CQinvar16Dlg& dialog) : m_dialog(dialog) {}
+        int TrackMenu(CMenuXP& menu, unsigned flags, CPoint at) override {
+            return m_dialog.TrackMenu(menu, flags, at);
+        }
+        void FriendListCommand(unsigned command, const std::string& name) override {
+            m_dialog.FriendListCommand(command, name);
+        }
+        void SendOwnAvatar() override { m_dialog.SendOwnAvatar(); }
+        void OnSendChat() override { m_dialog.OnSendChat(); }
+        void CloseServerMessageBox() override { m_dialog.CloseServerMessageBox(); }
+        bool CloseNoticeWindow(std::intptr_t key) override {
+            return m_dialog.CloseNoticeWindow(key);
+        }
+
+    private:
+        CQinvar16Dlg& m_dialog;
+    };
+    PartHooks m_hooks{*this};
+    CDialogFriends m_friends{*this, m_loginRecord, m_hooks};
+    CDialogChildren m_children{*this, m_localPicture, m_editChat, m_stats, m_hooks};
 
 public:
     // The statistics dialog for NET_STATS, replacing an open one (tests record it instead).

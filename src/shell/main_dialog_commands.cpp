@@ -109,9 +109,7 @@ std::uint8_t CodePageByte(unsigned codePage) {
 bool CQinvar16Dlg::OnLayoutMessage(const platform::Message& message, std::intptr_t& result) {
     result = 0;
     if (message.id == WM_APP_FRIEND_TREE) {
-        const auto node = static_cast<platform::TreeNode>(message.lParam);
-        if (message.wParam == TREE_NOTIFY_DBLCLK) OnFriendTreeDblClk(node);
-        if (message.wParam == TREE_NOTIFY_RCLICK) OnFriendTreeRClick(node);
+        m_friends.OnTreeNotify(message.wParam, static_cast<platform::TreeNode>(message.lParam));
         return true;
     }
     if (message.id != platform::WM_COMMAND) return false;
@@ -127,7 +125,7 @@ void CQinvar16Dlg::OnCommandButton(int id) {
         OpenUrl(RouteUrl(kRouteHomePage));
         break;
     case IDC_ABOUT:
-        OnAbout();
+        m_children.OpenAbout();
         break;
     case IDC_MINIMIZE:
         platform::MinimizeWindow(*this);
@@ -173,6 +171,14 @@ void CQinvar16Dlg::SendRequest(Packet* packet, std::uint32_t length) {
     theNetworkClient.SendPacket(packet, length, false);
 }
 
+bool CQinvar16Dlg::LoadFriendListSettings() {
+    return m_friends.SetUpFriendList();
+}
+
+void CQinvar16Dlg::FriendListCommand(unsigned command, const std::string& name) {
+    m_friends.RunCommand(command, name);
+}
+
 // A twelve-byte request: the command and one body field at offset 8, a byte or a word.
 void CQinvar16Dlg::SendSmallRequest(std::uint16_t command, std::uint16_t value, bool word) {
     Packet* packet = AllocPacket(12);
@@ -182,24 +188,6 @@ void CQinvar16Dlg::SendSmallRequest(std::uint16_t command, std::uint16_t value, 
     body[0] = static_cast<std::uint8_t>(value & 0xFF);
     if (word) body[1] = static_cast<std::uint8_t>(value >> 8);
     SendRequest(packet, 12);
-}
-
-CSystemMessageDlg* CQinvar16Dlg::OpenPopup(std::unique_ptr<CSystemMessageDlg> window, int width,
-                                           int height) {
-    if (!window || !IsCreated()) return nullptr;
-    const auto key = static_cast<std::uint16_t>(0x8000 | (m_wPopupSerial & 0x7FFF));
-    window->SetNotify(Handle(), WM_APP_DIALOG_CLOSED, key);
-    if (!window->Create()) return nullptr;
-    if (width > 0 && height > 0) {
-        const CRect at = window->GetWindowRect();
-        window->Move(CRect(at.left, at.top, at.left + width, at.top + height));
-        window->CenterWindow(this);
-    }
-    window->Show(true);
-    ++m_wPopupSerial;
-    CSystemMessageDlg* shown = window.get();
-    m_mapPopups[key] = std::move(window);
-    return shown;
 }
 
 CSystemMessageDlg* CQinvar16Dlg::OpenRoutePage(int type) {
@@ -218,19 +206,11 @@ CSystemMessageDlg* CQinvar16Dlg::OpenRoutePage(int type) {
     return OpenPopup(std::move(page), kRoutePageWidth, kRoutePageHeight);
 }
 
-void CQinvar16Dlg::OnAbout() {
-    if (m_pAboutDlg) return;
-    auto about = std::make_unique<CAboutDlg>(this);
-    if (!about->Create()) return;
-    about->Show(true);
-    m_pAboutDlg = std::move(about);
-}
-
 void CQinvar16Dlg::OnSelectSay() {
     // The picker addresses the other people at the table by name.
     ChildDialogStart start;
     start.players = chat_phrases::OtherPlayerNames(g_Users, g_wUserID);
-    OpenChildDialog(kSelectSayDlg, start);
+    m_children.OpenChildDialog(kSelectSayDlg, start);
 }
 
 void CQinvar16Dlg::OnSoundSwitch(int id) {
@@ -274,16 +254,16 @@ void CQinvar16Dlg::OnCharacterMenu() {
     const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
     switch (TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at)) {
     case kCmdStockIcon:
-        OpenSelectIconDlg();
+        m_children.OpenSelectIconDlg();
         break;
     case kCmdFaceDIY:
-        OpenFaceDIYDlg();
+        m_children.OpenFaceDIYDlg();
         break;
     case kCmdUpload:
-        OpenUploadPictureDlg();
+        m_children.OpenUploadPictureDlg();
         break;
     case kCmdOwnPhrases:
-        OpenChildDialog(kDefineSayDlg, ChildDialogStart{});
+        m_children.OpenChildDialog(kDefineSayDlg, ChildDialogStart{});
         break;
     default:
         break;

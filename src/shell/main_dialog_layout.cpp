@@ -1,15 +1,14 @@
 // The main dialog's controls, built from the skin description's section "Qinvar16": the
 // command buttons, the three banner panes, the two volume sliders, the clock, the chat input,
-// the marquee with its notice label, and the friend tree; plus the two mouse callbacks the
-// dialog hands out (banner and marquee clicks, screen background presses).
+// the marquee with its notice label, and the friend tree (made by CDialogFriends); plus the two
+// mouse callbacks the dialog hands out (banner and marquee clicks, screen background presses).
 #include "shell/main_dialog.h"
 
 #include "foundation/crypt_ini_file.h"
 #include "foundation/ini_file.h"
-#include "media/picture_loader.h"
+#include "skin/attention_frame.h"
 #include "skin/control_edge.h"
 #include "skin/dialog_button_skin.h"
-#include "skin/highlight_colours.h"
 #include "skin/marquee_item.h"
 #include "skin/route_url.h"
 #include "skin/shell_services.h"
@@ -23,12 +22,8 @@ constexpr COLORREF kSkinKey = 0xFF00FF;
 constexpr int kMarqueeDefaultSpeed = 700;
 constexpr float kMarqueeFontScale = 0.8f;
 constexpr unsigned kClockMs = 1000;
-constexpr int kFriendIconCount = 11;
 // The operator's greeting, the marquee's first item; it links to the home page.
 using texts::kGreeting;
-// The default group captions.
-using texts::kBlackListCaption;
-using texts::kFriendsCaption;
 
 // The command buttons in the order they are made, with their skin key and failure bit.
 struct ButtonEntry {
@@ -139,7 +134,7 @@ std::uint32_t CQinvar16Dlg::LoadSkin() {
     }
 
     const CRect tree = SkinRect("FriendListPosition");
-    if (tree.Width() > 0) mask |= SetUpFriendTree(tree);
+    if (tree.Width() > 0 && !m_friends.SetUpTree(tree)) mask |= kFailFriendTree;
 
     if (!LoadFriendListSettings()) mask |= kFailFriendList;
     return mask;
@@ -196,37 +191,6 @@ bool CQinvar16Dlg::SetUpSlider(CBitmapSlider& slider, int id, const char* positi
     return channel && thumb;
 }
 
-std::uint32_t CQinvar16Dlg::SetUpFriendTree(const CRect& rect) {
-    if (!m_treeFriends.IsCreated() && !m_treeFriends.Create(*this, rect, IDC_FRIENDTREE))
-        return kFailFriendTree;
-    m_treeFriends.Move(rect);
-    m_treeFriends.SetNotify(Handle(), WM_APP_FRIEND_TREE);
-    if (const platform::Font* font = DefaultFont()) m_treeFriends.SetFont(*font);
-    // The skin's list colours, as the other lists: a desktop theme's selection colours can
-    // make the chosen name unreadable.
-    m_treeFriends.SetColors(syscolors::kWindowText, syscolors::kWindow, syscolors::kHighlightText,
-                            syscolors::kHighlight);
-    std::uint32_t mask = 0;
-    CDib strip;
-    const std::string icons = SkinFile("System", "FriendIcon");
-    if (!icons.empty() && LoadPictureFile(icons, strip) &&
-        strip.GetWidth() >= kFriendIconCount * platform::TreeControl::kImageSize)
-        m_treeFriends.SetImageList(strip.View(), kSkinKey);
-    else
-        mask |= kFailFriendTree;
-
-    m_strGroupKeys[0].clear();
-    m_strGroupKeys[1] = g_ConfigStore.GetString("Friend", "Friend", kFriendsCaption);
-    m_strGroupKeys[2] = g_ConfigStore.GetString("Friend", "BadList", kBlackListCaption);
-    for (int group = 1; group <= 2; ++group) {
-        if (!m_treeFriends.FindGroup(m_strGroupKeys[group]))
-            m_treeFriends.AddGroup(m_strGroupKeys[group], m_strGroupKeys[group], 1, 1, 0);
-    }
-    RefreshGroupCaptions();
-    m_treeFriends.Show(true);
-    return mask;
-}
-
 void CQinvar16Dlg::OnBannerClick(platform::Hwnd dialog, int item, platform::Hwnd control,
                                  int controlId) {
     auto* self = dynamic_cast<CQinvar16Dlg*>(platform::Window::FromHandle(dialog));
@@ -248,4 +212,29 @@ void CQinvar16Dlg::ForwardClickToParent(platform::Window* parent, std::uint32_t 
                                         std::uintptr_t wParam, std::intptr_t lParam) {
     if (!parent || message != platform::WM_LBUTTONDOWN) return;
     platform::PostMessage(parent->Handle(), platform::Message{message, wParam, lParam});
+}
+
+// ---- Controls the other parts of the dialog switch ----
+
+void CQinvar16Dlg::OnScreenMouse(platform::Window& from, std::uint32_t message,
+                                 std::uintptr_t wParam, std::intptr_t lParam) {
+    (void)from;
+    ForwardClickToParent(this, message, wParam, lParam);
+}
+
+void CQinvar16Dlg::EnableChatInput(bool enable) {
+    for (int id : {IDC_SENDCHAT, IDC_SELECTSAY, IDC_SELECTICON})
+        if (CSkinButton* button = Button(id); button && button->IsCreated()) button->Enable(enable);
+    if (m_editChat.IsCreated()) m_editChat.Enable(enable);
+}
+
+void CQinvar16Dlg::ShowClock(const std::string& text) {
+    if (m_stcClock.IsCreated()) m_stcClock.SetText(text);
+}
+
+// The attention frame around the buy-points button: five outlines two pixels apart, 30 ms
+// each, twice.
+void CQinvar16Dlg::ZoomBuyPointsButton() {
+    if (CSkinButton* button = Button(IDC_BUYPOINT); button && button->IsCreated())
+        ZoomWindowFrame(*button, 5, 2, 30, 2);
 }

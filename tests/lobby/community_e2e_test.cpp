@@ -82,9 +82,9 @@ TEST_F(CommunityEndToEnd, ABlackListedPlayersMessagesNeverArrive) {
 
 TEST_F(CommunityEndToEnd, AFriendMovedToTheBlackListLeavesTheFriendsCaption) {
     LogIn("alice");
-    CTreeCtrlEx& tree = dlg->FriendTree();
-    const std::string friends = dlg->FriendGroupKey(1);
-    const std::string blackList = dlg->FriendGroupKey(2);
+    CTreeCtrlEx& tree = dlg->Friends().FriendTree();
+    const std::string friends = dlg->Friends().FriendGroupKey(1);
+    const std::string blackList = dlg->Friends().FriendGroupKey(2);
     // What the tree shows as a group's caption.
     const auto caption = [&](const std::string& key) {
         return tree.GetNodeText(tree.FindGroup(key)->node);

@@ -55,7 +55,8 @@ struct SelectSayEndToEnd : EndToEnd {
     }
 
     CSelectSayDlg* Picker() const {
-        return dynamic_cast<CSelectSayDlg*>(dlg->ChildDialog(CSelectSayDlg::kTemplateId));
+        return dynamic_cast<CSelectSayDlg*>(
+            dlg->Children().ChildDialog(CSelectSayDlg::kTemplateId));
     }
     // Opens the picker with the main dialog's phrase button.
     CSelectSayDlg* OpenPicker() {

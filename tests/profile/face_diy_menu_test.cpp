@@ -19,7 +19,8 @@ struct FaceDIYMenu : ProfileMenu {
         Settle();
     }
     bool EditorGone() {
-        return PumpUntil([&] { return dlg->ChildDialog(CFaceDIYDlg::kTemplateId) == nullptr; });
+        return PumpUntil(
+            [&] { return dlg->Children().ChildDialog(CFaceDIYDlg::kTemplateId) == nullptr; });
     }
 };
 

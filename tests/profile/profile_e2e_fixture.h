@@ -59,10 +59,11 @@ struct ProfileDialogs : Base {
     }
     template <typename Dialog>
     Dialog* Opened(int templateId) const {
-        return dynamic_cast<Dialog*>(this->dlg->ChildDialog(templateId));
+        return dynamic_cast<Dialog*>(this->dlg->Children().ChildDialog(templateId));
     }
     bool Closed(int templateId) {
-        return this->PumpUntil([&] { return this->dlg->ChildDialog(templateId) == nullptr; });
+        return this->PumpUntil(
+            [&] { return this->dlg->Children().ChildDialog(templateId) == nullptr; });
     }
 
     // The avatar editor: a random avatar, OK; `code` is the avatar's code.

@@ -77,7 +77,7 @@ struct ProfileMenu : ProfileDialogs {
     }
     template <typename Dialog>
     Dialog* Opened(int templateId) const {
-        return dynamic_cast<Dialog*>(dlg->ChildDialog(templateId));
+        return dynamic_cast<Dialog*>(dlg->Children().ChildDialog(templateId));
     }
     // Chooses the entry and returns the dialog it opened, shown; null (a failure) for none.
     template <typename Dialog>

@@ -15,7 +15,8 @@ namespace {
 struct SelectIconMenu : ProfileMenu {
     CSelectIconDlg* OpenPicker() { return OpenFromMenu<CSelectIconDlg>(kMenuStockIcon); }
     bool PickerGone() {
-        return PumpUntil([&] { return dlg->ChildDialog(CSelectIconDlg::kTemplateId) == nullptr; });
+        return PumpUntil(
+            [&] { return dlg->Children().ChildDialog(CSelectIconDlg::kTemplateId) == nullptr; });
     }
     void ExpectSent(int icon) {
         const std::vector<std::string> sent = AvatarSetsSent();

@@ -350,25 +350,27 @@ TEST_F(MainDialogCommands, AProfileDialogOpensOnceAndACancelSendsNothing) {
         return std::unique_ptr<CChildDialog>(std::move(dialogMade));
     });
     dialog->OwnPicture().iconType = 3;
-    dialog->OpenFaceDIYDlg();
-    dialog->OpenFaceDIYDlg();
+    dialog->Children().OpenFaceDIYDlg();
+    dialog->Children().OpenFaceDIYDlg();
     EXPECT_EQ(made, 1);
-    ASSERT_NE(dialog->ChildDialog(CQinvar16Dlg::kFaceDIYDlg), nullptr);
-    EXPECT_TRUE(dialog->ChildDialog(CQinvar16Dlg::kFaceDIYDlg)->IsVisible());
+    ASSERT_NE(dialog->Children().ChildDialog(CQinvar16Dlg::kFaceDIYDlg), nullptr);
+    EXPECT_TRUE(dialog->Children().ChildDialog(CQinvar16Dlg::kFaceDIYDlg)->IsVisible());
 
     // Cancel: the editor goes, the picture stays, nothing is sent.
     child->result.avatarCode = std::string(34, 'T');
     PostMessage(dialog->Handle(), Message{WM_APP_DIALOG_CLOSED, CQinvar16Dlg::kFaceDIYDlg, 2});
-    EXPECT_TRUE(PumpUntil([&] { return !dialog->ChildDialog(CQinvar16Dlg::kFaceDIYDlg); }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return !dialog->Children().ChildDialog(CQinvar16Dlg::kFaceDIYDlg); }));
     EXPECT_EQ(dialog->OwnPicture().iconType, 3);
     EXPECT_TRUE(SentSoFar().empty());
 
     // Opened again after its end; OK takes the new avatar and sends the own picture.
-    dialog->OpenFaceDIYDlg();
+    dialog->Children().OpenFaceDIYDlg();
     EXPECT_EQ(made, 2);
     child->result.avatarCode = std::string(34, 'T');
     PostMessage(dialog->Handle(), Message{WM_APP_DIALOG_CLOSED, CQinvar16Dlg::kFaceDIYDlg, 1});
-    EXPECT_TRUE(PumpUntil([&] { return !dialog->ChildDialog(CQinvar16Dlg::kFaceDIYDlg); }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return !dialog->Children().ChildDialog(CQinvar16Dlg::kFaceDIYDlg); }));
     EXPECT_EQ(dialog->OwnPicture().iconType, kIconTypeAvatar);
     EXPECT_EQ(dialog->OwnPicture().avatarCode, std::string(34, 'T'));
     const std::vector<std::string> sent = SentSoFar();
@@ -377,8 +379,8 @@ TEST_F(MainDialogCommands, AProfileDialogOpensOnceAndACancelSendsNothing) {
 }
 
 TEST_F(MainDialogCommands, ADialogThisProgramDoesNotHaveIsRefusedAndNoted) {
-    dialog->OpenSelectIconDlg();
-    EXPECT_EQ(dialog->ChildDialog(CQinvar16Dlg::kSelectIconDlg), nullptr);
+    dialog->Children().OpenSelectIconDlg();
+    EXPECT_EQ(dialog->Children().ChildDialog(CQinvar16Dlg::kSelectIconDlg), nullptr);
     EXPECT_NE(ErrorLog().find("144"), std::string::npos);
     // Its end, should one come, changes nothing.
     PostMessage(dialog->Handle(), Message{WM_APP_DIALOG_CLOSED, CQinvar16Dlg::kSelectIconDlg, 1});
@@ -389,12 +391,12 @@ TEST_F(MainDialogCommands, ADialogThisProgramDoesNotHaveIsRefusedAndNoted) {
 TEST_F(MainDialogCommands, EachPurchaseClickOpensAnotherPageWindowClosedByItsKey) {
     Click(CQinvar16Dlg::IDC_BUYPOINT);
     Click(CQinvar16Dlg::IDC_BUYPOINT);
-    EXPECT_EQ(dialog->PopupCount(), 2u);
+    EXPECT_EQ(dialog->Children().PopupCount(), 2u);
     // The first window's close: key 0x8000.
     PostMessage(dialog->Handle(), Message{WM_APP_DIALOG_CLOSED, 137, 0x8000});
-    EXPECT_TRUE(PumpUntil([&] { return dialog->PopupCount() == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return dialog->Children().PopupCount() == 1; }));
     PostMessage(dialog->Handle(), Message{WM_APP_DIALOG_CLOSED, 137, 0x8001});
-    EXPECT_TRUE(PumpUntil([&] { return dialog->PopupCount() == 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return dialog->Children().PopupCount() == 0; }));
 }
 
 // With no opener and a desktop browser that cannot start, each click on a button that leads to
@@ -437,7 +439,7 @@ TEST_F(MainDialogCommands, APageNoBrowserCanOpenIsToldAndLogged) {
             EXPECT_NE(box.find(c.address), std::string::npos) << c.name << ": " << box;
         }
         // No window of the program is left empty instead.
-        EXPECT_EQ(dialog->PopupCount(), 0u) << c.name;
+        EXPECT_EQ(dialog->Children().PopupCount(), 0u) << c.name;
         const std::string log = testsupport::ReadFile(config.File("Error.log"));
         EXPECT_NE(log.find(c.address), std::string::npos) << c.name << ": " << log;
     }
@@ -465,8 +467,8 @@ TEST_F(MainDialogCommands, TheFriendTreesMenuAndDoubleClickByNode) {
     FriendEntry online;
     online.state = kFriendOnline;
     online.name = "amy";
-    dialog->RefreshFriendTree({&online});
-    const platform::TreeNode node = dialog->FriendTree().FindPlayer("amy")->node;
+    dialog->Friends().RefreshFriendTree({&online});
+    const platform::TreeNode node = dialog->Friends().FriendTree().FindPlayer("amy")->node;
     auto notify = [&](std::uintptr_t code, platform::TreeNode at) {
         SendMessage(dialog->Handle(), Message{CQinvar16Dlg::WM_APP_FRIEND_TREE, code,
                                               static_cast<std::intptr_t>(at)});
@@ -489,7 +491,7 @@ TEST_F(MainDialogCommands, TheFriendTreesMenuAndDoubleClickByNode) {
 
     // A node that went before its notice arrived: nothing for the double-click, the common
     // entries for the right-click.
-    dialog->DeleteFriendItem(online);
+    dialog->Friends().DeleteFriendItem(online);
     dialog->friendCommands.clear();
     dialog->command = 0;
     notify(TREE_NOTIFY_DBLCLK, node);
@@ -500,16 +502,16 @@ TEST_F(MainDialogCommands, TheFriendTreesMenuAndDoubleClickByNode) {
 
 TEST_F(MainDialogCommands, TheAboutBoxOpensOnceAndGoesOnItsEnd) {
     Click(CQinvar16Dlg::IDC_ABOUT);
-    Window* about = dialog->ChildDialog(CAboutDlg::kTemplateId);
+    Window* about = dialog->Children().ChildDialog(CAboutDlg::kTemplateId);
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->IsVisible());
     Click(CQinvar16Dlg::IDC_ABOUT);
-    EXPECT_EQ(dialog->ChildDialog(CAboutDlg::kTemplateId), about);
+    EXPECT_EQ(dialog->Children().ChildDialog(CAboutDlg::kTemplateId), about);
     // Its OK reports the end; the main dialog then destroys it, and a click opens a new one.
     static_cast<CAboutDlg*>(about)->OnOK();
-    EXPECT_TRUE(PumpUntil([&] { return !dialog->ChildDialog(CAboutDlg::kTemplateId); }));
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->Children().ChildDialog(CAboutDlg::kTemplateId); }));
     Click(CQinvar16Dlg::IDC_ABOUT);
-    EXPECT_NE(dialog->ChildDialog(CAboutDlg::kTemplateId), nullptr);
+    EXPECT_NE(dialog->Children().ChildDialog(CAboutDlg::kTemplateId), nullptr);
 }
 
 // Opens a profile dialog of the test's, lets it report OK with `result`, and returns the
@@ -523,18 +525,18 @@ std::vector<std::string> ChooseInChild(MainDialogCommands& test, int templateId,
     });
     switch (templateId) {
     case CQinvar16Dlg::kUploadPictureDlg:
-        test.dialog->OpenUploadPictureDlg();
+        test.dialog->Children().OpenUploadPictureDlg();
         break;
     case CQinvar16Dlg::kSelectIconDlg:
-        test.dialog->OpenSelectIconDlg();
+        test.dialog->Children().OpenSelectIconDlg();
         break;
     default:
         break;
     }
-    EXPECT_NE(test.dialog->ChildDialog(templateId), nullptr);
+    EXPECT_NE(test.dialog->Children().ChildDialog(templateId), nullptr);
     PostMessage(test.dialog->Handle(),
                 Message{WM_APP_DIALOG_CLOSED, static_cast<std::uintptr_t>(templateId), 1});
-    EXPECT_TRUE(PumpUntil([&] { return !test.dialog->ChildDialog(templateId); }));
+    EXPECT_TRUE(PumpUntil([&] { return !test.dialog->Children().ChildDialog(templateId); }));
     std::vector<std::string> commands;
     for (const std::string& packet : test.SentSoFar())
         commands.push_back(std::to_string(static_cast<unsigned char>(packet[4]) |
@@ -593,10 +595,11 @@ TEST_F(MainDialogCommands, APickedPhraseFillsTheChatLineAndMayGoAtOnce) {
             return std::unique_ptr<CChildDialog>(std::move(child));
         });
         Click(CQinvar16Dlg::IDC_SELECTSAY);
-        EXPECT_NE(dialog->ChildDialog(CQinvar16Dlg::kSelectSayDlg), nullptr);
+        EXPECT_NE(dialog->Children().ChildDialog(CQinvar16Dlg::kSelectSayDlg), nullptr);
         PostMessage(dialog->Handle(),
                     Message{WM_APP_DIALOG_CLOSED, CQinvar16Dlg::kSelectSayDlg, answer});
-        EXPECT_TRUE(PumpUntil([&] { return !dialog->ChildDialog(CQinvar16Dlg::kSelectSayDlg); }));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return !dialog->Children().ChildDialog(CQinvar16Dlg::kSelectSayDlg); }));
     };
     // Cancelled: what the user typed stays.
     dialog->ChatInput().SetText("typed");

@@ -351,14 +351,14 @@ TEST_F(MainDialogLayout, AMenuLeftAloneClosesByItsTimerWithoutACommand) {
     auto dialog = Make();
     bool opened = false;
     dialog->onMenu = [&](CMenuXPPopup&) { opened = true; };
-    const std::size_t popups = dialog->PopupCount();
+    const std::size_t popups = dialog->Children().PopupCount();
     SendMessage(dialog->Handle(),
                 Message{WM_COMMAND, MakeWParam(CQinvar16Dlg::IDC_SYSTEMMENU, 0), 0});
     EXPECT_TRUE(opened);
     EXPECT_EQ(dialog->menuResult, 0);
     EXPECT_EQ(CMenuXPPopup::Active(), nullptr);
     // No route page was opened, no request went anywhere.
-    EXPECT_EQ(dialog->PopupCount(), popups);
+    EXPECT_EQ(dialog->Children().PopupCount(), popups);
     EXPECT_TRUE(dialog->urls.empty());
 }
 
@@ -372,9 +372,9 @@ FriendEntry Entry(std::uint8_t state, const std::string& name, const std::string
 
 TEST_F(MainDialogLayout, TheFriendTreeShowsEachEntryInItsGroup) {
     auto dialog = Make();
-    CTreeCtrlEx& tree = dialog->FriendTree();
-    const std::string friends = dialog->FriendGroupKey(1);
-    const std::string blackList = dialog->FriendGroupKey(2);
+    CTreeCtrlEx& tree = dialog->Friends().FriendTree();
+    const std::string friends = dialog->Friends().FriendGroupKey(1);
+    const std::string blackList = dialog->Friends().FriendGroupKey(2);
     // "好友", "黑名單"
     EXPECT_EQ(friends, "\xA6\x6E\xA4\xCD");
     EXPECT_EQ(blackList, "\xB6\xC2\xA6\x57\xB3\xE6");
@@ -383,7 +383,7 @@ TEST_F(MainDialogLayout, TheFriendTreeShowsEachEntryInItsGroup) {
     FriendEntry here = Entry(kFriendOnline, "amy");
     FriendEntry there = Entry(kFriendOffline, "bob", "other");
     FriendEntry banned = Entry(kFriendBlackList, "cat", "other");
-    dialog->RefreshFriendTree({&here, &there, &banned});
+    dialog->Friends().RefreshFriendTree({&here, &there, &banned});
     ASSERT_NE(tree.FindPlayer("amy"), nullptr);
     EXPECT_EQ(tree.FindPlayer("amy")->text, "amy");
     EXPECT_EQ(tree.FindPlayer("bob")->text, "bob [other]");
@@ -395,10 +395,10 @@ TEST_F(MainDialogLayout, TheFriendTreeShowsEachEntryInItsGroup) {
 
     // Unread messages show the letter; a move to the black list moves the node.
     there.pending.push_back(FriendMessage{0, "bob", "hi"});
-    dialog->UpdateFriendItem(there);
+    dialog->Friends().UpdateFriendItem(there);
     EXPECT_EQ(tree.FindPlayer("bob")->image, 4);
     here.state = kFriendBlackList;
-    dialog->UpdateFriendItem(here);
+    dialog->Friends().UpdateFriendItem(here);
     EXPECT_EQ(tree.FindPlayer("amy")->groupKey, blackList);
     EXPECT_EQ(tree.FindGroup(friends)->text, friends + " [1]");
     EXPECT_EQ(tree.FindGroup(blackList)->text, blackList + " [2]");
@@ -406,12 +406,12 @@ TEST_F(MainDialogLayout, TheFriendTreeShowsEachEntryInItsGroup) {
     // An unlisted sender joins the friends; a chat-only entry is not shown; a removed one
     // goes with its count.
     FriendEntry stranger = Entry(kFriendUnlisted, "dan");
-    dialog->AddFriendItem(stranger);
+    dialog->Friends().AddFriendItem(stranger);
     EXPECT_EQ(tree.FindPlayer("dan")->groupKey, friends);
     FriendEntry chatOnly = Entry(kFriendOpenedChat, "eve");
-    dialog->AddFriendItem(chatOnly);
+    dialog->Friends().AddFriendItem(chatOnly);
     EXPECT_EQ(tree.FindPlayer("eve"), nullptr);
-    dialog->DeleteFriendItem(banned);
+    dialog->Friends().DeleteFriendItem(banned);
     EXPECT_EQ(tree.FindPlayer("cat"), nullptr);
     EXPECT_EQ(tree.FindGroup(blackList)->text, blackList + " [1]");
 
@@ -419,13 +419,13 @@ TEST_F(MainDialogLayout, TheFriendTreeShowsEachEntryInItsGroup) {
 
     // A node the server's edit result moves is counted where it went and no longer where it was.
     stranger.state = kFriendBlackList;
-    dialog->AddFriendItem(stranger);
+    dialog->Friends().AddFriendItem(stranger);
     EXPECT_EQ(tree.FindPlayer("dan")->groupKey, blackList);
     EXPECT_EQ(tree.FindGroup(friends)->text, friends + " [1]");
     EXPECT_EQ(tree.FindGroup(blackList)->text, blackList + " [2]");
 
     // The switch to the welcome screen empties the tree and keeps its groups.
-    dialog->ClearFriendTree();
+    dialog->Friends().ClearFriendTree();
     EXPECT_EQ(tree.FindPlayer("amy"), nullptr);
     EXPECT_EQ(tree.FindGroup(friends)->text, friends + " [0]");
 }
@@ -449,11 +449,11 @@ private:
 TEST_F(MainDialogLayout, TheFriendTreeShowsItsSelectionInTheSkinsColoursWhateverTheTheme) {
     const GreyOnBlueTheme theme;
     auto dialog = Make();
-    CTreeCtrlEx& tree = dialog->FriendTree();
+    CTreeCtrlEx& tree = dialog->Friends().FriendTree();
     FriendEntry online = Entry(kFriendOnline, "amy");
     FriendEntry offline = Entry(kFriendOffline, "bob");
-    dialog->RefreshFriendTree({&online, &offline});
-    tree.ExpandGroup(dialog->FriendGroupKey(1));
+    dialog->Friends().RefreshFriendTree({&online, &offline});
+    tree.ExpandGroup(dialog->Friends().FriendGroupKey(1));
     const TreeNode amy = tree.FindPlayer("amy")->node;
     tree.Select(amy);
     Settle();

@@ -242,7 +242,7 @@ TEST_F(TwoPeopleEndToEnd, TheFriendListComesBackWithTheTable) {
     const auto entry = [](const std::string& name) { return g_FriendList.FindEntry(name); };
     g_FriendList.AddFriend("bob");
     ASSERT_TRUE(PumpUntil([&] { return entry("bob") && entry("bob")->state == kFriendOnline; }));
-    CTreeCtrlEx& tree = dlg->FriendTree();
+    CTreeCtrlEx& tree = dlg->Friends().FriendTree();
     ASSERT_NE(tree.FindPlayer("bob"), nullptr);
     bob->holdAtPool = 1;
     ASSERT_TRUE(PumpUntil([&] { return bob->holding; }, 15000))
@@ -256,7 +256,7 @@ TEST_F(TwoPeopleEndToEnd, TheFriendListComesBackWithTheTable) {
         << "screen " << dlg->CurrentScreen();
     ASSERT_TRUE(PumpUntil([&] { return tree.FindPlayer("bob") != nullptr; }, 3000))
         << "the friend list came with the login";
-    const std::string friends = dlg->FriendGroupKey(1);
+    const std::string friends = dlg->Friends().FriendGroupKey(1);
     EXPECT_EQ(tree.GetNodeText(tree.FindGroup(friends)->node), friends + " [1]");
     EXPECT_EQ(entry("bob")->state, kFriendOnline);
     EXPECT_EQ(entry("bob")->third, std::to_string(kTable)) << "the table bob sits at";
