@@ -26,9 +26,11 @@
 #include "platform/core/wintypes.h"
 #include "room/friend_entry.h"
 #include "shell/chat_notice.h"
+#include "shell/dialog_services.h"
 #include "shell/dialog_sound.h"
 #include "shell/dialog_stats.h"
 #include "shell/local_picture.h"
+#include "shell/main_dialog_services.h"
 #include "shell/packet_route.h"
 #include "shell/server_info_state.h"
 #include "skin/about_dlg.h"
@@ -89,6 +91,12 @@ public:
     explicit CQinvar16Dlg(platform::Window* parent = nullptr);
     ~CQinvar16Dlg() override;
 
+    // What the dialog asks of the desktop, the session and its modal dialogs (message boxes,
+    // the browser, menus, requests...). Tests hand in their own, which must live while it is
+    // set; null gives the dialog its own again.
+    MainDialogServices& Services() { return *m_services; }
+    void SetServices(MainDialogServices* services);
+
     // ---- Construction, initialisation, timers and shutdown (main_dialog.cpp)
 
     void OnOK() override;
@@ -120,7 +128,7 @@ public:
     // The table's effects: the win's shake, and an expired account's attention frame around
     // the account area (the buy-points button).
     void ShakeMainWindow(unsigned durationMs, unsigned amplitude) override {
-        Shake(durationMs, amplitude);
+        m_services->ShakeMainWindow(durationMs, amplitude);
     }
     void FlashAccountArea() override { ZoomBuyPointsButton(); }
     int PendingScreen() const { return m_nPendingScreen; }
@@ -134,7 +142,7 @@ public:
     void SetExpiryReminder(int hours) override { m_nExpiryReminder = hours; }
     int ExpiryReminder() const { return m_nExpiryReminder; }
     // The modal message box this dialog shows now, or null.
-    CMessageBoxDlg* ActiveMessageBox() const { return m_pModalBox; }
+    CMessageBoxDlg* ActiveMessageBox() const { return m_defaultServices.ActiveMessageBox(); }
     // The server's message box (NET_MESSAGE_BOX) while open; closing destroys it, or drops
     // the box asked for and not made yet.
     CMessageBoxDlg* ServerMessageBox() const { return m_pServerMessageBox.get(); }
@@ -255,17 +263,6 @@ public:
     CNoticeCtrl& NoticeLabel() { return m_notice; }
     CTreeCtrlEx& FriendTree() { return m_treeFriends; }
 
-protected:
-    // Shows a popup menu at a screen point and waits for its command (0 for none); the menu
-    // ends by itself after the program data's Timer/PopUpMenu milliseconds.
-    virtual int TrackMenu(CMenuXP& menu, unsigned flags, CPoint at);
-    // Hands a request to the session, which owns it from here.
-    virtual void SendRequest(Packet* packet, std::uint32_t length);
-    // A friend tree command for a player (the commands of friend_menu_state.h: read a notice,
-    // send a message, move between the lists, history, remove, add), carried out by the
-    // friend list.
-    virtual void FriendListCommand(unsigned command, const std::string& name);
-
 private:
     std::uint32_t LoadButtons();
     void SetUpMarquee(const CRect& rect);
@@ -304,13 +301,6 @@ private:
     std::map<int, std::unique_ptr<CChildDialog>> m_childDialogs;
 
 public:
-    // The statistics dialog for NET_STATS, replacing an open one (tests record it instead).
-    virtual void ShowStatistics(const PlayerStats& stats) { m_stats.ShowStatistics(stats); }
-    // The modal buy-time dialog; IDOK with the chosen option 1-3 in `option`, else not IDOK
-    // (tests choose instead).
-    virtual int RunBuyTimeDialog(const BuyTimeOffer& offer, int& option) {
-        return m_stats.RunBuyTimeDialog(offer, option);
-    }
     // The messages of controls, menus and modeless dialogs; false for one not taken.
     bool OnLayoutMessage(const platform::Message& message, std::intptr_t& result);
 
@@ -364,25 +354,9 @@ protected:
     bool OnInitDialog() override;
     void OnTimer(std::uint32_t id) override;
 
-    // Seams the tests replace. The modal message box (style of CMessageBoxDlg); its result.
-    virtual int ShowMessageBox(unsigned style, const std::string& title, const std::string& text,
-                               int autoCloseSeconds);
-    // A plain system message box (warnings, fatal errors).
-    virtual void ShowSystemMessage(const std::string& text);
-    // Hands a web address to the browser launcher.
-    virtual void OpenUrl(const std::string& url);
-    // Whether the program's own windows can show web pages (a browser engine is there).
-    virtual bool CanShowWebPages() const;
     // Starts the browser launcher's worker, which reports to this dialog the pages it could
     // not open in any browser.
     void StartBrowserLauncher();
-    // Ends the program after a fatal error.
-    virtual void QuitProgram();
-    // Draws the user's eye to the dialog (a failed login, a network error).
-    virtual void FlashMainWindow();
-    // The friend list's switches, sounds and notices read and its window made under the
-    // dialog; false when that failed.
-    virtual bool LoadFriendListSettings();
     // The clock of the expiry reminder (the time now); tests set their own.
     void SetClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
 
@@ -470,7 +444,6 @@ private:
     // Tells the player of each page the browser launcher could not open.
     void ShowUnopenedPages();
     bool m_bShowingUnopenedPages = false;
-    CMessageBoxDlg* m_pModalBox = nullptr;
     CWaitDlg* m_pWaitBox = nullptr;
     std::unique_ptr<CMessageBoxDlg> m_pServerMessageBox;
     // The server message box asked for and not made yet (TIMER_SERVER_BOX runs).
@@ -484,4 +457,7 @@ private:
     std::optional<ServerBoxRequest> m_serverBoxRequest;
     CDialogStats m_stats{*this};
     CWebPageThread m_webPageThread;
+    // After the parts they reach: the dialog's own services, and the ones in use.
+    CDialogServices m_defaultServices;
+    MainDialogServices* m_services = &m_defaultServices;
 };

@@ -300,9 +300,9 @@ void CQinvar16Dlg::OnFriendTreeDblClk(platform::TreeNode node) {
     if (!item || !item->player || !item->data) return;
     const auto* entry = static_cast<FriendEntry*>(item->data.get());
     if (entry->state == 2 || entry->state == 3)
-        FriendListCommand(kFriendMenuRead, item->name);
+        m_services->FriendListCommand(kFriendMenuRead, item->name);
     else if (IsFriendState(entry->state))
-        FriendListCommand(kFriendMenuSendMessage, item->name);
+        m_services->FriendListCommand(kFriendMenuSendMessage, item->name);
 }
 
 void CQinvar16Dlg::OnFriendTreeRClick(platform::TreeNode node) {
@@ -324,7 +324,8 @@ void CQinvar16Dlg::OnFriendTreeRClick(platform::TreeNode node) {
         menu->AppendODMenu(entry.checked ? MF_CHECKED : 0,
                            std::make_unique<CMenuXPText>(entry.id, entry.text));
     }
-    const unsigned command = static_cast<unsigned>(TrackMenu(*menu, TPM_LEFTALIGN, GetCursorPos()));
+    const unsigned command =
+        static_cast<unsigned>(m_services->TrackMenu(*menu, TPM_LEFTALIGN, GetCursorPos()));
     const char* switchName = command == kFriendMenuAutoPopUpFriend  ? "AutoPopUpFriend"
                              : command == kFriendMenuAutoPopUpOther ? "AutoPopUpOther"
                              : command == kFriendMenuSoundEffect    ? "SoundEffect"
@@ -335,9 +336,5 @@ void CQinvar16Dlg::OnFriendTreeRClick(platform::TreeNode node) {
         RunFriendListCommand(*this, command, name);
         return;
     }
-    if (command != 0) FriendListCommand(command, name);
-}
-
-void CQinvar16Dlg::FriendListCommand(unsigned command, const std::string& name) {
-    RunFriendListCommand(*this, command, name);
+    if (command != 0) m_services->FriendListCommand(command, name);
 }

@@ -92,7 +92,3 @@ void CQinvar16Dlg::CloseFriendWindows() {
     SetUpFriendList(*this);
     g_FriendList.CloseAllWindows();
 }
-
-bool CQinvar16Dlg::LoadFriendListSettings() {
-    return SetUpFriendList(*this);
-}

@@ -86,7 +86,8 @@ bool CQinvar16Dlg::ApplyServerInfo(const ServerInfoBlock& block) {
         }
         if (started == UpdaterStart::Failed) {
             WriteErrorLog(kUpdateFailedTitle);
-            ShowMessageBox(kUpdateFailedStyle, kUpdateFailedTitle, kUpdateFailedText, 0);
+            m_services->ShowMessageBox(kUpdateFailedStyle, kUpdateFailedTitle, kUpdateFailedText,
+                                       0);
         }
     }
 
@@ -215,7 +216,7 @@ void CQinvar16Dlg::ShowNotice(int kind, int width, int height, const std::string
         return;
     }
     case kNoticeBrowser:
-        OpenUrl(body);
+        m_services->OpenUrl(body);
         return;
     default:
         return;

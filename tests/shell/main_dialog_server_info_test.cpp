@@ -3,6 +3,7 @@
 // its banners fetched from a web server on 127.0.0.1, its updater a real recording script.
 // What each record kind leaves in the stores, in Temp and on screen (by pixels), and what bad
 // input leaves of the session.
+#include "shell/forwarding_services.h"
 #include "shell/main_dialog.h"
 
 #include "foundation/app_globals.h"
@@ -104,13 +105,22 @@ public:
         return CQinvar16Dlg::OnMessage(message);
     }
 
-protected:
-    int ShowMessageBox(unsigned style, const std::string& title, const std::string& text,
-                       int) override {
-        boxes.emplace_back(style, title, text);
-        return platform::IDOK;
-    }
-    void OpenUrl(const std::string& url) override { urls.push_back(url); }
+private:
+    class TestServices : public shelltest::ForwardingServices {
+    public:
+        explicit TestServices(TestDialog& dialog) : ForwardingServices(dialog), d_(dialog) {}
+        int ShowMessageBox(unsigned style, const std::string& title, const std::string& text,
+                           int) override {
+            d_.boxes.emplace_back(style, title, text);
+            return platform::IDOK;
+        }
+        void OpenUrl(const std::string& url) override { d_.urls.push_back(url); }
+
+    private:
+        TestDialog& d_;
+    };
+
+    TestServices services_{*this};
 };
 
 struct ServerInfoDialog : ::testing::Test {
