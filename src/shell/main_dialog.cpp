@@ -73,11 +73,11 @@ void SendByteRequest(std::uint16_t command, std::uint8_t value) {
 
 CQinvar16Dlg::CQinvar16Dlg(platform::Window* parent)
     : CSkinDialog(parent, CSize(668, 556)), m_clock([] { return std::time(nullptr); }),
-      m_defaultServices(*this, m_stats, m_webPageThread,
-                        {[this] { return SetUpFriendList(*this); },
-                         [this](unsigned command, const std::string& name) {
-                             RunFriendListCommand(*this, command, name);
-                         }}) {
+      m_ownServices(*this, m_stats, m_webPageThread,
+                    {[this] { return SetUpFriendList(*this); },
+                     [this](unsigned command, const std::string& name) {
+                         RunFriendListCommand(*this, command, name);
+                     }}) {
     g_pMainDlg = this;
     g_pScreenHost = this;
 }
@@ -92,7 +92,7 @@ CQinvar16Dlg::~CQinvar16Dlg() {
 }
 
 void CQinvar16Dlg::SetServices(MainDialogServices* services) {
-    m_services = services ? services : &m_defaultServices;
+    m_services.SetNext(services ? *services : m_ownServices);
 }
 
 // ---- Initialisation ----
@@ -121,7 +121,7 @@ bool CQinvar16Dlg::OnInitDialog() {
 
     if (!theFaceDIY.LoadSheet(SkinFile("System", "FaceDIYBmp"))) {
         WriteErrorLog(std::string(kMissingComponent) + "FaceDiy");
-        m_services->ShowSystemMessage(std::string(kMissingComponent) + "FaceDiy");
+        m_services.ShowSystemMessage(std::string(kMissingComponent) + "FaceDiy");
     }
     const std::string htmlFormat = SkinFile("System", "HtmlFormat");
     if (!htmlFormat.empty()) {
@@ -143,8 +143,8 @@ bool CQinvar16Dlg::OnInitDialog() {
     theImageReader.ListWallpapers(g_strProgramDir + "Wallpaper");
     ChoosePicture();
     OpenUserStore();
-    RotateBanner();
-    LoadStoredMarquee();
+    m_serverInfo.RotateBanner();
+    m_serverInfo.LoadStoredMarquee();
 
     SetTimer(TIMER_PROCESS_NETWORK,
              static_cast<unsigned>(g_ConfigStore.GetInt("Timer", "ProcessNetwork", 300)));
@@ -172,7 +172,7 @@ void CQinvar16Dlg::FillMachineInfo() {
     m_adapterAddresses = facts.adapterAddresses;
     m_nProcessorMhz = facts.processorMhz;
     if (facts.colorDepth > 0 && facts.colorDepth < 24)
-        m_services->ShowMessageBox(CMessageBoxDlg::kOkOnly, kWarningTitle, kColourDepthText, 0);
+        m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kWarningTitle, kColourDepthText, 0);
 }
 
 void CQinvar16Dlg::LoadIconStrips() {
@@ -185,13 +185,13 @@ void CQinvar16Dlg::LoadIconStrips() {
     }
     if (g_nIconCount < 0) {
         WriteErrorLog(std::string(kMissingComponent) + "icon");
-        m_services->ShowSystemMessage(std::string(kMissingComponent) + "icon");
+        m_services.ShowSystemMessage(std::string(kMissingComponent) + "icon");
     }
     if (g_emoticonPictures.Load(SkinFile("System", "IconListBmp"), 16, 0xFF00FF)) {
         g_Emoticons.SetImageList(&g_emoticonPictures);
     } else {
         WriteErrorLog(std::string(kMissingComponent) + "IconList");
-        m_services->ShowSystemMessage(std::string(kMissingComponent) + "IconList");
+        m_services.ShowSystemMessage(std::string(kMissingComponent) + "IconList");
     }
     g_Emoticons.LoadCodes(g_ConfigStore);
 }
@@ -226,12 +226,6 @@ void CQinvar16Dlg::OpenUserStore() {
     g_UserStore.WriteString(g_strAccount, "CreateDate", created);
 }
 
-// The stored lines are numbered from 1, as the server information block writes them.
-void CQinvar16Dlg::LoadStoredMarquee() {
-    for (const MarqueeRecord& item : ReadStoredMarquee(g_UserStore))
-        AddMarqueeItem(item.message, item.link, item.textColor, item.type & 0x7);
-}
-
 // ---- Messages and timers ----
 
 std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
@@ -255,7 +249,7 @@ std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
         break;
     }
     if (OnLayoutMessage(message, result) || m_sound.OnSoundMessage(message, result) ||
-        OnServerInfoMessage(message, result))
+        m_serverInfo.OnServerInfoMessage(message, result))
         return result;
     return CSkinDialog::OnMessage(message);
 }
@@ -269,13 +263,13 @@ void CQinvar16Dlg::OnTimer(std::uint32_t id) {
         m_sound.OnMusicTimer();
         break;
     case TIMER_BANNER:
-        RotateBanner();
+        m_serverInfo.RotateBanner();
         break;
     case TIMER_PROCESS_NETWORK:
         ProcessNetwork();
         break;
     case TIMER_MARQUEE_NOTICE:
-        EndMarqueeNotice();
+        m_serverInfo.EndMarqueeNotice();
         break;
     case TIMER_POPUP_MENU:
         OnPopupMenuTimer();
@@ -304,15 +298,8 @@ std::string CQinvar16Dlg::ClockText() const {
 
 void CQinvar16Dlg::OnClockTimer() {
     ShowClock(ClockText());
-    TickChatNotices();
+    m_serverInfo.TickChatNotices(m_nCurrentScreen, m_pScreen.get());
     CheckExpiryReminder();
-}
-
-void CQinvar16Dlg::TickChatNotices() {
-    if (m_nCurrentScreen == kScreenWelcome) return;
-    for (ChatNotice& notice : m_chatNotices)
-        if (TickChatNotice(notice, m_nCurrentScreen) && m_pScreen)
-            m_pScreen->AppendChatLine(notice.text, notice.colour);
 }
 
 void CQinvar16Dlg::CheckExpiryReminder() {
@@ -325,10 +312,10 @@ void CQinvar16Dlg::CheckExpiryReminder() {
     const long hoursLeft = HoursUntil(g_dtAccountExpiry, now);
     if (StepExpiryReminder(m_nExpiryReminder, hoursLeft) != ExpiryReminderStep::kShow) return;
     m_bExpiryBoxOpen = true;
-    m_services->ShowMessageBox(CMessageBoxDlg::kOkOnly, kNoticeTitle,
-                               IsAhead(g_dtAccountExpiry, now) ? texts::kAccountExpiresSoon
-                                                               : texts::kAccountExpiredNotice,
-                               0);
+    m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kNoticeTitle,
+                              IsAhead(g_dtAccountExpiry, now) ? texts::kAccountExpiresSoon
+                                                              : texts::kAccountExpiredNotice,
+                              0);
     m_bExpiryBoxOpen = false;
     ZoomBuyPointsButton();
     SendByteRequest(NET_ACCOUNT_QUERY, kQueryExpiry);
@@ -351,8 +338,8 @@ void CQinvar16Dlg::OnOK() {
 
 void CQinvar16Dlg::OnCancel() {
     m_sound.PlayExitSound();
-    if (m_services->ShowMessageBox(CMessageBoxDlg::kTwoButtons, texts::kExitGameTitle,
-                                   texts::kExitGameQuestion, 5) != platform::IDOK)
+    if (m_services.ShowMessageBox(CMessageBoxDlg::kTwoButtons, texts::kExitGameTitle,
+                                  texts::kExitGameQuestion, 5) != platform::IDOK)
         return;
     m_sound.StopMusic();
     if (m_nCurrentScreen != kScreenTable || !m_pScreen) {
@@ -408,7 +395,7 @@ void CQinvar16Dlg::ShowUnopenedPages() {
     if (m_bShowingUnopenedPages) return;
     m_bShowingUnopenedPages = true;
     while (const std::optional<std::string> url = m_webPageThread.TakeUnopened())
-        m_services->ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle,
-                                   std::string(kNoBrowserText) + "\r\n" + *url, 0);
+        m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle,
+                                  std::string(kNoBrowserText) + "\r\n" + *url, 0);
     m_bShowingUnopenedPages = false;
 }

@@ -12,7 +12,11 @@
 //                              controls, commands, menus, chat input, modeless results,
 //                              friend tree
 //   CDialogSound (dialog_sound.h), owned: sound effects, music and volume
-//   main_dialog_server_info.cpp  server information, banners, marquee and notices
+//   CDialogServerInfo (dialog_server_info.h), owned: server information, banners, marquee
+//                              and notices
+//   CDialogServices (dialog_services.h), owned: what the dialog asks of the desktop, the
+//                              session and its modal dialogs (MainDialogServices; tests hand
+//                              in their own)
 //   CDialogStats (dialog_stats.h), owned: the statistics dialog and the buy-time dialog
 // A member whose owner has not landed yet has a do-nothing definition in
 // main_dialog_pending.cpp.
@@ -26,6 +30,7 @@
 #include "platform/core/wintypes.h"
 #include "room/friend_entry.h"
 #include "shell/chat_notice.h"
+#include "shell/dialog_server_info.h"
 #include "shell/dialog_services.h"
 #include "shell/dialog_sound.h"
 #include "shell/dialog_stats.h"
@@ -33,6 +38,7 @@
 #include "shell/main_dialog_services.h"
 #include "shell/packet_route.h"
 #include "shell/server_info_state.h"
+#include "shell/services_relay.h"
 #include "skin/about_dlg.h"
 #include "skin/banner_static.h"
 #include "skin/bitmap_slider.h"
@@ -94,7 +100,7 @@ public:
     // What the dialog asks of the desktop, the session and its modal dialogs (message boxes,
     // the browser, menus, requests...). Tests hand in their own, which must live while it is
     // set; null gives the dialog its own again.
-    MainDialogServices& Services() { return *m_services; }
+    MainDialogServices& Services() { return m_services.Next(); }
     void SetServices(MainDialogServices* services);
 
     // ---- Construction, initialisation, timers and shutdown (main_dialog.cpp)
@@ -128,7 +134,7 @@ public:
     // The table's effects: the win's shake, and an expired account's attention frame around
     // the account area (the buy-points button).
     void ShakeMainWindow(unsigned durationMs, unsigned amplitude) override {
-        m_services->ShakeMainWindow(durationMs, amplitude);
+        m_services.ShakeMainWindow(durationMs, amplitude);
     }
     void FlashAccountArea() override { ZoomBuyPointsButton(); }
     int PendingScreen() const { return m_nPendingScreen; }
@@ -142,7 +148,7 @@ public:
     void SetExpiryReminder(int hours) override { m_nExpiryReminder = hours; }
     int ExpiryReminder() const { return m_nExpiryReminder; }
     // The modal message box this dialog shows now, or null.
-    CMessageBoxDlg* ActiveMessageBox() const { return m_defaultServices.ActiveMessageBox(); }
+    CMessageBoxDlg* ActiveMessageBox() const { return m_ownServices.ActiveMessageBox(); }
     // The server's message box (NET_MESSAGE_BOX) while open; closing destroys it, or drops
     // the box asked for and not made yet.
     CMessageBoxDlg* ServerMessageBox() const { return m_pServerMessageBox.get(); }
@@ -312,43 +318,9 @@ private:
     CDialogSound m_sound{*this};
 
 public:
-    // ---- Server information, banners, marquee and notices (main_dialog_server_info.cpp)
+    // ---- Server information, banners, marquee and notices (shell/dialog_server_info.h)
 
-    // The server information block of NET_SERVER_INFO.
-    void ProcessServerInfo(const std::string& text);
-    // Shows a notice in place of the marquee for `ms`, blinking between two colour pairs.
-    void ShowMarqueeNotice(const std::string& text, std::uint32_t ms, COLORREF textColour,
-                           COLORREF backColour, COLORREF blinkTextColour, COLORREF blinkBackColour);
-    // A server notice (NET_NOTICE): kind, window size, title and body.
-    void ShowNotice(int kind, int width, int height, const std::string& title,
-                    const std::string& body);
-    // Shows the next banner.
-    void RotateBanner();
-    // Adds a stored marquee line (type bits 1, 2, 4: the three style flags).
-    void AddMarqueeItem(const std::string& text, const std::string& url, COLORREF colour, int type);
-    // The marquee notice's time is up: the marquee shows again.
-    void EndMarqueeNotice();
-    // The messages of downloads and notice windows; false for one not taken.
-    bool OnServerInfoMessage(const platform::Message& message, std::intptr_t& result);
-    // A post of a banner download (the web fetch's -4 rate, byte count, then -3 failed,
-    // -2 cancelled or -1 done, lParam the download's key).
-    void OnWebGrabDone(std::uintptr_t result, std::intptr_t key);
-    // A notice window's end (WM_APP_DIALOG_CLOSED with 137 and its key): destroys it; false
-    // when no notice window has that key.
-    bool CloseNoticeWindow(std::intptr_t key);
-    std::size_t NoticeWindowCount() const;
-    // The open notice window of that key, or null.
-    CSystemMessageDlg* FindNoticeWindow(std::intptr_t key) const;
-    // The link a click on banner pane 0-2 opens; "" for none.
-    std::string BannerLink(int pane) const;
-    const std::vector<ChatNotice>& GetChatNotices() const { return m_chatNotices; }
-
-private:
-    ServerInfoState& ServerInfo();
-    // True when the block started the updater and the dialog ends.
-    bool ApplyServerInfo(const ServerInfoBlock& block);
-    void ApplyMarquee(const std::vector<MarqueeRecord>& items);
-    std::unique_ptr<ServerInfoState> m_pServerInfo;
+    CDialogServerInfo& ServerInfo() { return m_serverInfo; }
 
 protected:
     bool OnInitDialog() override;
@@ -368,13 +340,11 @@ private:
     void OnClockTimer();
     // The local time as the clock label shows it.
     std::string ClockText() const;
-    void TickChatNotices();
     void CheckExpiryReminder();
     void FillMachineInfo();
     void LoadIconStrips();
     void ChoosePicture();
     void OpenUserStore();
-    void LoadStoredMarquee();
 
     // main_dialog_dispatch.cpp
     void OnLoginStatus(int status);
@@ -423,8 +393,6 @@ private:
     // being handled; they go back to the head of the queue once it is done. Owned.
     PacketQueue<Packet*> m_listDeferred;
     bool m_bServerInfoBusy = false;
-    // Repeating chat-area notices, filled by the server information block.
-    std::vector<ChatNotice> m_chatNotices;
 
     LoginRecord m_loginRecord;
     // The adapters' addresses as listed: the user-data store's candidate keys.
@@ -457,7 +425,9 @@ private:
     std::optional<ServerBoxRequest> m_serverBoxRequest;
     CDialogStats m_stats{*this};
     CWebPageThread m_webPageThread;
-    // After the parts they reach: the dialog's own services, and the ones in use.
-    CDialogServices m_defaultServices;
-    MainDialogServices* m_services = &m_defaultServices;
+    // After the parts they reach: the dialog's own services, and the relay to the ones in use
+    // (the dialog's own unless a test handed in its own), which the dialog's parts hold.
+    CDialogServices m_ownServices;
+    ServicesRelay m_services{m_ownServices};
+    CDialogServerInfo m_serverInfo{*this, m_services};
 };

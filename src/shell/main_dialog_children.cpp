@@ -69,7 +69,7 @@ void CQinvar16Dlg::OnChildDialogClosed(std::uintptr_t code, std::intptr_t lParam
         break;
     case CSystemMessageDlg::kTemplateId: {
         const auto key = static_cast<std::uint16_t>(lParam & kPopupKeyMask);
-        if (m_mapPopups.erase(key) == 0) CloseNoticeWindow(key);
+        if (m_mapPopups.erase(key) == 0) m_serverInfo.CloseNoticeWindow(key);
         return;
     }
     case kSelectSayDlg:
@@ -300,9 +300,9 @@ void CQinvar16Dlg::OnFriendTreeDblClk(platform::TreeNode node) {
     if (!item || !item->player || !item->data) return;
     const auto* entry = static_cast<FriendEntry*>(item->data.get());
     if (entry->state == 2 || entry->state == 3)
-        m_services->FriendListCommand(kFriendMenuRead, item->name);
+        m_services.FriendListCommand(kFriendMenuRead, item->name);
     else if (IsFriendState(entry->state))
-        m_services->FriendListCommand(kFriendMenuSendMessage, item->name);
+        m_services.FriendListCommand(kFriendMenuSendMessage, item->name);
 }
 
 void CQinvar16Dlg::OnFriendTreeRClick(platform::TreeNode node) {
@@ -325,7 +325,7 @@ void CQinvar16Dlg::OnFriendTreeRClick(platform::TreeNode node) {
                            std::make_unique<CMenuXPText>(entry.id, entry.text));
     }
     const unsigned command =
-        static_cast<unsigned>(m_services->TrackMenu(*menu, TPM_LEFTALIGN, GetCursorPos()));
+        static_cast<unsigned>(m_services.TrackMenu(*menu, TPM_LEFTALIGN, GetCursorPos()));
     const char* switchName = command == kFriendMenuAutoPopUpFriend  ? "AutoPopUpFriend"
                              : command == kFriendMenuAutoPopUpOther ? "AutoPopUpOther"
                              : command == kFriendMenuSoundEffect    ? "SoundEffect"
@@ -336,5 +336,5 @@ void CQinvar16Dlg::OnFriendTreeRClick(platform::TreeNode node) {
         RunFriendListCommand(*this, command, name);
         return;
     }
-    if (command != 0) m_services->FriendListCommand(command, name);
+    if (command != 0) m_services.FriendListCommand(command, name);
 }

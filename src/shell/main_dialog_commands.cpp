@@ -123,7 +123,7 @@ bool CQinvar16Dlg::OnLayoutMessage(const platform::Message& message, std::intptr
 void CQinvar16Dlg::OnCommandButton(int id) {
     switch (id) {
     case IDC_HOMEPAGE:
-        m_services->OpenUrl(RouteUrl(kRouteHomePage));
+        m_services.OpenUrl(RouteUrl(kRouteHomePage));
         break;
     case IDC_ABOUT:
         OnAbout();
@@ -169,7 +169,7 @@ void CQinvar16Dlg::SendSmallRequest(std::uint16_t command, std::uint16_t value, 
     std::uint8_t* body = packet->Bytes() + 8;
     body[0] = static_cast<std::uint8_t>(value & 0xFF);
     if (word) body[1] = static_cast<std::uint8_t>(value >> 8);
-    m_services->SendRequest(packet, 12);
+    m_services.SendRequest(packet, 12);
 }
 
 CSystemMessageDlg* CQinvar16Dlg::OpenPopup(std::unique_ptr<CSystemMessageDlg> window, int width,
@@ -196,8 +196,8 @@ CSystemMessageDlg* CQinvar16Dlg::OpenRoutePage(int type) {
                         : type == kRouteRanking  ? kRanking
                                                  : nullptr;
     if (!title) return nullptr;
-    if (!m_services->CanShowWebPages()) {
-        m_services->OpenUrl(RouteUrl(type));
+    if (!m_services.CanShowWebPages()) {
+        m_services.OpenUrl(RouteUrl(type));
         return nullptr;
     }
     auto page = std::make_unique<CSystemMessageDlg>(CSystemMessageDlg::kWebMode, this);
@@ -260,7 +260,7 @@ void CQinvar16Dlg::OnCharacterMenu() {
 
     const CSkinButton* button = Button(IDC_SELECTROLE);
     const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
-    switch (m_services->TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at)) {
+    switch (m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at)) {
     case kCmdStockIcon:
         OpenSelectIconDlg();
         break;
@@ -291,7 +291,7 @@ void CQinvar16Dlg::OnInformationMenu() {
     }
     const CSkinButton* button = Button(IDC_SYSTEMMENU);
     const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
-    switch (m_services->TrackMenu(*menu, TPM_LEFTALIGN | TPM_TOPALIGN, at)) {
+    switch (m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_TOPALIGN, at)) {
     case kInfoFeedback:
         OpenRoutePage(kRouteFeedback);
         break;
@@ -334,8 +334,9 @@ void CQinvar16Dlg::ShowConnectionTime() {
     std::snprintf(text, sizeof text, kConnectionTimeFormat, static_cast<int>(span.days),
                   static_cast<int>(span.hours), static_cast<int>(span.minutes));
     const int ms = g_ConfigStore.GetInt("Timer", "MarqueeNotice", kDefaultMarqueeNoticeMs);
-    ShowMarqueeNotice(text, static_cast<std::uint32_t>(ms > 0 ? ms : kDefaultMarqueeNoticeMs),
-                      RGB(0, 255, 0), 0, RGB(255, 0, 0), 0);
+    m_serverInfo.ShowMarqueeNotice(
+        text, static_cast<std::uint32_t>(ms > 0 ? ms : kDefaultMarqueeNoticeMs), RGB(0, 255, 0), 0,
+        RGB(255, 0, 0), 0);
 }
 
 void CQinvar16Dlg::OnEmoticonMenu() {
@@ -348,7 +349,7 @@ void CQinvar16Dlg::OnEmoticonMenu() {
     }
     const CSkinButton* button = Button(IDC_SELECTICON);
     const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
-    const int chosen = m_services->TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at);
+    const int chosen = m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at);
     if (chosen < static_cast<int>(kFirstEmoticon) ||
         chosen >= static_cast<int>(kFirstEmoticon + kEmoticonCount))
         return;
@@ -364,7 +365,7 @@ void CQinvar16Dlg::OnSendChat() {
     if (static_cast<int>(text.size()) > m_nMaxChatInput) {
         char message[96];
         std::snprintf(message, sizeof message, kTooLongFormat, m_nMaxChatInput / 2);
-        m_services->ShowMessageBox(CMessageBoxDlg::kOkOnly, kMessageTitle, message, 0);
+        m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kMessageTitle, message, 0);
         return;
     }
     m_editChat.SetText("");
@@ -382,5 +383,5 @@ void CQinvar16Dlg::OnSendChat() {
     std::uint8_t* bytes = packet->Bytes();
     bytes[8] = CodePageByte(g_nInputCodePage);
     std::memcpy(bytes + 10, text.data(), text.size());
-    m_services->SendRequest(packet, length);
+    m_services.SendRequest(packet, length);
 }

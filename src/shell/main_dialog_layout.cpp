@@ -141,7 +141,7 @@ std::uint32_t CQinvar16Dlg::LoadSkin() {
     const CRect tree = SkinRect("FriendListPosition");
     if (tree.Width() > 0) mask |= SetUpFriendTree(tree);
 
-    if (!m_services->LoadFriendListSettings()) mask |= kFailFriendList;
+    if (!m_services.LoadFriendListSettings()) mask |= kFailFriendList;
     return mask;
 }
 
@@ -232,7 +232,7 @@ void CQinvar16Dlg::OnBannerClick(platform::Hwnd dialog, int item, platform::Hwnd
     auto* self = dynamic_cast<CQinvar16Dlg*>(platform::Window::FromHandle(dialog));
     if (!self) return;
     if (controlId >= IDC_BANNER1 && controlId < IDC_BANNER1 + kBannerCount) {
-        const std::string link = self->BannerLink(controlId - IDC_BANNER1);
+        const std::string link = self->ServerInfo().BannerLink(controlId - IDC_BANNER1);
         if (!link.empty()) self->Services().OpenUrl(link);
         return;
     }
