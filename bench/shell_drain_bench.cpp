@@ -13,6 +13,7 @@
 #include "shell/screen_registry.h"
 #include "skin/shell_services.h"
 
+#include "../tests/shell/forwarding_services.h"
 #include "offscreen_main.h"
 
 #include <benchmark/benchmark.h>
@@ -41,11 +42,20 @@ public:
 class Dialog : public CQinvar16Dlg {
 protected:
     bool OnInitDialog() override { return CSkinDialog::OnInitDialog(); }
-    void ShowSystemMessage(const std::string&) override {}
     std::intptr_t OnMessage(const platform::Message& message) override {
         if (message.id == WM_APP_SCREEN_REQUEST) return 0;
         return CQinvar16Dlg::OnMessage(message);
     }
+
+private:
+    // No system message shows.
+    class TestServices : public shelltest::ForwardingServices {
+    public:
+        using ForwardingServices::ForwardingServices;
+        void ShowSystemMessage(const std::string&) override {}
+    };
+
+    TestServices services_{*this};
 };
 
 class CountingWindow : public platform::Window {

@@ -2,13 +2,13 @@
 // friend list, a switch to the welcome screen closes its windows, and the tree's commands are
 // its requests.
 #include "shell/dialog_friends.h"
+#include "shell/main_dialog_services.h"
 
 #include "foundation/crypt_ini_file.h"
 #include "foundation/ini_file.h"
 #include "foundation/registry.h"
 #include "lobby/add_friend_dlg.h"
 #include "media/picture_loader.h"
-#include "shell/dialog_hooks.h"
 #include "shell/friend_menu_state.h"
 #include "skin/highlight_colours.h"
 #include "skin/shell_services.h"
@@ -230,9 +230,9 @@ void CDialogFriends::OnFriendTreeDblClk(platform::TreeNode node) {
     if (!item || !item->player || !item->data) return;
     const auto* entry = static_cast<FriendEntry*>(item->data.get());
     if (entry->state == 2 || entry->state == 3)
-        m_hooks.FriendListCommand(kFriendMenuRead, item->name);
+        m_services.FriendListCommand(kFriendMenuRead, item->name);
     else if (IsFriendState(entry->state))
-        m_hooks.FriendListCommand(kFriendMenuSendMessage, item->name);
+        m_services.FriendListCommand(kFriendMenuSendMessage, item->name);
 }
 
 void CDialogFriends::OnFriendTreeRClick(platform::TreeNode node) {
@@ -255,7 +255,7 @@ void CDialogFriends::OnFriendTreeRClick(platform::TreeNode node) {
                            std::make_unique<CMenuXPText>(entry.id, entry.text));
     }
     const unsigned command = static_cast<unsigned>(
-        m_hooks.TrackMenu(*menu, TPM_LEFTALIGN, platform::Window::GetCursorPos()));
+        m_services.TrackMenu(*menu, TPM_LEFTALIGN, platform::Window::GetCursorPos()));
     const char* switchName = command == kFriendMenuAutoPopUpFriend  ? "AutoPopUpFriend"
                              : command == kFriendMenuAutoPopUpOther ? "AutoPopUpOther"
                              : command == kFriendMenuSoundEffect    ? "SoundEffect"
@@ -266,5 +266,5 @@ void CDialogFriends::OnFriendTreeRClick(platform::TreeNode node) {
         RunCommand(command, name);
         return;
     }
-    if (command != 0) m_hooks.FriendListCommand(command, name);
+    if (command != 0) m_services.FriendListCommand(command, name);
 }

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class DialogHooks;
+class MainDialogServices;
 struct Packet;
 
 class CDialogFriends : public CFriendList::TreeHost {
@@ -26,8 +26,8 @@ public:
     // The tree's notifications (TREE_NOTIFY_DBLCLK / TREE_NOTIFY_RCLICK, the node).
     static constexpr std::uint32_t kTreeNotify = platform::WM_APP + 15;
 
-    CDialogFriends(platform::Window& dialog, const LoginRecord& login, DialogHooks& hooks)
-        : m_dialog(dialog), m_login(login), m_hooks(hooks) {}
+    CDialogFriends(platform::Window& dialog, const LoginRecord& login, MainDialogServices& services)
+        : m_dialog(dialog), m_login(login), m_services(services) {}
     ~CDialogFriends() override;
     CDialogFriends(const CDialogFriends&) = delete;
     CDialogFriends& operator=(const CDialogFriends&) = delete;
@@ -77,7 +77,7 @@ private:
 
     platform::Window& m_dialog;
     const LoginRecord& m_login;
-    DialogHooks& m_hooks;
+    MainDialogServices& m_services;
     CTreeCtrlEx m_treeFriends;
     // The group keys (also their captions): 0 unused, 1 friends, 2 black list.
     std::array<std::string, 3> m_strGroupKeys;

@@ -15,8 +15,6 @@
 #include "net/body_values.h"
 #include "net/network_client.h"
 #include "platform/core/process_memory.h"
-#include "platform/ui/foreground.h"
-#include "platform/ui/html/html_view.h"
 #include "room/table_settings.h"
 #include "shell/account_state.h"
 #include "shell/app_values.h"
@@ -30,7 +28,6 @@
 #include "skin/message_box_dlg.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
-#include "skin/skin_plain_message_box.h"
 #include "skin/sound_devices.h"
 #include "skin/sound_settings.h"
 #include "skin/splash_dlg_thread.h"
@@ -74,7 +71,12 @@ void SendByteRequest(std::uint16_t command, std::uint8_t value) {
 } // namespace
 
 CQinvar16Dlg::CQinvar16Dlg(platform::Window* parent)
-    : CSkinDialog(parent, CSize(668, 556)), m_clock([] { return std::time(nullptr); }) {
+    : CSkinDialog(parent, CSize(668, 556)), m_clock([] { return std::time(nullptr); }),
+      m_ownServices(*this, m_stats, m_webPageThread,
+                    {[this] { return m_friends.SetUpFriendList(); },
+                     [this](unsigned command, const std::string& name) {
+                         m_friends.RunCommand(command, name);
+                     }}) {
     g_pMainDlg = this;
     g_pScreenHost = this;
 }
@@ -86,6 +88,10 @@ CQinvar16Dlg::~CQinvar16Dlg() {
     FreeQueuedPackets();
     if (g_pMainDlg == this) g_pMainDlg = nullptr;
     if (g_pScreenHost == this) g_pScreenHost = nullptr;
+}
+
+void CQinvar16Dlg::SetServices(MainDialogServices* services) {
+    m_services.SetNext(services ? *services : m_ownServices);
 }
 
 // ---- Initialisation ----
@@ -114,7 +120,7 @@ bool CQinvar16Dlg::OnInitDialog() {
 
     if (!theFaceDIY.LoadSheet(SkinFile("System", "FaceDIYBmp"))) {
         WriteErrorLog(std::string(kMissingComponent) + "FaceDiy");
-        ShowSystemMessage(std::string(kMissingComponent) + "FaceDiy");
+        m_services.ShowSystemMessage(std::string(kMissingComponent) + "FaceDiy");
     }
     const std::string htmlFormat = SkinFile("System", "HtmlFormat");
     if (!htmlFormat.empty()) {
@@ -136,8 +142,8 @@ bool CQinvar16Dlg::OnInitDialog() {
     theImageReader.ListWallpapers(g_strProgramDir + "Wallpaper");
     ChoosePicture();
     OpenUserStore();
-    RotateBanner();
-    LoadStoredMarquee();
+    m_serverInfo.RotateBanner();
+    m_serverInfo.LoadStoredMarquee();
 
     SetTimer(TIMER_PROCESS_NETWORK,
              static_cast<unsigned>(g_ConfigStore.GetInt("Timer", "ProcessNetwork", 300)));
@@ -165,7 +171,7 @@ void CQinvar16Dlg::FillMachineInfo() {
     m_adapterAddresses = facts.adapterAddresses;
     m_nProcessorMhz = facts.processorMhz;
     if (facts.colorDepth > 0 && facts.colorDepth < 24)
-        ShowMessageBox(CMessageBoxDlg::kOkOnly, kWarningTitle, kColourDepthText, 0);
+        m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kWarningTitle, kColourDepthText, 0);
 }
 
 void CQinvar16Dlg::LoadIconStrips() {
@@ -178,13 +184,13 @@ void CQinvar16Dlg::LoadIconStrips() {
     }
     if (g_nIconCount < 0) {
         WriteErrorLog(std::string(kMissingComponent) + "icon");
-        ShowSystemMessage(std::string(kMissingComponent) + "icon");
+        m_services.ShowSystemMessage(std::string(kMissingComponent) + "icon");
     }
     if (g_emoticonPictures.Load(SkinFile("System", "IconListBmp"), 16, 0xFF00FF)) {
         g_Emoticons.SetImageList(&g_emoticonPictures);
     } else {
         WriteErrorLog(std::string(kMissingComponent) + "IconList");
-        ShowSystemMessage(std::string(kMissingComponent) + "IconList");
+        m_services.ShowSystemMessage(std::string(kMissingComponent) + "IconList");
     }
     g_Emoticons.LoadCodes(g_ConfigStore);
 }
@@ -219,12 +225,6 @@ void CQinvar16Dlg::OpenUserStore() {
     g_UserStore.WriteString(g_strAccount, "CreateDate", created);
 }
 
-// The stored lines are numbered from 1, as the server information block writes them.
-void CQinvar16Dlg::LoadStoredMarquee() {
-    for (const MarqueeRecord& item : ReadStoredMarquee(g_UserStore))
-        AddMarqueeItem(item.message, item.link, item.textColor, item.type & 0x7);
-}
-
 // ---- Messages and timers ----
 
 std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
@@ -248,7 +248,7 @@ std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
         break;
     }
     if (OnLayoutMessage(message, result) || m_sound.OnSoundMessage(message, result) ||
-        OnServerInfoMessage(message, result))
+        m_serverInfo.OnServerInfoMessage(message, result))
         return result;
     return CSkinDialog::OnMessage(message);
 }
@@ -262,13 +262,13 @@ void CQinvar16Dlg::OnTimer(std::uint32_t id) {
         m_sound.OnMusicTimer();
         break;
     case TIMER_BANNER:
-        RotateBanner();
+        m_serverInfo.RotateBanner();
         break;
     case TIMER_PROCESS_NETWORK:
         ProcessNetwork();
         break;
     case TIMER_MARQUEE_NOTICE:
-        EndMarqueeNotice();
+        m_serverInfo.EndMarqueeNotice();
         break;
     case TIMER_POPUP_MENU:
         OnPopupMenuTimer();
@@ -297,15 +297,8 @@ std::string CQinvar16Dlg::ClockText() const {
 
 void CQinvar16Dlg::OnClockTimer() {
     ShowClock(ClockText());
-    TickChatNotices();
+    m_serverInfo.TickChatNotices(m_nCurrentScreen, m_pScreen.get());
     CheckExpiryReminder();
-}
-
-void CQinvar16Dlg::TickChatNotices() {
-    if (m_nCurrentScreen == kScreenWelcome) return;
-    for (ChatNotice& notice : m_chatNotices)
-        if (TickChatNotice(notice, m_nCurrentScreen) && m_pScreen)
-            m_pScreen->AppendChatLine(notice.text, notice.colour);
 }
 
 void CQinvar16Dlg::CheckExpiryReminder() {
@@ -318,10 +311,10 @@ void CQinvar16Dlg::CheckExpiryReminder() {
     const long hoursLeft = HoursUntil(g_dtAccountExpiry, now);
     if (StepExpiryReminder(m_nExpiryReminder, hoursLeft) != ExpiryReminderStep::kShow) return;
     m_bExpiryBoxOpen = true;
-    ShowMessageBox(CMessageBoxDlg::kOkOnly, kNoticeTitle,
-                   IsAhead(g_dtAccountExpiry, now) ? texts::kAccountExpiresSoon
-                                                   : texts::kAccountExpiredNotice,
-                   0);
+    m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kNoticeTitle,
+                              IsAhead(g_dtAccountExpiry, now) ? texts::kAccountExpiresSoon
+                                                              : texts::kAccountExpiredNotice,
+                              0);
     m_bExpiryBoxOpen = false;
     ZoomBuyPointsButton();
     SendByteRequest(NET_ACCOUNT_QUERY, kQueryExpiry);
@@ -344,8 +337,8 @@ void CQinvar16Dlg::OnOK() {
 
 void CQinvar16Dlg::OnCancel() {
     m_sound.PlayExitSound();
-    if (ShowMessageBox(CMessageBoxDlg::kTwoButtons, texts::kExitGameTitle, texts::kExitGameQuestion,
-                       5) != platform::IDOK)
+    if (m_services.ShowMessageBox(CMessageBoxDlg::kTwoButtons, texts::kExitGameTitle,
+                                  texts::kExitGameQuestion, 5) != platform::IDOK)
         return;
     m_sound.StopMusic();
     if (m_nCurrentScreen != kScreenTable || !m_pScreen) {
@@ -389,32 +382,7 @@ void CQinvar16Dlg::FreeQueuedPackets() {
     }
 }
 
-// ---- Seams ----
-
-int CQinvar16Dlg::ShowMessageBox(unsigned style, const std::string& title, const std::string& text,
-                                 int autoCloseSeconds) {
-    CMessageBoxDlg box(style, this);
-    box.m_strTitle = title;
-    box.m_strMessage = text;
-    box.m_nAutoClose = autoCloseSeconds;
-    CMessageBoxDlg* outer = m_pModalBox;
-    m_pModalBox = &box;
-    const int result = box.DoModal();
-    m_pModalBox = outer;
-    return result;
-}
-
-void CQinvar16Dlg::ShowSystemMessage(const std::string& text) {
-    ShowPlainMessageBox(text);
-}
-
-void CQinvar16Dlg::OpenUrl(const std::string& url) {
-    m_webPageThread.OpenUrl(url, false, 0);
-}
-
-bool CQinvar16Dlg::CanShowWebPages() const {
-    return platform::HtmlView::CanShowWebPages();
-}
+// ---- The browser launcher ----
 
 void CQinvar16Dlg::StartBrowserLauncher() {
     m_webPageThread.Start(Handle(), 0);
@@ -426,15 +394,7 @@ void CQinvar16Dlg::ShowUnopenedPages() {
     if (m_bShowingUnopenedPages) return;
     m_bShowingUnopenedPages = true;
     while (const std::optional<std::string> url = m_webPageThread.TakeUnopened())
-        ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle,
-                       std::string(kNoBrowserText) + "\r\n" + *url, 0);
+        m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle,
+                                  std::string(kNoBrowserText) + "\r\n" + *url, 0);
     m_bShowingUnopenedPages = false;
-}
-
-void CQinvar16Dlg::QuitProgram() {
-    platform::PostQuitMessage(0);
-}
-
-void CQinvar16Dlg::FlashMainWindow() {
-    platform::FlashWindow(*this);
 }

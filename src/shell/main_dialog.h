@@ -14,7 +14,11 @@
 //   CDialogChildren (dialog_children.h), owned: the modeless dialogs and their results
 //   CDialogFriends (dialog_friends.h), owned: the friend tree and the friend list's setup
 //   CDialogSound (dialog_sound.h), owned: sound effects, music and volume
-//   main_dialog_server_info.cpp  server information, banners, marquee and notices
+//   CDialogServerInfo (dialog_server_info.h), owned: server information, banners, marquee
+//                              and notices
+//   CDialogServices (dialog_services.h), owned: what the dialog asks of the desktop, the
+//                              session and its modal dialogs (MainDialogServices; tests hand
+//                              in their own)
 //   CDialogStats (dialog_stats.h), owned: the statistics dialog and the buy-time dialog
 // A member whose owner has not landed yet has a do-nothing definition in
 // main_dialog_pending.cpp.
@@ -30,12 +34,15 @@
 #include "shell/chat_notice.h"
 #include "shell/dialog_children.h"
 #include "shell/dialog_friends.h"
-#include "shell/dialog_hooks.h"
+#include "shell/dialog_server_info.h"
+#include "shell/dialog_services.h"
 #include "shell/dialog_sound.h"
 #include "shell/dialog_stats.h"
 #include "shell/local_picture.h"
+#include "shell/main_dialog_services.h"
 #include "shell/packet_route.h"
 #include "shell/server_info_state.h"
+#include "shell/services_relay.h"
 #include "skin/about_dlg.h"
 #include "skin/banner_static.h"
 #include "skin/bitmap_slider.h"
@@ -94,6 +101,12 @@ public:
     explicit CQinvar16Dlg(platform::Window* parent = nullptr);
     ~CQinvar16Dlg() override;
 
+    // What the dialog asks of the desktop, the session and its modal dialogs (message boxes,
+    // the browser, menus, requests...). Tests hand in their own, which must live while it is
+    // set; null gives the dialog its own again.
+    MainDialogServices& Services() { return m_services.Next(); }
+    void SetServices(MainDialogServices* services);
+
     // ---- Construction, initialisation, timers and shutdown (main_dialog.cpp)
 
     void OnOK() override;
@@ -125,7 +138,7 @@ public:
     // The table's effects: the win's shake, and an expired account's attention frame around
     // the account area (the buy-points button).
     void ShakeMainWindow(unsigned durationMs, unsigned amplitude) override {
-        Shake(durationMs, amplitude);
+        m_services.ShakeMainWindow(durationMs, amplitude);
     }
     void FlashAccountArea() override { ZoomBuyPointsButton(); }
     int PendingScreen() const { return m_nPendingScreen; }
@@ -139,7 +152,7 @@ public:
     void SetExpiryReminder(int hours) override { m_nExpiryReminder = hours; }
     int ExpiryReminder() const { return m_nExpiryReminder; }
     // The modal message box this dialog shows now, or null.
-    CMessageBoxDlg* ActiveMessageBox() const { return m_pModalBox; }
+    CMessageBoxDlg* ActiveMessageBox() const { return m_ownServices.ActiveMessageBox(); }
     // The server's message box (NET_MESSAGE_BOX) while open; closing destroys it, or drops
     // the box asked for and not made yet.
     CMessageBoxDlg* ServerMessageBox() const { return m_pServerMessageBox.get(); }
@@ -239,17 +252,6 @@ public:
     // The friend tree, filled and updated by the friend list.
     CDialogFriends& Friends() { return m_friends; }
 
-protected:
-    // Shows a popup menu at a screen point and waits for its command (0 for none); the menu
-    // ends by itself after the program data's Timer/PopUpMenu milliseconds.
-    virtual int TrackMenu(CMenuXP& menu, unsigned flags, CPoint at);
-    // Hands a request to the session, which owns it from here.
-    virtual void SendRequest(Packet* packet, std::uint32_t length);
-    // A friend tree command for a player (the commands of friend_menu_state.h: read a notice,
-    // send a message, move between the lists, history, remove, add), carried out by the
-    // friend list.
-    virtual void FriendListCommand(unsigned command, const std::string& name);
-
 private:
     std::uint32_t LoadButtons();
     void SetUpMarquee(const CRect& rect);
@@ -272,39 +274,26 @@ private:
     CBannerStatic m_marquee;
     CNoticeCtrl m_notice;
 
-    // The hooks and services as the dialog's parts call them: each calls the dialog's member
-    // of its name.
-    class PartHooks : public DialogHooks, public ChildDialogServices {
+    // What the child dialogs' part asks of the dialog: each calls the dialog's member of its
+    // name.
+    class PartHooks : public ChildDialogServices {
     public:
         explicit PartHooks(CQinvar16Dlg& dialog) : m_dialog(dialog) {}
-        int TrackMenu(CMenuXP& menu, unsigned flags, CPoint at) override {
-            return m_dialog.TrackMenu(menu, flags, at);
-        }
-        void FriendListCommand(unsigned command, const std::string& name) override {
-            m_dialog.FriendListCommand(command, name);
-        }
         void SendOwnAvatar() override { m_dialog.SendOwnAvatar(); }
         void OnSendChat() override { m_dialog.OnSendChat(); }
         void CloseServerMessageBox() override { m_dialog.CloseServerMessageBox(); }
         bool CloseNoticeWindow(std::intptr_t key) override {
-            return m_dialog.CloseNoticeWindow(key);
+            return m_dialog.m_serverInfo.CloseNoticeWindow(key);
         }
 
     private:
         CQinvar16Dlg& m_dialog;
     };
     PartHooks m_hooks{*this};
-    CDialogFriends m_friends{*this, m_loginRecord, m_hooks};
+    CDialogFriends m_friends{*this, m_loginRecord, m_services};
     CDialogChildren m_children{*this, m_localPicture, m_editChat, m_stats, m_hooks};
 
 public:
-    // The statistics dialog for NET_STATS, replacing an open one (tests record it instead).
-    virtual void ShowStatistics(const PlayerStats& stats) { m_stats.ShowStatistics(stats); }
-    // The modal buy-time dialog; IDOK with the chosen option 1-3 in `option`, else not IDOK
-    // (tests choose instead).
-    virtual int RunBuyTimeDialog(const BuyTimeOffer& offer, int& option) {
-        return m_stats.RunBuyTimeDialog(offer, option);
-    }
     // The messages of controls, menus and modeless dialogs; false for one not taken.
     bool OnLayoutMessage(const platform::Message& message, std::intptr_t& result);
 
@@ -316,67 +305,17 @@ private:
     CDialogSound m_sound{*this};
 
 public:
-    // ---- Server information, banners, marquee and notices (main_dialog_server_info.cpp)
+    // ---- Server information, banners, marquee and notices (shell/dialog_server_info.h)
 
-    // The server information block of NET_SERVER_INFO.
-    void ProcessServerInfo(const std::string& text);
-    // Shows a notice in place of the marquee for `ms`, blinking between two colour pairs.
-    void ShowMarqueeNotice(const std::string& text, std::uint32_t ms, COLORREF textColour,
-                           COLORREF backColour, COLORREF blinkTextColour, COLORREF blinkBackColour);
-    // A server notice (NET_NOTICE): kind, window size, title and body.
-    void ShowNotice(int kind, int width, int height, const std::string& title,
-                    const std::string& body);
-    // Shows the next banner.
-    void RotateBanner();
-    // Adds a stored marquee line (type bits 1, 2, 4: the three style flags).
-    void AddMarqueeItem(const std::string& text, const std::string& url, COLORREF colour, int type);
-    // The marquee notice's time is up: the marquee shows again.
-    void EndMarqueeNotice();
-    // The messages of downloads and notice windows; false for one not taken.
-    bool OnServerInfoMessage(const platform::Message& message, std::intptr_t& result);
-    // A post of a banner download (the web fetch's -4 rate, byte count, then -3 failed,
-    // -2 cancelled or -1 done, lParam the download's key).
-    void OnWebGrabDone(std::uintptr_t result, std::intptr_t key);
-    // A notice window's end (WM_APP_DIALOG_CLOSED with 137 and its key): destroys it; false
-    // when no notice window has that key.
-    bool CloseNoticeWindow(std::intptr_t key);
-    std::size_t NoticeWindowCount() const;
-    // The open notice window of that key, or null.
-    CSystemMessageDlg* FindNoticeWindow(std::intptr_t key) const;
-    // The link a click on banner pane 0-2 opens; "" for none.
-    std::string BannerLink(int pane) const;
-    const std::vector<ChatNotice>& GetChatNotices() const { return m_chatNotices; }
-
-private:
-    ServerInfoState& ServerInfo();
-    // True when the block started the updater and the dialog ends.
-    bool ApplyServerInfo(const ServerInfoBlock& block);
-    void ApplyMarquee(const std::vector<MarqueeRecord>& items);
-    std::unique_ptr<ServerInfoState> m_pServerInfo;
+    CDialogServerInfo& ServerInfo() { return m_serverInfo; }
 
 protected:
     bool OnInitDialog() override;
     void OnTimer(std::uint32_t id) override;
 
-    // Seams the tests replace. The modal message box (style of CMessageBoxDlg); its result.
-    virtual int ShowMessageBox(unsigned style, const std::string& title, const std::string& text,
-                               int autoCloseSeconds);
-    // A plain system message box (warnings, fatal errors).
-    virtual void ShowSystemMessage(const std::string& text);
-    // Hands a web address to the browser launcher.
-    virtual void OpenUrl(const std::string& url);
-    // Whether the program's own windows can show web pages (a browser engine is there).
-    virtual bool CanShowWebPages() const;
     // Starts the browser launcher's worker, which reports to this dialog the pages it could
     // not open in any browser.
     void StartBrowserLauncher();
-    // Ends the program after a fatal error.
-    virtual void QuitProgram();
-    // Draws the user's eye to the dialog (a failed login, a network error).
-    virtual void FlashMainWindow();
-    // The friend list's switches, sounds and notices read and its window made under the
-    // dialog; false when that failed.
-    virtual bool LoadFriendListSettings();
     // The clock of the expiry reminder (the time now); tests set their own.
     void SetClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
 
@@ -388,13 +327,11 @@ private:
     void OnClockTimer();
     // The local time as the clock label shows it.
     std::string ClockText() const;
-    void TickChatNotices();
     void CheckExpiryReminder();
     void FillMachineInfo();
     void LoadIconStrips();
     void ChoosePicture();
     void OpenUserStore();
-    void LoadStoredMarquee();
 
     // main_dialog_dispatch.cpp
     void OnLoginStatus(int status);
@@ -443,8 +380,6 @@ private:
     // being handled; they go back to the head of the queue once it is done. Owned.
     PacketQueue<Packet*> m_listDeferred;
     bool m_bServerInfoBusy = false;
-    // Repeating chat-area notices, filled by the server information block.
-    std::vector<ChatNotice> m_chatNotices;
 
     LoginRecord m_loginRecord;
     // The adapters' addresses as listed: the user-data store's candidate keys.
@@ -464,7 +399,6 @@ private:
     // Tells the player of each page the browser launcher could not open.
     void ShowUnopenedPages();
     bool m_bShowingUnopenedPages = false;
-    CMessageBoxDlg* m_pModalBox = nullptr;
     CWaitDlg* m_pWaitBox = nullptr;
     std::unique_ptr<CMessageBoxDlg> m_pServerMessageBox;
     // The server message box asked for and not made yet (TIMER_SERVER_BOX runs).
@@ -478,4 +412,9 @@ private:
     std::optional<ServerBoxRequest> m_serverBoxRequest;
     CDialogStats m_stats{*this};
     CWebPageThread m_webPageThread;
+    // After the parts they reach: the dialog's own services, and the relay to the ones in use
+    // (the dialog's own unless a test handed in its own), which the dialog's parts hold.
+    CDialogServices m_ownServices;
+    ServicesRelay m_services{m_ownServices};
+    CDialogServerInfo m_serverInfo{*this, m_services};
 };

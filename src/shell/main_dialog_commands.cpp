@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int kDefaultPopupMenuMs = 5000;
 constexpr int kDefaultMarqueeNoticeMs = 5000;
 constexpr int kRoutePageWidth = 640, kRoutePageHeight = 480;
 // The emoticon menu: pictures 36 to 51 of the icon list, four columns of four.
@@ -122,7 +121,7 @@ bool CQinvar16Dlg::OnLayoutMessage(const platform::Message& message, std::intptr
 void CQinvar16Dlg::OnCommandButton(int id) {
     switch (id) {
     case IDC_HOMEPAGE:
-        OpenUrl(RouteUrl(kRouteHomePage));
+        m_services.OpenUrl(RouteUrl(kRouteHomePage));
         break;
     case IDC_ABOUT:
         m_children.OpenAbout();
@@ -160,25 +159,6 @@ void CQinvar16Dlg::OnCommandButton(int id) {
     }
 }
 
-int CQinvar16Dlg::TrackMenu(CMenuXP& menu, unsigned flags, CPoint at) {
-    const int delay = g_ConfigStore.GetInt("Timer", "PopUpMenu", kDefaultPopupMenuMs);
-    // The menu's own timer (TIMER_POPUP_MENU, 1024) ends it without a choice when left alone.
-    return menu.TrackPopupMenu(flags | TPM_RETURNCMD, at.x, at.y, this,
-                               delay > 0 ? static_cast<unsigned>(delay) : 0);
-}
-
-void CQinvar16Dlg::SendRequest(Packet* packet, std::uint32_t length) {
-    theNetworkClient.SendPacket(packet, length, false);
-}
-
-bool CQinvar16Dlg::LoadFriendListSettings() {
-    return m_friends.SetUpFriendList();
-}
-
-void CQinvar16Dlg::FriendListCommand(unsigned command, const std::string& name) {
-    m_friends.RunCommand(command, name);
-}
-
 // A twelve-byte request: the command and one body field at offset 8, a byte or a word.
 void CQinvar16Dlg::SendSmallRequest(std::uint16_t command, std::uint16_t value, bool word) {
     Packet* packet = AllocPacket(12);
@@ -187,7 +167,7 @@ void CQinvar16Dlg::SendSmallRequest(std::uint16_t command, std::uint16_t value, 
     std::uint8_t* body = packet->Bytes() + 8;
     body[0] = static_cast<std::uint8_t>(value & 0xFF);
     if (word) body[1] = static_cast<std::uint8_t>(value >> 8);
-    SendRequest(packet, 12);
+    m_services.SendRequest(packet, 12);
 }
 
 CSystemMessageDlg* CQinvar16Dlg::OpenRoutePage(int type) {
@@ -196,8 +176,8 @@ CSystemMessageDlg* CQinvar16Dlg::OpenRoutePage(int type) {
                         : type == kRouteRanking  ? kRanking
                                                  : nullptr;
     if (!title) return nullptr;
-    if (!CanShowWebPages()) {
-        OpenUrl(RouteUrl(type));
+    if (!m_services.CanShowWebPages()) {
+        m_services.OpenUrl(RouteUrl(type));
         return nullptr;
     }
     auto page = std::make_unique<CSystemMessageDlg>(CSystemMessageDlg::kWebMode, this);
@@ -252,7 +232,7 @@ void CQinvar16Dlg::OnCharacterMenu() {
 
     const CSkinButton* button = Button(IDC_SELECTROLE);
     const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
-    switch (TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at)) {
+    switch (m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at)) {
     case kCmdStockIcon:
         m_children.OpenSelectIconDlg();
         break;
@@ -283,7 +263,7 @@ void CQinvar16Dlg::OnInformationMenu() {
     }
     const CSkinButton* button = Button(IDC_SYSTEMMENU);
     const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
-    switch (TrackMenu(*menu, TPM_LEFTALIGN | TPM_TOPALIGN, at)) {
+    switch (m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_TOPALIGN, at)) {
     case kInfoFeedback:
         OpenRoutePage(kRouteFeedback);
         break;
@@ -326,8 +306,9 @@ void CQinvar16Dlg::ShowConnectionTime() {
     std::snprintf(text, sizeof text, kConnectionTimeFormat, static_cast<int>(span.days),
                   static_cast<int>(span.hours), static_cast<int>(span.minutes));
     const int ms = g_ConfigStore.GetInt("Timer", "MarqueeNotice", kDefaultMarqueeNoticeMs);
-    ShowMarqueeNotice(text, static_cast<std::uint32_t>(ms > 0 ? ms : kDefaultMarqueeNoticeMs),
-                      RGB(0, 255, 0), 0, RGB(255, 0, 0), 0);
+    m_serverInfo.ShowMarqueeNotice(
+        text, static_cast<std::uint32_t>(ms > 0 ? ms : kDefaultMarqueeNoticeMs), RGB(0, 255, 0), 0,
+        RGB(255, 0, 0), 0);
 }
 
 void CQinvar16Dlg::OnEmoticonMenu() {
@@ -340,7 +321,7 @@ void CQinvar16Dlg::OnEmoticonMenu() {
     }
     const CSkinButton* button = Button(IDC_SELECTICON);
     const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
-    const int chosen = TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at);
+    const int chosen = m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at);
     if (chosen < static_cast<int>(kFirstEmoticon) ||
         chosen >= static_cast<int>(kFirstEmoticon + kEmoticonCount))
         return;
@@ -356,7 +337,7 @@ void CQinvar16Dlg::OnSendChat() {
     if (static_cast<int>(text.size()) > m_nMaxChatInput) {
         char message[96];
         std::snprintf(message, sizeof message, kTooLongFormat, m_nMaxChatInput / 2);
-        ShowMessageBox(CMessageBoxDlg::kOkOnly, kMessageTitle, message, 0);
+        m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kMessageTitle, message, 0);
         return;
     }
     m_editChat.SetText("");
@@ -374,5 +355,5 @@ void CQinvar16Dlg::OnSendChat() {
     std::uint8_t* bytes = packet->Bytes();
     bytes[8] = CodePageByte(g_nInputCodePage);
     std::memcpy(bytes + 10, text.data(), text.size());
-    SendRequest(packet, length);
+    m_services.SendRequest(packet, length);
 }

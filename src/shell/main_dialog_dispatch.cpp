@@ -126,7 +126,7 @@ void CQinvar16Dlg::OnLoginStatus(int status) {
                             static_cast<int>(static_cast<std::uint32_t>(g_tmLogin)));
         return;
     }
-    FlashMainWindow();
+    m_services.FlashMainWindow();
     // A refusal of a session already under way (past the welcome screen's form) ends it as a
     // lost connection does, not as a failed login.
     if (!WelcomeFormShown()) {
@@ -136,11 +136,11 @@ void CQinvar16Dlg::OnLoginStatus(int status) {
     const LoginStatusBox box = MakeLoginStatusBox(status, theNetworkClient.GetServerMessage());
     WelcomeEnableForm(true);
     WaitWithMessages(500);
-    ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, box.message, 0);
+    m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, box.message, 0);
     if (!box.link.empty())
-        OpenUrl(box.link);
+        m_services.OpenUrl(box.link);
     else if (box.routeType != 0)
-        OpenUrl(RouteUrl(box.routeType));
+        m_services.OpenUrl(RouteUrl(box.routeType));
 }
 
 void CQinvar16Dlg::OnServerClosed() {
@@ -153,7 +153,7 @@ void CQinvar16Dlg::OnNetworkError(std::intptr_t where) {
                   static_cast<unsigned>((static_cast<std::uintptr_t>(where) >> 16) & 0xFFFF),
                   static_cast<unsigned>(where & 0xFFFF));
     WriteErrorLog(line);
-    FlashMainWindow();
+    m_services.FlashMainWindow();
     EndLostSession(kNetworkErrorText);
 }
 
@@ -179,7 +179,7 @@ void CQinvar16Dlg::ProcessNetwork() {
             return;
         default:
             m_bServerInfoBusy = true;
-            ProcessServerInfo(fields.Text(8));
+            m_serverInfo.ProcessServerInfo(fields.Text(8));
             m_bServerInfoBusy = false;
             RequeueDeferred();
             break; // on through the routing, which drops it
@@ -315,7 +315,7 @@ bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
         text = fields.Text(16);
         break;
     }
-    ShowMarqueeNotice(text, ms, kReplyText, kReplyBack, kReplyBlinkText, kReplyBack);
+    m_serverInfo.ShowMarqueeNotice(text, ms, kReplyText, kReplyBack, kReplyBlinkText, kReplyBack);
     return true;
 }
 
@@ -378,7 +378,7 @@ void CQinvar16Dlg::OnStats(const Packet& packet) {
     stats.taiWon = fields.Read<std::uint32_t>(72);
     stats.taiLost = fields.Read<std::uint32_t>(76);
     stats.rounds = fields.Read<std::uint32_t>(80);
-    ShowStatistics(stats);
+    m_services.ShowStatistics(stats);
 }
 
 void CQinvar16Dlg::OnBuyTimeOffer(const Packet& packet) {
@@ -393,7 +393,7 @@ void CQinvar16Dlg::OnBuyTimeOffer(const Packet& packet) {
     offer.leaveWhenNothingBought = fields.Read<std::uint8_t>(32) != 0;
     m_nExpiryReminder = 0;
     int option = 0;
-    const int result = RunBuyTimeDialog(offer, option);
+    const int result = m_services.RunBuyTimeDialog(offer, option);
     const bool bought = result == platform::IDOK && option >= 1 && option <= 3;
     if (bought) {
         const char choice = static_cast<char>(option);
@@ -439,17 +439,17 @@ void CQinvar16Dlg::ShowFreshWelcome() {
 void CQinvar16Dlg::OnMarqueeNotice(const Packet& packet) {
     if (!LongEnough(packet, kMarqueeNoticeLength)) return;
     PacketFields fields(packet);
-    ShowMarqueeNotice(fields.Text(25), fields.Read<std::uint8_t>(24) * 1000u,
-                      fields.Read<std::uint32_t>(8), fields.Read<std::uint32_t>(12),
-                      fields.Read<std::uint32_t>(20), fields.Read<std::uint32_t>(16));
+    m_serverInfo.ShowMarqueeNotice(fields.Text(25), fields.Read<std::uint8_t>(24) * 1000u,
+                                   fields.Read<std::uint32_t>(8), fields.Read<std::uint32_t>(12),
+                                   fields.Read<std::uint32_t>(20), fields.Read<std::uint32_t>(16));
 }
 
 void CQinvar16Dlg::OnNotice(const Packet& packet) {
     if (!LongEnough(packet, kNoticeLength)) return;
     PacketFields fields(packet);
     auto [title, body] = SplitAtMark(fields.Text(14));
-    ShowNotice(fields.Read<std::uint8_t>(8), fields.Read<std::uint16_t>(10),
-               fields.Read<std::uint16_t>(12), title, body);
+    m_serverInfo.ShowNotice(fields.Read<std::uint8_t>(8), fields.Read<std::uint16_t>(10),
+                            fields.Read<std::uint16_t>(12), title, body);
 }
 
 // ---- Screens ----
@@ -506,8 +506,8 @@ bool CQinvar16Dlg::SwitchScreen(int screen, int parameter) {
         !window->CreateScreen(*this, rect, kScreenControlBase + screen)) {
         const std::string message = ScreenName(screen) + std::string(kScreenFailure);
         WriteErrorLog(message);
-        ShowSystemMessage(message);
-        QuitProgram();
+        m_services.ShowSystemMessage(message);
+        m_services.QuitProgram();
         return false;
     }
     window->Show(true);

@@ -136,7 +136,7 @@ std::uint32_t CQinvar16Dlg::LoadSkin() {
     const CRect tree = SkinRect("FriendListPosition");
     if (tree.Width() > 0 && !m_friends.SetUpTree(tree)) mask |= kFailFriendTree;
 
-    if (!LoadFriendListSettings()) mask |= kFailFriendList;
+    if (!m_services.LoadFriendListSettings()) mask |= kFailFriendList;
     return mask;
 }
 
@@ -196,8 +196,8 @@ void CQinvar16Dlg::OnBannerClick(platform::Hwnd dialog, int item, platform::Hwnd
     auto* self = dynamic_cast<CQinvar16Dlg*>(platform::Window::FromHandle(dialog));
     if (!self) return;
     if (controlId >= IDC_BANNER1 && controlId < IDC_BANNER1 + kBannerCount) {
-        const std::string link = self->BannerLink(controlId - IDC_BANNER1);
-        if (!link.empty()) self->OpenUrl(link);
+        const std::string link = self->ServerInfo().BannerLink(controlId - IDC_BANNER1);
+        if (!link.empty()) self->Services().OpenUrl(link);
         return;
     }
     if (controlId != IDC_MARQUEE) return;
@@ -205,7 +205,7 @@ void CQinvar16Dlg::OnBannerClick(platform::Hwnd dialog, int item, platform::Hwnd
     // server.
     (void)control;
     const std::string link = self->m_marquee.SegmentLink(item);
-    if (!link.empty()) self->OpenUrl(link);
+    if (!link.empty()) self->Services().OpenUrl(link);
 }
 
 void CQinvar16Dlg::ForwardClickToParent(platform::Window* parent, std::uint32_t message,

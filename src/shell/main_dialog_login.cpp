@@ -145,7 +145,7 @@ void CQinvar16Dlg::EndLostSession(const char* text) {
     // Also what closes a wait box still open for the session (the lobby's).
     g_nConnectCancel |= kConnectAttemptEnded;
     theNetworkClient.Close();
-    ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, text, 0);
+    m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, text, 0);
     if (m_nCurrentScreen == kScreenTable && m_pScreen) {
         m_pScreen->LeaveTable(5);
         return;

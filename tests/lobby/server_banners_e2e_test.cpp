@@ -43,7 +43,8 @@ TEST_F(LobbyEndToEnd, TheServersBannersShowInTheBannerPanesUnstretched) {
         },
         15000))
         << "the server's banners fetched";
-    dlg->RotateBanner(); // the banner timer's turn: the skin's banners gave way to the server's
+    // The banner timer's turn: the skin's banners gave way to the server's.
+    dlg->ServerInfo().RotateBanner();
     for (int pane = 0; pane < CQinvar16Dlg::kBannerCount; ++pane) {
         SCOPED_TRACE(pane);
         ASSERT_TRUE(dlg->Banner(pane).IsVisible());

@@ -8,6 +8,7 @@
 
 #include "dialog_driving.h"
 #include "posted_so_far.h"
+#include "shell/forwarding_services.h"
 #include "shell/main_dialog_fixture.h"
 #include "skin/default_skin.h"
 #include "skin_default_font.h"
@@ -31,8 +32,17 @@ protected:
         SetTimer(TIMER_PROCESS_NETWORK, 10);
         return true;
     }
-    void ShowSystemMessage(const std::string&) override {}
-    void QuitProgram() override {}
+
+private:
+    // No system message shows and the program does not end.
+    class TestServices : public shelltest::ForwardingServices {
+    public:
+        using ForwardingServices::ForwardingServices;
+        void ShowSystemMessage(const std::string&) override {}
+        void QuitProgram() override {}
+    };
+
+    TestServices services_{*this};
 };
 
 // Acts on the buy-time dialog once it is open and shown: from inside its modal loop.

@@ -6,6 +6,7 @@
 #include "foundation/registry.h"
 #include "net/network_client.h"
 #include "platform/core/registry.h"
+#include "shell/forwarding_services.h"
 #include "shell/machine_info.h"
 #include "shell/main_dialog.h"
 #include "shell/screen_registry.h"
@@ -132,7 +133,6 @@ public:
     bool browserLauncher = false;
     // Off: the program has no browser engine to show web pages in its own windows.
     bool webPages = true;
-    using CQinvar16Dlg::SendRequest;
 
 protected:
     bool OnInitDialog() override {
@@ -141,23 +141,36 @@ protected:
         StartBrowserLauncher();
         return result;
     }
-    int ShowMessageBox(unsigned, const std::string&, const std::string& text, int) override {
-        boxes.push_back(text);
-        return IDOK;
-    }
-    int TrackMenu(CMenuXP& menu, unsigned, CPoint) override {
-        menuIds.clear();
-        for (const CMenuXP::Entry& entry : menu.Entries())
-            if (entry.item && !entry.item->sideBar) menuIds.push_back(entry.id);
-        return command;
-    }
-    void FriendListCommand(unsigned id, const std::string& name) override {
-        friendCommands.push_back(std::to_string(id) + " " + name);
-    }
-    void OpenUrl(const std::string& url) override {
-        if (browserLauncher) CQinvar16Dlg::OpenUrl(url);
-    }
-    bool CanShowWebPages() const override { return webPages && CQinvar16Dlg::CanShowWebPages(); }
+
+private:
+    class TestServices : public shelltest::ForwardingServices {
+    public:
+        explicit TestServices(CommandDialog& dialog) : ForwardingServices(dialog), d_(dialog) {}
+        int ShowMessageBox(unsigned, const std::string&, const std::string& text, int) override {
+            d_.boxes.push_back(text);
+            return IDOK;
+        }
+        int TrackMenu(CMenuXP& menu, unsigned, CPoint) override {
+            d_.menuIds.clear();
+            for (const CMenuXP::Entry& entry : menu.Entries())
+                if (entry.item && !entry.item->sideBar) d_.menuIds.push_back(entry.id);
+            return d_.command;
+        }
+        void FriendListCommand(unsigned id, const std::string& name) override {
+            d_.friendCommands.push_back(std::to_string(id) + " " + name);
+        }
+        void OpenUrl(const std::string& url) override {
+            if (d_.browserLauncher) ForwardingServices::OpenUrl(url);
+        }
+        bool CanShowWebPages() const override {
+            return d_.webPages && ForwardingServices::CanShowWebPages();
+        }
+
+    private:
+        CommandDialog& d_;
+    };
+
+    TestServices services_{*this};
 };
 
 struct MainDialogCommands : skintest::DefaultSkin {
@@ -206,7 +219,7 @@ struct MainDialogCommands : skintest::DefaultSkin {
         marker->Bytes()[8] = static_cast<std::uint8_t>(++markers);
         const std::string expected =
             Frame(1999, std::string(1, static_cast<char>(markers)) + std::string(3, '\0'));
-        dialog->SendRequest(marker, 12);
+        dialog->Services().SendRequest(marker, 12);
         std::vector<std::string> packets;
         EXPECT_TRUE(PumpUntil([&] {
             packets = server.Packets();

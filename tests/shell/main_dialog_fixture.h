@@ -7,6 +7,7 @@
 #include "net/network_client.h"
 #include "net/notify_post.h"
 #include "platform/ui/window.h"
+#include "shell/forwarding_services.h"
 #include "shell/main_dialog.h"
 #include "shell/screen_registry.h"
 #include "skin/message_box_dlg.h"
@@ -144,27 +145,39 @@ protected:
         SetTimer(TIMER_PROCESS_NETWORK, 10);
         return true;
     }
-    void ShowSystemMessage(const std::string& text) override { systemMessages.push_back(text); }
-    void ShowStatistics(const PlayerStats& s) override { stats.push_back(s); }
-    int RunBuyTimeDialog(const BuyTimeOffer&, int& option) override {
-        ++buyTimeDialogs;
-        if (whileBuying) whileBuying();
-        option = buyOption;
-        return buyResult;
-    }
-    void OpenUrl(const std::string& url) override { urls.push_back(url); }
-    void QuitProgram() override { ++quits; }
-    void FlashMainWindow() override {
-        ++flashes;
-        CQinvar16Dlg::FlashMainWindow();
-    }
-    int TrackMenu(CMenuXP&, unsigned, CPoint) override { return menuChoice; }
-    void ShakeMainWindow(unsigned durationMs, unsigned amplitude) override {
-        CQinvar16Dlg::ShakeMainWindow(durationMs / shakeDivisor, amplitude);
-    }
 
 private:
+    // The seams record into the fields above instead of showing.
+    class TestServices : public ForwardingServices {
+    public:
+        explicit TestServices(TestDialog& dialog) : ForwardingServices(dialog), d_(dialog) {}
+        void ShowSystemMessage(const std::string& text) override {
+            d_.systemMessages.push_back(text);
+        }
+        void ShowStatistics(const PlayerStats& s) override { d_.stats.push_back(s); }
+        int RunBuyTimeDialog(const BuyTimeOffer&, int& option) override {
+            ++d_.buyTimeDialogs;
+            if (d_.whileBuying) d_.whileBuying();
+            option = d_.buyOption;
+            return d_.buyResult;
+        }
+        void OpenUrl(const std::string& url) override { d_.urls.push_back(url); }
+        void QuitProgram() override { ++d_.quits; }
+        void FlashMainWindow() override {
+            ++d_.flashes;
+            ForwardingServices::FlashMainWindow();
+        }
+        int TrackMenu(CMenuXP&, unsigned, CPoint) override { return d_.menuChoice; }
+        void ShakeMainWindow(unsigned durationMs, unsigned amplitude) override {
+            ForwardingServices::ShakeMainWindow(durationMs / d_.shakeDivisor, amplitude);
+        }
+
+    private:
+        TestDialog& d_;
+    };
+
     std::vector<platform::Message> heldScreenRequests_;
+    TestServices services_{*this};
 };
 
 // Answers the dialog's modal message boxes: each box shown is read (title, text) and closed

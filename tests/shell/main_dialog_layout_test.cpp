@@ -4,6 +4,7 @@
 #include "foundation/crypt_ini_file.h"
 #include "foundation/web_page_thread.h"
 #include "lobby/friend_list.h"
+#include "shell/forwarding_services.h"
 #include "shell/main_dialog.h"
 #include "skin/menu_xp_popup.h"
 #include "skin/sound_devices.h"
@@ -48,31 +49,40 @@ public:
     // The friend list's start fails as if its window could not be made.
     bool friendListFails = false;
 
-    using CQinvar16Dlg::TrackMenu;
-
 protected:
     bool OnInitDialog() override {
         const bool result = CSkinDialog::OnInitDialog();
         mask = LoadSkin();
         return result;
     }
-    void OpenUrl(const std::string& url) override {
-        urls.push_back(url);
-        if (launcher) launcher->OpenUrl(url, false, 0);
-    }
-    int TrackMenu(CMenuXP& menu, unsigned flags, CPoint at) override {
-        if (onMenu) {
-            auto look = onMenu;
-            QTimer::singleShot(0, [look] {
-                if (CMenuXPPopup* popup = CMenuXPPopup::Active()) look(*popup);
-            });
+
+private:
+    class TestServices : public shelltest::ForwardingServices {
+    public:
+        explicit TestServices(LaidOutDialog& dialog) : ForwardingServices(dialog), d_(dialog) {}
+        void OpenUrl(const std::string& url) override {
+            d_.urls.push_back(url);
+            if (d_.launcher) d_.launcher->OpenUrl(url, false, 0);
         }
-        menuResult = CQinvar16Dlg::TrackMenu(menu, flags, at);
-        return menuResult;
-    }
-    bool LoadFriendListSettings() override {
-        return !friendListFails && CQinvar16Dlg::LoadFriendListSettings();
-    }
+        int TrackMenu(CMenuXP& menu, unsigned flags, CPoint at) override {
+            if (d_.onMenu) {
+                auto look = d_.onMenu;
+                QTimer::singleShot(0, [look] {
+                    if (CMenuXPPopup* popup = CMenuXPPopup::Active()) look(*popup);
+                });
+            }
+            d_.menuResult = ForwardingServices::TrackMenu(menu, flags, at);
+            return d_.menuResult;
+        }
+        bool LoadFriendListSettings() override {
+            return !d_.friendListFails && ForwardingServices::LoadFriendListSettings();
+        }
+
+    private:
+        LaidOutDialog& d_;
+    };
+
+    TestServices services_{*this};
 };
 
 struct MainDialogLayout : skintest::DefaultSkin {

@@ -109,8 +109,8 @@ TEST_F(ServerInfoDispatch, ANoticePacketOpensItsWindowWithTitleBodyAndSize) {
                  bytes[12] = 0xC8; // 200
                  bytes[13] = 0x00;
              });
-    ASSERT_TRUE(PumpUntil([&] { return dlg->NoticeWindowCount() == 1; }));
-    CSystemMessageDlg* notice = dlg->FindNoticeWindow(1);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->ServerInfo().NoticeWindowCount() == 1; }));
+    CSystemMessageDlg* notice = dlg->ServerInfo().FindNoticeWindow(1);
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->m_strTitle, "Maintenance");
     EXPECT_EQ(notice->m_strMessage, "Back at ten");
@@ -138,17 +138,17 @@ TEST_F(ServerInfoDispatch, TheTestServersHostileBlockLeavesTheSessionWorking) {
     EXPECT_TRUE(HoldsElement(UserText(), "banner:count", "2"));
     EXPECT_FALSE(testsupport::FileExists(BannerFilePath(program.Path(), 1)));
     // Twenty notices of 65535 x 65535: ten windows, each of a size a screen shows.
-    ASSERT_EQ(dlg->NoticeWindowCount(), kMaxNoticeRecords);
+    ASSERT_EQ(dlg->ServerInfo().NoticeWindowCount(), kMaxNoticeRecords);
     for (std::intptr_t key = 1; key <= static_cast<std::intptr_t>(kMaxNoticeRecords); ++key) {
-        const CSystemMessageDlg* notice = dlg->FindNoticeWindow(key);
+        const CSystemMessageDlg* notice = dlg->ServerInfo().FindNoticeWindow(key);
         ASSERT_TRUE(notice) << key;
         EXPECT_LE(notice->GetClientRect().Width(), 1280);
         EXPECT_LE(notice->GetClientRect().Height(), 960);
     }
     // The chat notice whose text is missing is left out; the long one is cut.
-    ASSERT_EQ(dlg->GetChatNotices().size(), 1u);
-    EXPECT_EQ(dlg->GetChatNotices()[0].text.size(), kMaxChatNoticeText);
-    EXPECT_EQ(dlg->GetChatNotices()[0].period, 10u);
+    ASSERT_EQ(dlg->ServerInfo().GetChatNotices().size(), 1u);
+    EXPECT_EQ(dlg->ServerInfo().GetChatNotices()[0].text.size(), kMaxChatNoticeText);
+    EXPECT_EQ(dlg->ServerInfo().GetChatNotices()[0].period, 10u);
     EXPECT_TRUE(theNetworkClient.IsConnected());
     // The dialog goes while the slow banner is still coming: its fetch ends with it.
 }

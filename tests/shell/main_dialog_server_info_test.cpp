@@ -3,6 +3,7 @@
 // its banners fetched from a web server on 127.0.0.1, its updater a real recording script.
 // What each record kind leaves in the stores, in Temp and on screen (by pixels), and what bad
 // input leaves of the session.
+#include "shell/forwarding_services.h"
 #include "shell/main_dialog.h"
 
 #include "foundation/app_globals.h"
@@ -98,19 +99,28 @@ public:
     std::intptr_t OnMessage(const platform::Message& message) override {
         if (message.id == WM_APP_DIALOG_CLOSED &&
             message.wParam == CSystemMessageDlg::kTemplateId) {
-            closedNotices += CloseNoticeWindow(message.lParam);
+            closedNotices += ServerInfo().CloseNoticeWindow(message.lParam);
             return 0;
         }
         return CQinvar16Dlg::OnMessage(message);
     }
 
-protected:
-    int ShowMessageBox(unsigned style, const std::string& title, const std::string& text,
-                       int) override {
-        boxes.emplace_back(style, title, text);
-        return platform::IDOK;
-    }
-    void OpenUrl(const std::string& url) override { urls.push_back(url); }
+private:
+    class TestServices : public shelltest::ForwardingServices {
+    public:
+        explicit TestServices(TestDialog& dialog) : ForwardingServices(dialog), d_(dialog) {}
+        int ShowMessageBox(unsigned style, const std::string& title, const std::string& text,
+                           int) override {
+            d_.boxes.emplace_back(style, title, text);
+            return platform::IDOK;
+        }
+        void OpenUrl(const std::string& url) override { d_.urls.push_back(url); }
+
+    private:
+        TestDialog& d_;
+    };
+
+    TestServices services_{*this};
 };
 
 struct ServerInfoDialog : ::testing::Test {
@@ -209,7 +219,7 @@ struct ServerInfoDialog : ::testing::Test {
 TEST_F(ServerInfoDialog, AFullBlockFillsStoresMarqueeNoticesChatNoticesAndBanners) {
     HttpPeer web({Reply(200, SolidBmp(kRed)), Reply(200, SolidBmp(kBlue))});
     const std::string base = web.Url("/");
-    dialog->ProcessServerInfo(testsupport::FullInfoBlock(base));
+    dialog->ServerInfo().ProcessServerInfo(testsupport::FullInfoBlock(base));
 
     // The update's version equals the installed one: nothing starts, no box.
     EXPECT_FALSE(FileExists(program.File("Updater.exe")));
@@ -225,12 +235,12 @@ TEST_F(ServerInfoDialog, AFullBlockFillsStoresMarqueeNoticesChatNoticesAndBanner
     EXPECT_EQ(ReadFile(BannerFilePath(program.Path(), 1)), SolidBmp(kRed));
     EXPECT_EQ(PaneColour(0), kRed);
     EXPECT_EQ(PaneColour(2), kGreen);
-    EXPECT_EQ(dialog->BannerLink(0), base + "l1");
-    EXPECT_EQ(dialog->BannerLink(1), "");
-    EXPECT_EQ(dialog->BannerLink(2), "http://skin/");
+    EXPECT_EQ(dialog->ServerInfo().BannerLink(0), base + "l1");
+    EXPECT_EQ(dialog->ServerInfo().BannerLink(1), "");
+    EXPECT_EQ(dialog->ServerInfo().BannerLink(2), "http://skin/");
 
     // The next turn goes on round the list of three.
-    dialog->RotateBanner();
+    dialog->ServerInfo().RotateBanner();
     EXPECT_EQ(PaneColour(0), kRed);
     EXPECT_EQ(PaneColour(1), kBlue);
     EXPECT_EQ(PaneColour(2), kGreen);
@@ -250,9 +260,9 @@ TEST_F(ServerInfoDialog, AFullBlockFillsStoresMarqueeNoticesChatNoticesAndBanner
     ASSERT_NO_FATAL_FAILURE(ExpectMarqueeItems(base));
 
     // Two windows (text, HTML) and one address for the browser.
-    ASSERT_EQ(dialog->NoticeWindowCount(), 2u);
-    const CSystemMessageDlg* first = dialog->FindNoticeWindow(1);
-    const CSystemMessageDlg* second = dialog->FindNoticeWindow(2);
+    ASSERT_EQ(dialog->ServerInfo().NoticeWindowCount(), 2u);
+    const CSystemMessageDlg* first = dialog->ServerInfo().FindNoticeWindow(1);
+    const CSystemMessageDlg* second = dialog->ServerInfo().FindNoticeWindow(2);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->GetMode(), CSystemMessageDlg::kTextMode);
     EXPECT_EQ(first->m_strTitle, "Title");
@@ -262,7 +272,7 @@ TEST_F(ServerInfoDialog, AFullBlockFillsStoresMarqueeNoticesChatNoticesAndBanner
     EXPECT_EQ(second->m_strTitle, kDefaultTitle);
     EXPECT_EQ(dialog->urls, std::vector<std::string>{base + "page"});
 
-    const std::vector<ChatNotice>& chat = dialog->GetChatNotices();
+    const std::vector<ChatNotice>& chat = dialog->ServerInfo().GetChatNotices();
     ASSERT_EQ(chat.size(), 2u);
     EXPECT_EQ(chat[0].period, 10u);
     EXPECT_EQ(chat[0].colour, 255u);
@@ -276,7 +286,7 @@ TEST_F(ServerInfoDialog, ANewerVersionStartsTheUpdaterAndTheDialogEndsWithoutThe
               "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$(dirname "
               "\"$0\")/args.tmp\"; mv \"$(dirname \"$0\")/args.tmp\" "
               "\"$(dirname \"$0\")/args.txt\"\n");
-    dialog->ProcessServerInfo(
+    dialog->ServerInfo().ProcessServerInfo(
         InfoElement("fileupd", {InfoRecord({"4", "2048", "http://h/u.bin"})}) +
         InfoElement("marq", {"After"}));
     ASSERT_TRUE(PumpUntil([&] { return FileExists(program.File("args.txt")); }, 5000));
@@ -292,8 +302,9 @@ TEST_F(ServerInfoDialog, ANewerVersionStartsTheUpdaterAndTheDialogEndsWithoutThe
 
 TEST_F(ServerInfoDialog, AFailedUpdateShowsItsBoxAndTheBlockGoesOn) {
     // No member named "Updater" in the package.
-    dialog->ProcessServerInfo(InfoElement("fileupd", {InfoRecord({"4", "1", "http://h/u"})}) +
-                              InfoElement("marq", {"Still"}));
+    dialog->ServerInfo().ProcessServerInfo(
+        InfoElement("fileupd", {InfoRecord({"4", "1", "http://h/u"})}) +
+        InfoElement("marq", {"Still"}));
     ASSERT_EQ(dialog->boxes.size(), 1u);
     EXPECT_EQ(std::get<0>(dialog->boxes[0]), 0x41u);
     EXPECT_EQ(std::get<1>(dialog->boxes[0]), kUpdateFailed);
@@ -303,10 +314,10 @@ TEST_F(ServerInfoDialog, AFailedUpdateShowsItsBoxAndTheBlockGoesOn) {
 }
 
 TEST_F(ServerInfoDialog, AMarqueeWithoutRecordsLeavesTheDefaultItemAndCountZero) {
-    dialog->ProcessServerInfo(InfoElement("marq", {"One", "Two"}));
+    dialog->ServerInfo().ProcessServerInfo(InfoElement("marq", {"One", "Two"}));
     ASSERT_EQ(marquee.GetSegmentCount(), 3);
     // "<marq><``></marq>": the element is there, with no record.
-    dialog->ProcessServerInfo("<marq><``></marq>");
+    dialog->ServerInfo().ProcessServerInfo("<marq><``></marq>");
     EXPECT_EQ(marquee.GetSegmentCount(), 1);
     EXPECT_TRUE(HoldsElement(UserText(), "marquee:count", "0"));
 }
@@ -315,10 +326,10 @@ TEST_F(ServerInfoDialog, BannersThatNeverEndOrAreHugeAreCutAndTheNextIsStillFetc
     HttpPeer web({ReplyForever('x'), ReplyThenHang(std::string(5 * 1024 * 1024, 'y'), 100u << 20),
                   Reply(404, "not here"), Reply(200, SolidBmp(kBlue))});
     const std::string base = web.Url("/");
-    dialog->ProcessServerInfo(InfoElement("bann", {"1", InfoRecord({base + "forever.gif", "", ""}),
-                                                   InfoRecord({base + "huge.gif", "", ""}),
-                                                   InfoRecord({base + "missing.gif", "", ""}),
-                                                   InfoRecord({base + "fine.gif", "", ""})}));
+    dialog->ServerInfo().ProcessServerInfo(InfoElement(
+        "bann",
+        {"1", InfoRecord({base + "forever.gif", "", ""}), InfoRecord({base + "huge.gif", "", ""}),
+         InfoRecord({base + "missing.gif", "", ""}), InfoRecord({base + "fine.gif", "", ""})}));
     ASSERT_TRUE(PumpUntil([&] { return FileExists(BannerFilePath(program.Path(), 4)); }));
     EXPECT_EQ(web.Requests().size(), 4u);
     for (std::uint32_t n : {1u, 2u})
@@ -327,7 +338,7 @@ TEST_F(ServerInfoDialog, BannersThatNeverEndOrAreHugeAreCutAndTheNextIsStillFetc
     // out of the rotation by its picture not loading.
     EXPECT_EQ(ReadFile(BannerFilePath(program.Path(), 3)), "not here");
     // The session goes on: a later block is handled.
-    dialog->ProcessServerInfo(InfoElement("marq", {"Later"}));
+    dialog->ServerInfo().ProcessServerInfo(InfoElement("marq", {"Later"}));
     EXPECT_EQ(marquee.GetSegmentCount(), 2);
 }
 
@@ -337,17 +348,17 @@ TEST_F(ServerInfoDialog, AnUnreadableBannerLeavesItsPaneAsItWas) {
     WriteFile(BannerFilePath(program.Path(), 1), SolidBmp(kRed));
     WriteFile(BannerFilePath(program.Path(), 2), SolidBmp(kBlue));
     WriteFile(BannerFilePath(program.Path(), 3), "not a picture");
-    dialog->RotateBanner(); // panes: d1, d2, d3
+    dialog->ServerInfo().RotateBanner(); // panes: d1, d2, d3
     EXPECT_EQ(PaneColour(0), kRed);
     EXPECT_EQ(PaneColour(1), kBlue);
     EXPECT_FALSE(panes[2].IsVisible());
-    EXPECT_EQ(dialog->BannerLink(1), "http://two/");
+    EXPECT_EQ(dialog->ServerInfo().BannerLink(1), "http://two/");
 
     WriteFile(BannerFilePath(program.Path(), 1), "spoilt");
-    dialog->RotateBanner(); // s1, d1 (now unreadable), d2
+    dialog->ServerInfo().RotateBanner(); // s1, d1 (now unreadable), d2
     EXPECT_EQ(PaneColour(0), kGreen);
     EXPECT_EQ(PaneColour(1), kBlue); // kept, with its link
-    EXPECT_EQ(dialog->BannerLink(1), "http://two/");
+    EXPECT_EQ(dialog->ServerInfo().BannerLink(1), "http://two/");
     EXPECT_EQ(PaneColour(2), kBlue);
 }
 
@@ -359,25 +370,25 @@ TEST_F(ServerInfoDialog, NoticeKinds) {
     chmod(recorder.c_str(), 0755);
     setenv("QINVAR_URL_OPENER", recorder.c_str(), 1);
 
-    dialog->ShowNotice(kNoticeText, 0, 0, "", ""); // no body: nothing
-    dialog->ShowNotice(0, 0, 0, "t", "b");         // unknown kinds: nothing
-    dialog->ShowNotice(6, 0, 0, "t", "b");
-    dialog->ShowNotice(kNoticeWebPage, 0, 0, "t", "file:///etc/passwd");
-    EXPECT_EQ(dialog->NoticeWindowCount(), 0u);
-    dialog->ShowNotice(kNoticeText, 5000, 5000, "", "big");
-    ASSERT_EQ(dialog->NoticeWindowCount(), 1u);
-    const CSystemMessageDlg* big = dialog->FindNoticeWindow(1);
+    dialog->ServerInfo().ShowNotice(kNoticeText, 0, 0, "", ""); // no body: nothing
+    dialog->ServerInfo().ShowNotice(0, 0, 0, "t", "b");         // unknown kinds: nothing
+    dialog->ServerInfo().ShowNotice(6, 0, 0, "t", "b");
+    dialog->ServerInfo().ShowNotice(kNoticeWebPage, 0, 0, "t", "file:///etc/passwd");
+    EXPECT_EQ(dialog->ServerInfo().NoticeWindowCount(), 0u);
+    dialog->ServerInfo().ShowNotice(kNoticeText, 5000, 5000, "", "big");
+    ASSERT_EQ(dialog->ServerInfo().NoticeWindowCount(), 1u);
+    const CSystemMessageDlg* big = dialog->ServerInfo().FindNoticeWindow(1);
     ASSERT_TRUE(big);
     EXPECT_EQ(big->m_strTitle, kDefaultTitle);
     EXPECT_LE(big->GetClientRect().Width(), 1280);
     EXPECT_LE(big->GetClientRect().Height(), 960);
 
-    dialog->ShowNotice(kNoticeFile, 0, 0, "t", "line one\r\nline two");
+    dialog->ServerInfo().ShowNotice(kNoticeFile, 0, 0, "t", "line one\r\nline two");
     EXPECT_EQ(ReadFile(program.File("Notice.txt")), "line one\r\nline two");
     ASSERT_TRUE(PumpUntil([&] { return FileExists(program.File("opened.txt")); }, 5000));
     EXPECT_EQ(ReadFile(program.File("opened.txt")), program.File("Notice.txt") + "\n");
 
-    dialog->ShowNotice(kNoticeBrowser, 0, 0, "t", "http://h/x");
+    dialog->ServerInfo().ShowNotice(kNoticeBrowser, 0, 0, "t", "http://h/x");
     EXPECT_EQ(dialog->urls, std::vector<std::string>{"http://h/x"});
 
     if (opener)
@@ -388,31 +399,49 @@ TEST_F(ServerInfoDialog, NoticeKinds) {
 
 TEST_F(ServerInfoDialog, NoticeWindowsCloseByTheirKeyAndTheirNumberIsBounded) {
     for (int i = 0; i < 20; ++i)
-        dialog->ShowNotice(kNoticeText, 0, 0, "t", "body " + std::to_string(i));
-    EXPECT_EQ(dialog->NoticeWindowCount(), kMaxOpenNotices);
+        dialog->ServerInfo().ShowNotice(kNoticeText, 0, 0, "t", "body " + std::to_string(i));
+    EXPECT_EQ(dialog->ServerInfo().NoticeWindowCount(), kMaxOpenNotices);
 
     // Close (Escape) on the third: its key comes back to the main dialog, which destroys it.
-    CSystemMessageDlg* third = dialog->FindNoticeWindow(3);
+    CSystemMessageDlg* third = dialog->ServerInfo().FindNoticeWindow(3);
     ASSERT_TRUE(third);
     third->OnCancel();
     ASSERT_TRUE(PumpUntil([&] { return dialog->closedNotices == 1; }, 5000));
-    EXPECT_EQ(dialog->FindNoticeWindow(3), nullptr);
-    EXPECT_NE(dialog->FindNoticeWindow(4), nullptr);
-    EXPECT_FALSE(dialog->CloseNoticeWindow(3));
-    EXPECT_FALSE(dialog->CloseNoticeWindow(-1));
-    EXPECT_FALSE(dialog->CloseNoticeWindow(0x10003));
+    EXPECT_EQ(dialog->ServerInfo().FindNoticeWindow(3), nullptr);
+    EXPECT_NE(dialog->ServerInfo().FindNoticeWindow(4), nullptr);
+    EXPECT_FALSE(dialog->ServerInfo().CloseNoticeWindow(3));
+    EXPECT_FALSE(dialog->ServerInfo().CloseNoticeWindow(-1));
+    EXPECT_FALSE(dialog->ServerInfo().CloseNoticeWindow(0x10003));
 
     // The freed place takes a new notice, under a key no open window holds.
-    dialog->ShowNotice(kNoticeText, 0, 0, "t", "again");
-    EXPECT_EQ(dialog->NoticeWindowCount(), kMaxOpenNotices);
-    EXPECT_EQ(dialog->FindNoticeWindow(17)->m_strMessage, "again");
+    dialog->ServerInfo().ShowNotice(kNoticeText, 0, 0, "t", "again");
+    EXPECT_EQ(dialog->ServerInfo().NoticeWindowCount(), kMaxOpenNotices);
+    EXPECT_EQ(dialog->ServerInfo().FindNoticeWindow(17)->m_strMessage, "again");
+}
+
+// A notice closed while one of its own handlers runs (a nested loop in which its close arrives)
+// comes back to a live object that knows it is closing, and goes after that handler.
+TEST_F(ServerInfoDialog, ANoticeClosedInsideItsOwnHandlerOutlivesThatHandler) {
+    dialog->ServerInfo().ShowNotice(kNoticeText, 0, 0, "t", "body");
+    CSystemMessageDlg* notice = dialog->ServerInfo().FindNoticeWindow(1);
+    ASSERT_TRUE(notice);
+    {
+        platform::HandlerScope handler(*notice);
+        EXPECT_TRUE(dialog->ServerInfo().CloseNoticeWindow(1));
+        EXPECT_EQ(dialog->ServerInfo().FindNoticeWindow(1), nullptr);
+        EXPECT_EQ(dialog->ServerInfo().NoticeWindowCount(), 0u);
+        EXPECT_TRUE(notice->IsClosing());
+        EXPECT_FALSE(notice->IsCreated());
+    }
+    testsupport::PumpFor(20);
 }
 
 TEST_F(ServerInfoDialog, AMarqueeNoticeBlinksInPlaceOfTheMarqueeUntilItsTimeIsUp) {
     const COLORREF text = RGB(255, 255, 255), back = RGB(0, 0, 128);
     const COLORREF blinkText = RGB(255, 255, 0), blinkBack = RGB(128, 0, 0);
     const std::uint32_t shown = platform::GetTickCount();
-    dialog->ShowMarqueeNotice("Server going down", 0, text, back, blinkText, blinkBack);
+    dialog->ServerInfo().ShowMarqueeNotice("Server going down", 0, text, back, blinkText,
+                                           blinkBack);
     EXPECT_FALSE(marquee.IsVisible());
     ASSERT_TRUE(notice.IsVisible());
     EXPECT_EQ(notice.GetNotice(), "Server going down");

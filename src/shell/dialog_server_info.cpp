@@ -1,7 +1,7 @@
 // The main dialog's server information: the block of NET_SERVER_INFO (update, marquee, banners,
 // stored values, notices, chat notices), the banner downloads and their rotation, the marquee
 // notice and the notice windows.
-#include "shell/main_dialog.h"
+#include "shell/dialog_server_info.h"
 
 #include "foundation/app_globals.h"
 #include "foundation/crypt_ini_file.h"
@@ -11,6 +11,8 @@
 #include "platform/core/files.h"
 #include "platform/core/system.h"
 #include "platform/core/text.h"
+#include "shell/main_dialog.h"
+#include "shell/main_dialog_services.h"
 #include "shell/server_info_block.h"
 #include "shell/server_info_state.h"
 #include "shell/server_info_store.h"
@@ -18,6 +20,7 @@
 #include "skin/banner_static.h"
 #include "skin/marquee_item.h"
 #include "skin/notice_ctrl.h"
+#include "skin/screen_wnd.h"
 #include "skin/shell_services.h"
 #include "skin/web_address.h"
 #include "texts/texts.h"
@@ -48,29 +51,37 @@ std::uint16_t NoticeMode(int kind) {
     return CSystemMessageDlg::kTextMode;
 }
 
+// The controls and timers are the main dialog's.
+using Ids = CQinvar16Dlg;
+
 } // namespace
 
-ServerInfoState& CQinvar16Dlg::ServerInfo() {
-    if (!m_pServerInfo)
-        m_pServerInfo = std::make_unique<ServerInfoState>(Handle(), g_strProgramDir);
-    return *m_pServerInfo;
+CDialogServerInfo::CDialogServerInfo(platform::Window& window, MainDialogServices& services)
+    : m_window(window), m_services(services) {}
+
+CDialogServerInfo::~CDialogServerInfo() = default;
+
+ServerInfoState& CDialogServerInfo::State() {
+    if (!m_pState) m_pState = std::make_unique<ServerInfoState>(m_window.Handle(), g_strProgramDir);
+    return *m_pState;
 }
 
 // ---- The block
 
-void CQinvar16Dlg::ProcessServerInfo(const std::string& text) {
+void CDialogServerInfo::ProcessServerInfo(const std::string& text) {
     ApplyServerInfo(ParseServerInfoBlock(text));
 }
 
-bool CQinvar16Dlg::OnServerInfoMessage(const platform::Message& message, std::intptr_t& result) {
+bool CDialogServerInfo::OnServerInfoMessage(const platform::Message& message,
+                                            std::intptr_t& result) {
     if (message.id != WM_APP_DOWNLOAD_DONE) return false;
     OnWebGrabDone(message.wParam, message.lParam);
     result = 0;
     return true;
 }
 
-bool CQinvar16Dlg::ApplyServerInfo(const ServerInfoBlock& block) {
-    ServerInfoState& state = ServerInfo();
+bool CDialogServerInfo::ApplyServerInfo(const ServerInfoBlock& block) {
+    ServerInfoState& state = State();
     g_UserStore.SetAutoSave(false);
 
     if (block.update) {
@@ -81,12 +92,12 @@ bool CQinvar16Dlg::ApplyServerInfo(const ServerInfoBlock& block) {
         if (started == UpdaterStart::Started) {
             // The stores are written before the program ends; the exit asks nothing.
             g_UserStore.SetAutoSave(true);
-            CSkinDialog::OnCancel();
+            m_window.EndModal(platform::IDCANCEL);
             return true;
         }
         if (started == UpdaterStart::Failed) {
             WriteErrorLog(kUpdateFailedTitle);
-            ShowMessageBox(kUpdateFailedStyle, kUpdateFailedTitle, kUpdateFailedText, 0);
+            m_services.ShowMessageBox(kUpdateFailedStyle, kUpdateFailedTitle, kUpdateFailedText, 0);
         }
     }
 
@@ -120,9 +131,10 @@ bool CQinvar16Dlg::ApplyServerInfo(const ServerInfoBlock& block) {
     }
 
     if (!state.downloads.StartNext()) {
-        SetTimer(TIMER_BANNER,
-                 static_cast<unsigned>(std::max(
-                     g_ConfigStore.GetInt("Timer", "ShowBanner", kDefaultBannerMs), kMinBannerMs)));
+        m_window.SetTimer(
+            Ids::TIMER_BANNER,
+            static_cast<unsigned>(std::max(
+                g_ConfigStore.GetInt("Timer", "ShowBanner", kDefaultBannerMs), kMinBannerMs)));
         RotateBanner();
     }
     g_UserStore.SetAutoSave(true);
@@ -131,8 +143,8 @@ bool CQinvar16Dlg::ApplyServerInfo(const ServerInfoBlock& block) {
 
 // ---- Marquee
 
-void CQinvar16Dlg::ApplyMarquee(const std::vector<MarqueeRecord>& items) {
-    auto* marquee = dynamic_cast<CBannerStatic*>(GetChild(IDC_MARQUEE));
+void CDialogServerInfo::ApplyMarquee(const std::vector<MarqueeRecord>& items) {
+    auto* marquee = dynamic_cast<CBannerStatic*>(m_window.GetChild(Ids::IDC_MARQUEE));
     if (!marquee) return;
     // The layout made the default item (the operator's name and home page) first; it stays.
     while (marquee->GetSegmentCount() > 1)
@@ -141,9 +153,9 @@ void CQinvar16Dlg::ApplyMarquee(const std::vector<MarqueeRecord>& items) {
         AddMarqueeItem(item.message, item.link, item.textColor, item.type);
 }
 
-void CQinvar16Dlg::AddMarqueeItem(const std::string& text, const std::string& url, COLORREF colour,
-                                  int type) {
-    auto* marquee = dynamic_cast<CBannerStatic*>(GetChild(IDC_MARQUEE));
+void CDialogServerInfo::AddMarqueeItem(const std::string& text, const std::string& url,
+                                       COLORREF colour, int type) {
+    auto* marquee = dynamic_cast<CBannerStatic*>(m_window.GetChild(Ids::IDC_MARQUEE));
     if (!marquee || text.empty()) return;
     // The same line looks the same live and when read back at the next start.
     marquee->AddSegment(MakeMarqueeItem(text, url, colour & kColorTextRgbMask, (type & 1) != 0,
@@ -151,23 +163,29 @@ void CQinvar16Dlg::AddMarqueeItem(const std::string& text, const std::string& ur
     marquee->Invalidate();
 }
 
-void CQinvar16Dlg::ShowMarqueeNotice(const std::string& text, std::uint32_t ms, COLORREF textColour,
-                                     COLORREF backColour, COLORREF blinkTextColour,
-                                     COLORREF blinkBackColour) {
-    auto* notice = dynamic_cast<CNoticeCtrl*>(GetChild(IDC_NOTICE));
+// The stored lines are numbered from 1, as the server information block writes them.
+void CDialogServerInfo::LoadStoredMarquee() {
+    for (const MarqueeRecord& item : ReadStoredMarquee(g_UserStore))
+        AddMarqueeItem(item.message, item.link, item.textColor, item.type & 0x7);
+}
+
+void CDialogServerInfo::ShowMarqueeNotice(const std::string& text, std::uint32_t ms,
+                                          COLORREF textColour, COLORREF backColour,
+                                          COLORREF blinkTextColour, COLORREF blinkBackColour) {
+    auto* notice = dynamic_cast<CNoticeCtrl*>(m_window.GetChild(Ids::IDC_NOTICE));
     if (!notice) return;
-    if (platform::Window* marquee = GetChild(IDC_MARQUEE)) marquee->Show(false);
+    if (platform::Window* marquee = m_window.GetChild(Ids::IDC_MARQUEE)) marquee->Show(false);
     notice->SetNotice(std::string(platform::Big5Truncate(text, kMaxInfoText)), textColour,
                       backColour, false, false, false);
     notice->Show(true);
     notice->Blink(true, kNoticeBlinkMs, blinkTextColour, blinkBackColour);
-    SetTimer(TIMER_MARQUEE_NOTICE, std::max(ms, kMinMarqueeNoticeMs));
+    m_window.SetTimer(Ids::TIMER_MARQUEE_NOTICE, std::max(ms, kMinMarqueeNoticeMs));
 }
 
-void CQinvar16Dlg::EndMarqueeNotice() {
-    KillTimer(TIMER_MARQUEE_NOTICE);
-    if (platform::Window* marquee = GetChild(IDC_MARQUEE)) marquee->Show(true);
-    if (auto* notice = dynamic_cast<CNoticeCtrl*>(GetChild(IDC_NOTICE))) {
+void CDialogServerInfo::EndMarqueeNotice() {
+    m_window.KillTimer(Ids::TIMER_MARQUEE_NOTICE);
+    if (platform::Window* marquee = m_window.GetChild(Ids::IDC_MARQUEE)) marquee->Show(true);
+    if (auto* notice = dynamic_cast<CNoticeCtrl*>(m_window.GetChild(Ids::IDC_NOTICE))) {
         notice->Show(false);
         notice->Blink(false, 0, 0, 0);
     }
@@ -175,18 +193,18 @@ void CQinvar16Dlg::EndMarqueeNotice() {
 
 // ---- Notices
 
-void CQinvar16Dlg::ShowNotice(int kind, int width, int height, const std::string& title,
-                              const std::string& body) {
+void CDialogServerInfo::ShowNotice(int kind, int width, int height, const std::string& title,
+                                   const std::string& body) {
     if (body.empty()) return;
     switch (kind) {
     case kNoticeText:
     case kNoticeHtml:
     case kNoticeWebPage: {
-        ServerInfoState& state = ServerInfo();
+        ServerInfoState& state = State();
         // A page is only ever a web address.
         if (kind == kNoticeWebPage && !IsWebAddress(body)) return;
         if (state.notices.size() >= kMaxOpenNotices) return;
-        auto dialog = std::make_unique<CSystemMessageDlg>(NoticeMode(kind), this);
+        auto dialog = std::make_unique<CSystemMessageDlg>(NoticeMode(kind), &m_window);
         dialog->m_strTitle = title.empty() ? std::string(texts::kMessageTitle) : title;
         dialog->m_strMessage = body;
         dialog->m_nAutoClose = 0;
@@ -196,14 +214,14 @@ void CQinvar16Dlg::ShowNotice(int kind, int width, int height, const std::string
                 static_cast<std::uint16_t>(state.lastNoticeKey % (kNoticeKeyLimit - 1) + 1);
         } while (state.notices.count(state.lastNoticeKey));
         const std::uint16_t key = state.lastNoticeKey;
-        dialog->SetNotify(Handle(), WM_APP_DIALOG_CLOSED, key);
+        dialog->SetNotify(m_window.Handle(), WM_APP_DIALOG_CLOSED, key);
         if (!dialog->Create()) return;
         if (width > 0 && height > 0) {
             const CRect at = dialog->GetWindowRect();
             const int cx = std::clamp(width, kMinNoticeWidth, kMaxNoticeWidth);
             const int cy = std::clamp(height, kMinNoticeHeight, kMaxNoticeHeight);
             dialog->Move(CRect(at.left, at.top, at.left + cx, at.top + cy));
-            dialog->CenterWindow(this);
+            dialog->CenterWindow(&m_window);
         }
         dialog->Show(true);
         state.notices[key] = std::move(dialog);
@@ -215,42 +233,43 @@ void CQinvar16Dlg::ShowNotice(int kind, int width, int height, const std::string
         return;
     }
     case kNoticeBrowser:
-        OpenUrl(body);
+        m_services.OpenUrl(body);
         return;
     default:
         return;
     }
 }
 
-CSystemMessageDlg* CQinvar16Dlg::FindNoticeWindow(std::intptr_t key) const {
-    if (!m_pServerInfo || key < 0 || key > 0xFFFF) return nullptr;
-    auto found = m_pServerInfo->notices.find(static_cast<std::uint16_t>(key));
-    return found == m_pServerInfo->notices.end() ? nullptr : found->second.get();
+CSystemMessageDlg* CDialogServerInfo::FindNoticeWindow(std::intptr_t key) const {
+    if (!m_pState || key < 0 || key > 0xFFFF) return nullptr;
+    auto found = m_pState->notices.find(static_cast<std::uint16_t>(key));
+    return found == m_pState->notices.end() ? nullptr : found->second.get();
 }
 
-bool CQinvar16Dlg::CloseNoticeWindow(std::intptr_t key) {
+bool CDialogServerInfo::CloseNoticeWindow(std::intptr_t key) {
     if (!FindNoticeWindow(key)) return false;
-    auto found = m_pServerInfo->notices.find(static_cast<std::uint16_t>(key));
+    auto found = m_pState->notices.find(static_cast<std::uint16_t>(key));
     std::unique_ptr<CSystemMessageDlg> dialog = std::move(found->second);
-    m_pServerInfo->notices.erase(found);
-    dialog->Destroy();
+    m_pState->notices.erase(found);
+    // It may be closed from inside one of its own handlers.
+    platform::DeleteWindowWhenIdle(dialog.release());
     return true;
 }
 
-std::size_t CQinvar16Dlg::NoticeWindowCount() const {
-    return m_pServerInfo ? m_pServerInfo->notices.size() : 0;
+std::size_t CDialogServerInfo::NoticeWindowCount() const {
+    return m_pState ? m_pState->notices.size() : 0;
 }
 
 // ---- Banners
 
-void CQinvar16Dlg::OnWebGrabDone(std::uintptr_t result, std::intptr_t key) {
-    ServerInfoState& state = ServerInfo();
+void CDialogServerInfo::OnWebGrabDone(std::uintptr_t result, std::intptr_t key) {
+    ServerInfoState& state = State();
     if (state.downloads.OnPost(static_cast<std::intptr_t>(result), key))
         RotateBanner(); // the banner timer keeps its rate
 }
 
-void CQinvar16Dlg::RotateBanner() {
-    ServerInfoState& state = ServerInfo();
+void CDialogServerInfo::RotateBanner() {
+    ServerInfoState& state = State();
     const int downloaded =
         std::min(g_UserStore.GetInt("Banner", "Count", 0), static_cast<int>(kMaxBannerRecords));
     const int skin = std::min(g_SkinIni.GetInt("Banner", "BannerCount", 0), 100);
@@ -259,7 +278,8 @@ void CQinvar16Dlg::RotateBanner() {
         const BannerContent content =
             ResolveBanner(picks[pane], g_strProgramDir, g_UserStore, g_SkinIni,
                           [](const std::string& member) { return g_Pack.GetFile(member); });
-        auto* control = dynamic_cast<CGifEx*>(GetChild(IDC_BANNER1 + static_cast<int>(pane)));
+        auto* control =
+            dynamic_cast<CGifEx*>(m_window.GetChild(Ids::IDC_BANNER1 + static_cast<int>(pane)));
         if (!control || content.picturePath.empty()) continue;
         // The pane keeps what it shows unless the new picture loads: loading into the pane
         // itself would empty it first.
@@ -272,7 +292,16 @@ void CQinvar16Dlg::RotateBanner() {
     }
 }
 
-std::string CQinvar16Dlg::BannerLink(int pane) const {
-    if (!m_pServerInfo || pane < 0 || pane >= kBannerPanes) return "";
-    return m_pServerInfo->bannerLinks[static_cast<std::size_t>(pane)];
+std::string CDialogServerInfo::BannerLink(int pane) const {
+    if (!m_pState || pane < 0 || pane >= kBannerPanes) return "";
+    return m_pState->bannerLinks[static_cast<std::size_t>(pane)];
+}
+
+// ---- Chat notices
+
+void CDialogServerInfo::TickChatNotices(int currentScreen, CScreenWnd* screen) {
+    if (currentScreen == kScreenWelcome) return;
+    for (ChatNotice& notice : m_chatNotices)
+        if (TickChatNotice(notice, currentScreen) && screen)
+            screen->AppendChatLine(notice.text, notice.colour);
 }
