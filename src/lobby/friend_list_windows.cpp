@@ -3,6 +3,7 @@
 #include "lobby/friend_list.h"
 #include "lobby/history_dlg.h"
 #include "lobby/hot_chat_dlg.h"
+#include "platform/ui/window.h"
 #include "room/seat_record.h"
 #include "skin/system_message_dlg.h"
 
@@ -86,18 +87,18 @@ void CFriendList::OpenHistory(const std::string& name) {
 void CFriendList::OnChatClosed(CHotChatDlg* chat) {
     const auto found = m_chats.find(CFriendListModel::Key(chat->Partner()));
     if (found == m_chats.end() || found->second.get() != chat) return;
-    std::unique_ptr<CHotChatDlg> closing = std::move(found->second);
+    CHotChatDlg* closing = found->second.release();
     m_chats.erase(found);
-    closing->Destroy();
+    platform::DeleteWindowWhenIdle(closing);
 }
 
 void CFriendList::OnHistoryClosed(CHistoryDlg* history) {
     const std::string partner = history->Partner();
     const auto found = m_histories.find(CFriendListModel::Key(partner));
     if (found == m_histories.end() || found->second.get() != history) return;
-    std::unique_ptr<CHistoryDlg> closing = std::move(found->second);
+    CHistoryDlg* closing = found->second.release();
     m_histories.erase(found);
-    closing->Destroy();
+    platform::DeleteWindowWhenIdle(closing);
     // The chat's History button follows what is stored now.
     if (CHotChatDlg* chat = FindChat(partner)) chat->AddMessage();
 }
@@ -118,20 +119,20 @@ void CFriendList::CloseAllWindows() {
     m_histories.clear();
     m_noticeWindows.clear();
     for (auto& [key, chat] : chats)
-        chat->Destroy();
+        platform::DeleteWindowWhenIdle(chat.release());
     for (auto& [key, history] : histories)
-        history->Destroy();
+        platform::DeleteWindowWhenIdle(history.release());
     for (auto& [id, notice] : notices)
-        notice->Destroy();
+        platform::DeleteWindowWhenIdle(notice.release());
 }
 
 void CFriendList::OnRequest(std::uintptr_t request, std::intptr_t serial) {
     if (request == kRequestNoticeClosed) {
         const auto found = m_noticeWindows.find(static_cast<std::uint16_t>(serial));
         if (found == m_noticeWindows.end()) return;
-        std::unique_ptr<CSystemMessageDlg> closing = std::move(found->second);
+        CSystemMessageDlg* closing = found->second.release();
         m_noticeWindows.erase(found);
-        closing->Destroy();
+        platform::DeleteWindowWhenIdle(closing);
         return;
     }
     if (request == kRequestHistoryClosed) {

@@ -102,8 +102,7 @@ void CWaitWnd::OnOptionClosed(std::uintptr_t templateId) {
     if (templateId != static_cast<std::uintptr_t>(COptionDlg::kTemplateId)) return;
     if (!g_waitOptionDlg) return;
     // The dialog goes after its own handler has returned.
-    std::unique_ptr<COptionDlg> dialog = std::move(g_waitOptionDlg);
-    dialog->Destroy();
+    platform::DeleteWindowWhenIdle(g_waitOptionDlg.release());
 }
 
 void CWaitWnd::OnStart() {
@@ -216,10 +215,7 @@ void CWaitWnd::OnDestroy() {
         platform::PostMessage(m_pModalBox->Handle(),
                               platform::Message{platform::WM_COMMAND, platform::IDCANCEL, 0});
     m_pModalBox = nullptr;
-    if (g_waitOptionDlg) {
-        std::unique_ptr<COptionDlg> dialog = std::move(g_waitOptionDlg);
-        dialog->Destroy();
-    }
+    platform::DeleteWindowWhenIdle(g_waitOptionDlg.release());
     KillTimer(kTimerIdle);
     KillTimer(kTimerPopupMenu);
     for (CGifEx& animation : m_animations)

@@ -9,11 +9,11 @@
 #include "room/table_settings.h"
 #include "room/wait_session_dlg.h"
 
-namespace {
+namespace lobbye2e {
 
 using namespace e2e;
 
-constexpr COLORREF kWhite = 0xFFFFFF;
+inline constexpr COLORREF kWhite = 0xFFFFFF;
 
 // The lobby and, for screen 3, a stand-in that records that the program got there.
 struct LobbyEndToEnd : EndToEnd {
@@ -26,4 +26,4 @@ struct LobbyEndToEnd : EndToEnd {
     bool InWaitingRoom() const { return dlg->CurrentScreen() == kScreenWait; }
 };
 
-} // namespace
+} // namespace lobbye2e

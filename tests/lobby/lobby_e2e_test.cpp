@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace lobbye2e;
+
 TEST_F(LobbyEndToEnd, TheLobbyFillsFromTheServerAndFollowsTheOtherPlayers) {
     ASSERT_NO_FATAL_FAILURE(LogIn("alice"));
     CLobbyWnd& lobby = *Lobby();

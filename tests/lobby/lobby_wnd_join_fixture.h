@@ -16,26 +16,28 @@
 #include <QCoreApplication>
 #include <QWheelEvent>
 
-namespace {
+namespace lobbyjoin {
 
 using namespace lobbywnd;
 using fixtures::Settle;
 using testsupport::PumpUntil;
 
 // "錯誤", "訊息", "確認"
-const std::string kErrorTitle = "\xBF\xF9\xBB\x7E";
-const std::string kMessageTitle = "\xB0\x54\xAE\xA7";
-const std::string kConfirmTitle = "\xBD\x54\xBB\x7B";
+inline const std::string kErrorTitle = "\xBF\xF9\xBB\x7E";
+inline const std::string kMessageTitle = "\xB0\x54\xAE\xA7";
+inline const std::string kConfirmTitle = "\xBD\x54\xBB\x7B";
 // "等待資料逾時，請稍後再度連線..."
-const std::string kTimeOut = "\xB5\xA5\xAB\xDD\xB8\xEA\xAE\xC6\xB9\x4F\xAE\xC9\xA1\x41\xBD\xD0"
-                             "\xB5\x79\xAB\xE1\xA6\x41\xAB\xD7\xB3\x73\xBD\x75...";
+inline const std::string kTimeOut =
+    "\xB5\xA5\xAB\xDD\xB8\xEA\xAE\xC6\xB9\x4F\xAE\xC9\xA1\x41\xBD\xD0"
+    "\xB5\x79\xAB\xE1\xA6\x41\xAB\xD7\xB3\x73\xBD\x75...";
 // "抱歉，加入牌局失敗"
-const std::string kJoinFailed = "\xA9\xEA\xBA\x70\xA1\x41\xA5\x5B\xA4\x4A\xB5\x50\xA7\xBD\xA5"
-                                "\xA2\xB1\xD1";
+inline const std::string kJoinFailedText =
+    "\xA9\xEA\xBA\x70\xA1\x41\xA5\x5B\xA4\x4A\xB5\x50\xA7\xBD\xA5"
+    "\xA2\xB1\xD1";
 
 // Users 11 ann (flags 1), 12 ben (flags 2); table 2 with ann at seat 0 and at seat 3 user 99,
 // who is not in the lobby; table 3 with the password "abc" and a note, table 4 in play.
-LobbyInfo Contents() {
+inline LobbyInfo Contents() {
     LobbyInfo info;
     info.highest = 40;
     info.users = {{11, 1011, 1, 2, "ann"}, {12, 1012, 2, -1, "ben"}};
@@ -110,4 +112,4 @@ struct Join : LobbyFixture {
     }
 };
 
-} // namespace
+} // namespace lobbyjoin

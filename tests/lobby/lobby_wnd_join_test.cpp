@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace lobbyjoin;
+
 TEST_F(Join, ContentsArriveOnceAfterTheRequest) {
     EXPECT_EQ(server.Sent(1513).size(), 1u);
     EXPECT_EQ(lobby->GetState().UserCount(), 2u);
@@ -88,10 +90,10 @@ TEST_F(Join, JoinResultsThatRefuseOrStay) {
         std::string text;
         bool busyAfter;
     } cases[] = {
-        {12013, 0, true, kJoinFailed, false},
+        {12013, 0, true, kJoinFailedText, false},
         {12009, 0, true, JoinRefusalText(12009, 0), false},
         {12005, 3000, true, JoinRefusalText(12005, 3000), false},
-        {11999, 0, true, kJoinFailed, false},
+        {11999, 0, true, kJoinFailedText, false},
         // Joined, but not to the waiting room yet: busy, the box stays.
         {12000, 168, false, "", true},
     };

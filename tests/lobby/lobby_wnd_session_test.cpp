@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace lobbyjoin;
+
 TEST_F(Join, RejoinGuardHoldsAnOrdinaryPlayerButNotTheMaster) {
     // Joined table 5 as an ordinary player; back in the lobby, where 5 and 6 are open, clicked
     // again. (A table nobody has opened is never guarded.)

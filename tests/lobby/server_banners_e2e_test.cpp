@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace lobbye2e;
+
 // How many pixels of `pane` equal those of the best matching frame of the banner GIF `bytes`.
 int BestFrameMatch(const platform::WindowPicture& pane, const std::string& bytes) {
     platform::GifPicture gif;

@@ -47,7 +47,7 @@ std::string MessageBoxBody(const std::string& text) {
     return std::string(6, '\0') + text + '\0';
 }
 
-struct HostileServer : DialogFixture {
+struct FloodingServer : DialogFixture {
     testsupport::GameServerPeer server;
 
     void SetUp() override {
@@ -62,7 +62,7 @@ struct HostileServer : DialogFixture {
     }
 };
 
-TEST_F(HostileServer, PacketsPilingUpBehindAModalBoxEndTheSessionAtTheQueuesBound) {
+TEST_F(FloodingServer, PacketsPilingUpBehindAModalBoxEndTheSessionAtTheQueuesBound) {
     ASSERT_TRUE(dlg->SwitchScreen(kScreenLobby, 0));
     // 40 lobby chat packets of 1 MiB each, more than the bound.
     const std::string chat(std::size_t{1} << 20, 'c');
@@ -96,7 +96,7 @@ TEST_F(HostileServer, PacketsPilingUpBehindAModalBoxEndTheSessionAtTheQueuesBoun
     EXPECT_EQ(g_nConnectCancel & kConnectAttemptEnded, kConnectAttemptEnded);
 }
 
-TEST_F(HostileServer, AFloodOfServerMessageBoxesIsOverInAFractionOfASecond) {
+TEST_F(FloodingServer, AFloodOfServerMessageBoxesIsOverInAFractionOfASecond) {
     constexpr int kBoxes = 20000;
     constexpr double kMostSeconds = kUnderAddressChecker ? 2.5 : 0.8;
     for (int i = 0; i < kBoxes; ++i)

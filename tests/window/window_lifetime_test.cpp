@@ -4,6 +4,7 @@
 
 #include "window_fixtures.h"
 
+#include <array>
 #include <string>
 
 using namespace fixtures;
@@ -145,5 +146,55 @@ TEST_F(WindowDeletion, ADirectCallHoldsTheObjectLikeAHandler) {
     Settle();
     EXPECT_TRUE(released);
 }
+
+// A handler of a window deep inside its top-level window holds every window up the chain, the
+// far ones too, which lie beyond the few a handler holds in place: one deleted when idle waits
+// for the handler's end, and one deleted outright meanwhile is left alone when it ends.
+struct DeepChainCase {
+    const char* name;
+    int deletedWhenIdle; // depth of the window: 0 the top-level window, kDeepest the clicked one
+    int deletedOutright; // -1: none
+};
+
+constexpr int kDeepest = 6;
+
+class DeepChain : public WindowTest, public ::testing::WithParamInterface<DeepChainCase> {};
+
+TEST_P(DeepChain, EveryWindowUpTheChainOutlivesTheHandler) {
+    const DeepChainCase& c = GetParam();
+    std::array<bool, kDeepest + 1> released{};
+    std::array<Screen*, kDeepest + 1> chain{};
+    for (int depth = 0; depth <= kDeepest; ++depth) {
+        chain[depth] = new Screen(released[depth]);
+        const CRect rect(0, 0, 300 - depth * 20, 300 - depth * 20);
+        ASSERT_TRUE(depth == 0 ? chain[0]->CreateTopLevel(rect)
+                               : chain[depth]->CreateChild(*chain[depth - 1], rect, depth));
+    }
+    {
+        HandlerScope running(*chain[kDeepest]);
+        DeleteWindowWhenIdle(chain[c.deletedWhenIdle]);
+        if (c.deletedOutright >= 0) {
+            delete chain[c.deletedOutright];
+            EXPECT_TRUE(released[c.deletedOutright]);
+        }
+        Settle();
+        EXPECT_FALSE(released[c.deletedWhenIdle]);
+        EXPECT_TRUE(chain[c.deletedWhenIdle]->IsClosing());
+    } // freed memory touched here is what the sanitizer reports
+    Settle();
+    EXPECT_TRUE(released[c.deletedWhenIdle]);
+    for (int depth = kDeepest; depth >= 0; --depth)
+        if (depth != c.deletedWhenIdle && depth != c.deletedOutright) delete chain[depth];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifetime, DeepChain,
+    ::testing::Values(DeepChainCase{"TheTopLevelWindow", 0, -1},
+                      DeepChainCase{"AParentNearTheHandler", kDeepest - 2, -1},
+                      DeepChainCase{"AFarParentWhileItsOwnParentIsDeletedOutright", 2, 1},
+                      DeepChainCase{"ANearParentWhileAFarOneIsDeletedOutright", kDeepest - 1, 1}),
+    [](const ::testing::TestParamInfo<DeepChainCase>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace

@@ -38,6 +38,8 @@
 #include "platform/gfx/region.h"
 #include "platform/ui/window_messages.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -262,7 +264,16 @@ public:
     static void Forget(const Window* window);
 
 private:
-    std::vector<Window*> windows_; // the window and its parents up to its top-level window
+    // Entering a handler allocates nothing for the usual depth of windows: this many of the
+    // chain are held in place, a deeper chain's rest goes to the heap.
+    static constexpr std::size_t kChainHeldInPlace = 4;
+
+    Window*& ChainAt(std::size_t index);
+
+    // The window and its parents up to its top-level window; null where one was deleted.
+    std::array<Window*, kChainHeldInPlace> chain_{};
+    std::vector<Window*> deeperChain_;
+    std::size_t chainLength_ = 0;
     HandlerScope* outer_;
 };
 

@@ -3,8 +3,6 @@
 // IsClosing and returns.
 #include "platform/ui/window_impl.h"
 
-#include <algorithm>
-
 namespace platform {
 
 namespace {
@@ -23,24 +21,33 @@ HandlerScope::HandlerScope(Window& window) : outer_(g_innermost) {
     // A child window is a part of its parent's object: the parent must outlive the child's
     // handler too. A top-level window is no part of its owner.
     for (Window* w = &window; w; w = WindowAccess::ImplOf(*w).topLevel ? nullptr : w->Parent()) {
-        windows_.push_back(w);
+        if (chainLength_ < kChainHeldInPlace)
+            chain_[chainLength_] = w;
+        else
+            deeperChain_.push_back(w);
+        ++chainLength_;
         ++WindowAccess::ImplOf(*w).handlerDepth;
     }
 }
 
 HandlerScope::~HandlerScope() {
     g_innermost = outer_;
-    for (Window* window : windows_) {
+    for (std::size_t i = 0; i < chainLength_; ++i) {
+        Window* window = ChainAt(i);
         if (!window) continue;
         Window::Impl& impl = WindowAccess::ImplOf(*window);
         if (--impl.handlerDepth == 0 && impl.deletePending) DeleteOnceIdle(window);
     }
 }
 
+Window*& HandlerScope::ChainAt(std::size_t index) {
+    return index < kChainHeldInPlace ? chain_[index] : deeperChain_[index - kChainHeldInPlace];
+}
+
 void HandlerScope::Forget(const Window* window) {
     for (HandlerScope* scope = g_innermost; scope; scope = scope->outer_)
-        std::replace(scope->windows_.begin(), scope->windows_.end(), const_cast<Window*>(window),
-                     static_cast<Window*>(nullptr));
+        for (std::size_t i = 0; i < scope->chainLength_; ++i)
+            if (scope->ChainAt(i) == window) scope->ChainAt(i) = nullptr;
 }
 
 void DeleteWindowWhenIdle(Window* window) {
