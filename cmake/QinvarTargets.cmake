@@ -14,15 +14,18 @@ endif()
 
 add_library(qinvar_options INTERFACE)
 target_link_libraries(qinvar_options INTERFACE qinvar_plain_options)
-if(QINVAR_SANITIZE)
+# The sanitizer build and the fuzz build are one build in CI (clang, both options on): the
+# libraries are compiled once with the sanitizers and the fuzzer's coverage, the tests link as
+# usual (the sanitizers' runtime gives the coverage callbacks defaults) and only the fuzz targets
+# link the fuzzer's main (qinvar_fuzzer).
+if(QINVAR_SANITIZE OR QINVAR_FUZZ)
   target_compile_options(qinvar_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(qinvar_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(QINVAR_FUZZ)
   # Every library is instrumented for coverage; only the fuzz targets link the fuzzer's main.
-  target_compile_options(qinvar_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
-  target_link_options(qinvar_options INTERFACE -fsanitize=address,undefined)
+  target_compile_options(qinvar_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 # qinvar_library(NAME [PUBLIC ...] [PRIVATE ...]): one static library per folder, from every .cpp
