@@ -17,12 +17,13 @@ std::uint16_t ReadU16(const unsigned char* b, std::size_t at) {
 
 } // namespace
 
-TableGame::Impl::Impl(TableGame& owner, EventLoop& loop, std::uint64_t seed,
-                      const TableGameSettings& settings, std::array<TableSeat, 4> seats,
-                      Listener& listener, const TableTimings& timings)
-    : owner(owner), loop(loop), seed(seed), settings(settings), timings(timings),
-      listener(listener), seats(std::move(seats)), random(rules::Random::Derive(seed, ~0ull)) {
-    for (TableSeat& s : this->seats)
+TableGame::Impl::Impl(TableGame& game, EventLoop& eventLoop, std::uint64_t gameSeed,
+                      const TableGameSettings& gameSettings, std::array<TableSeat, 4> gameSeats,
+                      Listener& gameListener, const TableTimings& gameTimings)
+    : owner(game), loop(eventLoop), seed(gameSeed), settings(gameSettings), timings(gameTimings),
+      listener(gameListener), seats(std::move(gameSeats)),
+      random(rules::Random::Derive(gameSeed, ~0ull)) {
+    for (TableSeat& s : seats)
         if (s.computer) s.send = nullptr;
 }
 

@@ -29,8 +29,9 @@ struct TableGame::Impl {
         kContinue,    // 3038 from every human after the result
     };
 
-    Impl(TableGame& owner, EventLoop& loop, std::uint64_t seed, const TableGameSettings& settings,
-         std::array<TableSeat, 4> seats, Listener& listener, const TableTimings& timings);
+    Impl(TableGame& game, EventLoop& eventLoop, std::uint64_t gameSeed,
+         const TableGameSettings& gameSettings, std::array<TableSeat, 4> gameSeats,
+         Listener& gameListener, const TableTimings& gameTimings);
 
     // --- table_game.cpp
     void Log(const std::string& text) const;

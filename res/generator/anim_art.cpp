@@ -24,8 +24,9 @@ bool DrawSpinnerArt(const ArtEntry& entry, Artwork& art, QString&) {
             const double a = -M_PI / 2 + i * 2 * M_PI / frames;
             const int age = (f - i + frames) % frames; // 0: the lit bead
             const double fade = std::max(0.0, 1.0 - age / 4.0);
-            QColor bead =
-                QColor::fromRgbF(0.55 + 0.45 * fade, 0.42 + 0.5 * fade, 0.18 + 0.45 * fade);
+            QColor bead = QColor::fromRgbF(static_cast<float>(0.55 + 0.45 * fade),
+                                           static_cast<float>(0.42 + 0.5 * fade),
+                                           static_cast<float>(0.18 + 0.45 * fade));
             p.setPen(Qt::NoPen);
             p.setBrush(bead);
             p.drawEllipse(QPointF(cx + ring * std::cos(a), cy + ring * std::sin(a)),
@@ -44,7 +45,7 @@ bool DrawTileRowArt(const ArtEntry& entry, Artwork& art, QString&) {
                                   .split(QString(), Qt::SkipEmptyParts);
     const QColor back = art::ParseColour(entry.Value(QStringLiteral("back")), art::kFelt);
     art.delayMs = entry.Int(QStringLiteral("delay"), 180);
-    const int count = faces.size();
+    const int count = static_cast<int>(faces.size());
     const double gap = 4;
     double tw = (entry.width - gap * (count + 1)) / count;
     const double th = std::min(entry.height - 8.0, tw * 1.34);

@@ -44,7 +44,7 @@ bool ReadManifest(const QString& path, std::vector<ArtEntry>& entries, QString& 
     static const QRegularExpression size(QStringLiteral("^(\\d+)x(\\d+)$"));
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
-        const int hash = line.indexOf('#');
+        const qsizetype hash = line.indexOf('#');
         if (hash >= 0) line.truncate(hash);
         const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
         if (words.isEmpty()) continue;
@@ -65,7 +65,7 @@ bool ReadManifest(const QString& path, std::vector<ArtEntry>& entries, QString& 
             return false;
         }
         for (int w = 3; w < words.size(); ++w) {
-            const int eq = words[w].indexOf('=');
+            const qsizetype eq = words[w].indexOf('=');
             if (eq <= 0) {
                 error = where + QStringLiteral("expected KEY=VALUE, got ") + words[w];
                 return false;

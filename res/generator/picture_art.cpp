@@ -17,7 +17,7 @@ bool DrawPictureArt(const ArtEntry& entry, Artwork& art, QString&) {
     p.setRenderHint(QPainter::TextAntialiasing);
     const QString faces = entry.Value(QStringLiteral("faces"), QStringLiteral("東南西北中發白"));
     const double tw = entry.width / 12.0, th = tw * 1.34;
-    const double left = (entry.width - faces.size() * (tw + 4)) / 2;
+    const double left = (entry.width - static_cast<double>(faces.size()) * (tw + 4)) / 2;
     for (int i = 0; i < faces.size(); ++i) {
         const QString face = faces.mid(i, 1);
         const QColor ink = face == QLatin1String("中")   ? art::kRed

@@ -125,7 +125,8 @@ std::string Clack(const Params& p) {
         const std::size_t burst = static_cast<std::size_t>(0.012 * kRate);
         if (samples.size() < at + burst) samples.resize(at + burst);
         for (std::size_t i = 0; i < burst; ++i)
-            samples[at + i] += strength * noise() * std::exp(-6.0 * i / burst);
+            samples[at + i] += strength * noise() *
+                               std::exp(-6.0 * static_cast<double>(i) / static_cast<double>(burst));
         at += static_cast<std::size_t>(spacing * (0.7 + 0.6 * (noise() + 1) / 2) * kRate / 1000);
     }
     return WaveFile(samples);

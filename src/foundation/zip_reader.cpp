@@ -129,7 +129,7 @@ public:
     ZipResult Get(int index, ZipEntry* entry);
     ZipResult Find(const std::string& name, bool ignoreCase, int* index, ZipEntry* entry);
     ZipResult UnzipToMemory(int index, void* buffer, std::uint32_t length);
-    ZipResult UnzipToFile(int index, void* target, std::uint32_t kind);
+    ZipResult UnzipToFile(int index, void* target, std::uint32_t targetKind);
 
 private:
     int ReadArchive(std::uint64_t offset, void* buffer, std::size_t length);
@@ -520,7 +520,7 @@ ZipResult ZipReaderEngine::WriteMember(int fd) {
     return result;
 }
 
-ZipResult ZipReaderEngine::UnzipToFile(int index, void* target, std::uint32_t kind) {
+ZipResult ZipReaderEngine::UnzipToFile(int index, void* target, std::uint32_t targetKind) {
     if (index < 0 || static_cast<std::uint32_t>(index) >= count_) return kZipBadArguments;
     read_.reset();
     memoryIndex_ = -1;
@@ -530,7 +530,7 @@ ZipResult ZipReaderEngine::UnzipToFile(int index, void* target, std::uint32_t ki
     FillEntry(index, entry);
 
     std::string path;
-    if (kind == kZipFileName) {
+    if (targetKind == kZipFileName) {
         // An absolute target is the caller's own choice; a relative one must stay within the
         // base folder.
         const std::string name = static_cast<const char*>(target);
@@ -553,7 +553,7 @@ ZipResult ZipReaderEngine::UnzipToFile(int index, void* target, std::uint32_t ki
     if (OpenMember() != kInnerOk) return kZipWriteError;
 
     int fd = -1;
-    if (kind == kZipFileName) {
+    if (targetKind == kZipFileName) {
         // The old file is removed and a new one made; an existing name (a planted link among
         // them) makes the open fail rather than be written through.
         ::unlink(path.c_str());
@@ -574,7 +574,7 @@ ZipResult ZipReaderEngine::UnzipToFile(int index, void* target, std::uint32_t ki
                                           {static_cast<time_t>(entry.writeTime), 0}};
         ::futimens(fd, times);
     }
-    if (kind == kZipFileName) {
+    if (targetKind == kZipFileName) {
         if (::close(fd) != 0 && result == kZipOk) result = kZipWriteError;
         if (result != kZipOk) ::unlink(path.c_str());
     }

@@ -139,7 +139,7 @@ public:
     ~ZipWriterEngine() override { Release(); }
 
     ZipResult Add(const std::string& name, const void* source, std::uint32_t length,
-                  std::uint32_t kind);
+                  std::uint32_t sourceKind);
     // Writes the central directory and the end record, once; later calls give the same result.
     ZipResult End();
     ZipResult Close() override;
@@ -157,11 +157,11 @@ private:
     ZipResult Write(const void* bytes, std::size_t length);
     ZipResult Rewrite(std::uint64_t offset, const void* bytes, std::size_t length);
     ZipResult OpenSource(Source& source, const void* from, std::uint32_t length,
-                         std::uint32_t kind);
+                         std::uint32_t sourceKind);
     ZipResult WriteStored(Source& source, Entry& entry);
     ZipResult WriteDeflated(Source& source, Entry& entry);
     ZipResult AddMember(const std::string& name, const void* from, std::uint32_t length,
-                        std::uint32_t kind);
+                        std::uint32_t sourceKind);
     ZipResult WriteCentral();
 
     std::uint64_t written_ = 0;
@@ -211,17 +211,17 @@ ZipResult ZipWriterEngine::Rewrite(std::uint64_t offset, const void* bytes, std:
 }
 
 ZipResult ZipWriterEngine::OpenSource(Source& source, const void* from, std::uint32_t length,
-                                      std::uint32_t kind) {
+                                      std::uint32_t sourceKind) {
     const std::int64_t now = std::time(nullptr);
     source.modified = source.accessed = source.created = now;
-    if (kind == kZipFolder) {
+    if (sourceKind == kZipFolder) {
         source.folder = true;
         source.sizeKnown = true;
         source.attributes = kAttributeBareFolder;
         return kZipOk;
     }
     if (!from) return kZipBadArguments;
-    if (kind == kZipMemory) {
+    if (sourceKind == kZipMemory) {
         source.memory = static_cast<const unsigned char*>(from);
         source.sizeKnown = source.limited = true;
         source.size = source.left = length;
@@ -229,7 +229,7 @@ ZipResult ZipWriterEngine::OpenSource(Source& source, const void* from, std::uin
     }
 
     struct stat st;
-    if (kind == kZipFileName) {
+    if (sourceKind == kZipFileName) {
         source.fd = ::open(static_cast<const char*>(from), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (source.fd < 0) return kZipNoFile;
         source.ownsFd = true;
@@ -322,10 +322,10 @@ ZipResult ZipWriterEngine::WriteDeflated(Source& source, Entry& entry) {
 }
 
 ZipResult ZipWriterEngine::AddMember(const std::string& givenName, const void* from,
-                                     std::uint32_t length, std::uint32_t kind) {
+                                     std::uint32_t length, std::uint32_t sourceKind) {
     if (entries_.size() >= kMaxMembers || written_ > 0xFFFFFFFFu) return kZipBadArguments;
     Source source;
-    ZipResult result = OpenSource(source, from, length, kind);
+    ZipResult result = OpenSource(source, from, length, sourceKind);
     if (result != kZipOk) return result;
 
     Entry entry;
@@ -400,11 +400,11 @@ ZipResult ZipWriterEngine::AddMember(const std::string& givenName, const void* f
 }
 
 ZipResult ZipWriterEngine::Add(const std::string& name, const void* source, std::uint32_t length,
-                               std::uint32_t kind) {
+                               std::uint32_t sourceKind) {
     if (error_ != kZipOk) return kZipFailed;
     if (ended_) return kZipEnded;
-    if (name.empty() || kind < kZipHandle || kind > kZipFolder) return kZipBadArguments;
-    const ZipResult result = AddMember(name, source, length, kind);
+    if (name.empty() || sourceKind < kZipHandle || sourceKind > kZipFolder) return kZipBadArguments;
+    const ZipResult result = AddMember(name, source, length, sourceKind);
     if (result != kZipOk && result != kZipBadArguments) error_ = result;
     return result;
 }

@@ -129,8 +129,12 @@ bool CWaitWnd::CreateScreen(platform::Window& parent, const CRect& rect, int con
     std::random_device seed;
     std::mt19937 random(seed());
     std::uniform_int_distribution<int> dark(0, 127), light(128, 255);
-    m_crDark = RGB(dark(random), dark(random), dark(random));
-    m_crLight = RGB(light(random), light(random), light(random));
+    // Both ranges lie within a colour channel's 0..255.
+    const auto channel = [&random](std::uniform_int_distribution<int>& range) {
+        return static_cast<std::uint8_t>(range(random));
+    };
+    m_crDark = RGB(channel(dark), channel(dark), channel(dark));
+    m_crLight = RGB(channel(light), channel(light), channel(light));
 
     m_failures = CreateControls();
     ReportCreateFailure("Wait Screen", m_failures);

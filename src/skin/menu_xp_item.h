@@ -33,31 +33,32 @@ public:
 
 class CMenuXPSideBar : public CMenuXPItem {
 public:
-    CMenuXPSideBar(int width, std::string title, std::shared_ptr<const MenuPicture> icon = {},
-                   unsigned id = 0) {
+    CMenuXPSideBar(int width, std::string title, std::shared_ptr<const MenuPicture> picture = {},
+                   unsigned command = 0) {
         sideBar = true;
         size = width;
         text = std::move(title);
-        this->icon = std::move(icon);
-        this->id = id;
+        icon = std::move(picture);
+        id = command;
     }
 };
 
 class CMenuXPText : public CMenuXPItem {
 public:
-    CMenuXPText(unsigned id, std::string caption, std::shared_ptr<const MenuPicture> icon = {}) {
-        this->id = id;
+    CMenuXPText(unsigned command, std::string caption,
+                std::shared_ptr<const MenuPicture> picture = {}) {
+        id = command;
         text = std::move(caption);
-        this->icon = std::move(icon);
+        icon = std::move(picture);
     }
 };
 
 class CMenuXPButton : public CMenuXPItem {
 public:
-    CMenuXPButton(unsigned id, std::shared_ptr<const MenuPicture> icon) {
+    CMenuXPButton(unsigned command, std::shared_ptr<const MenuPicture> picture) {
         button = true;
-        this->id = id;
-        this->icon = std::move(icon);
+        id = command;
+        icon = std::move(picture);
     }
 };
 

@@ -79,7 +79,10 @@ TEST(BitmapUtils, RegionOfManyRunsCoversExactlyTheOpaquePixels) {
         bool inRun = false;
         for (int x = 0; x < w; ++x) {
             const bool solid = (x / (1 + y % 3)) % 2 == 0 && !(y == 7 && x > 100);
-            bitmap.SetPixel(x, y, solid ? RGB(x, y, 1) : CLR_SKIN_KEY);
+            bitmap.SetPixel(x, y,
+                            solid
+                                ? RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 1)
+                                : CLR_SKIN_KEY);
             runs += solid && !inRun;
             opaque += solid;
             inRun = solid;

@@ -102,7 +102,7 @@ TEST(GifBlockWalker, DamageEndsTheWalkAfterTheGoodFrames) {
     std::string unknownBlock = gif;
     unknownBlock[third] = 0x42;
     std::string unknownExtension = gif;
-    unknownExtension[third + 1] = 0x99;
+    unknownExtension[third + 1] = '\x99';
     std::string longSubBlock = gif.substr(0, third) + std::string("\x21\xFE\xF0hello", 7);
 
     struct Case {

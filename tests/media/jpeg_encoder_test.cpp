@@ -74,7 +74,7 @@ Pixels SmoothGrey(int width, int height) {
 Pixels BinaryNoise(int width, int height) {
     std::mt19937 random(42);
     return MakePicture(width, height, [&](int, int, std::uint8_t* p) {
-        const unsigned r = random();
+        const auto r = random();
         p[0] = r & 1 ? 255 : 0, p[1] = r & 2 ? 255 : 0, p[2] = r & 4 ? 255 : 0;
     });
 }

@@ -123,8 +123,12 @@ std::ostream& operator<<(std::ostream& out, const Cost& c) {
 
 // The mixer holds the samples as they are, and nothing else holds them again.
 void ExpectKeptOnce(const Cost& cost) {
-    EXPECT_LE(static_cast<double>(cost.buffers), kMostBytesPerSampleByte * cost.samples) << cost;
-    EXPECT_LE(static_cast<double>(cost.heap), kMostBytesPerSampleByte * cost.samples) << cost;
+    EXPECT_LE(static_cast<double>(cost.buffers),
+              kMostBytesPerSampleByte * static_cast<double>(cost.samples))
+        << cost;
+    EXPECT_LE(static_cast<double>(cost.heap),
+              kMostBytesPerSampleByte * static_cast<double>(cost.samples))
+        << cost;
 }
 
 class SoundCacheMemoryTest : public ::testing::Test {
@@ -198,8 +202,10 @@ TEST_F(SoundCacheMemoryTest, EachSampleFormatIsKeptAsItIs) {
                 Sine(250.0 * tone, 0.5, rate, rate, format.channels);
             const std::string samples = format.bitsPerSample == 8 ? Pcm8(sine) : Pcm16(sine);
             paths.push_back(dir.File(std::to_string(tone) + ".wav"));
-            testsupport::WriteFile(paths.back(), PcmWave(format.channels, format.samplesPerSec,
-                                                         format.bitsPerSample, samples));
+            testsupport::WriteFile(paths.back(),
+                                   PcmWave(format.channels,
+                                           static_cast<std::uint32_t>(format.samplesPerSec),
+                                           format.bitsPerSample, samples));
         }
         ExpectKeptOnce(PlayEachOnce(paths));
     }

@@ -33,7 +33,7 @@ double Rms(const std::vector<float>& stereo, int channel) {
 }
 
 double DbGain(long hundredths) {
-    return std::pow(10.0, hundredths / 2000.0);
+    return std::pow(10.0, static_cast<double>(hundredths) / 2000.0);
 }
 
 using Recorder = testsupport::MessageRecorder;
@@ -103,7 +103,7 @@ TEST_F(SoundEngineTest, RenderedAmplitudeFollowsTheAttenuation) {
     ASSERT_EQ(player.PlayFile({path, 100, 0, 0}), 1);
     const double full = Rms(Pull(4410), 0);
     ASSERT_GT(full, 0.3);
-    for (std::uint8_t volume : {50, 29, 1}) {
+    for (std::uint8_t volume : {std::uint8_t{50}, std::uint8_t{29}, std::uint8_t{1}}) {
         // Each request rewinds, so every measurement hears the same stretch of the tone.
         ASSERT_EQ(player.PlayFile({path, volume, 0, 0}), 1);
         const double ratio = Rms(Pull(4410), 0) / full;

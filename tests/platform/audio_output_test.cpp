@@ -141,7 +141,8 @@ TEST_F(AudioOutputTest, ASilentDeviceClosesAndTheNextSoundIsHeardFromItsFirstSam
     const std::vector<float> heard = tap.Heard();
     ASSERT_GE(heard.size(), static_cast<std::size_t>(kSamples));
     for (int k = 0; k < kSamples; ++k)
-        ASSERT_FLOAT_EQ(heard[static_cast<std::size_t>(k)], (k + 1) * 100 / 32768.0f)
+        ASSERT_FLOAT_EQ(heard[static_cast<std::size_t>(k)],
+                        static_cast<float>((k + 1) * 100) / 32768.0f)
             << "sample " << k;
     EXPECT_TRUE(Within(5s, DeviceClosed)) << "and closes again after the sound";
 }
@@ -166,8 +167,9 @@ TEST_F(AudioOutputTest, SoundsStartedWhileTheDeviceClosesAreAllHeard) {
         ASSERT_TRUE(Within(5s, [&] { return Stopped(*sound); })) << "round " << round;
         const std::vector<float> heard = tap.Heard();
         ASSERT_GE(heard.size(), 64u) << "round " << round;
-        EXPECT_FLOAT_EQ(heard[0], (200 + round) / 32768.0f) << "round " << round;
-        EXPECT_FLOAT_EQ(heard[63], 64 * (200 + round) / 32768.0f) << "round " << round;
+        EXPECT_FLOAT_EQ(heard[0], static_cast<float>(200 + round) / 32768.0f) << "round " << round;
+        EXPECT_FLOAT_EQ(heard[63], static_cast<float>(64 * (200 + round)) / 32768.0f)
+            << "round " << round;
         if (round % 4 == 3) {
             EXPECT_TRUE(Within(5s, DeviceClosed)) << "round " << round;
         }

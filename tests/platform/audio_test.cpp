@@ -396,7 +396,9 @@ std::string Header(int format, int tracks, int division) {
 }
 
 std::string Track(const std::string& events, std::uint32_t declared = 0xFFFFFFFF) {
-    return "MTrk" + Be(declared == 0xFFFFFFFF ? events.size() : declared, 4) + events;
+    return "MTrk" +
+           Be(declared == 0xFFFFFFFF ? static_cast<std::uint32_t>(events.size()) : declared, 4) +
+           events;
 }
 
 bool Parse(MidiSong& song, const std::string& bytes) {

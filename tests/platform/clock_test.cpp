@@ -130,8 +130,8 @@ TEST_F(ClockRate10, ElapsedTimeAndWaitsRunAtTheRate) {
     const auto outerEnd = RealClock::now();
     // GetTickCount ran ten times as fast as the real clock around it (one millisecond each way
     // for its rounding).
-    EXPECT_GE(ticks + 1, kRate * RealMs(innerEnd - innerStart));
-    EXPECT_LE(ticks, kRate * RealMs(outerEnd - outerStart) + kRate + 1);
+    EXPECT_GE(ticks + 1, kRate * static_cast<double>(RealMs(innerEnd - innerStart)));
+    EXPECT_LE(ticks, kRate * static_cast<double>(RealMs(outerEnd - outerStart)) + kRate + 1);
     EXPECT_GE(ticks, 490u);
     EXPECT_LT(RealMs(outerEnd - outerStart), 400);
 }

@@ -189,8 +189,10 @@ TEST_F(Gdi, CalcRectMeasuresWithoutDrawing) {
 TEST_F(Gdi, TransparentTextLeavesTheCellsAlone) {
     const Font font(kMing, -16);
     Surface s(80, 30, RGB(10, 20, 30));
-    for (int x = 0; x < 80; ++x)
-        s.Set(x, 15, RGB(x, 2 * x, 3 * x)); // a pattern to keep
+    for (std::uint8_t x = 0; x < 80; ++x)
+        s.Set(x, 15,
+              RGB(x, static_cast<std::uint8_t>(2 * x),
+                  static_cast<std::uint8_t>(3 * x))); // a pattern to keep
     const Surface before = s;
     CRect rect(0, 0, 80, 30);
     DrawText(s.view, font, "   ", rect, DT_SINGLELINE | DT_VCENTER, kBlack, CLR_NO_COLOR);

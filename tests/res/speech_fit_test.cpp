@@ -58,7 +58,8 @@ std::string Samples(std::size_t before, std::size_t loud, std::size_t after) {
     std::string pcm;
     for (std::size_t i = 0; i < before + loud + after; ++i) {
         const bool sounding = i >= before && i < before + loud;
-        const double value = sounding ? 12000 * std::sin(i * 0.3) : 40 * std::sin(i * 0.7);
+        const double value = sounding ? 12000 * std::sin(static_cast<double>(i) * 0.3)
+                                      : 40 * std::sin(static_cast<double>(i) * 0.7);
         Put(pcm, std::uint16_t(std::int16_t(std::lround(value))), 2);
     }
     return pcm;

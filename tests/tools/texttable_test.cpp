@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
             "\xad\xb5\xae\xc4\xbb\x73\xa7\x40\r|\xb1\x69\xae\x61\xbb\xa8||"
             "\xb9\x43\xc0\xb8\xb4\xfa\xb8\xd5\r|\xa7\xf5\xac\xfc\xac\xc2|\xb6\xc0\xab\x61\xa6"
             "\x74|||\xb7\x50\xc1\xc2\xb1\x7a\xaa\xba\xa4\xe4\xab\xf9\r|||||||"}),
-    [](const testing::TestParamInfo<TableCase>& info) {
-        return "Sample" + std::to_string(info.index);
+    [](const testing::TestParamInfo<TableCase>& sample) {
+        return "Sample" + std::to_string(sample.index);
     });
 
 // Runs the generator on a list written into the folder; its status and what it wrote.
@@ -155,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadList{"an unknown escape", "Escape = \"\\q\"\n", ":1:"},
                     BadList{"a name that is not one", "lower = \"a\"\n", ":1:"},
                     BadList{"a quoted line with no text above", "# none\n\"orphan\"\n", ":2:"}),
-    [](const testing::TestParamInfo<BadList>& info) {
-        return "List" + std::to_string(info.index);
+    [](const testing::TestParamInfo<BadList>& list) {
+        return "List" + std::to_string(list.index);
     });
 
 } // namespace

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"OneByteLeftTakesASingleByte", 5, kZhongWen, "b" + kZhong, kZhongWen + "b"},
         LimitCase{"TrailBytesThatLookLikeAscii", 3, "", kXuGong, kXuGong.substr(0, 2)},
         LimitCase{"NoLimit", 0, "", std::string(300, 'z'), std::string(300, 'z')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& limit) { return std::string(limit.param.name); });
 
 TEST_F(EditFixture, TypingInTheMiddleOfAFullTextKeepsItsEnd) {
     edit.SetLimit(6);

@@ -101,7 +101,7 @@ inline void FillRect(const PixelView& s, const CRect& r, COLORREF colour) {
 // A window that paints one colour (or what `painter` draws) and records what reaches it.
 class Recorder : public Window {
 public:
-    explicit Recorder(COLORREF colour = RGB(0x20, 0x40, 0x60)) : colour(colour) {}
+    explicit Recorder(COLORREF fill = RGB(0x20, 0x40, 0x60)) : colour(fill) {}
 
     std::intptr_t OnMessage(const Message& message) override {
         messages.push_back(message.id);
