@@ -104,7 +104,7 @@ void LobbyControls::Show(bool show) {
         if (control->IsCreated()) control->Show(show);
 }
 
-void LobbyControls::ShowUserCount(int count) {
+void LobbyControls::ShowUserCount(std::size_t count) {
     if (m_stcUserCount.IsCreated()) m_stcUserCount.SetText(std::to_string(count));
 }
 

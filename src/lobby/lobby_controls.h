@@ -9,6 +9,7 @@
 #include "skin/skin_button.h"
 #include "skin/static_text.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,7 +21,7 @@ public:
     // Shows or hides every control made.
     void Show(bool show);
 
-    void ShowUserCount(int count);
+    void ShowUserCount(std::size_t count);
     void ShowPoints(const std::string& text);
     // A line at the end of the chat, in the chat's size (nothing without a chat).
     void AppendChat(const std::string& text, COLORREF colour, bool bold, bool italic,
