@@ -270,7 +270,6 @@ private:
     void SendClaimReply(std::uint8_t choice);
     bool IsOwnMaster() const;
 
-
     // qinvar16_wnd_pending.cpp
     bool ShowResult(const Packet& packet);
     bool ShowAbortiveDraw(int reason);

@@ -112,7 +112,8 @@ void TileDrag::End() {
     m_table.InvalidateTable(m_table.Overlays().Hide(m_nDragOverlay));
     m_table.InvalidateTable(m_table.Overlays().Hide(m_nArrowOverlay));
     m_nDragOverlay = m_nArrowOverlay = TableOverlays::kNone;
-    if (m_turnSeat >= 0 && m_turnSeat < 4) m_painter.Panels().MarkTurnSeat(g_Users[m_turnSeat].m_wUserID);
+    if (m_turnSeat >= 0 && m_turnSeat < 4)
+        m_painter.Panels().MarkTurnSeat(g_Users[m_turnSeat].m_wUserID);
     if (m_nDropSlot > 0 && m_nDropSlot != m_nDragSlot)
         MoveHandTile(g_Users[0], m_nDragSlot, m_nDropSlot);
     m_table.InvalidateTable(m_painter.Hands().RestoreHandArea(0));
