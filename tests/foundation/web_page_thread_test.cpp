@@ -310,7 +310,11 @@ TEST(WebPageThread, FailingOpenerHandsThePageOnceToTheBrowser) {
         if (opener) {
             EXPECT_EQ(opener->Urls(), both) << c.name;
         }
-        EXPECT_EQ(browser.Urls(), c.fallback ? both : std::vector<std::string>{}) << c.name;
+        // The browser is started and left running, so two launches a pass apart can reach
+        // their first line in either order on a busy machine: which pages, not their order.
+        std::vector<std::string> browsed = browser.Urls();
+        std::sort(browsed.begin(), browsed.end());
+        EXPECT_EQ(browsed, c.fallback ? both : std::vector<std::string>{}) << c.name;
     }
 }
 
