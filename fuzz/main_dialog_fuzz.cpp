@@ -10,6 +10,7 @@
 // 0 is the session's close and 1 a network error; a command the client reads is itself; any other
 // picks one of those by its remainder. Every modal box closes at once, and waits take no time.
 // Whatever comes, the program must not crash nor read or write outside a buffer.
+#include "../tests/shell/forwarding_services.h"
 #include "answering_table.h"
 
 #include "foundation/app_globals.h"
@@ -438,12 +439,11 @@ protected:
     int RunMessageBox(CMessageBoxDlg&) override { return Answer(); }
 };
 
-class FuzzDialog : public CQinvar16Dlg {
+// The dialog's outward services answer at once: no box waits, no page opens, nothing is sent.
+class FuzzServices : public shelltest::ForwardingServices {
 public:
-    void ShakeMainWindow(unsigned, unsigned) override {}
-    void FlashAccountArea() override {}
+    using ForwardingServices::ForwardingServices;
 
-protected:
     int ShowMessageBox(unsigned, const std::string&, const std::string&, int) override {
         return Answer();
     }
@@ -456,6 +456,15 @@ protected:
         option = 1;
         return Answer();
     }
+};
+
+class FuzzDialog : public CQinvar16Dlg {
+public:
+    void ShakeMainWindow(unsigned, unsigned) override {}
+    void FlashAccountArea() override {}
+
+private:
+    FuzzServices services_{*this};
 };
 
 // Any other modal window (the friend list's boxes, a box a control opens) ends as cancelled
@@ -678,7 +687,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What the stream left open is closed; the dialog goes when packets are still held (a
     // switch that never came), so that the next input starts as this one did.
-    dialog->DestroyModelessDialogs();
+    dialog->Children().DestroyModelessDialogs();
     // The friend list is the program's own, not the dialog's: the chat windows a private
     // message opened would otherwise stay for the next input, and at the end of the run would
     // go with the list after the toolkit (the program closes them when its dialog goes).
