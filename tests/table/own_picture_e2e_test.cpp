@@ -53,6 +53,9 @@ struct OwnPictureEndToEnd : profilee2e::ProfileDialogs<TwoPeopleEndToEnd> {
     CQinvarUser view;                  // alice as bob knows her
     std::string shots = "own_picture"; // the screenshots' names start so
 
+    // The profile dialogs' steps keep the program's own pace.
+    OwnPictureEndToEnd() { clockRate = 1; }
+
     // A fresh process starts with no account; the stored one is read at start-up.
     void ConfigureProgram() override {
         TwoPeopleEndToEnd::ConfigureProgram();
