@@ -152,7 +152,9 @@ TEST_F(ErrorLogTest, AFloodOfEntriesIsCutPerSecondAndQuick) {
     const std::time_t end = std::time(nullptr);
     EXPECT_LE(end - start, 10) << "a flood of entries holds the writer up";
     const auto log = Entries();
-    EXPECT_GE(log.size(), 100u);
+    // Each second's writing also stops after a quarter of a second, so on a slow (sanitized,
+    // loaded) machine fewer than a hundred fit: the floor only shows the flood was not dropped whole.
+    EXPECT_GE(log.size(), 10u);
     EXPECT_LE(log.size(), 100u * static_cast<std::size_t>(end - start + 1));
 }
 
