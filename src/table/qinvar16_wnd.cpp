@@ -27,6 +27,7 @@
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
+#include "table/table_seats.h"
 #include "table/table_turns.h"
 #include "table/tile_drag.h"
 #include "texts/texts.h"
@@ -110,6 +111,7 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
     const TableCommandContext commands{*this, *m_painter, *m_animator, *this, *m_commandCalls};
     m_claims = std::make_unique<TableClaims>(commands);
     m_turns = std::make_unique<TableTurns>(commands);
+    m_seats = std::make_unique<TableSeats>(commands, m_sheets);
     m_drag = std::make_unique<TileDrag>(*this, *m_painter, *m_animator, m_sheets, m_bArrangeCard);
     ResetTableState();
 
