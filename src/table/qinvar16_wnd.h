@@ -38,6 +38,7 @@
 #include "table/table_services.h"
 #include "table/table_sheets.h"
 #include "table/table_sounds.h"
+#include "table/table_wait_box.h"
 #include "table/tile_code.h"
 #include "table/voice_pack.h"
 #include "table/wait_action_dlg.h"
@@ -64,7 +65,6 @@ class TableTurns;
 class TileDrag;
 class CEscapeDlg;
 class CToBeMasterDlg;
-class CWaitSessionDlg;
 
 // The table's modeless popups report their end with this message (wParam the template number:
 // 142 the table-information box, 150 the action bar, 161 the options dialog; lParam the
@@ -198,16 +198,10 @@ private:
     // Sets the packet's length into its header and sends it.
     void SendPacket(Packet* packet, std::uint32_t length);
     void ComposeScreen(const CRect& dirty);
-    // The modeless wait box shown while the table is left or restored (one at a time).
-    void OpenWaitBox();
     // Destroys the table-information box, if open; the object goes once the loop is idle.
     void CloseInfoBox();
     // A pass request awaiting its answer shows the wait cursor over the table.
     void SetPassWait(bool waiting);
-    void CloseWaitBox();
-    bool IsWaitBoxOpen() const { return m_waitBox != nullptr; }
-    // The hover's forbidden-tile skip: the slot the pointer should move to, or `slot` itself.
-    int SkipForbiddenSlot(int slot, bool rightHalf) const;
 
     // qinvar16_wnd_queue.cpp
     // Queues the packet for replay (taking it) and true; false, the packet left to the caller
@@ -275,7 +269,7 @@ private:
     int m_nDiscardSlot = 0; // the slot of the own discard just sent
     platform::Window* m_pInfoBox = nullptr;
     std::unique_ptr<COptionDlg> m_optionDlg;
-    std::unique_ptr<CWaitSessionDlg> m_waitBox;
+    TableWaitBox m_waitBox;
 
     // Mouse and drag.
     int m_nLiftedSlot = -1;

@@ -105,8 +105,8 @@ void CQinvar16Wnd::ProcessQueue() {
         RunLeaveTail();
         return;
     }
-    if (m_nLeaveMode == kLeaveNone && IsWaitBoxOpen()) {
-        CloseWaitBox();
+    if (m_nLeaveMode == kLeaveNone && m_waitBox.IsOpen()) {
+        m_waitBox.Close();
         if (m_btnExit.IsCreated()) m_btnExit.Enable(true);
     }
     m_hold.Begin();
@@ -208,7 +208,7 @@ void CQinvar16Wnd::RunLeaveTail() {
                          (mode == kLeaveAfterGame && !m_bGameRunning);
     if (!leaving) return;
 
-    CloseWaitBox();
+    m_waitBox.Close();
     m_hold.Leave();
     if (mode != kLeaveKicked)
         m_services->SendRequest(
