@@ -27,6 +27,7 @@
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
+#include "table/table_seats.h"
 #include "table/table_turns.h"
 #include "table/tile_drag.h"
 #include "texts/texts.h"
@@ -67,6 +68,22 @@ int CountComputers() {
     for (int seat = 1; seat < 4; ++seat)
         computers += g_Users[seat].IsComputer() ? 1 : 0;
     return computers;
+}
+
+// The hover's forbidden-tile skip: the slot the pointer should move to, or `slot` itself.
+int SkipForbiddenSlot(const CQinvarUser& own, const ChowForbidden& forbidden, int slot,
+                      bool rightHalf) {
+    const int first = own.m_byFirstConcealed, last = own.m_byLastConcealed;
+    const auto allowed = [&](int s) { return !IsDiscardForbidden(own, s, forbidden); };
+    const auto search = [&](int from, int step) {
+        for (int s = from; s >= first && s <= last; s += step)
+            if (allowed(s)) return s;
+        return -1;
+    };
+    // Towards the side the pointer leans, turning round at the end of the hand.
+    int found = rightHalf ? search(slot, -1) : search(slot, +1);
+    if (found < 0) found = rightHalf ? search(slot, +1) : search(slot, -1);
+    return found < 0 ? slot : found;
 }
 
 } // namespace
@@ -110,6 +127,7 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
     const TableCommandContext commands{*this, *m_painter, *m_animator, *this, *m_commandCalls};
     m_claims = std::make_unique<TableClaims>(commands);
     m_turns = std::make_unique<TableTurns>(commands);
+    m_seats = std::make_unique<TableSeats>(commands, m_sheets);
     m_drag = std::make_unique<TileDrag>(*this, *m_painter, *m_animator, m_sheets, m_bArrangeCard);
     ResetTableState();
 
@@ -223,7 +241,7 @@ void CQinvar16Wnd::OnDestroy() {
     KillTimer(kTimerPopupMenu);
     m_queue.Clear();
     m_claimOptions.reset();
-    CloseWaitBox();
+    m_waitBox.Close();
     if (m_optionDlg) {
         std::unique_ptr<COptionDlg> dialog = std::move(m_optionDlg);
         dialog->Destroy();
@@ -246,18 +264,6 @@ void CQinvar16Wnd::CloseInfoBox() {
     m_pInfoBox = nullptr;
     // The box may be reporting its end from inside its own handler: it goes when that is over.
     platform::DeleteWindowWhenIdle(box);
-}
-
-void CQinvar16Wnd::OpenWaitBox() {
-    CloseWaitBox();
-    m_waitBox = std::make_unique<CWaitSessionDlg>(g_pMainDlg ? g_pMainDlg : TopLevel());
-    m_waitBox->SetCancelBlocked(true);
-    if (m_waitBox->Create()) m_waitBox->Show(true);
-}
-
-void CQinvar16Wnd::CloseWaitBox() {
-    // The box may be the window whose handler is running: it goes once that has returned.
-    if (m_waitBox) platform::DeleteWindowWhenIdle(m_waitBox.release());
 }
 
 // ---- Painting ----
@@ -377,7 +383,7 @@ int CQinvar16Wnd::SeatUserIds(std::uint16_t ids[4]) const {
 }
 
 void CQinvar16Wnd::LeaveTable(int mode) {
-    OpenWaitBox();
+    m_waitBox.Open(TopLevel());
     m_nLeaveMode = mode;
 }
 
@@ -526,22 +532,6 @@ void CQinvar16Wnd::OnMouse(const platform::MouseEvent& event) {
     }
 }
 
-int CQinvar16Wnd::SkipForbiddenSlot(int slot, bool rightHalf) const {
-    const CQinvarUser& own = g_Users[0];
-    const int first = own.m_byFirstConcealed, last = own.m_byLastConcealed;
-    const ChowForbidden& forbidden = m_painter->Forbidden();
-    const auto allowed = [&](int s) { return !IsDiscardForbidden(own, s, forbidden); };
-    const auto search = [&](int from, int step) {
-        for (int s = from; s >= first && s <= last; s += step)
-            if (allowed(s)) return s;
-        return -1;
-    };
-    // Towards the side the pointer leans, turning round at the end of the hand.
-    int found = rightHalf ? search(slot, -1) : search(slot, +1);
-    if (found < 0) found = rightHalf ? search(slot, +1) : search(slot, -1);
-    return found < 0 ? slot : found;
-}
-
 void CQinvar16Wnd::OnMouseMove(CPoint point) {
     if (!m_painter || !table_layout::kOwnHandArea.PtInRect(point)) return;
     if (!m_bMayDiscard || m_drag->IsDragging() || IsOwnAutoPlay()) return;
@@ -565,7 +555,8 @@ void CQinvar16Wnd::OnMouseMove(CPoint point) {
     }
     if (!ForbiddenRuleWaived(own) && IsDiscardForbidden(own, slot, m_painter->Forbidden())) {
         const CRect r = m_painter->Hands().SlotRect(0, slot);
-        const int target = SkipForbiddenSlot(slot, point.x >= r.left + r.Width() / 2);
+        const int target =
+            SkipForbiddenSlot(own, m_painter->Forbidden(), slot, point.x >= r.left + r.Width() / 2);
         if (target != slot)
             m_services->MovePointer(CPoint(point.x + (target - slot) * kSlotWidth, point.y));
         return;

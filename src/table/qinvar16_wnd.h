@@ -7,16 +7,14 @@
 //   qinvar16_wnd.cpp           creation, skin, layout, painting, timers, buttons, the mouse
 //   qinvar16_wnd_queue.cpp     the packet entry, the replay queue and its hold counter, the
 //                              leave tail, chat lines
-//   qinvar16_wnd_seats.cpp     seats and hands: reset, masters, players leaving and joining,
-//                              new hand, change of seats, drawn games, hands shown, results
 //   qinvar16_wnd_prompts.cpp   prompts, countdowns, the user's clicks and decisions
-//   qinvar16_wnd_pending.cpp   results, drawn-game announcements, seat pictures
 //   qinvar16_wnd_restore.cpp   the table rebuilt from the server's snapshot after a reconnect
-// The replayed commands are TableTurns' (dice, deal, flowers, discards, draws) and
-// TableClaims'; the countdowns are TableCountdowns', the tile drag TileDrag's. What the table
-// asks of its surroundings (requests, modal runs, popups, the pointer) goes through
-// TableServices (its own: TableDialogs). The drawing is CTablePainter's, the animations and
-// voices CTableAnimator's, the tile bookkeeping hand_ops.h's.
+// The replayed commands are TableTurns' (dice, deal, flowers, discards, draws), TableClaims'
+// and TableSeats' (seats, masters, hand starts and ends, results, seat pictures); the
+// countdowns are TableCountdowns', the tile drag TileDrag's. What the table asks of its
+// surroundings (requests, modal runs, popups, the pointer) goes through TableServices (its own:
+// TableDialogs). The drawing is CTablePainter's, the animations and voices CTableAnimator's, the
+// tile bookkeeping hand_ops.h's.
 //
 // Replay rule: a command either releases (the next one may run) or holds replay until the
 // prompt, countdown or dialog it opened is answered. Everything the server sends is read
@@ -40,6 +38,7 @@
 #include "table/table_services.h"
 #include "table/table_sheets.h"
 #include "table/table_sounds.h"
+#include "table/table_wait_box.h"
 #include "table/tile_code.h"
 #include "table/voice_pack.h"
 #include "table/wait_action_dlg.h"
@@ -61,11 +60,11 @@ class CTableAnimator;
 class CTablePainter;
 class TableClaims;
 class TableDialogs;
+class TableSeats;
 class TableTurns;
 class TileDrag;
 class CEscapeDlg;
 class CToBeMasterDlg;
-class CWaitSessionDlg;
 
 // The table's modeless popups report their end with this message (wParam the template number:
 // 142 the table-information box, 150 the action bar, 161 the options dialog; lParam the
@@ -183,17 +182,6 @@ protected:
 private:
     friend class TableTestAccess;
 
-    // The services the replayed commands call (qinvar16_wnd_queue, _seats, _claims, _commands).
-    void SendRequest(Packet* packet) { m_services->SendRequest(packet); }
-    void EndSessionOnOverflow() { m_services->EndSessionOnOverflow(); }
-    int RunMessageBox(CMessageBoxDlg& box) { return m_services->RunMessageBox(box); }
-    void RunToBeMaster(CToBeMasterDlg& dialog) { m_services->RunToBeMaster(dialog); }
-    bool OpenActionBar(int seconds, std::uint8_t mask, int context) {
-        return m_services->OpenActionBar(seconds, mask, context);
-    }
-    void OpenDiceDialog() { m_services->OpenDiceDialog(); }
-    void CloseDiceDialog() { m_services->CloseDiceDialog(); }
-
     // qinvar16_wnd.cpp
     std::uint32_t LoadLayout();
     void OnDestroy();
@@ -210,16 +198,10 @@ private:
     // Sets the packet's length into its header and sends it.
     void SendPacket(Packet* packet, std::uint32_t length);
     void ComposeScreen(const CRect& dirty);
-    // The modeless wait box shown while the table is left or restored (one at a time).
-    void OpenWaitBox();
     // Destroys the table-information box, if open; the object goes once the loop is idle.
     void CloseInfoBox();
     // A pass request awaiting its answer shows the wait cursor over the table.
     void SetPassWait(bool waiting);
-    void CloseWaitBox();
-    bool IsWaitBoxOpen() const { return m_waitBox != nullptr; }
-    // The hover's forbidden-tile skip: the slot the pointer should move to, or `slot` itself.
-    int SkipForbiddenSlot(int slot, bool rightHalf) const;
 
     // qinvar16_wnd_queue.cpp
     // Queues the packet for replay (taking it) and true; false, the packet left to the caller
@@ -232,28 +214,6 @@ private:
     void ReleaseHold();
     // A prompt's or dialog's release: the hold drops by one.
     void LowerHold();
-
-    // qinvar16_wnd_seats.cpp (immediate)
-    void OnPassAnswer(const Packet& packet, bool drawPrompt);
-    void OnSeatAutoPlay(const Packet& packet);
-    void OnTipsAnswer(const Packet& packet);
-    void OnTableNote(const Packet& packet);
-    void OnLowPoints(const Packet& packet);
-    // qinvar16_wnd_seats.cpp (replayed; true = holding)
-    bool OnReset(const Packet& packet);
-    bool OnKicked(const Packet& packet);
-    bool OnDrawnGame(const Packet& packet);
-    bool OnHandsShow(const Packet& packet);
-    bool OnResultCommand(const Packet& packet);
-    bool OnSeatBytes(const Packet& packet);
-    bool OnMustPass();
-    bool OnMaster(const Packet& packet);
-    bool OnChangeSeats();
-    bool OnPlayerLeft(const Packet& packet);
-    bool OnPlayerJoined(const Packet& packet);
-    bool OnNewHand(const Packet& packet);
-    // A five-second message box with one OK button; false when the table went meanwhile.
-    bool ShowTimedBox(const std::string& title, const std::string& text, unsigned seconds);
 
     // qinvar16_wnd_prompts.cpp
     void OnLButtonDown(CPoint point);
@@ -270,13 +230,8 @@ private:
     void SendClaimReply(std::uint8_t choice);
     bool IsOwnMaster() const;
 
-    // qinvar16_wnd_pending.cpp
-    bool ShowResult(const Packet& packet);
-    bool ShowAbortiveDraw(int reason);
     // qinvar16_wnd_restore.cpp
     void RestoreTable(const Packet& packet);
-    // The seat-picture update of 2252; false when no seat holds that account yet.
-    bool OnPlayerIcon(const Packet& packet);
 
     // Parts.
     std::unique_ptr<TableDialogs> m_dialogs; // the window's own services
@@ -292,6 +247,7 @@ private:
     std::unique_ptr<CommandCalls> m_commandCalls;
     std::unique_ptr<TableClaims> m_claims;
     std::unique_ptr<TableTurns> m_turns;
+    std::unique_ptr<TableSeats> m_seats;
     CDrawImage m_screen; // what the window shows
     CSkinButton m_btnOption, m_btnAuto, m_btnExit, m_btnTips;
     CChatRichEdit m_chat;
@@ -313,7 +269,7 @@ private:
     int m_nDiscardSlot = 0; // the slot of the own discard just sent
     platform::Window* m_pInfoBox = nullptr;
     std::unique_ptr<COptionDlg> m_optionDlg;
-    std::unique_ptr<CWaitSessionDlg> m_waitBox;
+    TableWaitBox m_waitBox;
 
     // Mouse and drag.
     int m_nLiftedSlot = -1;

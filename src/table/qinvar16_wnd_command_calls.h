@@ -1,6 +1,6 @@
-// CQinvar16Wnd::CommandCalls: the window's side of TableCommandWindow: each call goes to the
-// window's function of the same name (its test hooks included), so a test table's stand-ins
-// answer the command handlers too.
+// CQinvar16Wnd::CommandCalls: the window's side of TableCommandWindow. The requests and the
+// dialogs go to the window's TableServices as it stands at the call (a test table's stand-ins
+// answer the command handlers too); the rest to the window's functions of the same name.
 #pragma once
 
 #include "table/qinvar16_wnd.h"
@@ -10,16 +10,25 @@ class CQinvar16Wnd::CommandCalls final : public TableCommandWindow {
 public:
     explicit CommandCalls(CQinvar16Wnd& window) : m_window(window) {}
 
-    void SendRequest(Packet* packet) override { m_window.SendRequest(packet); }
+    void SendRequest(Packet* packet) override { m_window.m_services->SendRequest(packet); }
     bool OpenActionBar(int seconds, std::uint8_t mask, int context) override {
-        return m_window.OpenActionBar(seconds, mask, context);
+        return m_window.m_services->OpenActionBar(seconds, mask, context);
     }
     void StartCountdown(std::uint16_t id, int seconds) override {
         m_window.StartCountdown(id, seconds);
     }
+    void StopCountdown(std::uint16_t id) override { m_window.StopCountdown(id); }
     std::uint16_t GetPrompt() const override { return m_window.GetPrompt(); }
-    void OpenDiceDialog() override { m_window.OpenDiceDialog(); }
-    void CloseDiceDialog() override { m_window.CloseDiceDialog(); }
+    void SetPrompt(std::uint16_t prompt) override { m_window.m_wPrompt = prompt; }
+    void LowerHold() override { m_window.LowerHold(); }
+    void SetPassWait(bool waiting) override { m_window.SetPassWait(waiting); }
+    void CloseInfoBox() override { m_window.CloseInfoBox(); }
+    bool IsClosing() const override { return m_window.IsClosing(); }
+    // qinvar16_wnd_command_calls.cpp
+    bool ShowTimedBox(const std::string& title, const std::string& text, unsigned seconds) override;
+    bool ShowToBeMaster(std::uint32_t durationMs) override;
+    void OpenDiceDialog() override { m_window.m_services->OpenDiceDialog(); }
+    void CloseDiceDialog() override { m_window.m_services->CloseDiceDialog(); }
     CSkinButton& GetButton(int id) override { return m_window.GetButton(id); }
     int TakeDiscardSlot() override {
         const int slot = m_window.m_nDiscardSlot;

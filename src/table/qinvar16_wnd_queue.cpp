@@ -13,6 +13,7 @@
 #include "skin/shell_services.h"
 #include "table/table_claims.h"
 #include "table/table_requests.h"
+#include "table/table_seats.h"
 #include "table/table_turns.h"
 
 namespace {
@@ -35,22 +36,22 @@ int CQinvar16Wnd::OnPacket(Packet* packet) {
     if (!packet || !IsCreated() || m_bDestroying) return 1;
     switch (packet->command) {
     case NET_T_PASS_ACK1:
-        OnPassAnswer(*packet, false);
+        m_seats->OnPassAnswer(*packet, false);
         return 1;
     case NET_T_PASS_ACK2:
-        OnPassAnswer(*packet, true);
+        m_seats->OnPassAnswer(*packet, true);
         return 1;
     case NET_T_SEAT_AUTOPLAY:
-        OnSeatAutoPlay(*packet);
+        m_seats->OnSeatAutoPlay(*packet);
         return 1;
     case NET_T_TIPS:
-        OnTipsAnswer(*packet);
+        m_seats->OnTipsAnswer(*packet);
         return 1;
     case NET_T_TABLE_NOTE:
-        OnTableNote(*packet);
+        m_seats->OnTableNote(*packet);
         return 1;
     case NET_T_LOW_POINTS:
-        OnLowPoints(*packet);
+        m_seats->OnLowPoints(*packet);
         return 1;
     case NET_T_ACCOUNT_FLAGS:
         m_bAccountFlags = true;
@@ -72,7 +73,7 @@ int CQinvar16Wnd::OnPacket(Packet* packet) {
             waiting = waiting ||
                       (queued->command == NET_PLAYER_ICON &&
                        PacketFields(*queued).Read<std::uint32_t>(kIconAccountOffset) == account);
-        if (!waiting && OnPlayerIcon(*packet)) return 1;
+        if (!waiting && m_seats->OnPlayerIcon(*packet)) return 1;
         if (!IsCreated() || m_bDestroying) return 1;
         return QueueForReplay(packet) ? 0 : 1;
     }
@@ -89,7 +90,7 @@ int CQinvar16Wnd::OnPacket(Packet* packet) {
 bool CQinvar16Wnd::QueueForReplay(Packet* packet) {
     if (!FitsQueueBound(m_queue.Bytes(), packet->Length())) {
         m_queue.Clear();
-        EndSessionOnOverflow();
+        m_services->EndSessionOnOverflow();
         return false;
     }
     m_queue.PushBack(PacketPtr(packet));
@@ -104,8 +105,8 @@ void CQinvar16Wnd::ProcessQueue() {
         RunLeaveTail();
         return;
     }
-    if (m_nLeaveMode == kLeaveNone && IsWaitBoxOpen()) {
-        CloseWaitBox();
+    if (m_nLeaveMode == kLeaveNone && m_waitBox.IsOpen()) {
+        m_waitBox.Close();
         if (m_btnExit.IsCreated()) m_btnExit.Enable(true);
     }
     m_hold.Begin();
@@ -123,35 +124,35 @@ void CQinvar16Wnd::ProcessQueue() {
 bool CQinvar16Wnd::RunCommand(const Packet& packet) {
     switch (packet.command) {
     case NET_T_RESET:
-        return OnReset(packet);
+        return m_seats->OnReset(packet);
     case NET_PLAYER_ICON:
-        OnPlayerIcon(packet);
+        m_seats->OnPlayerIcon(packet);
         return false;
     case NET_KICKED:
-        return OnKicked(packet);
+        return m_seats->OnKicked(packet);
     case NET_T_RESTORE:
         RestoreTable(packet);
         return false;
     case NET_T_DRAWN_GAME:
-        return OnDrawnGame(packet);
+        return m_seats->OnDrawnGame(packet);
     case NET_T_HANDS_SHOW:
-        return OnHandsShow(packet);
+        return m_seats->OnHandsShow(packet);
     case NET_T_RESULT:
-        return OnResultCommand(packet);
+        return m_seats->OnResultCommand(packet);
     case NET_T_SEAT_BYTES:
-        return OnSeatBytes(packet);
+        return m_seats->OnSeatBytes(packet);
     case NET_T_MUST_PASS:
-        return OnMustPass();
+        return m_seats->OnMustPass();
     case NET_T_MASTER:
-        return OnMaster(packet);
+        return m_seats->OnMaster(packet);
     case NET_T_CHANGE_SEATS:
-        return OnChangeSeats();
+        return m_seats->OnChangeSeats();
     case NET_T_PLAYER_LEFT:
-        return OnPlayerLeft(packet);
+        return m_seats->OnPlayerLeft(packet);
     case NET_T_PLAYER_JOINED:
-        return OnPlayerJoined(packet);
+        return m_seats->OnPlayerJoined(packet);
     case NET_T_NEW_HAND:
-        return OnNewHand(packet);
+        return m_seats->OnNewHand(packet);
     case NET_T_ROLL_PROMPT:
         return m_turns->OnRollPrompt(packet);
     case NET_T_DICE:
@@ -207,10 +208,10 @@ void CQinvar16Wnd::RunLeaveTail() {
                          (mode == kLeaveAfterGame && !m_bGameRunning);
     if (!leaving) return;
 
-    CloseWaitBox();
+    m_waitBox.Close();
     m_hold.Leave();
     if (mode != kLeaveKicked)
-        SendRequest(
+        m_services->SendRequest(
             MakeTableLeaveRequest(mode == kLeaveAfterGame || mode == kLeaveAfterGame6 ? 1 : 0));
 
     CScreenHost* host = ScreenHost();
@@ -224,10 +225,10 @@ void CQinvar16Wnd::RunLeaveTail() {
         break;
     case kLeaveNow:
         if (m_bAccountFlags && host) host->FlashAccountArea();
-        SendRequest(MakeLeaveAfterGameRequest(2));
+        m_services->SendRequest(MakeLeaveAfterGameRequest(2));
         break;
     case kLeaveAfterGame:
-        SendRequest(MakeLeaveAfterGameRequest(2));
+        m_services->SendRequest(MakeLeaveAfterGameRequest(2));
         break;
     default: // kicked, and 6
         break;

@@ -209,7 +209,7 @@ void DrawRestoredSeats(CTablePainter& painter) {
 void CQinvar16Wnd::RestoreTable(const Packet& packet) {
     const PacketFields fields(packet);
     m_bGameRunning = true;
-    OpenWaitBox();
+    m_waitBox.Open(TopLevel());
 
     for (int seat = 1; seat <= 3; ++seat) {
         g_Users[seat].Reset(true);

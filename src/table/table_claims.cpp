@@ -40,9 +40,7 @@ bool WouldApply(const CQinvarUser& seat, Apply apply) {
 
 } // namespace
 
-TableClaims::TableClaims(const TableCommandContext& context)
-    : m_round(context.round), m_painter(context.painter), m_animator(context.animator),
-      m_host(context.host), m_window(context.window) {}
+TableClaims::TableClaims(const TableCommandContext& context) : TableCommandFamily(context) {}
 
 // The claim of one NET_T_ACTION, read once.
 struct TableClaims::Claim {

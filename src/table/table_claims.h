@@ -8,7 +8,7 @@
 
 class CQinvarUser;
 
-class TableClaims {
+class TableClaims : private TableCommandFamily {
 public:
     explicit TableClaims(const TableCommandContext& context);
 
@@ -23,10 +23,4 @@ private:
     struct Claim;
     bool ShowMeldClaim(const Claim& claim, CQinvarUser& seat);
     bool ShowWinClaim(const Claim& claim, CQinvarUser& seat);
-
-    TableRound& m_round;
-    CTablePainter& m_painter;
-    CTableAnimator& m_animator;
-    CTableHost& m_host;
-    TableCommandWindow& m_window;
 };

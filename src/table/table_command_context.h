@@ -16,3 +16,18 @@ struct TableCommandContext {
     CTableHost& host;
     TableCommandWindow& window;
 };
+
+// The base of each family of handlers: the context's references under the names the handlers
+// use.
+class TableCommandFamily {
+protected:
+    explicit TableCommandFamily(const TableCommandContext& context)
+        : m_round(context.round), m_painter(context.painter), m_animator(context.animator),
+          m_host(context.host), m_window(context.window) {}
+
+    TableRound& m_round;
+    CTablePainter& m_painter;
+    CTableAnimator& m_animator;
+    CTableHost& m_host;
+    TableCommandWindow& m_window;
+};

@@ -1,11 +1,13 @@
-// TableCommandWindow: what the replayed command handlers ask of the table window: the requests
-// to the server, the action bar, the dice dialog, the buttons, the prompt and its countdowns.
-// The window implements it by its own functions of the same names (the test hooks among them).
+// TableCommandWindow: what the command handlers ask of the table window: the requests to the
+// server, the action bar, the dice dialog, the modal boxes, the buttons, the prompt and its
+// countdowns, the replay hold. The window implements it (the requests and dialogs through its
+// TableServices, so a test's stand-ins answer them).
 #pragma once
 
 #include "net/packet.h"
 
 #include <cstdint>
+#include <string>
 
 class CSkinButton;
 
@@ -28,8 +30,25 @@ public:
     virtual bool OpenActionBar(int seconds, std::uint8_t mask, int context) = 0;
     // A countdown (a PromptState) of `seconds`.
     virtual void StartCountdown(std::uint16_t id, int seconds) = 0;
+    virtual void StopCountdown(std::uint16_t id) = 0;
     // The open prompt (a PromptState).
     virtual std::uint16_t GetPrompt() const = 0;
+    virtual void SetPrompt(std::uint16_t prompt) = 0;
+    // A prompt's or dialog's release: the replay hold drops by one.
+    virtual void LowerHold() = 0;
+    // A pass request awaiting its answer shows the wait cursor over the table.
+    virtual void SetPassWait(bool waiting) = 0;
+    // Destroys the table-information box, if open.
+    virtual void CloseInfoBox() = 0;
+    // Whether the table window went (a modal run or pause may end with it gone).
+    virtual bool IsClosing() const = 0;
+    // A message box with one OK button that closes itself after `seconds`; false when the table
+    // went meanwhile.
+    virtual bool ShowTimedBox(const std::string& title, const std::string& text,
+                              unsigned seconds) = 0;
+    // The notice that the own seat became the table master, shown for `durationMs`; false when
+    // the table went meanwhile.
+    virtual bool ShowToBeMaster(std::uint32_t durationMs) = 0;
     // The modeless dice dialog of the rolls.
     virtual void OpenDiceDialog() = 0;
     virtual void CloseDiceDialog() = 0;

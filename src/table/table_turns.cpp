@@ -39,9 +39,7 @@ bool HandCanGrow(const CQinvarUser& seat) {
 
 } // namespace
 
-TableTurns::TableTurns(const TableCommandContext& context)
-    : m_round(context.round), m_painter(context.painter), m_animator(context.animator),
-      m_host(context.host), m_window(context.window) {}
+TableTurns::TableTurns(const TableCommandContext& context) : TableCommandFamily(context) {}
 
 // 3004: the table master is asked to roll for the seat winds.
 bool TableTurns::OnRollPrompt(const Packet& packet) {

@@ -10,7 +10,7 @@
 
 #include <string>
 
-class TableTurns {
+class TableTurns : private TableCommandFamily {
 public:
     explicit TableTurns(const TableCommandContext& context);
 
@@ -35,10 +35,4 @@ private:
     bool ReplaceDealFlowers(const Packet& packet);
     bool ReplaceFlowers(const Packet& packet);
     void ShowLabel(const std::string& text);
-
-    TableRound& m_round;
-    CTablePainter& m_painter;
-    CTableAnimator& m_animator;
-    CTableHost& m_host;
-    TableCommandWindow& m_window;
 };

@@ -57,7 +57,7 @@ public:
     static void SetPrompt(CQinvar16Wnd& table, std::uint16_t prompt) { table.m_wPrompt = prompt; }
     static void SetMayDiscard(CQinvar16Wnd& table, bool on) { table.m_bMayDiscard = on; }
     static void LowerHold(CQinvar16Wnd& table) { table.LowerHold(); }
-    static bool WaitBoxOpen(const CQinvar16Wnd& table) { return table.IsWaitBoxOpen(); }
+    static bool WaitBoxOpen(const CQinvar16Wnd& table) { return table.m_waitBox.IsOpen(); }
     static void SendPacket(CQinvar16Wnd& table, Packet* packet, std::uint32_t length) {
         table.SendPacket(packet, length);
     }

@@ -1,23 +1,28 @@
-// The table window's seats and hand ends: the answers handled on arrival (pass answers, other
+// The seats and hand ends: the answers handled on arrival (pass answers, other
 // seats' auto-play, tips, the table note, low points) and the replayed commands that seat the
 // players, change masters, let players go and come, start a hand, and end it with a drawn
 // game, the hands shown or the result.
+#include "table/table_seats.h"
+
 #include "foundation/crypt_ini_file.h"
 #include "net/network_client.h"
 #include "net/packet_fields.h"
 #include "room/friend_services.h"
 #include "room/seat_record.h"
 #include "room/table_settings.h"
-#include "room/to_be_master_dlg.h"
 #include "room/wait_bodies.h"
-#include "skin/message_box_dlg.h"
 #include "skin/shell_services.h"
+#include "skin/skin_button.h"
 #include "skin/sound_effect.h"
 #include "table/hand_ops.h"
-#include "table/qinvar16_wnd.h"
+#include "table/prompt_state.h"
 #include "table/seat_lookup.h"
 #include "table/table_animator.h"
+#include "table/table_command_window.h"
+#include "table/table_host.h"
 #include "table/table_painter.h"
+#include "table/table_round.h"
+#include "table/table_sounds.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -122,48 +127,53 @@ int SeatOfComputer(std::uint16_t userId) {
 
 } // namespace
 
-void CQinvar16Wnd::OnPassAnswer(const Packet& packet, bool drawPrompt) {
+TableSeats::TableSeats(const TableCommandContext& context, const TableSheets& sheets)
+    : TableCommandFamily(context), m_sheets(sheets) {}
+
+void TableSeats::OnPassAnswer(const Packet& packet, bool drawPrompt) {
     const PacketFields fields(packet);
     const std::uint16_t userId = fields.Read<std::uint16_t>(10);
     const std::uint8_t answer = fields.Read<std::uint8_t>(12);
-    SetPassWait(false);
+    m_window.SetPassWait(false);
     const std::uint16_t prompt = drawPrompt ? kPromptDraw : kPromptDiscard;
     const std::uint16_t pending = drawPrompt ? kPromptDrawPass : kPromptDiscardPass;
     // An answer belongs to its own prompt: a late or stray one must not end another prompt
     // and release the hold that prompt keeps.
-    if (m_wPrompt != prompt && m_wPrompt != pending) return;
+    const std::uint16_t open = m_window.GetPrompt();
+    if (open != prompt && open != pending) return;
     if (answer == kPassAccepted) {
         // Another user's acceptance is not the answer to the own request.
         if (userId == 0 || userId != g_wUserID) return;
         // The server takes the turn over: the prompt ends as if answered.
-        m_wPrompt = kPromptIdle;
-        m_bMayDiscard = false;
-        StopTableSound(drawPrompt ? m_sounds.sayMoCard : m_sounds.saySelectGetCard);
-        if (drawPrompt && m_animator) m_animator->ShowPromptMark(false);
-        StopCountdown(prompt);
-        LowerHold();
+        m_window.SetPrompt(kPromptIdle);
+        m_round.m_bMayDiscard = false;
+        m_host.StopTableSound(drawPrompt ? m_host.Sounds().sayMoCard
+                                         : m_host.Sounds().saySelectGetCard);
+        if (drawPrompt) m_animator.ShowPromptMark(false);
+        m_window.StopCountdown(prompt);
+        m_window.LowerHold();
         return;
     }
-    if (m_wPrompt != pending) return;
-    m_wPrompt = prompt;
-    if (answer == kPassRefusedForTurn) m_bNoMorePass = true;
+    if (open != pending) return;
+    m_window.SetPrompt(prompt);
+    if (answer == kPassRefusedForTurn) m_round.m_bNoMorePass = true;
 }
 
-void CQinvar16Wnd::OnSeatAutoPlay(const Packet& packet) {
+void TableSeats::OnSeatAutoPlay(const Packet& packet) {
     const PacketFields fields(packet);
     const int seat = ::SeatOfUser(g_Users, fields.Read<std::uint16_t>(10));
     if (seat < 0) return;
     // The own seat's auto-play follows the user's own button, never the server.
     if (seat != 0) g_Users[seat].m_nAutoPlay = fields.Read<std::uint8_t>(12);
-    if (m_painter) m_painter->Panels().DrawSeatPanel(seat);
+    m_painter.Panels().DrawSeatPanel(seat);
 }
 
-void CQinvar16Wnd::OnTipsAnswer(const Packet& packet) {
-    if (m_wPrompt != kPromptDiscard || !m_animator) return;
-    m_animator->ShowTipsHint(PacketFields(packet).Read<std::uint8_t>(12), kTipsHintMs);
+void TableSeats::OnTipsAnswer(const Packet& packet) {
+    if (m_window.GetPrompt() != kPromptDiscard) return;
+    m_animator.ShowTipsHint(PacketFields(packet).Read<std::uint8_t>(12), kTipsHintMs);
 }
 
-void CQinvar16Wnd::OnTableNote(const Packet& packet) {
+void TableSeats::OnTableNote(const Packet& packet) {
     // The table sends the note first and the password after it; the settings take them the
     // other way round, each cut to its buffer.
     const std::string text = PacketFields(packet).Text(8);
@@ -174,14 +184,14 @@ void CQinvar16Wnd::OnTableNote(const Packet& packet) {
     g_TableSettings.SetPasswordAndNote(password + '\x01' + note);
 }
 
-void CQinvar16Wnd::OnLowPoints(const Packet& packet) {
+void TableSeats::OnLowPoints(const Packet& packet) {
     const PacketFields fields(packet);
-    m_bLowPoints = true;
-    m_llLowPoints = fields.Read<std::int64_t>(16);
-    m_dwRequiredPoints = fields.Read<std::uint32_t>(24);
+    m_round.m_bLowPoints = true;
+    m_round.m_llLowPoints = fields.Read<std::int64_t>(16);
+    m_round.m_dwRequiredPoints = fields.Read<std::uint32_t>(24);
 }
 
-bool CQinvar16Wnd::OnReset(const Packet& packet) {
+bool TableSeats::OnReset(const Packet& packet) {
     const PacketFields fields(packet);
     const std::vector<ResetEntry> entries = ReadResetEntries(fields);
     const auto own = std::find_if(entries.begin(), entries.end(), [](const ResetEntry& e) {
@@ -190,11 +200,11 @@ bool CQinvar16Wnd::OnReset(const Packet& packet) {
     // Without the own entry the other seats cannot be placed around it: nothing changes.
     if (own == entries.end()) return kReleasing;
 
-    m_dwTableValue = fields.Read<std::uint32_t>(kResetTableValue);
+    m_round.m_dwTableValue = fields.Read<std::uint32_t>(kResetTableValue);
     FillSeat(g_Users[0], *own);
     g_Users[0].m_byChair = 0;
     int chair = own->chair & 3;
-    m_byOwnChair = static_cast<std::uint8_t>(chair);
+    m_round.m_byOwnChair = static_cast<std::uint8_t>(chair);
 
     // People who stay at the table keep their pictures; the records share the bytes.
     const CQinvarUser before[3] = {g_Users[1], g_Users[2], g_Users[3]};
@@ -216,47 +226,47 @@ bool CQinvar16Wnd::OnReset(const Packet& packet) {
         g_Users[seat] = fresh;
     }
 
-    m_painter->Panels().DrawSeatPanel(-1);
-    m_bLowPoints = false;
-    m_bAccountFlags = false;
-    m_nLeaveMode = kLeaveNone;
+    m_painter.Panels().DrawSeatPanel(-1);
+    m_round.m_bLowPoints = false;
+    m_round.m_bAccountFlags = false;
+    m_round.m_nLeaveMode = kLeaveNone;
     FriendCloseSeatedChats();
-    if (IsClosing()) return kTableGone;
+    if (m_window.IsClosing()) return kTableGone;
     if (g_Users[0].m_byMaster)
-        StartCountdown(kPromptMasterStart, fields.Read<std::uint8_t>(kResetSeconds));
+        m_window.StartCountdown(kPromptMasterStart, fields.Read<std::uint8_t>(kResetSeconds));
     return kReleasing;
 }
 
-bool CQinvar16Wnd::OnKicked(const Packet& packet) {
+bool TableSeats::OnKicked(const Packet& packet) {
     const std::uint8_t reason = PacketFields(packet).Read<std::uint8_t>(8);
-    if (reason == 0) PlayTableSound(kSoundAssist, SkinSoundPath("KickOut"));
-    if (!ShowTimedBox(kMessageTitle, reason == 0 ? kKickedByMaster : texts::kTableClosedReopen,
-                      kBoxSeconds))
+    if (reason == 0) m_host.PlayTableSound(kSoundAssist, SkinSoundPath("KickOut"));
+    if (!m_window.ShowTimedBox(
+            kMessageTitle, reason == 0 ? kKickedByMaster : texts::kTableClosedReopen, kBoxSeconds))
         return kTableGone;
-    m_nLeaveMode = kLeaveKicked;
+    m_round.m_nLeaveMode = kLeaveKicked;
     return kReleasing;
 }
 
-bool CQinvar16Wnd::OnDrawnGame(const Packet& packet) {
+bool TableSeats::OnDrawnGame(const Packet& packet) {
     const int reason = PacketFields(packet).Read<std::uint8_t>(14);
-    m_bGameRunning = false;
-    m_painter->Discards().ShowLastDiscard(0, kNoTile);
+    m_round.m_bGameRunning = false;
+    m_painter.Discards().ShowLastDiscard(0, kNoTile);
     if (reason == kOrdinaryDrawnGame) {
-        PlayTableSound(kSoundAssist, SkinSoundPath("LiuJu"));
-        if (!m_animator->ShowCentrePicture(0)) return kTableGone;
-    } else if (!ShowAbortiveDraw(reason)) {
+        m_host.PlayTableSound(kSoundAssist, SkinSoundPath("LiuJu"));
+        if (!m_animator.ShowCentrePicture(0)) return kTableGone;
+    } else if (!m_animator.ShowAbortiveDraw(reason)) {
         return kTableGone;
     }
-    if (!Pause(kHandEndPauseMs)) return kTableGone;
-    ++m_nGames;
+    if (!m_host.Pause(kHandEndPauseMs)) return kTableGone;
+    ++m_round.m_nGames;
     return kReleasing;
 }
 
-bool CQinvar16Wnd::OnHandsShow(const Packet& packet) {
+bool TableSeats::OnHandsShow(const Packet& packet) {
     const PacketFields fields(packet);
-    m_painter->Panels().MarkTurnSeat(0);
-    m_painter->Discards().ShowLastDiscard(0, kNoTile);
-    PlayTableSound(kSoundEffect, m_sounds.sortPutCard);
+    m_painter.Panels().MarkTurnSeat(0);
+    m_painter.Discards().ShowLastDiscard(0, kNoTile);
+    m_host.PlayTableSound(kSoundEffect, m_host.Sounds().sortPutCard);
 
     const int wallCount = fields.Read<std::uint8_t>(12);
     std::vector<TileCode> wallRest(static_cast<std::size_t>(wallCount));
@@ -291,31 +301,31 @@ bool CQinvar16Wnd::OnHandsShow(const Packet& packet) {
             seat.m_byFirstConcealed = static_cast<std::uint8_t>(meldTiles + 1);
             seat.m_byLastConcealed = static_cast<std::uint8_t>(count);
         }
-        m_painter->Hands().RedrawHand(userId, false);
+        m_painter.Hands().RedrawHand(userId, false);
         const std::size_t length = fields.Read<std::uint8_t>(at + 3);
         if (length == 0) break;
         at += length;
     }
 
-    CloseInfoBox();
-    m_bPlayUnderWay = false;
-    m_btnAuto.Enable(false);
-    m_painter->LayOutWallRest(wallRest.data(), wallCount);
-    if (IsClosing()) return kTableGone;
-    StartCountdown(kPromptHandsShown, kHandsShownSeconds);
+    m_window.CloseInfoBox();
+    m_round.m_bPlayUnderWay = false;
+    m_window.GetButton(TableCommandWindow::kAutoId).Enable(false);
+    m_painter.LayOutWallRest(wallRest.data(), wallCount);
+    if (m_window.IsClosing()) return kTableGone;
+    m_window.StartCountdown(kPromptHandsShown, kHandsShownSeconds);
     return kHolding;
 }
 
-bool CQinvar16Wnd::OnResultCommand(const Packet& packet) {
-    m_bGameRunning = false;
+bool TableSeats::OnResultCommand(const Packet& packet) {
+    m_round.m_bGameRunning = false;
     for (CQinvarUser& seat : g_Users)
         seat.m_byContinue = 0;
     if (!ShowResult(packet)) return kTableGone;
-    ++m_nGames;
+    ++m_round.m_nGames;
     return kReleasing;
 }
 
-bool CQinvar16Wnd::OnSeatBytes(const Packet& packet) {
+bool TableSeats::OnSeatBytes(const Packet& packet) {
     const PacketFields fields(packet);
     for (std::size_t entry = 0; entry < 4; ++entry) {
         const int seat = ::SeatOfUser(g_Users, fields.Read<std::uint16_t>(12 + 2 * entry));
@@ -325,11 +335,12 @@ bool CQinvar16Wnd::OnSeatBytes(const Packet& packet) {
     return kReleasing;
 }
 
-bool CQinvar16Wnd::OnMustPass() {
-    return ShowTimedBox(kMustPassTitle, kMustPassText, kBoxSeconds) ? kReleasing : kTableGone;
+bool TableSeats::OnMustPass() {
+    return m_window.ShowTimedBox(kMustPassTitle, kMustPassText, kBoxSeconds) ? kReleasing
+                                                                             : kTableGone;
 }
 
-bool CQinvar16Wnd::OnMaster(const Packet& packet) {
+bool TableSeats::OnMaster(const Packet& packet) {
     const std::uint32_t accountId = PacketFields(packet).Read<std::uint32_t>(8);
     const bool toUser = accountId != 0 && accountId == g_Users[0].m_dwAccountID;
     // One master at a time: the flag moves to the named seat and leaves every other one.
@@ -338,41 +349,37 @@ bool CQinvar16Wnd::OnMaster(const Packet& packet) {
         const std::uint8_t master = accountId != 0 && user.m_dwAccountID == accountId ? 1 : 0;
         if (user.m_byMaster == master) continue;
         user.m_byMaster = master;
-        m_painter->Panels().DrawSeatPanel(seat);
+        m_painter.Panels().DrawSeatPanel(seat);
     }
     if (!toUser) return kReleasing;
 
-    CToBeMasterDlg notice(this);
-    notice.m_dwDuration = static_cast<std::uint32_t>(
+    const auto duration = static_cast<std::uint32_t>(
         std::max(0, g_ConfigStore.GetInt("Timer", "ToBeMaster", kDefaultToBeMasterMs)));
-    m_pModalBox = &notice;
-    RunToBeMaster(notice);
-    if (IsClosing()) return kTableGone;
-    m_pModalBox = nullptr;
-    return kReleasing;
+    return m_window.ShowToBeMaster(duration) ? kReleasing : kTableGone;
 }
 
-bool CQinvar16Wnd::OnChangeSeats() {
-    if (!Pause(kHandEndPauseMs)) return kTableGone;
-    m_bResultShowing = false;
+bool TableSeats::OnChangeSeats() {
+    if (!m_host.Pause(kHandEndPauseMs)) return kTableGone;
+    m_round.m_bResultShowing = false;
     for (CQinvarUser& seat : g_Users)
         seat.ResetTiles();
-    m_painter->MakeTableBackground();
-    m_painter->Panels().DrawSeatPanel(-1);
-    PlayTableSound(kSoundAssist, SkinSoundPath("MoveHome"));
-    if (!ShowTimedBox(kChangeSeatsTitle, kChangeSeatsText, kBoxSeconds)) return kTableGone;
-    if (g_Users[0].m_byMaster) StartCountdown(kPromptMasterStart, kChangeSeatsMasterSeconds);
+    m_painter.MakeTableBackground();
+    m_painter.Panels().DrawSeatPanel(-1);
+    m_host.PlayTableSound(kSoundAssist, SkinSoundPath("MoveHome"));
+    if (!m_window.ShowTimedBox(kChangeSeatsTitle, kChangeSeatsText, kBoxSeconds)) return kTableGone;
+    if (g_Users[0].m_byMaster)
+        m_window.StartCountdown(kPromptMasterStart, kChangeSeatsMasterSeconds);
     return kReleasing;
 }
 
-bool CQinvar16Wnd::OnPlayerLeft(const Packet& packet) {
+bool TableSeats::OnPlayerLeft(const Packet& packet) {
     const PacketFields fields(packet);
     const std::uint16_t quitting = fields.Read<std::uint16_t>(12);
     const int seatIndex = ::SeatOfUser(g_Users, quitting);
     // The own seat is the local player's whatever the server says.
     if (seatIndex <= 0) return kReleasing;
     // While the result board shows, comings and goings are not announced.
-    if (!m_bResultShowing) PlayTableSound(kSoundAssist, m_sounds.userExit);
+    if (!m_round.m_bResultShowing) m_host.PlayTableSound(kSoundAssist, m_host.Sounds().userExit);
     CQinvarUser& seat = g_Users[seatIndex];
     seat.m_wUserID = fields.Read<std::uint16_t>(14);
     seat.m_dwAccountID = 0;
@@ -384,11 +391,11 @@ bool CQinvar16Wnd::OnPlayerLeft(const Packet& packet) {
         state = 0;
     seat.FreePicture();
     FreeSoundGroup(quitting);
-    m_painter->Panels().DrawSeatPanel(-1);
+    m_painter.Panels().DrawSeatPanel(-1);
     return kReleasing;
 }
 
-bool CQinvar16Wnd::OnPlayerJoined(const Packet& packet) {
+bool TableSeats::OnPlayerJoined(const Packet& packet) {
     const PacketFields fields(packet);
     const int seatIndex = SeatOfComputer(fields.Read<std::uint16_t>(18));
     if (seatIndex < 0) return kReleasing;
@@ -401,13 +408,13 @@ bool CQinvar16Wnd::OnPlayerJoined(const Packet& packet) {
         seat.m_byState[s] = fields.Read<std::uint8_t>(33 + s);
     SplitNameAndAvatar(fields.Text(37), seat.m_strName, seat.m_strAvatarCode);
     seat.m_nAutoPlay = 0;
-    m_painter->Panels().DrawSeatPanel(seatIndex);
-    if (!m_bResultShowing) PlayTableSound(kSoundAssist, m_sounds.userJoin);
+    m_painter.Panels().DrawSeatPanel(seatIndex);
+    if (!m_round.m_bResultShowing) m_host.PlayTableSound(kSoundAssist, m_host.Sounds().userJoin);
     FriendCloseSeatedChats();
-    return IsClosing() ? kTableGone : kReleasing;
+    return m_window.IsClosing() ? kTableGone : kReleasing;
 }
 
-bool CQinvar16Wnd::OnNewHand(const Packet& packet) {
+bool TableSeats::OnNewHand(const Packet& packet) {
     const PacketFields fields(packet);
     const int handCode = fields.Read<std::uint16_t>(12);
     const int stay = fields.Read<std::uint8_t>(14);
@@ -416,32 +423,19 @@ bool CQinvar16Wnd::OnNewHand(const Packet& packet) {
         seat.m_byHandWind = CQinvarUser::kUnknownWind;
         seat.m_byStayCount = static_cast<std::uint8_t>(seat.m_bySeatWind == dealerWind ? stay : 0);
     }
-    if (!Pause(kHandEndPauseMs)) return kTableGone;
-    m_painter->MakeTableBackground();
-    m_bResultShowing = false;
-    m_painter->Panels().DrawSeatPanel(-1);
-    InvalidateTable(m_painter->RestoreBackground(108, 0, 424, 340));
-    InvalidateTable(m_painter->RestoreBackground(0, 344, 640, 44));
-    m_painter->DrawWall();
-    if (!Pause(kWallShownPauseMs)) return kTableGone;
-    if (!m_animator->ShowRoundTitle(handCode)) return kTableGone;
-    m_painter->Panels().ShowRoundIndicator(handCode);
+    if (!m_host.Pause(kHandEndPauseMs)) return kTableGone;
+    m_painter.MakeTableBackground();
+    m_round.m_bResultShowing = false;
+    m_painter.Panels().DrawSeatPanel(-1);
+    m_host.InvalidateTable(m_painter.RestoreBackground(108, 0, 424, 340));
+    m_host.InvalidateTable(m_painter.RestoreBackground(0, 344, 640, 44));
+    m_painter.DrawWall();
+    if (!m_host.Pause(kWallShownPauseMs)) return kTableGone;
+    if (!m_animator.ShowRoundTitle(handCode)) return kTableGone;
+    m_painter.Panels().ShowRoundIndicator(handCode);
     if (!g_SoundSettings.IsOn(kSoundAssist) || stay <= 1) return kReleasing;
-    PlayTableSound(kSoundAssist, TableSounds::Formatted("HomeFormat", handCode % 10));
-    if (!Pause(kStayHomePauseMs)) return kTableGone;
-    PlayTableSound(kSoundAssist, SkinSoundPath("LianZhuang"));
-    return Pause(kStayRepeatPauseMs) ? kReleasing : kTableGone;
-}
-
-bool CQinvar16Wnd::ShowTimedBox(const std::string& title, const std::string& text,
-                                unsigned seconds) {
-    CMessageBoxDlg box(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kPlainBody, TopLevel());
-    box.m_strTitle = title;
-    box.m_strMessage = text;
-    box.m_nAutoClose = static_cast<int>(seconds);
-    m_pModalBox = &box;
-    RunMessageBox(box);
-    if (IsClosing()) return false;
-    m_pModalBox = nullptr;
-    return true;
+    m_host.PlayTableSound(kSoundAssist, TableSounds::Formatted("HomeFormat", handCode % 10));
+    if (!m_host.Pause(kStayHomePauseMs)) return kTableGone;
+    m_host.PlayTableSound(kSoundAssist, SkinSoundPath("LianZhuang"));
+    return m_host.Pause(kStayRepeatPauseMs) ? kReleasing : kTableGone;
 }

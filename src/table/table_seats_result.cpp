@@ -1,6 +1,8 @@
-// The table window's hand results (the board, the seats' new points, the game log), the
-// drawn-game announcements and the seat pictures.
+// The hand results (the board, the seats' new points, the game log) and the seat pictures.
+#include "table/table_seats.h"
+
 #include "foundation/app_globals.h"
+#include "foundation/ini_file.h"
 #include "media/image_cache.h"
 #include "net/packet_fields.h"
 #include "room/seat_picture.h"
@@ -8,11 +10,17 @@
 #include "room/wait_bodies.h"
 #include "skin/sound_effect.h"
 #include "table/game_log.h"
-#include "table/qinvar16_wnd.h"
+#include "table/prompt_state.h"
 #include "table/result_board.h"
 #include "table/seat_lookup.h"
 #include "table/table_animator.h"
+#include "table/table_command_window.h"
+#include "table/table_host.h"
+#include "table/table_layout.h"
 #include "table/table_painter.h"
+#include "table/table_round.h"
+#include "table/table_sheets.h"
+#include "table/table_sounds.h"
 
 #include <cstddef>
 #include <ctime>
@@ -81,18 +89,18 @@ std::tm LocalNow() {
 
 } // namespace
 
-bool CQinvar16Wnd::ShowResult(const Packet& packet) {
+bool TableSeats::ShowResult(const Packet& packet) {
     const PacketFields fields(packet);
-    m_bResultShowing = true;
-    CResultBoard board(m_painter->Picture(), *m_painter, m_sheets.stuff,
-                       m_painter->Panels().TextFont());
+    m_round.m_bResultShowing = true;
+    CResultBoard board(m_painter.Picture(), m_painter, m_sheets.stuff,
+                       m_painter.Panels().TextFont());
     const std::string boardName = g_SkinIni.GetString("GamesScreen", "WinnerBmp", "");
     board.DrawBoard(boardName.empty() ? nullptr : theImageReader.GetImage(boardName));
-    m_wHandSerial = fields.Read<std::uint16_t>(kResultSerial);
-    m_strResultText = fields.Text(kResultText, kResultTextRoom);
+    m_round.m_wHandSerial = fields.Read<std::uint16_t>(kResultSerial);
+    m_round.m_strResultText = fields.Text(kResultText, kResultTextRoom);
 
     const WinningHand hand = ReadWinningHand(fields);
-    AppendGameLog(g_strProgramDir, LocalNow(), m_strResultText, hand);
+    AppendGameLog(g_strProgramDir, LocalNow(), m_round.m_strResultText, hand);
 
     const std::vector<ResultEntry> entries = ReadResultEntries(fields);
     auto takeResult = [&](const ResultEntry& entry) -> CQinvarUser& {
@@ -111,14 +119,14 @@ bool CQinvar16Wnd::ShowResult(const Packet& packet) {
         CQinvarUser& seat = takeResult(entry);
         // Only three seats can pay; a fourth payer keeps its points but has no slot.
         if (payerSlot < result_board::kPayerSlots)
-            board.DrawPayer(payerSlot++, seat, entry.amount, SeatAnimation(entry.seat));
+            board.DrawPayer(payerSlot++, seat, entry.amount, m_host.SeatAnimation(entry.seat));
     }
     bool winnerShown = false;
     for (const ResultEntry& entry : entries) {
         if (!IsWinner(entry.kind)) continue;
         CQinvarUser& seat = takeResult(entry);
         // The board has one winner's slot: the first winner keeps it.
-        if (!winnerShown) board.DrawWinner(seat, SeatAnimation(entry.seat));
+        if (!winnerShown) board.DrawWinner(seat, m_host.SeatAnimation(entry.seat));
         winnerShown = true;
     }
     board.DrawTotal(total);
@@ -129,20 +137,16 @@ bool CQinvar16Wnd::ShowResult(const Packet& packet) {
     for (const ResultEntry& entry : entries)
         if (entry.seat == 0) ownKind = entry.kind;
     int seconds = fields.Read<std::uint8_t>(kResultSeconds);
-    if (IsOwnAutoPlay()) seconds /= 3;
-    StartCountdown(kPromptContinue, seconds);
-    if (IsClosing()) return false;
-    if (IsWinner(ownKind)) PlayTableSound(kSoundEffect, m_sounds.win);
-    if (IsPayer(ownKind)) PlayTableSound(kSoundEffect, m_sounds.lose);
-    InvalidateTable(CRect(0, 0, kWidth, kHeight));
+    if (m_host.IsOwnAutoPlay()) seconds /= 3;
+    m_window.StartCountdown(kPromptContinue, seconds);
+    if (m_window.IsClosing()) return false;
+    if (IsWinner(ownKind)) m_host.PlayTableSound(kSoundEffect, m_host.Sounds().win);
+    if (IsPayer(ownKind)) m_host.PlayTableSound(kSoundEffect, m_host.Sounds().lose);
+    m_host.InvalidateTable(CRect(0, 0, table_layout::kWidth, table_layout::kHeight));
     return true;
 }
 
-bool CQinvar16Wnd::ShowAbortiveDraw(int reason) {
-    return m_animator->ShowAbortiveDraw(reason);
-}
-
-bool CQinvar16Wnd::OnPlayerIcon(const Packet& packet) {
+bool TableSeats::OnPlayerIcon(const Packet& packet) {
     PlayerIconBody icon;
     // A picture that runs past the packet is dropped: replaying it later would not mend it.
     if (!ReadPlayerIcon(packet, icon)) return true;
@@ -160,6 +164,6 @@ bool CQinvar16Wnd::OnPlayerIcon(const Packet& packet) {
             seat.m_byIconType = icon.iconType;
         }
     }
-    m_painter->Panels().DrawSeatPanel(seatIndex);
+    m_painter.Panels().DrawSeatPanel(seatIndex);
     return true;
 }
