@@ -107,9 +107,7 @@ bool CQinvar16Dlg::OnInitDialog() {
     m_nPendingScreen = kScreenNone;
     m_nExpiryReminder = -1;
     m_nDispatchDepth = 0;
-    m_loginRecord = LoginRecord();
-    m_localPicture = LocalPicture();
-    m_pictureAccount.reset();
+    m_login.Reset();
     g_TableSettings.SetDefaults();
     theNetworkClient.SetNotifyWindow(Handle(), WM_APP_NETWORK);
 
@@ -140,7 +138,7 @@ bool CQinvar16Dlg::OnInitDialog() {
     g_SoundSettings.Load(g_Registry);
     theImageReader.SetFileResolver([](const std::string& name) { return g_Pack.GetFile(name); });
     theImageReader.ListWallpapers(g_strProgramDir + "Wallpaper");
-    ChoosePicture();
+    m_login.ChoosePicture();
     OpenUserStore();
     m_serverInfo.RotateBanner();
     m_serverInfo.LoadStoredMarquee();
@@ -166,7 +164,7 @@ bool CQinvar16Dlg::OnInitDialog() {
 
 void CQinvar16Dlg::FillMachineInfo() {
     const MachineFacts facts = ReadMachineFacts(g_strOSVersion);
-    FillMachineTexts(m_loginRecord, facts);
+    FillMachineTexts(m_login.Record(), facts);
     g_nInputCodePage = facts.codePage;
     m_adapterAddresses = facts.adapterAddresses;
     m_nProcessorMhz = facts.processorMhz;
@@ -193,25 +191,6 @@ void CQinvar16Dlg::LoadIconStrips() {
         m_services.ShowSystemMessage(std::string(kMissingComponent) + "IconList");
     }
     g_Emoticons.LoadCodes(g_ConfigStore);
-}
-
-void CQinvar16Dlg::ChoosePicture() {
-    const std::string typeName = g_strAccount + "_IconType";
-    g_nDefaultAnimCount = g_ConfigStore.GetInt("DefaultAnim", "Count", 0);
-    m_localPicture.picturePath = g_Registry.GetString("User", g_strAccount + "_Picture", "");
-    m_localPicture.avatarCode = g_Registry.GetString("User", g_strAccount + "_DNA", "");
-    if (m_localPicture.avatarCode.empty()) m_localPicture.avatarCode = theFaceDIY.MakeRandomCode();
-    const int stored = g_Registry.GetInt("User", typeName, kIconTypeFirstRun);
-    const PictureChoice choice =
-        NormalisePictureChoice(stored, g_nIconCount, g_nDefaultAnimCount,
-                               m_localPicture.picturePath, m_localPicture.avatarCode, std::rand);
-    m_localPicture.iconType = choice.iconType;
-    m_localPicture.pictureBytes.clear(); // read again for this account when it is sent
-    m_pictureAccount = g_strAccount;
-    // Without an account (a first run) the choice is kept for this run only: a key of no
-    // account would never be read again.
-    if (!g_strAccount.empty()) g_Registry.WriteInt("User", typeName, choice.iconType);
-    PutOwnPictureInSeat();
 }
 
 void CQinvar16Dlg::OpenUserStore() {

@@ -7,12 +7,12 @@
 // The class is written by several files, one job each:
 //   main_dialog.cpp            construction, initialisation, timers, shutdown
 //   main_dialog_dispatch.cpp   session status, packet dispatch, screen switching
-//   main_dialog_login.cpp      login and sending the own picture
 //   main_dialog_layout.cpp, main_dialog_commands.cpp
 //                              controls, commands, menus, chat input
 //   main_dialog_host.cpp       the screens' host: account facts, the profile dialogs they open
 //   CDialogChildren (dialog_children.h), owned: the modeless dialogs and their results
 //   CDialogFriends (dialog_friends.h), owned: the friend tree and the friend list's setup
+//   CDialogLogin (dialog_login.h), owned: the login record, the login and the own picture
 //   CDialogSound (dialog_sound.h), owned: sound effects, music and volume
 //   CDialogServerInfo (dialog_server_info.h), owned: server information, banners, marquee
 //                              and notices
@@ -34,6 +34,7 @@
 #include "shell/chat_notice.h"
 #include "shell/dialog_children.h"
 #include "shell/dialog_friends.h"
+#include "shell/dialog_login.h"
 #include "shell/dialog_server_info.h"
 #include "shell/dialog_services.h"
 #include "shell/dialog_sound.h"
@@ -129,8 +130,8 @@ public:
     void RequestScreen(int screen, int parameter) override;
     int CurrentScreen() const override { return m_nCurrentScreen; }
     int ProcessorMhz() const override { return m_nProcessorMhz; }
-    std::string AccountName() const override { return m_loginRecord.account; }
-    std::string ServerName() const override { return m_loginRecord.serverName; }
+    std::string AccountName() const override { return m_login.Record().account; }
+    std::string ServerName() const override { return m_login.Record().serverName; }
     std::uint32_t AccountId() const override;
     bool CommunityAllowed() const override;
     std::uint64_t AccountFlags() const override;
@@ -160,19 +161,14 @@ public:
     // The statistics dialog and the buy-time dialog.
     CDialogStats& Stats() { return m_stats; }
 
-    // ---- Login and sending the own picture (main_dialog_login.cpp)
+    // ---- Login and the own picture (shell/dialog_login.h)
 
     bool Login(const std::string& account, const std::string& password,
-               const std::string& serverName, const std::string& host, std::uint16_t port) override;
-    // Sends NET_AVATAR_SET for the own picture choice, while connected; the choice (with the
-    // picture's bytes as read for it) is put into the own seat record either way.
-    void SendOwnAvatar();
-    // Puts the own picture choice into seat record 0, which every screen draws the own seat from.
-    void PutOwnPictureInSeat();
-    LocalPicture& OwnPicture() { return m_localPicture; }
-    // The connecting box while a login waits, or null.
-    CWaitDlg* ActiveWaitBox() const { return m_pWaitBox; }
-    const LoginRecord& GetLoginRecord() const { return m_loginRecord; }
+               const std::string& serverName, const std::string& host,
+               std::uint16_t port) override {
+        return m_login.Login(account, password, serverName, host, port);
+    }
+    CDialogLogin& LoginPart() { return m_login; }
 
     // ---- Layout and controls, commands, menus, chat input
     //      (main_dialog_layout.cpp, main_dialog_commands.cpp)
@@ -279,7 +275,7 @@ private:
     class PartHooks : public ChildDialogServices {
     public:
         explicit PartHooks(CQinvar16Dlg& dialog) : m_dialog(dialog) {}
-        void SendOwnAvatar() override { m_dialog.SendOwnAvatar(); }
+        void SendOwnAvatar() override { m_dialog.m_login.SendOwnAvatar(); }
         void OnSendChat() override { m_dialog.OnSendChat(); }
         void CloseServerMessageBox() override { m_dialog.CloseServerMessageBox(); }
         bool CloseNoticeWindow(std::intptr_t key) override {
@@ -290,8 +286,9 @@ private:
         CQinvar16Dlg& m_dialog;
     };
     PartHooks m_hooks{*this};
-    CDialogFriends m_friends{*this, m_loginRecord, m_services};
-    CDialogChildren m_children{*this, m_localPicture, m_editChat, m_stats, m_hooks};
+    CDialogLogin m_login{*this};
+    CDialogFriends m_friends{*this, m_login.Record(), m_services};
+    CDialogChildren m_children{*this, m_login.OwnPicture(), m_editChat, m_stats, m_hooks};
 
 public:
     // The messages of controls, menus and modeless dialogs; false for one not taken.
@@ -330,14 +327,13 @@ private:
     void CheckExpiryReminder();
     void FillMachineInfo();
     void LoadIconStrips();
-    void ChoosePicture();
     void OpenUserStore();
 
     // main_dialog_dispatch.cpp
     void OnLoginStatus(int status);
     void OnServerClosed();
     void OnNetworkError(std::intptr_t where);
-    // main_dialog_login.cpp: the one way every session ends outside the login wait.
+    // The one way every session ends outside the login wait.
     void EndLostSession(const char* text);
     bool WelcomeFormShown() const;
     bool DeferWhileBusy(Packet* packet);
@@ -381,14 +377,8 @@ private:
     PacketQueue<Packet*> m_listDeferred;
     bool m_bServerInfoBusy = false;
 
-    LoginRecord m_loginRecord;
     // The adapters' addresses as listed: the user-data store's candidate keys.
     std::vector<std::string> m_adapterAddresses;
-    LocalPicture m_localPicture;
-    // The account the picture choice was read for; none until start-up has read it.
-    std::optional<std::string> m_pictureAccount;
-    // The MD5 text of the picture file last sent in this login.
-    std::string m_strLastPictureMD5;
     int m_nMaxChatInput = 80;
     int m_nProcessorMhz = 0;
     // Account-expiry reminder threshold in hours, -1 when off.
@@ -399,7 +389,6 @@ private:
     // Tells the player of each page the browser launcher could not open.
     void ShowUnopenedPages();
     bool m_bShowingUnopenedPages = false;
-    CWaitDlg* m_pWaitBox = nullptr;
     std::unique_ptr<CMessageBoxDlg> m_pServerMessageBox;
     // The server message box asked for and not made yet (TIMER_SERVER_BOX runs).
     struct ServerBoxRequest {

@@ -216,7 +216,7 @@ void CQinvar16Dlg::OnCharacterMenu() {
         }
     }
     const bool noAccount = g_strAccount.empty();
-    const int type = m_localPicture.iconType;
+    const int type = m_login.OwnPicture().iconType;
     const bool stock = type >= 0 && type < g_nIconCount;
     const bool picture = type == kIconTypeJpeg || type == kIconTypeGif ||
                          (type > 100 && type <= 100 + g_nDefaultAnimCount);

@@ -535,7 +535,7 @@ void CQinvar16Dlg::PrepareScreen(int screen, CScreenWnd& window, int parameter) 
         ClearFriendTree();
         EnableFriendTree(false);
         EnableChatInput(false);
-        m_strLastPictureMD5.clear();
+        m_login.ForgetSentPicture();
         m_nExpiryReminder = -1;
         window.SetStartParameter(parameter);
         break;
@@ -559,4 +559,32 @@ void CQinvar16Dlg::WelcomeBeginFadeOut() {
 
 void CQinvar16Dlg::WelcomeEnableForm(bool enable) {
     if (auto* welcome = dynamic_cast<CWelcomeWnd*>(m_pScreen.get())) welcome->EnableForm(enable);
+}
+
+// A session ends outside the login wait: the server closed it, the connection failed, or a
+// packet ended it. Each takes this one way: the connection is closed, the text shown, then the
+// table leaves its own way and any other screen gives way to the welcome screen's form, so
+// nothing is left standing on a dead session.
+void CQinvar16Dlg::EndLostSession(const char* text) {
+    // Also what closes a wait box still open for the session (the lobby's).
+    g_nConnectCancel |= kConnectAttemptEnded;
+    theNetworkClient.Close();
+    m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, text, 0);
+    if (m_nCurrentScreen == kScreenTable && m_pScreen) {
+        m_pScreen->LeaveTable(5);
+        return;
+    }
+    if (WelcomeFormShown()) {
+        WelcomeEnableForm(true);
+        return;
+    }
+    // The lobby, the waiting room, or a welcome screen already leaving for the lobby.
+    ShowFreshWelcome();
+}
+
+// The welcome screen with its form for a login, not one on its way to the lobby.
+bool CQinvar16Dlg::WelcomeFormShown() const {
+    if (m_nCurrentScreen != kScreenWelcome) return false;
+    const auto* welcome = dynamic_cast<const CWelcomeWnd*>(m_pScreen.get());
+    return !welcome || !welcome->IsLeaving();
 }

@@ -25,8 +25,8 @@ struct FaceDIYMenu : ProfileMenu {
 };
 
 TEST_F(FaceDIYMenu, TheEditedAvatarIsStoredAndSentOnOk) {
-    dlg->OwnPicture().iconType = 3;
-    dlg->OwnPicture().avatarCode = kCode;
+    dlg->LoginPart().OwnPicture().iconType = 3;
+    dlg->LoginPart().OwnPicture().avatarCode = kCode;
     CFaceDIYDlg* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetCode(), kCode);
@@ -42,8 +42,8 @@ TEST_F(FaceDIYMenu, TheEditedAvatarIsStoredAndSentOnOk) {
     Press(*editor, 1);
     ASSERT_TRUE(EditorGone());
 
-    EXPECT_EQ(dlg->OwnPicture().iconType, kIconTypeAvatar);
-    EXPECT_EQ(dlg->OwnPicture().avatarCode, edited);
+    EXPECT_EQ(dlg->LoginPart().OwnPicture().iconType, kIconTypeAvatar);
+    EXPECT_EQ(dlg->LoginPart().OwnPicture().avatarCode, edited);
     EXPECT_EQ(g_Registry.GetInt("User", "alice_IconType", -1), kIconTypeAvatar);
     EXPECT_EQ(g_Registry.GetString("User", "alice_DNA", ""), edited);
     const std::vector<std::string> sent = AvatarSetsSent();
@@ -56,20 +56,20 @@ TEST_F(FaceDIYMenu, TheEditedAvatarIsStoredAndSentOnOk) {
 }
 
 TEST_F(FaceDIYMenu, ACancelLeavesThePictureAndSendsNothing) {
-    dlg->OwnPicture().iconType = 3;
-    dlg->OwnPicture().avatarCode = kCode;
+    dlg->LoginPart().OwnPicture().iconType = 3;
+    dlg->LoginPart().OwnPicture().avatarCode = kCode;
     CFaceDIYDlg* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     Press(*editor, 1047); // Random
     Press(*editor, 2);
     ASSERT_TRUE(EditorGone());
-    EXPECT_EQ(dlg->OwnPicture().iconType, 3);
-    EXPECT_EQ(dlg->OwnPicture().avatarCode, kCode);
+    EXPECT_EQ(dlg->LoginPart().OwnPicture().iconType, 3);
+    EXPECT_EQ(dlg->LoginPart().OwnPicture().avatarCode, kCode);
     EXPECT_EQ(g_Registry.GetInt("User", "alice_IconType", -1), -1);
     EXPECT_TRUE(AvatarSetsSent().empty());
 
     // The same avatar again, already the player's: OK sends nothing new.
-    dlg->OwnPicture().iconType = kIconTypeAvatar;
+    dlg->LoginPart().OwnPicture().iconType = kIconTypeAvatar;
     editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetCode(), kCode);
@@ -79,8 +79,8 @@ TEST_F(FaceDIYMenu, ACancelLeavesThePictureAndSendsNothing) {
 }
 
 TEST_F(FaceDIYMenu, OkTwiceBeforeTheMainDialogHandlesTheFirstSendsTheAvatarOnce) {
-    dlg->OwnPicture().iconType = 3;
-    dlg->OwnPicture().avatarCode = kCode;
+    dlg->LoginPart().OwnPicture().iconType = 3;
+    dlg->LoginPart().OwnPicture().avatarCode = kCode;
     CFaceDIYDlg* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     Press(*editor, 1039); // HairNext: 44 -> 0
@@ -90,7 +90,7 @@ TEST_F(FaceDIYMenu, OkTwiceBeforeTheMainDialogHandlesTheFirstSendsTheAvatarOnce)
     ASSERT_TRUE(EditorGone());
     Settle();
     EXPECT_EQ(AvatarSetsSent().size(), 1u);
-    EXPECT_EQ(dlg->OwnPicture().avatarCode[31], '0');
+    EXPECT_EQ(dlg->LoginPart().OwnPicture().avatarCode[31], '0');
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST_F(ProfileTwoClients, DISABLED_Bob) {
         {"icon",
          [&](const std::string&) {
              PickStockIcon(3); // the fourth thumbnail
-             return std::to_string(dlg->OwnPicture().iconType);
+             return std::to_string(dlg->LoginPart().OwnPicture().iconType);
          }},
     });
 }

@@ -28,7 +28,7 @@ struct SelectIconMenu : ProfileMenu {
 };
 
 TEST_F(SelectIconMenu, TheClickedIconIsStoredAndSentOnOk) {
-    dlg->OwnPicture().iconType = 2;
+    dlg->LoginPart().OwnPicture().iconType = 2;
     CSelectIconDlg* picker = OpenPicker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->GetSelection(), 2);
@@ -39,7 +39,7 @@ TEST_F(SelectIconMenu, TheClickedIconIsStoredAndSentOnOk) {
     EXPECT_EQ(picker->GetSelection(), 3);
     lobbytest::Click(picker->GetOkButton());
     ASSERT_TRUE(PickerGone());
-    EXPECT_EQ(dlg->OwnPicture().iconType, 3);
+    EXPECT_EQ(dlg->LoginPart().OwnPicture().iconType, 3);
     EXPECT_EQ(g_Registry.GetInt("User", "alice_IconType", -1), 3);
     ExpectSent(3);
 }
@@ -47,19 +47,19 @@ TEST_F(SelectIconMenu, TheClickedIconIsStoredAndSentOnOk) {
 TEST_F(SelectIconMenu, OkWithoutAClickSendsTheStockIconThePickerOpenedWith) {
     // The player's avatar is no stock icon: the picker opens on a random one, and OK without a
     // click makes that the picture.
-    dlg->OwnPicture().iconType = kIconTypeAvatar;
+    dlg->LoginPart().OwnPicture().iconType = kIconTypeAvatar;
     CSelectIconDlg* picker = OpenPicker();
     ASSERT_NE(picker, nullptr);
     const int opened = picker->GetSelection();
     ASSERT_TRUE(IsStockIcon(opened, g_nIconCount)) << opened;
     lobbytest::Click(picker->GetOkButton());
     ASSERT_TRUE(PickerGone());
-    EXPECT_EQ(dlg->OwnPicture().iconType, opened);
+    EXPECT_EQ(dlg->LoginPart().OwnPicture().iconType, opened);
     ExpectSent(opened);
 }
 
 TEST_F(SelectIconMenu, CloseLeavesThePictureAndSendsNothing) {
-    dlg->OwnPicture().iconType = 5;
+    dlg->LoginPart().OwnPicture().iconType = 5;
     CSelectIconDlg* picker = OpenPicker();
     ASSERT_NE(picker, nullptr);
     fixtures::Press(picker->GetStripView(), CPoint(20, 20));
@@ -68,7 +68,7 @@ TEST_F(SelectIconMenu, CloseLeavesThePictureAndSendsNothing) {
     EXPECT_EQ(picker->GetSelection(), 0);
     lobbytest::Click(picker->GetCloseButton());
     ASSERT_TRUE(PickerGone());
-    EXPECT_EQ(dlg->OwnPicture().iconType, 5);
+    EXPECT_EQ(dlg->LoginPart().OwnPicture().iconType, 5);
     EXPECT_TRUE(AvatarSetsSent().empty());
 }
 

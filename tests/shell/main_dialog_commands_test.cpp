@@ -362,7 +362,7 @@ TEST_F(MainDialogCommands, AProfileDialogOpensOnceAndACancelSendsNothing) {
         child = dialogMade.get();
         return std::unique_ptr<CChildDialog>(std::move(dialogMade));
     });
-    dialog->OwnPicture().iconType = 3;
+    dialog->LoginPart().OwnPicture().iconType = 3;
     dialog->Children().OpenFaceDIYDlg();
     dialog->Children().OpenFaceDIYDlg();
     EXPECT_EQ(made, 1);
@@ -374,7 +374,7 @@ TEST_F(MainDialogCommands, AProfileDialogOpensOnceAndACancelSendsNothing) {
     PostMessage(dialog->Handle(), Message{WM_APP_DIALOG_CLOSED, CQinvar16Dlg::kFaceDIYDlg, 2});
     EXPECT_TRUE(
         PumpUntil([&] { return !dialog->Children().ChildDialog(CQinvar16Dlg::kFaceDIYDlg); }));
-    EXPECT_EQ(dialog->OwnPicture().iconType, 3);
+    EXPECT_EQ(dialog->LoginPart().OwnPicture().iconType, 3);
     EXPECT_TRUE(SentSoFar().empty());
 
     // Opened again after its end; OK takes the new avatar and sends the own picture.
@@ -384,8 +384,8 @@ TEST_F(MainDialogCommands, AProfileDialogOpensOnceAndACancelSendsNothing) {
     PostMessage(dialog->Handle(), Message{WM_APP_DIALOG_CLOSED, CQinvar16Dlg::kFaceDIYDlg, 1});
     EXPECT_TRUE(
         PumpUntil([&] { return !dialog->Children().ChildDialog(CQinvar16Dlg::kFaceDIYDlg); }));
-    EXPECT_EQ(dialog->OwnPicture().iconType, kIconTypeAvatar);
-    EXPECT_EQ(dialog->OwnPicture().avatarCode, std::string(34, 'T'));
+    EXPECT_EQ(dialog->LoginPart().OwnPicture().iconType, kIconTypeAvatar);
+    EXPECT_EQ(dialog->LoginPart().OwnPicture().avatarCode, std::string(34, 'T'));
     const std::vector<std::string> sent = SentSoFar();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].substr(4, 2), std::string("\xE3\x05", 2)); // 1507
@@ -572,8 +572,8 @@ TEST_F(MainDialogCommands, AnUploadSendsThePictureOnlyWhenSomethingChanged) {
         {kIconTypeJpeg, 5, false, true},              // any other kind counts as a change
     };
     for (const Case& c : cases) {
-        dialog->OwnPicture().iconType = c.ownType;
-        dialog->OwnPicture().picturePath = picture;
+        dialog->LoginPart().OwnPicture().iconType = c.ownType;
+        dialog->LoginPart().OwnPicture().picturePath = picture;
         ChildDialogResult result;
         result.iconType = c.chosen;
         result.picturePath = picture;
@@ -582,19 +582,19 @@ TEST_F(MainDialogCommands, AnUploadSendsThePictureOnlyWhenSomethingChanged) {
             ChooseInChild(*this, CQinvar16Dlg::kUploadPictureDlg, result);
         EXPECT_EQ(sent, c.sent ? std::vector<std::string>{"1507"} : std::vector<std::string>{})
             << c.ownType << " -> " << c.chosen;
-        EXPECT_EQ(dialog->OwnPicture().iconType, c.chosen);
+        EXPECT_EQ(dialog->LoginPart().OwnPicture().iconType, c.chosen);
         EXPECT_EQ(g_Registry.GetInt("User", "alice_IconType", -1), c.chosen);
         EXPECT_EQ(g_Registry.GetString("User", "alice_Picture", ""), picture);
     }
 }
 
 TEST_F(MainDialogCommands, AStockIconPickedIsStoredAndSent) {
-    dialog->OwnPicture().iconType = 1;
+    dialog->LoginPart().OwnPicture().iconType = 1;
     ChildDialogResult result;
     result.iconType = 2;
     EXPECT_EQ(ChooseInChild(*this, CQinvar16Dlg::kSelectIconDlg, result),
               (std::vector<std::string>{"1507"}));
-    EXPECT_EQ(dialog->OwnPicture().iconType, 2);
+    EXPECT_EQ(dialog->LoginPart().OwnPicture().iconType, 2);
     EXPECT_EQ(g_Registry.GetInt("User", "alice_IconType", -1), 2);
 }
 

@@ -97,7 +97,7 @@ TEST_F(Login, SuccessFadesTheWelcomeScreenOutIntoTheLobby) {
     ASSERT_TRUE(server.Ready());
     g_dwAccountID = 0;
     EXPECT_TRUE(LogIn("alice", "alice", server.GamePort()));
-    EXPECT_EQ(dlg->GetLoginRecord().account, "alice");
+    EXPECT_EQ(dlg->LoginPart().Record().account, "alice");
     EXPECT_EQ(g_strAccount, "alice");
     ASSERT_TRUE(testsupport::PumpUntil([&] { return dlg->CurrentScreen() == kScreenLobby; }));
     EXPECT_TRUE(answerer->seen.empty()) << answerer->seen[0].text;
@@ -169,7 +169,7 @@ TEST_F(Login, CancelInTheConnectingBox) {
     fixtures::Recorder driver;
     ASSERT_TRUE(driver.CreateTopLevel(CRect(0, 0, 10, 10)));
     driver.onTimer = [&](std::uint32_t) {
-        CWaitDlg* box = dlg->ActiveWaitBox();
+        CWaitDlg* box = dlg->LoginPart().ActiveWaitBox();
         if (!box || !box->IsCreated() || g_nConnectCancel != 0) return;
         sawBox = true;
         box->OnCancel();
@@ -182,7 +182,7 @@ TEST_F(Login, CancelInTheConnectingBox) {
     EXPECT_TRUE(sawBox);
     EXPECT_EQ(ErrorBoxText(), LoginStatusText(11016, ""));
     EXPECT_TRUE(FormEnabled());
-    EXPECT_EQ(dlg->ActiveWaitBox(), nullptr);
+    EXPECT_EQ(dlg->LoginPart().ActiveWaitBox(), nullptr);
 }
 
 // ---- The end of a session ----
@@ -252,7 +252,7 @@ struct OwnPicture : Login {
 
 TEST_F(OwnPicture, StockIconAvatarAndPictureBytesOnTheWire) {
     g_nIconCount = 40;
-    dlg->OwnPicture().iconType = 255;
+    dlg->LoginPart().OwnPicture().iconType = 255;
     ASSERT_TRUE(LogIn("alice", "alice", server.Port()));
     // Sent by the login itself: a stock icon index of 255 is a stock icon.
     std::string packet = Next();
@@ -261,9 +261,9 @@ TEST_F(OwnPicture, StockIconAvatarAndPictureBytesOnTheWire) {
     EXPECT_EQ(static_cast<unsigned char>(packet[8]), 255);
     EXPECT_EQ(WireU16(packet, 10), 255);
 
-    dlg->OwnPicture().iconType = kIconTypeAvatar;
-    dlg->OwnPicture().avatarCode = std::string(34, 'T');
-    dlg->SendOwnAvatar();
+    dlg->LoginPart().OwnPicture().iconType = kIconTypeAvatar;
+    dlg->LoginPart().OwnPicture().avatarCode = std::string(34, 'T');
+    dlg->LoginPart().SendOwnAvatar();
     packet = Next();
     ASSERT_EQ(packet.size(), 16u + 34u);
     EXPECT_EQ(WireU16(packet, 10), 34);
@@ -274,38 +274,38 @@ TEST_F(OwnPicture, StockIconAvatarAndPictureBytesOnTheWire) {
     const std::string file = home.File("own.img");
     const std::string jpeg = "\xFF\xD8\xFF\xE0 picture one";
     testsupport::WriteFile(file, jpeg);
-    dlg->OwnPicture().iconType = kIconTypeJpeg;
-    dlg->OwnPicture().picturePath = file;
-    dlg->SendOwnAvatar();
+    dlg->LoginPart().OwnPicture().iconType = kIconTypeJpeg;
+    dlg->LoginPart().OwnPicture().picturePath = file;
+    dlg->LoginPart().SendOwnAvatar();
     packet = Next();
     ASSERT_EQ(packet.size(), 16u + jpeg.size());
     EXPECT_EQ(static_cast<unsigned char>(packet[8]), kIconTypeJpeg);
     EXPECT_EQ(WireU16(packet, 10), jpeg.size());
     EXPECT_EQ(packet.substr(12, jpeg.size()), jpeg);
-    dlg->SendOwnAvatar();
+    dlg->LoginPart().SendOwnAvatar();
     packet = Next();
     ASSERT_EQ(packet.size(), 16u);
     EXPECT_EQ(WireU16(packet, 10), 0);
     testsupport::WriteFile(file, jpeg + "2");
-    dlg->SendOwnAvatar();
+    dlg->LoginPart().SendOwnAvatar();
     EXPECT_EQ(Next().size(), 16u + jpeg.size() + 1);
 
     // After the welcome screen, the next login's picture carries its bytes again.
     ASSERT_TRUE(dlg->SwitchScreen(kScreenLobby, 0));
     ASSERT_TRUE(dlg->SwitchScreen(kScreenWelcome, 0));
-    dlg->SendOwnAvatar();
+    dlg->LoginPart().SendOwnAvatar();
     EXPECT_EQ(Next().size(), 16u + jpeg.size() + 1);
 
     // A picture file that is gone becomes a random stock icon before the packet is made.
-    dlg->OwnPicture().picturePath = home.File("gone.img");
-    dlg->SendOwnAvatar();
+    dlg->LoginPart().OwnPicture().picturePath = home.File("gone.img");
+    dlg->LoginPart().SendOwnAvatar();
     packet = Next();
     ASSERT_EQ(packet.size(), 16u);
     const int icon = static_cast<unsigned char>(packet[8]);
     EXPECT_LT(icon, 40);
     EXPECT_EQ(WireU16(packet, 10), icon);
-    EXPECT_EQ(dlg->OwnPicture().iconType, icon);
-    EXPECT_TRUE(dlg->OwnPicture().pictureBytes.empty());
+    EXPECT_EQ(dlg->LoginPart().OwnPicture().iconType, icon);
+    EXPECT_TRUE(dlg->LoginPart().OwnPicture().pictureBytes.empty());
 }
 
 // Every screen draws the own seat from seat record 0, so the record holds the choice as sent,
@@ -314,7 +314,7 @@ TEST_F(OwnPicture, TheOwnSeatRecordHoldsWhatIsSent) {
     g_nIconCount = 40;
     g_Users[0].FreePicture();
     g_Users[0].m_strAvatarCode.clear();
-    dlg->OwnPicture().iconType = 7;
+    dlg->LoginPart().OwnPicture().iconType = 7;
     ASSERT_TRUE(LogIn("alice", "alice", server.Port()));
     Next();
     EXPECT_EQ(g_Users[0].m_byIconType, 7);
@@ -334,10 +334,10 @@ TEST_F(OwnPicture, TheOwnSeatRecordHoldsWhatIsSent) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.iconType);
-        dlg->OwnPicture().iconType = c.iconType;
-        dlg->OwnPicture().avatarCode = c.avatarCode;
-        dlg->OwnPicture().picturePath = c.path;
-        dlg->SendOwnAvatar();
+        dlg->LoginPart().OwnPicture().iconType = c.iconType;
+        dlg->LoginPart().OwnPicture().avatarCode = c.avatarCode;
+        dlg->LoginPart().OwnPicture().picturePath = c.path;
+        dlg->LoginPart().SendOwnAvatar();
         Next();
         EXPECT_EQ(g_Users[0].m_byIconType, c.iconType);
         EXPECT_EQ(g_Users[0].m_strAvatarCode, c.avatarCode);
@@ -350,8 +350,8 @@ TEST_F(OwnPicture, TheOwnSeatRecordHoldsWhatIsSent) {
 }
 
 TEST_F(OwnPicture, NothingIsSentWhileNotConnected) {
-    dlg->OwnPicture().iconType = 3;
-    dlg->SendOwnAvatar(); // no session yet
+    dlg->LoginPart().OwnPicture().iconType = 3;
+    dlg->LoginPart().SendOwnAvatar(); // no session yet
     ASSERT_TRUE(LogIn("alice", "alice", server.Port()));
     const std::string packet = Next(); // the login's own
     EXPECT_EQ(static_cast<unsigned char>(packet[8]), 3);

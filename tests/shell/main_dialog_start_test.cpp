@@ -67,14 +67,14 @@ TEST_F(Start, FirstRunMakesTheStoreStoresThePictureAndShowsTheWelcomeScreen) {
 
     // The first run's mark became a stock icon and was stored.
     const int stored = g_Registry.GetInt("User", "alice_IconType", -99);
-    EXPECT_EQ(stored, dlg->OwnPicture().iconType);
+    EXPECT_EQ(stored, dlg->LoginPart().OwnPicture().iconType);
     EXPECT_NE(stored, kIconTypeFirstRun);
     EXPECT_GE(stored, 0);
-    EXPECT_FALSE(dlg->OwnPicture().avatarCode.empty()); // a new random avatar code
+    EXPECT_FALSE(dlg->LoginPart().OwnPicture().avatarCode.empty()); // a new random avatar code
 
     // The machine texts of the login record.
-    EXPECT_EQ(dlg->GetLoginRecord().operatingSystem, g_strOSVersion);
-    EXPECT_FALSE(dlg->GetLoginRecord().processor.empty());
+    EXPECT_EQ(dlg->LoginPart().Record().operatingSystem, g_strOSVersion);
+    EXPECT_FALSE(dlg->LoginPart().Record().processor.empty());
 
     // The store is not made again on the next start: its date stays.
     dlg.reset();
@@ -87,7 +87,7 @@ TEST_F(Start, FirstRunMakesTheStoreStoresThePictureAndShowsTheWelcomeScreen) {
 TEST_F(Start, AStoredPictureChoiceThatCannotBeShownIsReplaced) {
     g_Registry.WriteInt("User", "alice_IconType", kIconTypeJpeg); // but no picture file
     StartDialog();
-    const int type = dlg->OwnPicture().iconType;
+    const int type = dlg->LoginPart().OwnPicture().iconType;
     EXPECT_NE(type, kIconTypeJpeg);
     EXPECT_EQ(g_Registry.GetInt("User", "alice_IconType", -99), type);
 }

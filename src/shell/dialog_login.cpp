@@ -1,17 +1,15 @@
-// The main dialog's login and the sending of the own picture.
-#include "shell/main_dialog.h"
+// The main dialog's login and the own picture.
+#include "shell/dialog_login.h"
 
 #include "foundation/app_globals.h"
 #include "foundation/crypt_ini_file.h"
 #include "foundation/md5_checksum.h"
 #include "foundation/registry.h"
 #include "foundation/wait_with_messages.h"
-#include "lobby/welcome_wnd.h"
+#include "media/avatar_composer.h"
 #include "net/network_client.h"
 #include "shell/login_status.h"
 #include "shell/picture_choice.h"
-#include "shell/screen_registry.h"
-#include "skin/message_box_dlg.h"
 #include "skin/wait_dlg.h"
 
 #include <cstdio>
@@ -42,7 +40,7 @@ bool ReadPictureFile(const std::string& path, std::vector<unsigned char>& bytes)
 
 } // namespace
 
-bool CQinvar16Dlg::Login(const std::string& account, const std::string& password,
+bool CDialogLogin::Login(const std::string& account, const std::string& password,
                          const std::string& serverName, const std::string& host,
                          std::uint16_t port) {
     m_loginRecord.serverName = serverName;
@@ -62,7 +60,7 @@ bool CQinvar16Dlg::Login(const std::string& account, const std::string& password
     const auto timeoutMs =
         static_cast<std::uint32_t>(g_ConfigStore.GetInt("Timer", "ConnectServerTimeOut", 10000));
 
-    CWaitDlg waitBox(this);
+    CWaitDlg waitBox(&m_owner);
     waitBox.Create();
     waitBox.Show(true);
     m_pWaitBox = &waitBox;
@@ -80,7 +78,7 @@ bool CQinvar16Dlg::Login(const std::string& account, const std::string& password
     return true;
 }
 
-void CQinvar16Dlg::PutOwnPictureInSeat() {
+void CDialogLogin::PutOwnPictureInSeat() {
     const LocalPicture& own = m_localPicture;
     CQinvarUser& seat = g_Users[0];
     const bool picture = own.iconType == kIconTypeJpeg || own.iconType == kIconTypeGif;
@@ -92,7 +90,7 @@ void CQinvar16Dlg::PutOwnPictureInSeat() {
     seat.m_strAvatarCode = own.avatarCode;
 }
 
-void CQinvar16Dlg::SendOwnAvatar() {
+void CDialogLogin::SendOwnAvatar() {
     if (!theNetworkClient.IsConnected()) {
         PutOwnPictureInSeat();
         return;
@@ -137,30 +135,27 @@ void CQinvar16Dlg::SendOwnAvatar() {
     theNetworkClient.SendPacket(packet, length, false);
 }
 
-// A session ends outside the login wait: the server closed it, the connection failed, or a
-// packet ended it. Each takes this one way: the connection is closed, the text shown, then the
-// table leaves its own way and any other screen gives way to the welcome screen's form, so
-// nothing is left standing on a dead session.
-void CQinvar16Dlg::EndLostSession(const char* text) {
-    // Also what closes a wait box still open for the session (the lobby's).
-    g_nConnectCancel |= kConnectAttemptEnded;
-    theNetworkClient.Close();
-    m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, text, 0);
-    if (m_nCurrentScreen == kScreenTable && m_pScreen) {
-        m_pScreen->LeaveTable(5);
-        return;
-    }
-    if (WelcomeFormShown()) {
-        WelcomeEnableForm(true);
-        return;
-    }
-    // The lobby, the waiting room, or a welcome screen already leaving for the lobby.
-    ShowFreshWelcome();
+void CDialogLogin::ChoosePicture() {
+    const std::string typeName = g_strAccount + "_IconType";
+    g_nDefaultAnimCount = g_ConfigStore.GetInt("DefaultAnim", "Count", 0);
+    m_localPicture.picturePath = g_Registry.GetString("User", g_strAccount + "_Picture", "");
+    m_localPicture.avatarCode = g_Registry.GetString("User", g_strAccount + "_DNA", "");
+    if (m_localPicture.avatarCode.empty()) m_localPicture.avatarCode = theFaceDIY.MakeRandomCode();
+    const int stored = g_Registry.GetInt("User", typeName, kIconTypeFirstRun);
+    const PictureChoice choice =
+        NormalisePictureChoice(stored, g_nIconCount, g_nDefaultAnimCount,
+                               m_localPicture.picturePath, m_localPicture.avatarCode, std::rand);
+    m_localPicture.iconType = choice.iconType;
+    m_localPicture.pictureBytes.clear(); // read again for this account when it is sent
+    m_pictureAccount = g_strAccount;
+    // Without an account (a first run) the choice is kept for this run only: a key of no
+    // account would never be read again.
+    if (!g_strAccount.empty()) g_Registry.WriteInt("User", typeName, choice.iconType);
+    PutOwnPictureInSeat();
 }
 
-// The welcome screen with its form for a login, not one on its way to the lobby.
-bool CQinvar16Dlg::WelcomeFormShown() const {
-    if (m_nCurrentScreen != kScreenWelcome) return false;
-    const auto* welcome = dynamic_cast<const CWelcomeWnd*>(m_pScreen.get());
-    return !welcome || !welcome->IsLeaving();
+void CDialogLogin::Reset() {
+    m_loginRecord = LoginRecord();
+    m_localPicture = LocalPicture();
+    m_pictureAccount.reset();
 }
