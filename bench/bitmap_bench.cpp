@@ -7,6 +7,8 @@
 #include "media/dc.h"
 #include "media/dib.h"
 #include "media/image_cache.h"
+#include "media/image_fades.h"
+#include "media/image_resample.h"
 #include "media/picture_loader.h"
 #include "media/pixel_rows_avx2.h"
 
@@ -167,7 +169,7 @@ BENCHMARK(BM_QtScaledFast);
 void BM_CreateResized(benchmark::State& state) {
     auto src = SpriteSurface();
     for (auto _ : state) {
-        std::unique_ptr<CImage> out(src->CreateResized(640, 480));
+        std::unique_ptr<CImage> out(CreateResized(*src, 640, 480));
         benchmark::DoNotOptimize(out->GetBits());
     }
     SetFrameBytes(state, kWidth, kHeight);
@@ -191,7 +193,7 @@ void BM_FadeStep(benchmark::State& state) {
     int level = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            dst.CopyFadeFromBlack(src.get(), 0, 0, 0, 0, kWidth, kHeight, level++ & 15));
+            CopyFadeFromBlack(dst, src.get(), 0, 0, 0, 0, kWidth, kHeight, level++ & 15));
         benchmark::ClobberMemory();
     }
     SetFrameBytes(state, kWidth, kHeight);
@@ -204,7 +206,7 @@ void BM_DissolveStep(benchmark::State& state) {
     int level = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            dst.CopyDissolve(src.get(), 0, 0, 0, 0, kWidth, kHeight, level++ & 7));
+            CopyDissolve(dst, src.get(), 0, 0, 0, 0, kWidth, kHeight, level++ & 7));
         benchmark::ClobberMemory();
     }
     SetFrameBytes(state, kWidth, kHeight);

@@ -1,5 +1,6 @@
 #include "lobby/screen_fade.h"
 
+#include "media/image_fades.h"
 #include "platform/ui/window.h"
 
 #include <utility>
@@ -40,8 +41,8 @@ void CScreenFade::Stop() {
 
 void CScreenFade::Draw(int level) {
     if (m_bFadeIn)
-        m_canvas.CopyFadeFromBlack(m_snapshot.get(), 0, 0, 0, 0, m_cx, m_cy, level);
+        CopyFadeFromBlack(m_canvas, m_snapshot.get(), 0, 0, 0, 0, m_cx, m_cy, level);
     else
-        m_canvas.CopyFadeToBlack(m_snapshot.get(), 0, 0, 0, 0, m_cx, m_cy, level);
+        CopyFadeToBlack(m_canvas, m_snapshot.get(), 0, 0, 0, 0, m_cx, m_cy, level);
     m_window.Invalidate();
 }

@@ -12,16 +12,13 @@
 // of the records 1 to 3.
 #pragma once
 
+#include "lobby/wait_controls.h"
+#include "lobby/wait_seats.h"
 #include "media/draw_image.h"
-#include "media/gif_ex.h"
 #include "platform/gfx/gdi.h"
 #include "room/player_menu.h"
-#include "skin/chat_rich_edit.h"
 #include "skin/screen_wnd.h"
-#include "skin/skin_button.h"
-#include "skin/static_text.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +37,9 @@ constexpr std::uint32_t WM_APP_WAIT_POPUP_DONE = platform::WM_APP + 29;
 
 class CWaitWnd : public CScreenWnd {
 public:
+    // The skin's section of the waiting room.
+    static constexpr char kSkinSection[] = "WaitScreen";
+
     static constexpr int kExitId = 2000;
     static constexpr int kOptionId = 2001;
     static constexpr int kStartId = 2002;
@@ -100,39 +100,18 @@ public:
     void AppendText(const std::string& line) override;
     void UpdatePoints() override;
 
-    void DrawTitle();
-    // Draws record `record` at seat position `position` (both 0-3, else nothing).
-    void DrawSeat(int position, int record);
-    // Draws the seat of the player with this account id where he sits; nothing when no record
-    // holds it.
-    void PlaceSeat(std::uint32_t accountId);
-
-    // (chair - own chair) mod 4.
-    static int SeatPosition(std::uint8_t chair, std::uint8_t ownChair);
-    // The position record `record` is drawn at (0 for the user's own record).
-    static int PositionOfRecord(int record);
-    // The record drawn at a position; -1 when none of the records 1-3 sits there.
-    static int RecordAtPosition(int position);
-    static CRect SeatRect(int position);
-    static CRect PictureRect(int position);
-    static CRect NameRect(int position);
-    static CRect PointsRect(int position);
-
     std::intptr_t OnMessage(const platform::Message& message) override;
+
+    // The parts: the seats and background drawn into the canvas, and the child controls.
+    WaitSeats& Seats() { return m_seats; }
+    const WaitSeats& Seats() const { return m_seats; }
+    WaitControls& Controls() { return m_controls; }
 
     // For tests and the program's own checks.
     std::uint32_t GetFailureMask() const { return m_failures; }
     const CDrawImage& GetCanvas() const { return m_canvas; }
-    const CImage* GetBackground() const { return m_background.get(); }
-    CSkinButton& GetButton(int id);
-    CStaticEx& GetDiLabel() { return m_stcDi; }
-    CStaticEx& GetTaiLabel() { return m_stcTai; }
-    CChatRichEdit& GetChat() { return m_chat; }
-    CGifEx& GetAnimation(int position) { return m_animations[static_cast<std::size_t>(position)]; }
     std::int32_t GetIdleCounter() const { return m_nIdleCounter; }
     bool IsForcedExit() const { return m_bForcedExit; }
-    COLORREF GetDarkColour() const { return m_crDark; }
-    COLORREF GetLightColour() const { return m_crLight; }
     // The options dialog opened from the waiting room, null while none is open.
     static COptionDlg* GetOptionDlg();
 
@@ -153,8 +132,6 @@ protected:
 
 private:
     std::uint32_t CreateControls();
-    std::uint32_t CreateButtons();
-    std::uint32_t CreateLabels();
     void OnDestroy();
     void OnCommand(int id);
 
@@ -172,13 +149,8 @@ private:
     // Fills the record of the entry's player (his own when he sits already, else the first
     // free one of 1-3); the record's index, or -1 when the entry takes none.
     int FillRecord(const SeatEntryBody& entry);
-    void DrawRecord(int record);
-    void RedrawOtherSeats();
     void HoldStart();
     bool IsMaster() const;
-    void ShowMasterButtons(bool show);
-    void DrawMarks(bool invalidate);
-    void RestoreFromBackground(const CRect& rect);
 
     // Buttons, menu and dialogs.
     void OnExit();
@@ -190,14 +162,8 @@ private:
     void OnIdleTick();
 
     CDrawImage m_canvas;
-    std::unique_ptr<CImage> m_background;
-    CImage* m_pImageStuff = nullptr; // the picture cache's
-    CSkinButton m_btnExit, m_btnOption, m_btnStart, m_btnMaster;
-    CStaticEx m_stcDi, m_stcTai;
-    CChatRichEdit m_chat;
-    std::array<CGifEx, 4> m_animations;
-    platform::Font m_boldFont;
-    COLORREF m_crDark = 0, m_crLight = 0;
+    WaitControls m_controls;
+    WaitSeats m_seats{*this, m_canvas, m_controls.BoldFont(), m_controls.Animations()};
     std::int32_t m_nIdleCounter = kIdleStart;
     bool m_bForcedExit = false;
     // The modal box now open (exit question, new-master picture), cancelled when the screen

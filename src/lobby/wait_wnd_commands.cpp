@@ -108,8 +108,10 @@ void CWaitWnd::OnOptionClosed(std::uintptr_t templateId) {
 void CWaitWnd::OnStart() {
     if (!IsMaster()) return;
     SendRequest(MakeGameStartRequest());
-    if (m_btnStart.IsCreated()) m_btnStart.Enable(false);
-    if (m_btnMaster.IsCreated()) m_btnMaster.Enable(false);
+    for (int id : {kStartId, kMasterId}) {
+        CSkinButton& button = m_controls.GetButton(id);
+        if (button.IsCreated()) button.Enable(false);
+    }
 }
 
 void CWaitWnd::OnMaster() {
@@ -154,9 +156,9 @@ void CWaitWnd::OnMaster() {
 void CWaitWnd::OnRightButtonDown(CPoint point) {
     int position = -1;
     for (int p = 0; p < 4; ++p)
-        if (PictureRect(p).PtInRect(point)) position = p;
+        if (WaitSeats::PictureRect(p).PtInRect(point)) position = p;
     if (position < 0) return;
-    const int record = RecordAtPosition(position);
+    const int record = WaitSeats::RecordAtPosition(position);
     if (record < 0) return;
     const CQinvarUser& user = g_Users[record];
     if (user.IsEmpty() || user.IsComputer()) return;
@@ -218,6 +220,5 @@ void CWaitWnd::OnDestroy() {
     platform::DeleteWindowWhenIdle(g_waitOptionDlg.release());
     KillTimer(kTimerIdle);
     KillTimer(kTimerPopupMenu);
-    for (CGifEx& animation : m_animations)
-        animation.Stop();
+    m_controls.StopAnimations();
 }

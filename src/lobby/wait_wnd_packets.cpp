@@ -114,15 +114,16 @@ int CWaitWnd::FillRecord(const SeatEntryBody& entry) {
 }
 
 void CWaitWnd::HoldStart() {
-    if (!IsMaster() || !m_btnStart.IsCreated()) return;
-    m_btnStart.DisableFor(static_cast<unsigned>(
+    CSkinButton& start = m_controls.GetButton(kStartId);
+    if (!IsMaster() || !start.IsCreated()) return;
+    start.DisableFor(static_cast<unsigned>(
         std::max(0, g_ConfigStore.GetInt("Timer", "MasterWait", kDefaultMasterWaitMs))));
 }
 
 void CWaitWnd::OnSeatList(const Packet& packet) {
     for (const SeatEntryBody& entry : ReadSeatList(packet)) {
         const int record = FillRecord(entry);
-        if (record > 0) DrawRecord(record);
+        if (record > 0) m_seats.DrawRecord(record);
     }
     FriendCloseSeatedChats();
     if (IsClosing()) return;
@@ -133,7 +134,7 @@ void CWaitWnd::OnPlayerJoin(const Packet& packet) {
     SeatEntryBody entry;
     if (!ReadPlayerJoin(packet, entry)) return;
     const int record = FillRecord(entry);
-    if (record > 0) DrawRecord(record);
+    if (record > 0) m_seats.DrawRecord(record);
     HoldStart();
     FriendCloseSeatedChats();
 }
@@ -143,15 +144,9 @@ void CWaitWnd::OnPlayerLeave(const Packet& packet) {
     if (!ReadAccountId(packet, accountId) || accountId == 0) return;
     const int record = FindSeated(accountId, 0);
     if (record < 0) return;
-    const int position = PositionOfRecord(record);
+    const int position = WaitSeats::PositionOfRecord(record);
     g_Users[record].Reset(true);
-    if (position > 0) {
-        CGifEx& animation = m_animations[static_cast<std::size_t>(position)];
-        animation.Stop();
-        animation.Show(false);
-        RestoreFromBackground(SeatRect(position));
-        Invalidate(SeatRect(position));
-    }
+    m_seats.ClearSeat(position);
     HoldStart();
 }
 
@@ -166,19 +161,19 @@ void CWaitWnd::OnMasterChange(const Packet& packet) {
         const std::uint8_t master = !toUser && user.m_dwAccountID == accountId ? 1 : 0;
         if (user.m_byMaster == master) continue;
         user.m_byMaster = master;
-        DrawRecord(record);
+        m_seats.DrawRecord(record);
     }
     if (!toUser) {
         const bool was = IsMaster();
         g_Users[0].m_byMaster = 0;
-        if (was) DrawSeat(0, 0);
-        ShowMasterButtons(false);
+        if (was) m_seats.DrawSeat(0, 0);
+        m_controls.ShowMasterButtons(false);
         return;
     }
     g_Users[0].m_byMaster = 1;
-    DrawTitle();
-    RedrawOtherSeats();
-    ShowMasterButtons(true);
+    m_seats.DrawTitle();
+    m_seats.RedrawOtherSeats();
+    m_controls.ShowMasterButtons(true);
     HoldStart();
 
     CToBeMasterDlg notice(TopLevel());
@@ -194,7 +189,7 @@ void CWaitWnd::OnTableNote(const Packet& packet) {
     std::string text;
     if (!ReadTableNote(packet, text)) return;
     g_TableSettings.SetPasswordAndNote(text);
-    DrawMarks(true);
+    m_seats.DrawMarks(true);
 }
 
 void CWaitWnd::OnTableStake(const Packet& packet) {
@@ -203,11 +198,9 @@ void CWaitWnd::OnTableStake(const Packet& packet) {
     g_TableSettings.base = stake.base;
     g_TableSettings.tai = stake.tai;
     g_TableSettings.mode = stake.mode;
-    DrawTitle();
-    RedrawOtherSeats();
-    if (m_stcDi.IsCreated()) m_stcDi.SetText(std::to_string(static_cast<std::int32_t>(stake.base)));
-    if (m_stcTai.IsCreated())
-        m_stcTai.SetText(std::to_string(static_cast<std::int32_t>(stake.tai)));
+    m_seats.DrawTitle();
+    m_seats.RedrawOtherSeats();
+    m_controls.ShowStake(stake.base, stake.tai);
     HoldStart();
 }
 
@@ -215,16 +208,14 @@ void CWaitWnd::OnChat(const Packet& packet) {
     ChatLineBody chat;
     if (!ReadChatLine(packet, chat) || chat.text.empty()) return;
     const LobbyChatLine line = LobbyState::ChatLine(chat.kind, chat.text);
-    if (!m_chat.IsCreated()) return;
-    m_chat.AppendLine(line.text, LobbyState::ChatKindColour(chat.kind), false, false, false, false,
-                      CChatRichEdit::kDefaultFace, 12, true);
+    m_controls.AppendChat(line.text, LobbyState::ChatKindColour(chat.kind), false, false, false);
 }
 
 void CWaitWnd::OnIconChange(const Packet& packet) {
     PlayerIconBody icon;
     if (!ReadPlayerIcon(packet, icon) || icon.accountId == 0) return;
     if (icon.accountId == g_Users[0].m_dwAccountID) {
-        DrawSeat(0, 0);
+        m_seats.DrawSeat(0, 0);
         return;
     }
     const int record = FindSeated(icon.accountId, 0);
@@ -234,7 +225,7 @@ void CWaitWnd::OnIconChange(const Packet& packet) {
     if (icon.iconType == kIconTypeAvatar) user.m_strAvatarCode = icon.avatarCode;
     if (icon.iconType == kIconTypeJpeg || icon.iconType == kIconTypeGif)
         user.SetPicture(icon.picture.data(), icon.picture.size());
-    DrawRecord(record);
+    m_seats.DrawRecord(record);
 }
 
 void CWaitWnd::OnGameBegin() {

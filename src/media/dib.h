@@ -159,44 +159,6 @@ public:
     // The whole image with its top-left corner at (xDest, yDest) less (xSrc, ySrc).
     int DrawDIBits(CDC* dc, int xDest, int yDest, int xSrc, int ySrc, int cx, int cy) const;
 
-    // --- Resampling (box filter in 1/4096 fixed point) ---
-
-    // A resampled copy (caller deletes): shrunk when no side grows, enlarged when no side
-    // shrinks. Null for an unchanged or non-positive size, for a change that grows one side
-    // and shrinks the other, or without pixels.
-    CImage* CreateResized(int cx, int cy) const;
-    // This image resampled in place; false, the image unchanged, where CreateResized is null.
-    bool Resize(int cx, int cy);
-
-    // --- Fades and dissolves (source to this image) ---
-
-    CRect CopyThroughTable(const CDib* src, int dx, int dy, int sx, int sy, int cx, int cy,
-                           const std::uint8_t table[256]);
-    // Levels 0..15; values outside count as the nearest end.
-    CRect CopyFadeFromBlack(const CDib* src, int dx, int dy, int sx, int sy, int cx, int cy,
-                            int level);
-    CRect CopyFadeToBlack(const CDib* src, int dx, int dy, int sx, int sy, int cx, int cy,
-                          int level);
-    CRect CopyFadeFromWhite(const CDib* src, int dx, int dy, int sx, int sy, int cx, int cy,
-                            int level);
-    CRect CopyFadeToWhite(const CDib* src, int dx, int dy, int sx, int sy, int cx, int cy,
-                          int level);
-    // Levels 0..7 through an ordered 4x4 pattern in destination coordinates; any other level
-    // counts as 0.
-    CRect CopyDissolve(const CDib* src, int dx, int dy, int sx, int sy, int cx, int cy, int level);
-    // Alpha 0..256: v = ((s - v) * alpha + v * 256) >> 8.
-    CRect BlendBlt(const CDib* src, int dx, int dy, int sx, int sy, int cx, int cy, int alpha);
-    // Same-size source, alpha 0..256: v -= (alpha * (v - s) + 255) >> 8.
-    CRect BlendWith(const CDib* src, int alpha);
-    // As BlendWith, but where the mask pixel is black the source is taken unmixed.
-    CRect BlendMasked(const CDib* src, int alpha, const CDib* mask);
-    // Rows start, start + step, ... of the clipped block; start is kept within 0..step.
-    CRect CopyRowsStepped(const CDib* src, int dx, int dy, int sx, int sy, int cx, int cy,
-                          int start, int step);
-    CRect ClearRowsStepped(int x, int y, int cx, int cy, int start, int step);
-    // Paste copies at every multiple of the source size.
-    CRect Tile(const CDib* src);
-
     // --- Gradients and colour operations ---
 
     CRect GradientFill(int left, int top, int right, int bottom, int type, COLORREF c1,

@@ -123,14 +123,14 @@ void EnlargeBits(const CDib& src, CDib& dst) {
 
 } // namespace
 
-CImage* CDib::CreateResized(int cx, int cy) const {
-    if (!IsValid() || cx < 1 || cy < 1) return nullptr;
-    if (cx == width_ && cy == height_) return nullptr;
+CImage* CreateResized(const CDib& src, int cx, int cy) {
+    if (!src.IsValid() || cx < 1 || cy < 1) return nullptr;
+    if (cx == src.GetWidth() && cy == src.GetHeight()) return nullptr;
     // Shrinking makes both sides smaller; enlarging keeps or grows both. A side kept while the
     // other shrinks is neither, and callers keep the picture's size then (a picture window
     // shows it clipped rather than squashed).
-    const bool shrink = cx < width_ && cy < height_;
-    const bool enlarge = cx >= width_ && cy >= height_;
+    const bool shrink = cx < src.GetWidth() && cy < src.GetHeight();
+    const bool enlarge = cx >= src.GetWidth() && cy >= src.GetHeight();
     if (!shrink && !enlarge) return nullptr;
     auto* image = new CImage(cx, cy);
     if (!image->IsValid()) {
@@ -138,18 +138,18 @@ CImage* CDib::CreateResized(int cx, int cy) const {
         return nullptr;
     }
     if (shrink) {
-        ShrinkBits(*this, *image);
+        ShrinkBits(src, *image);
     } else {
-        EnlargeBits(*this, *image);
+        EnlargeBits(src, *image);
     }
     return image;
 }
 
-bool CDib::Resize(int cx, int cy) {
-    CDib* resized = CreateResized(cx, cy);
+bool Resize(CDib& image, int cx, int cy) {
+    CDib* resized = CreateResized(image, cx, cy);
     if (!resized) return false;
-    // The resampled block becomes this image's block, so no second allocation can fail.
-    Swap(*resized);
+    // The resampled block becomes the picture's block, so no second allocation can fail.
+    image.Swap(*resized);
     delete resized;
     return true;
 }

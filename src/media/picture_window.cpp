@@ -1,6 +1,7 @@
 #include "media/picture_window.h"
 
 #include "media/dc.h"
+#include "media/image_resample.h"
 
 #include <memory>
 
@@ -34,7 +35,7 @@ void CShowImage::SetImage(const CDib* src, int sx, int sy, int cx, int cy, bool 
         // A block wholly outside the source gives no crop or one without pixels.
         if (!crop || !crop->IsValid()) return;
         const CRect client = GetClientRect();
-        crop->Resize(client.Width(), client.Height());
+        Resize(*crop, client.Width(), client.Height());
         CopyToCanvas(crop.get(), 0, 0, client.Width(), client.Height(), keyed);
     } else {
         if (cx != canvas_.GetWidth() || cy != canvas_.GetHeight()) canvas_.Create(cx, cy);

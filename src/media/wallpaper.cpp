@@ -4,6 +4,7 @@
 #include "media/image_cache.h"
 
 #include "foundation/file_utils.h"
+#include "media/image_resample.h"
 #include "media/picture_loader.h"
 
 #include <cstdlib>
@@ -81,7 +82,7 @@ CImage* CImageReader::MakeWallpaper(int cx, int cy, int style, COLORREF colour1,
         case WALLPAPER_RESIZE:
             // A picture that shrinks on one side and not on the other is not resized and so
             // not copied.
-            picture->Resize(cx, cy);
+            Resize(*picture, cx, cy);
             result->CopyWhole(picture.get());
             break;
         default: {

@@ -1,4 +1,5 @@
 #include "profile/icon_strip.h"
+#include "media/image_resample.h"
 
 #include <algorithm>
 #include <memory>
@@ -56,7 +57,7 @@ void DrawIconStrip(CDib& strip, const CDib* icons, int offset, int iconCount, in
     for (int i = 0; icons && i < visible; ++i) {
         const std::unique_ptr<CImage> cell(
             icons->Crop(kCellSize * (offset + i), 0, kCellSize, kCellSize));
-        if (!cell || !cell->Resize(kThumbSize, kThumbSize)) continue;
+        if (!cell || !Resize(*cell, kThumbSize, kThumbSize)) continue;
         const CRect place = ThumbRect(i);
         strip.Blt(cell.get(), place.left, place.top, 0, 0, kThumbSize, kThumbSize);
     }

@@ -3,6 +3,7 @@
 #include "foundation/crypt_ini_file.h"
 #include "media/gif_block_walker.h"
 #include "media/gif_ex.h"
+#include "media/image_resample.h"
 #include "media/jpeg_codec.h"
 #include "media/picture_loader.h"
 #include "platform/core/files.h"
@@ -90,11 +91,11 @@ bool ScaleToProfilePicture(const CDib& picture, CImage& out) {
     std::unique_ptr<CImage> grown;
     const CDib* source = &picture;
     if ((width > side) != (height > side)) {
-        grown.reset(picture.CreateResized(std::max(width, side + 1), std::max(height, side + 1)));
+        grown.reset(CreateResized(picture, std::max(width, side + 1), std::max(height, side + 1)));
         if (!grown) return false;
         source = grown.get();
     }
-    std::unique_ptr<CImage> scaled(source->CreateResized(side, side));
+    std::unique_ptr<CImage> scaled(CreateResized(*source, side, side));
     return scaled && out.CopyFrom(scaled.get());
 }
 

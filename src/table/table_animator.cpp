@@ -1,6 +1,7 @@
 #include "table/table_animator.h"
 
 #include "media/dib.h"
+#include "media/image_fades.h"
 #include "room/seat_record.h"
 #include "table/seat_lookup.h"
 #include "table/table_host.h"
@@ -214,7 +215,7 @@ bool CTableAnimator::DissolveOverlay(int overlayId) {
         // The dissolve's last pattern level already copies every pixel; the ninth step makes
         // sure of it whatever the pattern.
         if (level + 1 < kDissolveSteps)
-            picture->CopyDissolve(&table, 0, 0, r.left, r.top, r.Width(), r.Height(), level);
+            CopyDissolve(*picture, &table, 0, 0, r.left, r.top, r.Width(), r.Height(), level);
         else
             picture->Blt(&table, 0, 0, r.left, r.top, r.Width(), r.Height());
         m_host.InvalidateTable(r);

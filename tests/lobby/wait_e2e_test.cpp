@@ -75,8 +75,8 @@ struct WaitEndToEnd : EndToEnd {
     // Waits until the master's Start button takes clicks again (each arrival holds it).
     bool StartReady() {
         return PumpUntil([&] {
-            return Wait() && Wait()->GetButton(CWaitWnd::kStartId).IsVisible() &&
-                   Wait()->GetButton(CWaitWnd::kStartId).IsEnabled();
+            return Wait() && Wait()->Controls().GetButton(CWaitWnd::kStartId).IsVisible() &&
+                   Wait()->Controls().GetButton(CWaitWnd::kStartId).IsEnabled();
         });
     }
     // The settings dialog opened from the Master button, with these edits changed, then OK.
@@ -91,13 +91,13 @@ struct WaitEndToEnd : EndToEnd {
             ClickMiddle(*ok);
             return true;
         });
-        ClickMiddle(Wait()->GetButton(CWaitWnd::kMasterId));
+        ClickMiddle(Wait()->Controls().GetButton(CWaitWnd::kMasterId));
         ASSERT_TRUE(PumpUntil([&] { return actor->Done(); }));
         testsupport::PumpFor(100);
     }
     // Opens the options dialog with the Option button.
     COptionDlg* OpenOptions() {
-        ClickMiddle(Wait()->GetButton(CWaitWnd::kOptionId));
+        ClickMiddle(Wait()->Controls().GetButton(CWaitWnd::kOptionId));
         EXPECT_TRUE(PumpUntil([&] { return CWaitWnd::GetOptionDlg() != nullptr; }));
         return CWaitWnd::GetOptionDlg();
     }
@@ -121,7 +121,8 @@ TEST_F(WaitEndToEnd, ChatGoesBothWaysAndTheSettingsSendOnlyWhatChanged) {
     // bob writes; the program shows his line.
     bob->Send(1509, std::string("\x02\x00", 2) + "good evening" + std::string(2, '\0'));
     ASSERT_TRUE(PumpUntil([&] {
-        return ChatText(Wait()->GetChat()).find("bob : good evening") != std::string::npos;
+        return ChatText(Wait()->Controls().GetChat()).find("bob : good evening") !=
+               std::string::npos;
     }));
     // The program writes through the main dialog's chat line; bob has it, the sender none back.
     CEditEx& input = dlg->ChatInput();
@@ -132,7 +133,7 @@ TEST_F(WaitEndToEnd, ChatGoesBothWaysAndTheSettingsSendOnlyWhatChanged) {
     ASSERT_TRUE(line.ok);
     EXPECT_EQ(TextAt(line.body, 2), "alice\x01hi bob");
     EXPECT_EQ(Sent(1509), 2u);
-    EXPECT_NE(ChatText(Wait()->GetChat()).find("alice : hi bob"), std::string::npos);
+    EXPECT_NE(ChatText(Wait()->Controls().GetChat()).find("alice : hi bob"), std::string::npos);
     Screenshot("e2e_waiting_room");
 
     // The table settings: only what changed goes out, and the room shows what the server says.
@@ -163,15 +164,15 @@ TEST_F(WaitEndToEnd, ChatGoesBothWaysAndTheSettingsSendOnlyWhatChanged) {
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(TextAt(notes[0].body, 0), "\x01tonight");
     EXPECT_EQ(TextAt(notes[1].body, 0), "pw\x01tonight");
-    ASSERT_TRUE(PumpUntil([&] { return Wait()->GetTaiLabel().GetText() == "150"; }));
-    EXPECT_EQ(Wait()->GetDiLabel().GetText(), "80");
+    ASSERT_TRUE(PumpUntil([&] { return Wait()->Controls().GetTaiLabel().GetText() == "150"; }));
+    EXPECT_EQ(Wait()->Controls().GetDiLabel().GetText(), "80");
     EXPECT_EQ(g_TableSettings.base, 80u);
     EXPECT_EQ(g_TableSettings.password, "pw");
 
     // Exit, confirmed: the program leaves the table and reads the lobby again.
     const std::uint64_t lobbies = Sent(1513);
     AnswerNextBox();
-    ClickMiddle(Wait()->GetButton(CWaitWnd::kExitId));
+    ClickMiddle(Wait()->Controls().GetButton(CWaitWnd::kExitId));
     ASSERT_TRUE(PumpUntil([&] { return Lobby() && LobbyReady(); }));
     EXPECT_EQ(Sent(1518), 1u);
     EXPECT_EQ(Sent(1513), lobbies + 1);
@@ -229,7 +230,7 @@ TEST_F(WaitEndToEnd, AGuestTheMasterKicksIsToldSoAndReturnsToTheLobby) {
     std::unique_ptr<ScriptedLobbyClient> bob;
     ASSERT_NO_FATAL_FAILURE(SitDownAsGuest(2, bob));
     EXPECT_EQ(g_Users[0].m_byMaster, 0);
-    EXPECT_FALSE(Wait()->GetButton(CWaitWnd::kStartId).IsVisible());
+    EXPECT_FALSE(Wait()->Controls().GetButton(CWaitWnd::kStartId).IsVisible());
 
     // A guest's options dialog has the sound page only; it is open when the kick comes.
     COptionDlg* options = OpenOptions();
@@ -274,7 +275,7 @@ TEST_P(RejoinEndToEnd, AGuestWhoLeftATableMayNotSitThereAgainAtOnce) {
         {"by his own Exit",
          [this](ScriptedLobbyClient&) {
              AnswerNextBox(); // Exit is confirmed
-             ClickMiddle(Wait()->GetButton(CWaitWnd::kExitId));
+             ClickMiddle(Wait()->Controls().GetButton(CWaitWnd::kExitId));
          }},
     };
     const Departure& departure = departures[GetParam()];
@@ -321,19 +322,20 @@ TEST_F(WaitEndToEnd, WhenTheMasterLeavesTheGuestBecomesMasterAndMayStart) {
     g_ConfigStore.WriteInt("Timer", "MasterWait", 300);
     std::unique_ptr<ScriptedLobbyClient> bob;
     ASSERT_NO_FATAL_FAILURE(SitDownAsGuest(3, bob));
-    EXPECT_FALSE(Wait()->GetButton(CWaitWnd::kMasterId).IsVisible());
+    EXPECT_FALSE(Wait()->Controls().GetButton(CWaitWnd::kMasterId).IsVisible());
     bob->Send(1518);
     // The new-master picture shows for a moment, then the master's buttons.
     ASSERT_TRUE(StartReady()) << "master " << int(g_Users[0].m_byMaster) << " start shown "
-                              << Wait()->GetButton(CWaitWnd::kStartId).IsVisible() << " enabled "
-                              << Wait()->GetButton(CWaitWnd::kStartId).IsEnabled() << " picture "
-                              << (FindShown<CToBeMasterDlg>() != nullptr) << " own account "
-                              << g_Users[0].m_dwAccountID << " host " << dlg->AccountId()
-                              << " logged in as " << g_dwAccountID;
+                              << Wait()->Controls().GetButton(CWaitWnd::kStartId).IsVisible()
+                              << " enabled "
+                              << Wait()->Controls().GetButton(CWaitWnd::kStartId).IsEnabled()
+                              << " picture " << (FindShown<CToBeMasterDlg>() != nullptr)
+                              << " own account " << g_Users[0].m_dwAccountID << " host "
+                              << dlg->AccountId() << " logged in as " << g_dwAccountID;
     EXPECT_EQ(g_Users[0].m_byMaster, 1);
-    EXPECT_TRUE(Wait()->GetButton(CWaitWnd::kMasterId).IsVisible());
+    EXPECT_TRUE(Wait()->Controls().GetButton(CWaitWnd::kMasterId).IsVisible());
     EXPECT_EQ(RecordOf(bob->AccountId()), -1);
-    ClickMiddle(Wait()->GetButton(CWaitWnd::kStartId));
+    ClickMiddle(Wait()->Controls().GetButton(CWaitWnd::kStartId));
     ASSERT_TRUE(PumpUntil([&] { return Sent(1519) == 1 && dlg->quits > 0; }));
 }
 
@@ -343,7 +345,7 @@ TEST_F(WaitEndToEnd, StartFillsTheTableWithComputersAndTheMissingTableScreenIsRe
     ASSERT_NO_FATAL_FAILURE(SitDown(0));
     ASSERT_TRUE(StartReady());
     watcher->Drain(100);
-    ClickMiddle(Wait()->GetButton(CWaitWnd::kStartId));
+    ClickMiddle(Wait()->Controls().GetButton(CWaitWnd::kStartId));
     ASSERT_TRUE(PumpUntil([&] { return Sent(1519) == 1; }));
     // The server seats three computer players, tells the lobby the game runs and begins it.
     ASSERT_TRUE(watcher->WaitFor(1762).ok);

@@ -176,7 +176,7 @@ protected:
     COLORREF CanvasAt(int x, int y) const { return room->GetCanvas().GetPixel(x, y); }
     // The middle of the picture at a seat position.
     COLORREF PictureMiddle(int position) const {
-        const CRect r = CWaitWnd::PictureRect(position);
+        const CRect r = WaitSeats::PictureRect(position);
         return CanvasAt(r.left + 50, r.top + 50);
     }
     static COLORREF StripMiddle(int cell) {

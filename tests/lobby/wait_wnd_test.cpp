@@ -61,18 +61,18 @@ TEST_F(WaitRoom, CreationBuildsTheRoomAndSaysItEntered) {
     EXPECT_EQ(room->sent[0].command, NET_WAIT_ENTER);
     EXPECT_TRUE(room->sent[0].body.empty());
 
-    EXPECT_TRUE(room->GetButton(CWaitWnd::kExitId).IsVisible());
-    EXPECT_TRUE(room->GetButton(CWaitWnd::kOptionId).IsVisible());
-    EXPECT_FALSE(room->GetButton(CWaitWnd::kStartId).IsVisible());
-    EXPECT_FALSE(room->GetButton(CWaitWnd::kMasterId).IsVisible());
-    EXPECT_EQ(room->GetDiLabel().GetText(), "300");
-    EXPECT_EQ(room->GetTaiLabel().GetText(), "60");
+    EXPECT_TRUE(room->Controls().GetButton(CWaitWnd::kExitId).IsVisible());
+    EXPECT_TRUE(room->Controls().GetButton(CWaitWnd::kOptionId).IsVisible());
+    EXPECT_FALSE(room->Controls().GetButton(CWaitWnd::kStartId).IsVisible());
+    EXPECT_FALSE(room->Controls().GetButton(CWaitWnd::kMasterId).IsVisible());
+    EXPECT_EQ(room->Controls().GetDiLabel().GetText(), "300");
+    EXPECT_EQ(room->Controls().GetTaiLabel().GetText(), "60");
     EXPECT_EQ(room->GetIdleCounter(), CWaitWnd::kIdleStart);
 
     // Wallpaper colours: a dark and a light one.
-    for (COLORREF c : {room->GetDarkColour()})
+    for (COLORREF c : {room->Seats().GetDarkColour()})
         EXPECT_TRUE(GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128);
-    for (COLORREF c : {room->GetLightColour()})
+    for (COLORREF c : {room->Seats().GetLightColour()})
         EXPECT_TRUE(GetRValue(c) >= 128 && GetGValue(c) >= 128 && GetBValue(c) >= 128);
 
     // The table's cloth colour by mode 1, its grey frame, the white chat band, the lock (a
@@ -80,8 +80,8 @@ TEST_F(WaitRoom, CreationBuildsTheRoomAndSaysItEntered) {
     EXPECT_EQ(CanvasAt(209, 53), COLORREF(0x118F00));
     EXPECT_EQ(CanvasAt(208, 52), RGB(0xC8, 0xC8, 0xC8));
     EXPECT_EQ(CanvasAt(433, 302), RGB(0xC8, 0xC8, 0xC8));
-    EXPECT_EQ(room->GetBackground()->GetPixel(300, 470), RGB(255, 255, 255));
-    const CImage& back = *room->GetBackground();
+    EXPECT_EQ(room->Seats().GetBackground()->GetPixel(300, 470), RGB(255, 255, 255));
+    const CImage& back = *room->Seats().GetBackground();
     int lockPixels = 0, notePixels = 0;
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 21; ++x) {
@@ -100,8 +100,9 @@ TEST_F(WaitRoom, CreationBuildsTheRoomAndSaysItEntered) {
     // The user's own seat bottom right with his stock icon; the others empty.
     EXPECT_EQ(PictureMiddle(0), StripMiddle(2));
     for (int position = 1; position < 4; ++position)
-        EXPECT_EQ(PictureMiddle(position), back.GetPixel(CWaitWnd::PictureRect(position).left + 50,
-                                                         CWaitWnd::PictureRect(position).top + 50));
+        EXPECT_EQ(PictureMiddle(position),
+                  back.GetPixel(WaitSeats::PictureRect(position).left + 50,
+                                WaitSeats::PictureRect(position).top + 50));
 }
 
 TEST_F(WaitRoom, PlayersSitWhereTheirChairIsSeenFromTheUser) {
@@ -115,13 +116,13 @@ TEST_F(WaitRoom, PlayersSitWhereTheirChairIsSeenFromTheUser) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "own " << int(c.own) << " other " << int(c.other));
-        EXPECT_EQ(CWaitWnd::SeatPosition(c.other, c.own), c.position);
+        EXPECT_EQ(WaitSeats::SeatPosition(c.other, c.own), c.position);
     }
     // Drawn: chair own + 2 at the top left, his icon in the picture there.
     g_Users[0].m_byChair = 1;
     Open();
     Seat({MakePlayer(2001, 21, 3, "top-left", 5)});
-    EXPECT_EQ(CWaitWnd::RecordAtPosition(2), 1);
+    EXPECT_EQ(WaitSeats::RecordAtPosition(2), 1);
     EXPECT_EQ(PictureMiddle(2), StripMiddle(5));
     EXPECT_NE(PictureMiddle(1), StripMiddle(5));
     EXPECT_NE(PictureMiddle(3), StripMiddle(5));
@@ -160,9 +161,9 @@ TEST_F(WaitRoom, SeatListFillsTheFreeRecordsOnceAndIsAcknowledged) {
     // The leave empties the one record; the seat shows the background again.
     Deliver(NET_WAIT_PLAYER_LEAVE, serverbodies::AccountId(2002));
     EXPECT_TRUE(g_Users[2].IsEmpty());
-    const CRect seat = CWaitWnd::SeatRect(CWaitWnd::SeatPosition(3, 1));
+    const CRect seat = WaitSeats::SeatRect(WaitSeats::SeatPosition(3, 1));
     EXPECT_EQ(CanvasAt(seat.left + 54, seat.top + 136),
-              room->GetBackground()->GetPixel(seat.left + 54, seat.top + 136));
+              room->Seats().GetBackground()->GetPixel(seat.left + 54, seat.top + 136));
     // Now there is room for the late player.
     Seat({MakePlayer(2009, 29, 3, "late")});
     EXPECT_EQ(g_Users[2].m_strName, "late");
@@ -172,7 +173,7 @@ TEST_F(WaitRoom, MasterChangesMoveTheFrameTheButtonsAndTheNotice) {
     const CPoint probe = FrameProbe();
     ASSERT_GE(probe.x, 0);
     auto frameAt = [&](int position) {
-        const CRect seat = CWaitWnd::SeatRect(position);
+        const CRect seat = WaitSeats::SeatRect(position);
         return CanvasAt(seat.left + probe.x, seat.top + probe.y);
     };
     const COLORREF plain = StuffAt(CWaitWnd::kStuffSeat, probe.x, probe.y);
@@ -200,16 +201,16 @@ TEST_F(WaitRoom, MasterChangesMoveTheFrameTheButtonsAndTheNotice) {
     EXPECT_EQ(frameAt(0), master);
     EXPECT_EQ(frameAt(2), plain);
     EXPECT_EQ(room->masterNotices, std::vector<std::uint32_t>{1234});
-    EXPECT_TRUE(room->GetButton(CWaitWnd::kStartId).IsVisible());
-    EXPECT_TRUE(room->GetButton(CWaitWnd::kMasterId).IsVisible());
-    EXPECT_FALSE(room->GetButton(CWaitWnd::kStartId).IsEnabled());
-    EXPECT_TRUE(room->GetButton(CWaitWnd::kMasterId).IsEnabled());
+    EXPECT_TRUE(room->Controls().GetButton(CWaitWnd::kStartId).IsVisible());
+    EXPECT_TRUE(room->Controls().GetButton(CWaitWnd::kMasterId).IsVisible());
+    EXPECT_FALSE(room->Controls().GetButton(CWaitWnd::kStartId).IsEnabled());
+    EXPECT_TRUE(room->Controls().GetButton(CWaitWnd::kMasterId).IsEnabled());
 
     // Someone else again: the buttons go.
     Deliver(NET_WAIT_MASTER_CHANGE, serverbodies::AccountId(2001));
     EXPECT_EQ(g_Users[0].m_byMaster, 0);
-    EXPECT_FALSE(room->GetButton(CWaitWnd::kStartId).IsVisible());
-    EXPECT_FALSE(room->GetButton(CWaitWnd::kMasterId).IsVisible());
+    EXPECT_FALSE(room->Controls().GetButton(CWaitWnd::kStartId).IsVisible());
+    EXPECT_FALSE(room->Controls().GetButton(CWaitWnd::kMasterId).IsVisible());
     EXPECT_EQ(frameAt(0), plain);
 }
 
@@ -217,7 +218,7 @@ TEST_F(WaitRoom, TheMasterHoldsStartAfterEveryChangeAtTheTable) {
     g_Users[0].m_byMaster = 1;
     g_ConfigStore.WriteInt("Timer", "MasterWait", 150);
     Open();
-    CSkinButton& start = room->GetButton(CWaitWnd::kStartId);
+    CSkinButton& start = room->Controls().GetButton(CWaitWnd::kStartId);
     ASSERT_TRUE(start.IsVisible());
     ASSERT_TRUE(start.IsEnabled());
     serverbodies::Table table;
@@ -242,7 +243,7 @@ TEST_F(WaitRoom, TheMasterHoldsStartAfterEveryChangeAtTheTable) {
 TEST_F(WaitRoom, NoteStakeChatAndPictureCommands) {
     Open();
     Seat({MakePlayer(2001, 21, 2, "amy", 3), MakePlayer(0, 0xFFFC, 0, "cpu", 9)});
-    const CImage& back = *room->GetBackground();
+    const CImage& back = *room->Seats().GetBackground();
     auto changed = [&](const CRect& r) {
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
@@ -272,8 +273,8 @@ TEST_F(WaitRoom, NoteStakeChatAndPictureCommands) {
     Deliver(NET_WAIT_TABLE_STAKE, serverbodies::WaitTableStake(table));
     EXPECT_EQ(g_TableSettings.base, 1000u);
     EXPECT_EQ(g_TableSettings.tai, 200u);
-    EXPECT_EQ(room->GetDiLabel().GetText(), "1000");
-    EXPECT_EQ(room->GetTaiLabel().GetText(), "200");
+    EXPECT_EQ(room->Controls().GetDiLabel().GetText(), "1000");
+    EXPECT_EQ(room->Controls().GetTaiLabel().GetText(), "200");
     EXPECT_EQ(CanvasAt(209, 53), COLORREF(0x001EFF));
     // The other seats are drawn again on the new background, the computer player's too.
     EXPECT_EQ(PictureMiddle(1), StripMiddle(3));
@@ -284,7 +285,7 @@ TEST_F(WaitRoom, NoteStakeChatAndPictureCommands) {
     Deliver(NET_CHAT_LINE, serverbodies::Chat(4, "bob", "yo"));
     std::string text;
     std::vector<COLORREF> colours;
-    for (const platform::RichLog::Item& item : room->GetChat().Items()) {
+    for (const platform::RichLog::Item& item : room->Controls().GetChat().Items()) {
         if (item.picture) continue;
         text += item.text;
         if (!item.text.empty() && item.text != "\n") colours.push_back(item.format.colour);
@@ -343,7 +344,7 @@ TEST_F(WaitRoom, EveryIconTypeOfAnotherPlayerIsDrawnOrStandsInForItsPlaceholder)
         {"past the default animations", 102, "", n + 4, 0},
         {"past the stock icons", static_cast<std::uint8_t>(n), "", n + 4, 0},
     };
-    CGifEx& animation = room->GetAnimation(1);
+    CGifEx& animation = room->Controls().GetAnimation(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Deliver(NET_PLAYER_ICON, serverbodies::PlayerIcon(2001, c.type, c.bytes));
@@ -354,8 +355,8 @@ TEST_F(WaitRoom, EveryIconTypeOfAnotherPlayerIsDrawnOrStandsInForItsPlaceholder)
         if (animated) {
             const CRect at = animation.GetWindowRect();
             const CRect roomAt = room->GetWindowRect();
-            EXPECT_EQ(at.left - roomAt.left, CWaitWnd::PictureRect(1).left);
-            EXPECT_EQ(at.top - roomAt.top, CWaitWnd::PictureRect(1).top);
+            EXPECT_EQ(at.left - roomAt.left, WaitSeats::PictureRect(1).left);
+            EXPECT_EQ(at.top - roomAt.top, WaitSeats::PictureRect(1).top);
             EXPECT_EQ(at.Width(), 100);
         } else if (c.cell >= 0) {
             EXPECT_EQ(PictureMiddle(1), StripMiddle(c.cell));
@@ -373,8 +374,8 @@ TEST_F(WaitRoom, EveryIconTypeOfAnotherPlayerIsDrawnOrStandsInForItsPlaceholder)
 
 TEST_F(WaitRoom, OwnPointsAndLocalLines) {
     Open();
-    const CRect points = CWaitWnd::PointsRect(0);
-    const CRect name = CWaitWnd::NameRect(0);
+    const CRect points = WaitSeats::PointsRect(0);
+    const CRect name = WaitSeats::NameRect(0);
     auto snapshot = [&](const CRect& r) {
         std::vector<COLORREF> pixels;
         for (int y = r.top; y < r.bottom; ++y)
@@ -400,7 +401,7 @@ TEST_F(WaitRoom, OwnPointsAndLocalLines) {
     room->AppendChatLine("notice", RGB(0, 0, 200));
     room->AppendText("me : local");
     std::vector<platform::RichLog::Item> runs;
-    for (const platform::RichLog::Item& item : room->GetChat().Items())
+    for (const platform::RichLog::Item& item : room->Controls().GetChat().Items())
         if (!item.picture && !item.text.empty() && item.text != "\n") runs.push_back(item);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].text, "notice");
@@ -559,8 +560,8 @@ TEST_F(WaitRoom, StartIsTheMastersAndHoldsBothButtons) {
     Deliver(NET_WAIT_MASTER_CHANGE, serverbodies::AccountId(kOwnAccount));
     Click(*room, CWaitWnd::kStartId);
     ASSERT_EQ(room->Count(NET_GAME_START_REQ), 1);
-    EXPECT_FALSE(room->GetButton(CWaitWnd::kStartId).IsEnabled());
-    EXPECT_FALSE(room->GetButton(CWaitWnd::kMasterId).IsEnabled());
+    EXPECT_FALSE(room->Controls().GetButton(CWaitWnd::kStartId).IsEnabled());
+    EXPECT_FALSE(room->Controls().GetButton(CWaitWnd::kMasterId).IsEnabled());
 }
 
 TEST_F(WaitRoom, SettingsSendOnlyWhatChanged) {
@@ -707,13 +708,13 @@ TEST_F(WaitRoom, PlayerMenuByTheSeatClicked) {
         platform::MouseEvent press;
         press.action = platform::MouseAction::Down;
         press.button = platform::MouseButton::Right;
-        const CRect r = CWaitWnd::PictureRect(position);
+        const CRect r = WaitSeats::PictureRect(position);
         press.point = CPoint(r.left + 10, r.top + 10);
         room->OnMouse(press);
     };
     // A computer's seat, an empty seat and a point off every seat open nothing.
-    rightClick(CWaitWnd::SeatPosition(3, 1));
-    rightClick(CWaitWnd::SeatPosition(0, 1));
+    rightClick(WaitSeats::SeatPosition(3, 1));
+    rightClick(WaitSeats::SeatPosition(0, 1));
     platform::MouseEvent off;
     off.action = platform::MouseAction::Down;
     off.button = platform::MouseButton::Right;
@@ -809,22 +810,23 @@ TEST_F(WaitRoom, ScreenshotOfAFullTable) {
     // Where the parts are: the four seats' pictures, the master frame at Amy's seat, the
     // lock and the note, Exit and Option bottom right.
     const CPoint probe = FrameProbe();
-    const CRect amy = CWaitWnd::SeatRect(1);
+    const CRect amy = WaitSeats::SeatRect(1);
     EXPECT_EQ(picture.At(amy.left + probe.x, amy.top + probe.y),
               StuffAt(CWaitWnd::kStuffMasterSeat, probe.x, probe.y));
-    const CRect bob = CWaitWnd::SeatRect(3);
+    const CRect bob = WaitSeats::SeatRect(3);
     EXPECT_EQ(picture.At(bob.left + probe.x, bob.top + probe.y),
               StuffAt(CWaitWnd::kStuffSeat, probe.x, probe.y));
-    EXPECT_EQ(picture.At(CWaitWnd::PictureRect(0).left + 50, CWaitWnd::PictureRect(0).top + 50),
+    EXPECT_EQ(picture.At(WaitSeats::PictureRect(0).left + 50, WaitSeats::PictureRect(0).top + 50),
               StripMiddle(2));
-    EXPECT_EQ(picture.At(CWaitWnd::PictureRect(3).left + 50, CWaitWnd::PictureRect(3).top + 50),
+    EXPECT_EQ(picture.At(WaitSeats::PictureRect(3).left + 50, WaitSeats::PictureRect(3).top + 50),
               StripMiddle(11));
-    EXPECT_LE(screenshot::Distance(
-                  picture.At(CWaitWnd::PictureRect(2).left + 50, CWaitWnd::PictureRect(2).top + 50),
-                  portraitMiddle),
+    EXPECT_LE(screenshot::Distance(picture.At(WaitSeats::PictureRect(2).left + 50,
+                                              WaitSeats::PictureRect(2).top + 50),
+                                   portraitMiddle),
               40);
     const CRect exit = g_SkinIni.GetRect("WaitScreen", "ExitPosition", CRect());
-    EXPECT_EQ(room->GetButton(CWaitWnd::kExitId).GetWindowRect().left - room->GetWindowRect().left,
+    EXPECT_EQ(room->Controls().GetButton(CWaitWnd::kExitId).GetWindowRect().left -
+                  room->GetWindowRect().left,
               exit.left);
     screenshot::Shoot("waiting_room", picture, platform::Region());
 }
@@ -840,14 +842,14 @@ TEST_F(WaitRoom, ScreenshotOfATableWaitingForPlayers) {
     // The free seats show the empty frame from the background, the master's buttons show.
     const CPoint probe = FrameProbe();
     for (int position : {2, 3}) {
-        const CRect seat = CWaitWnd::SeatRect(position);
+        const CRect seat = WaitSeats::SeatRect(position);
         EXPECT_EQ(picture.At(seat.left + probe.x, seat.top + probe.y),
                   StuffAt(CWaitWnd::kStuffSeat, probe.x, probe.y));
         EXPECT_EQ(picture.At(seat.left + 50, seat.top + 50),
-                  room->GetBackground()->GetPixel(seat.left + 50, seat.top + 50));
+                  room->Seats().GetBackground()->GetPixel(seat.left + 50, seat.top + 50));
     }
-    EXPECT_TRUE(room->GetButton(CWaitWnd::kStartId).IsVisible());
-    EXPECT_TRUE(room->GetButton(CWaitWnd::kMasterId).IsVisible());
+    EXPECT_TRUE(room->Controls().GetButton(CWaitWnd::kStartId).IsVisible());
+    EXPECT_TRUE(room->Controls().GetButton(CWaitWnd::kMasterId).IsVisible());
     screenshot::Shoot("waiting_room_open_seats", picture, platform::Region());
 }
 

@@ -1,5 +1,7 @@
 #include "media/dib.h"
 
+#include "media/image_fades.h"
+#include "media/image_resample.h"
 #include "picture_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -170,21 +172,21 @@ TEST(Dib, OperationsOnImagesWithoutPixelsWriteNothing) {
         EXPECT_TRUE(empty->FillRect(0, 0, 8, 8, kRed).IsRectNull());
         EXPECT_TRUE(empty->Fill(kRed).IsRectNull());
         EXPECT_TRUE(empty->GradientFill(0, 0, 8, 8, 2, kRed, kBlue).IsRectNull());
-        EXPECT_TRUE(empty->CopyFadeFromBlack(good.get(), 0, 0, 0, 0, 8, 8, 3).IsRectNull());
-        EXPECT_TRUE(good->CopyFadeToBlack(empty, 0, 0, 0, 0, 8, 8, 3).IsRectNull());
-        EXPECT_TRUE(good->CopyThroughTable(empty, 0, 0, 0, 0, 8, 8, table).IsRectNull());
-        EXPECT_TRUE(empty->CopyDissolve(good.get(), 0, 0, 0, 0, 8, 8, 7).IsRectNull());
+        EXPECT_TRUE(CopyFadeFromBlack(*empty, good.get(), 0, 0, 0, 0, 8, 8, 3).IsRectNull());
+        EXPECT_TRUE(CopyFadeToBlack(*good, empty, 0, 0, 0, 0, 8, 8, 3).IsRectNull());
+        EXPECT_TRUE(CopyThroughTable(*good, empty, 0, 0, 0, 0, 8, 8, table).IsRectNull());
+        EXPECT_TRUE(CopyDissolve(*empty, good.get(), 0, 0, 0, 0, 8, 8, 7).IsRectNull());
         EXPECT_TRUE(empty->BlendRect(0, 0, 8, 8, kRed, 50).IsRectNull());
         EXPECT_TRUE(empty->FrameRect(0, 0, 8, 8, kRed, 1).IsRectNull());
         EXPECT_TRUE(empty->FlipRect(0, 0, 8, 8, true, true).IsRectNull());
         EXPECT_TRUE(empty->DrawLine(0, 0, 8, 8, kRed).IsRectNull());
-        EXPECT_TRUE(good->BlendBlt(empty, 0, 0, 0, 0, 8, 8, 128).IsRectNull());
+        EXPECT_TRUE(BlendBlt(*good, empty, 0, 0, 0, 0, 8, 8, 128).IsRectNull());
         EXPECT_EQ(empty->GetPixel(0, 0), CLR_NO_COLOR);
         EXPECT_EQ(empty->SetPixel(0, 0, kRed), CLR_NO_COLOR);
         EXPECT_EQ(empty->Crop(0, 0, 4, 4), nullptr);
         EXPECT_EQ(empty->Clone(), nullptr);
-        EXPECT_EQ(empty->CreateResized(4, 4), nullptr);
-        EXPECT_FALSE(empty->Resize(16, 16));
+        EXPECT_EQ(CreateResized(*empty, 4, 4), nullptr);
+        EXPECT_FALSE(Resize(*empty, 16, 16));
         EXPECT_FALSE(good->CopyFrom(empty));
         EXPECT_FALSE(good->CreateFromBitmap(empty));
         empty->Clear();

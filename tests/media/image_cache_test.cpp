@@ -1,5 +1,6 @@
 #include "media/image_cache.h"
 
+#include "media/image_resample.h"
 #include "picture_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -147,7 +148,7 @@ TEST(Wallpaper, PlacementFollowsThePictureSize) {
         ASSERT_TRUE(result) << c.name;
         const std::string name = c.name;
         if (name == "shrunk") {
-            std::unique_ptr<CImage> expected(picture->CreateResized(640, 480));
+            std::unique_ptr<CImage> expected(CreateResized(*picture, 640, 480));
             EXPECT_EQ(Bytes(*result), Bytes(*expected));
         } else if (name == "centred") {
             EXPECT_EQ(result->GetPixel(20, 40), picture->GetPixel(0, 0));

@@ -1,4 +1,5 @@
 #include "media/dib.h"
+#include "media/image_fades.h"
 #include "media/image_resample.h"
 
 #include "picture_fixtures.h"
@@ -44,12 +45,12 @@ TEST(Resample, WeightTables) {
 
 TEST(Resample, ShrinkAveragesWithTheTopByteRule) {
     auto flat = Solid(4, 4, RGB(200, 200, 200));
-    std::unique_ptr<CImage> half(flat->CreateResized(2, 2));
+    std::unique_ptr<CImage> half(CreateResized(*flat, 2, 2));
     ASSERT_TRUE(half && half->IsValid());
     EXPECT_EQ(Count(*half, RGB(200, 200, 200)), 4);
 
     auto pattern = Pattern(4, 4);
-    std::unique_ptr<CImage> quarter(pattern->CreateResized(2, 2));
+    std::unique_ptr<CImage> quarter(CreateResized(*pattern, 2, 2));
     ASSERT_TRUE(quarter);
     // Red of target (1, 0) averages red 2, 3, 2, 3: 10 / 4 truncates to 2.
     EXPECT_EQ(quarter->GetPixel(1, 0), RGB(2, 0, 0x40));
@@ -63,7 +64,7 @@ TEST(Resample, ShrinkAveragesWithTheTopByteRule) {
         row.SetPixel(1, y, RGB(120, 0, 0));
         row.SetPixel(2, y, RGB(240, 0, 0));
     }
-    std::unique_ptr<CImage> two(row.CreateResized(2, 1));
+    std::unique_ptr<CImage> two(CreateResized(row, 2, 1));
     ASSERT_TRUE(two);
     // (0 * 2730 + 120 * 1365) * 4096 >> 24 = 39; (120 * 1365 + 240 * 2730) * 4096 >> 24 = 199.
     EXPECT_EQ(GetRValue(two->GetPixel(0, 0)), 39);
@@ -79,7 +80,7 @@ TEST(Resample, FlatWhiteLosesExactlyTheTruncation) {
     for (const Case c : {Case{100, 100, 49, 49, 254}, Case{640, 480, 100, 75, 255},
                          Case{7, 5, 3, 2, 254}, Case{1000, 1000, 1, 1, 243}}) {
         auto white = Solid(c.w, c.h, RGB(255, 255, 255));
-        std::unique_ptr<CImage> small(white->CreateResized(c.cx, c.cy));
+        std::unique_ptr<CImage> small(CreateResized(*white, c.cx, c.cy));
         ASSERT_TRUE(small);
         int lowest = 255;
         for (int y = 0; y < c.cy; ++y) {
@@ -94,7 +95,7 @@ TEST(Resample, EnlargeInterpolatesBetweenNeighbours) {
     CImage row(2, 1);
     row.SetPixel(0, 0, RGB(0, 10, 0));
     row.SetPixel(1, 0, RGB(100, 30, 0));
-    std::unique_ptr<CImage> three(row.CreateResized(3, 1));
+    std::unique_ptr<CImage> three(CreateResized(row, 3, 1));
     ASSERT_TRUE(three);
     EXPECT_EQ(three->GetPixel(0, 0), RGB(0, 10, 0));
     EXPECT_EQ(three->GetPixel(1, 0), RGB(50, 20, 0));
@@ -102,7 +103,7 @@ TEST(Resample, EnlargeInterpolatesBetweenNeighbours) {
 
     // Doubling duplicates every pixel.
     auto pattern = Pattern(3, 2);
-    std::unique_ptr<CImage> doubled(pattern->CreateResized(6, 4));
+    std::unique_ptr<CImage> doubled(CreateResized(*pattern, 6, 4));
     ASSERT_TRUE(doubled);
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 6; ++x) {
@@ -187,7 +188,7 @@ TEST(Resample, MatchesTheBoxFilterWeightsOnAnyShape) {
             for (int x = 0; x < c.w; ++x)
                 src.SetPixel(x, y, random() & 0xFFFFFF);
         }
-        std::unique_ptr<CImage> resized(src.CreateResized(c.cx, c.cy));
+        std::unique_ptr<CImage> resized(CreateResized(src, c.cx, c.cy));
         ASSERT_TRUE(resized);
         std::vector<std::uint8_t> got;
         for (int y = 0; y < c.cy; ++y) {
@@ -208,17 +209,17 @@ TEST(Resample, RefusedSizesLeaveTheImageAlone) {
     // shrinks is refused like one growing while the other shrinks.
     for (const Case c : {Case{100, 50}, Case{50, 100}, Case{0, 0}, Case{-5, 10}, Case{200, 0},
                          Case{100, 25}, Case{99, 50}, Case{200, 25}}) {
-        EXPECT_EQ(image->CreateResized(c.cx, c.cy), nullptr) << c.cx << "x" << c.cy;
-        EXPECT_FALSE(image->Resize(c.cx, c.cy));
+        EXPECT_EQ(CreateResized(*image, c.cx, c.cy), nullptr) << c.cx << "x" << c.cy;
+        EXPECT_FALSE(Resize(*image, c.cx, c.cy));
         EXPECT_EQ(image->GetWidth(), 100);
         EXPECT_EQ(Bytes(*image), before);
     }
-    EXPECT_FALSE(image->Resize(100000, 100000)); // no memory for it: unchanged
+    EXPECT_FALSE(Resize(*image, 100000, 100000)); // no memory for it: unchanged
     EXPECT_EQ(Bytes(*image), before);
 
-    ASSERT_TRUE(image->Resize(50, 25));
+    ASSERT_TRUE(Resize(*image, 50, 25));
     EXPECT_EQ(image->GetHeight(), 25);
-    ASSERT_TRUE(image->Resize(200, 25)); // one side kept, the other growing
+    ASSERT_TRUE(Resize(*image, 200, 25)); // one side kept, the other growing
     EXPECT_EQ(image->GetWidth(), 200);
     EXPECT_EQ(image->GetHeader()->biWidth, 200);
     EXPECT_EQ(image->GetHeader()->biHeight, 25);
@@ -232,54 +233,54 @@ TEST(Fades, TablesAtTheEndsAndBetween) {
     src.SetPixel(3, 0, RGB(255, 255, 255));
     struct Case {
         const char* name;
-        CRect (CDib::*fade)(const CDib*, int, int, int, int, int, int, int);
+        CRect (*fade)(CDib&, const CDib*, int, int, int, int, int, int, int);
         int level;
         COLORREF expect[4];
     };
     const Case cases[] = {
         {"from black 15",
-         &CDib::CopyFadeFromBlack,
+         &CopyFadeFromBlack,
          15,
          {RGB(0, 0, 0), RGB(16, 32, 48), RGB(0xF0, 0x80, 0x10), RGB(255, 255, 255)}},
         {"from black 0",
-         &CDib::CopyFadeFromBlack,
+         &CopyFadeFromBlack,
          0,
          {RGB(0, 0, 0), RGB(1, 2, 3), RGB(15, 8, 1), RGB(15, 15, 15)}},
         {"from black 7",
-         &CDib::CopyFadeFromBlack,
+         &CopyFadeFromBlack,
          7,
          {RGB(0, 0, 0), RGB(8, 16, 24), RGB(120, 64, 8), RGB(127, 127, 127)}},
-        {"to black 15", &CDib::CopyFadeToBlack, 15, {0, 0, 0, 0}},
+        {"to black 15", &CopyFadeToBlack, 15, {0, 0, 0, 0}},
         {"to black 0",
-         &CDib::CopyFadeToBlack,
+         &CopyFadeToBlack,
          0,
          {RGB(0, 0, 0), RGB(15, 30, 45), RGB(225, 120, 15), RGB(239, 239, 239)}},
         {"from white 0",
-         &CDib::CopyFadeFromWhite,
+         &CopyFadeFromWhite,
          0,
          {RGB(239, 239, 239), RGB(240, 241, 242), RGB(254, 247, 240), RGB(255, 255, 255)}},
         {"to white 15",
-         &CDib::CopyFadeToWhite,
+         &CopyFadeToWhite,
          15,
          {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)}},
         {"level above the range",
-         &CDib::CopyFadeFromBlack,
+         &CopyFadeFromBlack,
          99,
          {RGB(0, 0, 0), RGB(16, 32, 48), RGB(0xF0, 0x80, 0x10), RGB(255, 255, 255)}},
         {"level below the range",
-         &CDib::CopyFadeFromBlack,
+         &CopyFadeFromBlack,
          -4,
          {RGB(0, 0, 0), RGB(1, 2, 3), RGB(15, 8, 1), RGB(15, 15, 15)}},
     };
     for (const Case& c : cases) {
         auto dst = Solid(4, 1, kGrey);
-        EXPECT_EQ(((*dst).*(c.fade))(&src, 0, 0, 0, 0, 4, 1, c.level), CRect(0, 0, 4, 1));
+        EXPECT_EQ(c.fade(*dst, &src, 0, 0, 0, 0, 4, 1, c.level), CRect(0, 0, 4, 1));
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(dst->GetPixel(x, 0), c.expect[x]) << c.name << x;
     }
     // Fades clip like copies.
     auto small = Solid(2, 2, kGrey);
-    EXPECT_EQ(small->CopyFadeToBlack(&src, -1, 1, 0, 0, 4, 1, 15), CRect(0, 1, 2, 2));
+    EXPECT_EQ(CopyFadeToBlack(*small, &src, -1, 1, 0, 0, 4, 1, 15), CRect(0, 1, 2, 2));
     EXPECT_EQ(small->GetPixel(0, 0), kGrey);
 }
 
@@ -296,7 +297,7 @@ TEST(Dissolve, LevelsFollowTheOrderedPattern) {
         const int pattern = (level < 0 || level > 7) ? 0 : level;
         // The block starts at (1, 1): the pattern is laid in destination coordinates.
         auto dst = Solid(12, 12, kGrey);
-        EXPECT_EQ(dst->CopyDissolve(src.get(), 1, 1, 0, 0, 10, 10, level), CRect(1, 1, 11, 11));
+        EXPECT_EQ(CopyDissolve(*dst, src.get(), 1, 1, 0, 0, 10, 10, level), CRect(1, 1, 11, 11));
         for (int y = 0; y < 12; ++y) {
             for (int x = 0; x < 12; ++x) {
                 const bool inBlock = x >= 1 && x < 11 && y >= 1 && y < 11;
@@ -498,37 +499,37 @@ TEST(ColourOperations, LinesAreClampedAndLeaveOutTheirEnd) {
 TEST(Blends, AlphaAndMasks) {
     auto dst = Solid(2, 1, RGB(0, 100, 200));
     auto src = Solid(2, 1, RGB(200, 100, 0));
-    EXPECT_EQ(dst->BlendBlt(src.get(), 0, 0, 0, 0, 2, 1, 128), CRect(0, 0, 2, 1));
+    EXPECT_EQ(BlendBlt(*dst, src.get(), 0, 0, 0, 0, 2, 1, 128), CRect(0, 0, 2, 1));
     EXPECT_EQ(dst->GetPixel(0, 0), RGB(100, 100, 100));
-    dst->BlendBlt(src.get(), 0, 0, 0, 0, 2, 1, 1000); // counts as 256
+    BlendBlt(*dst, src.get(), 0, 0, 0, 0, 2, 1, 1000); // counts as 256
     EXPECT_EQ(dst->GetPixel(1, 0), RGB(200, 100, 0));
 
     auto a = Solid(2, 1, RGB(0, 100, 200));
-    EXPECT_EQ(a->BlendWith(src.get(), 256), CRect(0, 0, 2, 1));
+    EXPECT_EQ(BlendWith(*a, src.get(), 256), CRect(0, 0, 2, 1));
     EXPECT_EQ(a->GetPixel(0, 0), RGB(200, 100, 0));
     auto b = Solid(2, 1, RGB(0, 100, 200));
     CImage mask(2, 1);
     mask.SetPixel(0, 0, RGB(0, 0, 0));
     mask.SetPixel(1, 0, RGB(255, 255, 255));
-    b->BlendMasked(src.get(), 0, &mask);
+    BlendMasked(*b, src.get(), 0, &mask);
     EXPECT_EQ(b->GetPixel(0, 0), RGB(200, 100, 0)); // black mask: the source itself
     EXPECT_EQ(b->GetPixel(1, 0), RGB(0, 100, 200)); // alpha 0 keeps the destination
     auto other = Solid(3, 1, kGrey);
-    EXPECT_TRUE(b->BlendWith(other.get(), 100).IsRectNull());
+    EXPECT_TRUE(BlendWith(*b, other.get(), 100).IsRectNull());
 }
 
 TEST(Blends, SteppedRowsAndTiles) {
     auto src = Solid(4, 6, kRed);
     auto dst = Solid(4, 6, kGrey);
-    EXPECT_EQ(dst->CopyRowsStepped(src.get(), 0, 0, 0, 0, 4, 6, 1, 2), CRect(0, 0, 4, 6));
+    EXPECT_EQ(CopyRowsStepped(*dst, src.get(), 0, 0, 0, 0, 4, 6, 1, 2), CRect(0, 0, 4, 6));
     for (int y = 0; y < 6; ++y)
         EXPECT_EQ(dst->GetPixel(0, y), y % 2 ? kRed : kGrey) << y;
-    dst->ClearRowsStepped(0, 0, 4, 6, -3, 0); // start 0, step at least 1: every row
+    ClearRowsStepped(*dst, 0, 0, 4, 6, -3, 0); // start 0, step at least 1: every row
     EXPECT_EQ(Count(*dst, RGB(0, 0, 0)), 24);
 
     auto tile = Pattern(3, 2);
     auto wall = Solid(7, 5, kGrey);
-    EXPECT_EQ(wall->Tile(tile.get()), CRect(0, 0, 7, 5));
+    EXPECT_EQ(Tile(*wall, tile.get()), CRect(0, 0, 7, 5));
     EXPECT_EQ(wall->GetPixel(6, 4), tile->GetPixel(0, 0));
     EXPECT_EQ(wall->GetPixel(4, 3), tile->GetPixel(1, 1));
     EXPECT_EQ(Count(*wall, kGrey), 0);

@@ -1,3 +1,4 @@
+#include "media/image_resample.h"
 #include "media/picture_window.h"
 #include "media/window_capture.h"
 
@@ -45,7 +46,7 @@ TEST_F(PictureWindow, StretchEnlargesTheBlockToTheClientArea) {
     auto src = Pattern(80, 80);
     window.SetImage(src.get(), 10, 20, 50, 50, true, false);
     std::unique_ptr<CImage> crop(src->Crop(10, 20, 50, 50));
-    std::unique_ptr<CImage> expected(crop->CreateResized(100, 100));
+    std::unique_ptr<CImage> expected(CreateResized(*crop, 100, 100));
     EXPECT_EQ(Bytes(Canvas()), Bytes(*expected));
     EXPECT_EQ(Canvas().GetPixel(0, 0), src->GetPixel(10, 20));
     EXPECT_EQ(Canvas().GetPixel(99, 99), src->GetPixel(59, 69));

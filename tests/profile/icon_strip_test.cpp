@@ -1,6 +1,7 @@
 // The stock icon picker's strip on a synthetic icon sheet whose cells are numbered colours:
 // which cell each thumbnail shows, where the background and the hover frame are, which points
 // hit which thumbnail, the slider's range and the selection the picker opens with.
+#include "media/image_resample.h"
 #include "profile/icon_strip.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ COLORREF CellColour(int cell) {
 COLORREF ShrunkColour(int cell) {
     CImage solid(100, 100);
     solid.Fill(CellColour(cell));
-    const std::unique_ptr<CImage> thumb(solid.CreateResized(kThumbSize, kThumbSize));
+    const std::unique_ptr<CImage> thumb(CreateResized(solid, kThumbSize, kThumbSize));
     return thumb ? thumb->GetPixel(kThumbSize / 2, kThumbSize / 2) : CLR_NO_COLOR;
 }
 

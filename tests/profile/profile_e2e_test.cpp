@@ -96,7 +96,7 @@ TEST_F(PictureEndToEnd, AnotherPlayersThreeChoicesShowAtItsSeatInTheWaitingRoomA
     ASSERT_NO_FATAL_FAILURE(SitDown(2));
     ASSERT_TRUE(PumpUntil([&] { return RecordOf(alice->AccountId()) > 0; }));
     const CQinvarUser& seat = g_Users[RecordOf(alice->AccountId())];
-    const CRect place = CWaitWnd::PictureRect(CWaitWnd::SeatPosition(0, 2));
+    const CRect place = WaitSeats::PictureRect(WaitSeats::SeatPosition(0, 2));
 
     // Each picture as the seat drawing makes it, and never what another choice would show.
     CQinvarUser stockRecord;

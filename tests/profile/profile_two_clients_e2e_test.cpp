@@ -23,7 +23,7 @@ struct ProfileTwoClients : TwoClients<ProfileEndToEnd> {
     }
     // How many pixels of bob's seat picture in alice's waiting room differ from the picture.
     int AtBobsSeat(const CDib& picture) const {
-        const CRect place = CWaitWnd::PictureRect(CWaitWnd::SeatPosition(kBobSeat, kAliceSeat));
+        const CRect place = WaitSeats::PictureRect(WaitSeats::SeatPosition(kBobSeat, kAliceSeat));
         return Differences(*Wait(), place, picture);
     }
     // bob's seat shows his record's picture once it has changed from `before`.

@@ -486,8 +486,8 @@ struct HostileServer : TableEndToEnd {
         if (screen == Screen::kWait) return true;
         if (!PumpUntil(
                 [&] {
-                    return Wait() && Wait()->GetButton(CWaitWnd::kStartId).IsVisible() &&
-                           Wait()->GetButton(CWaitWnd::kStartId).IsEnabled();
+                    return Wait() && Wait()->Controls().GetButton(CWaitWnd::kStartId).IsVisible() &&
+                           Wait()->Controls().GetButton(CWaitWnd::kStartId).IsEnabled();
                 },
                 kSettleMs))
             return false;
@@ -495,7 +495,7 @@ struct HostileServer : TableEndToEnd {
         // relay, so that the table screen comes and the deal never does.
         if (screen == Screen::kTableBeforeDeal) relay->HoldAfter(NET_GAME_BEGIN);
         player = std::make_unique<TablePlayer>(*dlg, Seed());
-        ClickMiddle(Wait()->GetButton(CWaitWnd::kStartId));
+        ClickMiddle(Wait()->Controls().GetButton(CWaitWnd::kStartId));
         if (screen == Screen::kTableBeforeDeal)
             return PumpUntil([&] { return Table() != nullptr; }, kSettleMs);
         return PumpUntil([&] { return Table() && g_Users[0].m_byLastConcealed > 0; }, kSettleMs);

@@ -617,13 +617,13 @@ TEST_F(ProgramPlays, LogsInSitsDownAndPlaysThreeHandsByClicks) {
 
     // ---- Waiting room: the own seat drawn, Start ----
     ASSERT_TRUE(WaitFor("waiting_room", [&] {
-        return ButtonShown("WaitScreen", "Start") && Colours(CWaitWnd::PictureRect(0)) > 8 &&
-               Colours(CWaitWnd::NameRect(0)) >= 2;
+        return ButtonShown("WaitScreen", "Start") && Colours(WaitSeats::PictureRect(0)) > 8 &&
+               Colours(WaitSeats::NameRect(0)) >= 2;
     })) << "the waiting room with the own seat";
     // The other three seats wait empty: the same picture at each, not the own.
-    EXPECT_TRUE(SameArea(CWaitWnd::PictureRect(1), CWaitWnd::PictureRect(2)));
-    EXPECT_TRUE(SameArea(CWaitWnd::PictureRect(1), CWaitWnd::PictureRect(3)));
-    EXPECT_FALSE(SameArea(CWaitWnd::PictureRect(0), CWaitWnd::PictureRect(1)));
+    EXPECT_TRUE(SameArea(WaitSeats::PictureRect(1), WaitSeats::PictureRect(2)));
+    EXPECT_TRUE(SameArea(WaitSeats::PictureRect(1), WaitSeats::PictureRect(3)));
+    EXPECT_FALSE(SameArea(WaitSeats::PictureRect(0), WaitSeats::PictureRect(1)));
     Click(Middle(skin_.Rect("WaitScreen", "StartPosition")));
 
     ASSERT_TRUE(WaitFor("table", [&] { return ButtonShown("GamesScreen", "Exit"); }))

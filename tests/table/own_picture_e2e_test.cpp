@@ -90,7 +90,7 @@ struct OwnPictureEndToEnd : profilee2e::ProfileDialogs<TwoPeopleEndToEnd> {
         int differing = -1;
         if (CWaitWnd* wait = Wait()) {
             const CRect place =
-                CWaitWnd::PictureRect(CWaitWnd::SeatPosition(kAliceChair, kAliceChair));
+                WaitSeats::PictureRect(WaitSeats::SeatPosition(kAliceChair, kAliceChair));
             EXPECT_TRUE(PumpUntil([&] {
                 differing = ProfileEndToEnd::Differences(*wait, place, *expected);
                 return differing < 100;

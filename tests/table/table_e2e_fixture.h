@@ -302,11 +302,11 @@ struct TableEndToEnd : EndToEnd {
         ClickSeat(kTable, 0);
         ASSERT_TRUE(PumpUntil([&] { return Wait() != nullptr; }));
         ASSERT_TRUE(PumpUntil([&] {
-            return Wait() && Wait()->GetButton(CWaitWnd::kStartId).IsVisible() &&
-                   Wait()->GetButton(CWaitWnd::kStartId).IsEnabled();
+            return Wait() && Wait()->Controls().GetButton(CWaitWnd::kStartId).IsVisible() &&
+                   Wait()->Controls().GetButton(CWaitWnd::kStartId).IsEnabled();
         }));
         player = std::make_unique<TablePlayer>(*dlg, seed);
-        ClickMiddle(Wait()->GetButton(CWaitWnd::kStartId));
+        ClickMiddle(Wait()->Controls().GetButton(CWaitWnd::kStartId));
         ASSERT_TRUE(PumpUntil([&] { return Table() != nullptr; })) << "the table screen";
     }
 
