@@ -56,7 +56,7 @@ void SettleTable(Current current, int maxSteps) {
         if (!table) return;
         // Each step runs inside a handler of the table, as its timer brings it.
         const platform::HandlerScope running(*table);
-        if (table->GetPrompt() != kPromptIdle || !table->GetCountdowns().empty()) {
+        if (table->Prompts().Prompt() != kPromptIdle || !table->Prompts().Countdowns().empty()) {
             table->TickCountdowns();
             continue;
         }

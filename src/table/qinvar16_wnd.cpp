@@ -89,14 +89,7 @@ int SkipForbiddenSlot(const CQinvarUser& own, const ChowForbidden& forbidden, in
 } // namespace
 
 CQinvar16Wnd::CQinvar16Wnd()
-    : m_dialogs(std::make_unique<TableDialogs>(*this)), m_services(m_dialogs.get()),
-      m_countdowns(TableCountdowns::Table{
-          [this] { return IsOwnAutoPlay(); },
-          [this] { return m_nLeaveMode != kLeaveNone && m_nLeaveMode != kLeaveAfterGame; },
-          [this](int seconds) {
-              if (m_painter) m_painter->Panels().DrawCountdown(seconds);
-          },
-          [this](std::uint16_t id) { OnCountdownExpired(id); }, [this] { return IsClosing(); }}) {}
+    : m_dialogs(std::make_unique<TableDialogs>(*this)), m_services(m_dialogs.get()) {}
 
 CQinvar16Wnd::~CQinvar16Wnd() {
     // What the window's end releases beyond this object (an open box, the boxes it shows, the seat
@@ -129,6 +122,7 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
     m_turns = std::make_unique<TableTurns>(commands);
     m_seats = std::make_unique<TableSeats>(commands, m_sheets);
     m_drag = std::make_unique<TileDrag>(*this, *m_painter, *m_animator, m_sheets, m_bArrangeCard);
+    m_prompts = std::make_unique<TablePrompts>(commands, *this, *m_drag, m_nLiftedSlot);
     ResetTableState();
 
     m_failures = LoadLayout();
@@ -150,7 +144,6 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
 void CQinvar16Wnd::ResetTableState() {
     m_bResultShowing = false;
     m_hold.Clear();
-    m_wPrompt = kPromptIdle;
     m_bMayDiscard = false;
     m_nLiftedSlot = -1;
     if (m_drag) m_drag->Reset();
@@ -160,9 +153,8 @@ void CQinvar16Wnd::ResetTableState() {
     m_dwRequiredPoints = 0;
     m_bAccountFlags = false;
     m_wHandSerial = 0;
-    m_nDiscardSlot = 0;
     if (m_painter) m_painter->Forbidden() = ChowForbidden{};
-    m_countdowns.Clear();
+    m_prompts->Reset();
     m_queue.Clear();
 }
 
@@ -420,6 +412,27 @@ std::intptr_t CQinvar16Wnd::OnMessage(const platform::Message& message) {
     return CScreenWnd::OnMessage(message);
 }
 
+void CQinvar16Wnd::OnPopupResult(unsigned templateId, std::intptr_t value) {
+    switch (templateId) {
+    case kInfoBoxTemplate:
+        CloseInfoBox();
+        return;
+    case kOptionTemplate:
+        if (m_optionDlg) {
+            // The dialog goes after its own handler has returned.
+            const std::unique_ptr<COptionDlg> dialog = std::move(m_optionDlg);
+            dialog->Destroy();
+        }
+        if (value == 1 && !m_bArrangeCard && m_bPlayUnderWay) SortOwnHand();
+        return;
+    case kActionBarTemplate:
+        m_prompts->OnActionBarDone(value);
+        return;
+    default:
+        return;
+    }
+}
+
 void CQinvar16Wnd::OnCommand(int id) {
     // A click queued before its button was disabled does nothing.
     CSkinButton& button = GetButton(id);
@@ -465,7 +478,7 @@ void CQinvar16Wnd::OnAutoPlayButton() {
 }
 
 void CQinvar16Wnd::OnTipsButton() {
-    if (m_wPrompt != kPromptDiscard) return;
+    if (m_prompts->Prompt() != kPromptDiscard) return;
     m_services->SendRequest(MakeTableRequest(NET_T_TIPS_REQ, 0, g_wUserID));
 }
 
@@ -518,8 +531,8 @@ void CQinvar16Wnd::OnMouse(const platform::MouseEvent& event) {
         OnMouseMove(event.point);
         break;
     case MouseAction::Down:
-        if (event.button == MouseButton::Left) OnLButtonDown(event.point);
-        if (event.button == MouseButton::Right) OnRButtonDown(event.point);
+        if (event.button == MouseButton::Left) m_prompts->OnLButtonDown(event.point);
+        if (event.button == MouseButton::Right) m_prompts->OnRButtonDown(event.point);
         break;
     case MouseAction::DoubleClick:
         if (event.button == MouseButton::Right) OnRButtonDblClk(event.point);

@@ -7,14 +7,13 @@
 //   qinvar16_wnd.cpp           creation, skin, layout, painting, timers, buttons, the mouse
 //   qinvar16_wnd_queue.cpp     the packet entry, the replay queue and its hold counter, the
 //                              leave tail, chat lines
-//   qinvar16_wnd_prompts.cpp   prompts, countdowns, the user's clicks and decisions
 //   qinvar16_wnd_restore.cpp   the table rebuilt from the server's snapshot after a reconnect
 // The replayed commands are TableTurns' (dice, deal, flowers, discards, draws), TableClaims'
-// and TableSeats' (seats, masters, hand starts and ends, results, seat pictures); the
-// countdowns are TableCountdowns', the tile drag TileDrag's. What the table asks of its
-// surroundings (requests, modal runs, popups, the pointer) goes through TableServices (its own:
-// TableDialogs). The drawing is CTablePainter's, the animations and voices CTableAnimator's, the
-// tile bookkeeping hand_ops.h's.
+// and TableSeats' (seats, masters, hand starts and ends, results, seat pictures); the prompts,
+// their countdowns and the player's clicks and decisions TablePrompts', the tile drag
+// TileDrag's. What the table asks of its surroundings (requests, modal runs, popups, the
+// pointer) goes through TableServices (its own: TableDialogs). The drawing is CTablePainter's, the
+// animations and voices CTableAnimator's, the tile bookkeeping hand_ops.h's.
 //
 // Replay rule: a command either releases (the next one may run) or holds replay until the
 // prompt, countdown or dialog it opened is answered. Everything the server sends is read
@@ -31,9 +30,9 @@
 #include "table/prompt_state.h"
 #include "table/replay_hold.h"
 #include "table/table_command_window.h"
-#include "table/table_countdowns.h"
 #include "table/table_host.h"
 #include "table/table_overlays.h"
+#include "table/table_prompts.h"
 #include "table/table_round.h"
 #include "table/table_services.h"
 #include "table/table_sheets.h"
@@ -142,11 +141,7 @@ public:
     void ProcessQueue();
     // The countdown tick (timer 1020).
     void TickCountdowns();
-    void StartCountdown(std::uint16_t id, int seconds);
-    void StopCountdown(std::uint16_t id);
-    void OnCountdownExpired(std::uint16_t id);
-    // A discard at the point ((0,0): the newest own tile); true when 3015 was sent.
-    bool PickDiscard(int x, int y);
+    // A modeless popup's end (WM_APP_TABLE_POPUP_DONE).
     void OnPopupResult(unsigned templateId, std::intptr_t value);
 
     // Chat area lines.
@@ -163,13 +158,13 @@ public:
     CChatRichEdit& GetChat() { return m_chat; }
     std::uint32_t GetFailureMask() const { return m_failures; }
     std::int32_t GetHold() const { return m_hold.Count(); }
-    std::uint16_t GetPrompt() const { return m_wPrompt; }
     bool IsResultShowing() const override { return m_bResultShowing; }
     // The play in progress as the replayed commands left it.
     const TableRound& Round() const { return *this; }
     std::size_t GetQueueLength() const { return m_queue.Size(); }
     std::size_t GetQueueBytes() const { return m_queue.Bytes(); }
-    const std::vector<std::uint32_t>& GetCountdowns() const { return m_countdowns.Entries(); }
+    // The open prompt and its countdowns.
+    const TablePrompts& Prompts() const { return *m_prompts; }
     int GetLiftedSlot() const { return m_nLiftedSlot; }
     float GetGameSpeed() const { return m_fGameSpeed; }
     unsigned GetCoreSpeed() const { return m_nCoreSpeedMs; }
@@ -215,21 +210,6 @@ private:
     // A prompt's or dialog's release: the hold drops by one.
     void LowerHold();
 
-    // qinvar16_wnd_prompts.cpp
-    void OnLButtonDown(CPoint point);
-    void OnRButtonDown(CPoint point);
-    void HandlePromptClick(CPoint point);
-    void FinishPrompt();
-    // The end of the discard prompt once the discard went: the prompt, its sound, the tip.
-    void FinishDiscardPrompt();
-    // The continue prompt's warning of low points or an expired account (the table is then
-    // left); false when the table went while the box was open.
-    bool ShowContinueWarning();
-    void ShowTableInfo();
-    void OpenPlayerMenu(int seat, CPoint point);
-    void SendClaimReply(std::uint8_t choice);
-    bool IsOwnMaster() const;
-
     // qinvar16_wnd_restore.cpp
     void RestoreTable(const Packet& packet);
 
@@ -248,7 +228,8 @@ private:
     std::unique_ptr<TableClaims> m_claims;
     std::unique_ptr<TableTurns> m_turns;
     std::unique_ptr<TableSeats> m_seats;
-    CDrawImage m_screen; // what the window shows
+    std::unique_ptr<TablePrompts> m_prompts; // with the drag, which it starts
+    CDrawImage m_screen;                     // what the window shows
     CSkinButton m_btnOption, m_btnAuto, m_btnExit, m_btnTips;
     CChatRichEdit m_chat;
     std::array<std::unique_ptr<CGifEx>, 4> m_seatAnimations;
@@ -261,12 +242,8 @@ private:
     PacketQueue<PacketPtr> m_queue;
     ReplayHold m_hold;
     bool m_bReplaying = false; // a replayed command is on the stack
-    std::uint16_t m_wPrompt = kPromptIdle;
 
-    // Prompts.
-    TableCountdowns m_countdowns;
-    bool m_bClickReentry = false;
-    int m_nDiscardSlot = 0; // the slot of the own discard just sent
+    // Popups.
     platform::Window* m_pInfoBox = nullptr;
     std::unique_ptr<COptionDlg> m_optionDlg;
     TableWaitBox m_waitBox;

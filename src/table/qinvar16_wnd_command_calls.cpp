@@ -11,6 +11,10 @@ bool CQinvar16Wnd::CommandCalls::ShowTimedBox(const std::string& title, const st
     box.m_strTitle = title;
     box.m_strMessage = text;
     box.m_nAutoClose = static_cast<int>(seconds);
+    return RunModalBox(box);
+}
+
+bool CQinvar16Wnd::CommandCalls::RunModalBox(CMessageBoxDlg& box) {
     m_window.m_pModalBox = &box;
     m_window.m_services->RunMessageBox(box);
     if (m_window.IsClosing()) return false;

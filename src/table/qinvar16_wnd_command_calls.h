@@ -11,30 +11,30 @@ public:
     explicit CommandCalls(CQinvar16Wnd& window) : m_window(window) {}
 
     void SendRequest(Packet* packet) override { m_window.m_services->SendRequest(packet); }
+    TableServices& Services() override { return *m_window.m_services; }
     bool OpenActionBar(int seconds, std::uint8_t mask, int context) override {
         return m_window.m_services->OpenActionBar(seconds, mask, context);
     }
     void StartCountdown(std::uint16_t id, int seconds) override {
-        m_window.StartCountdown(id, seconds);
+        m_window.m_prompts->StartCountdown(id, seconds);
     }
-    void StopCountdown(std::uint16_t id) override { m_window.StopCountdown(id); }
-    std::uint16_t GetPrompt() const override { return m_window.GetPrompt(); }
-    void SetPrompt(std::uint16_t prompt) override { m_window.m_wPrompt = prompt; }
+    void StopCountdown(std::uint16_t id) override { m_window.m_prompts->StopCountdown(id); }
+    std::uint16_t GetPrompt() const override { return m_window.m_prompts->Prompt(); }
+    void SetPrompt(std::uint16_t prompt) override { m_window.m_prompts->SetPrompt(prompt); }
     void LowerHold() override { m_window.LowerHold(); }
     void SetPassWait(bool waiting) override { m_window.SetPassWait(waiting); }
     void CloseInfoBox() override { m_window.CloseInfoBox(); }
+    bool IsInfoBoxOpen() const override { return m_window.m_pInfoBox != nullptr; }
+    void KeepInfoBox(platform::Window* box) override { m_window.m_pInfoBox = box; }
     bool IsClosing() const override { return m_window.IsClosing(); }
     // qinvar16_wnd_command_calls.cpp
+    bool RunModalBox(CMessageBoxDlg& box) override;
     bool ShowTimedBox(const std::string& title, const std::string& text, unsigned seconds) override;
     bool ShowToBeMaster(std::uint32_t durationMs) override;
     void OpenDiceDialog() override { m_window.m_services->OpenDiceDialog(); }
     void CloseDiceDialog() override { m_window.m_services->CloseDiceDialog(); }
     CSkinButton& GetButton(int id) override { return m_window.GetButton(id); }
-    int TakeDiscardSlot() override {
-        const int slot = m_window.m_nDiscardSlot;
-        m_window.m_nDiscardSlot = 0;
-        return slot;
-    }
+    int TakeDiscardSlot() override { return m_window.m_prompts->TakeDiscardSlot(); }
 
 private:
     CQinvar16Wnd& m_window;

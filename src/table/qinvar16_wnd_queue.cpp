@@ -101,7 +101,7 @@ bool CQinvar16Wnd::QueueForReplay(Packet* packet) {
 
 void CQinvar16Wnd::ProcessQueue() {
     if (m_bDestroying || m_hold.Holds() || m_bReplaying) return;
-    if (m_queue.Empty() || m_wPrompt != kPromptIdle) {
+    if (m_queue.Empty() || m_prompts->Prompt() != kPromptIdle) {
         RunLeaveTail();
         return;
     }
@@ -119,6 +119,10 @@ void CQinvar16Wnd::ProcessQueue() {
     if (holding) return;
     ReleaseHold();
     RunLeaveTail();
+}
+
+void CQinvar16Wnd::TickCountdowns() {
+    m_prompts->TickCountdowns();
 }
 
 bool CQinvar16Wnd::RunCommand(const Packet& packet) {

@@ -1,7 +1,7 @@
-// TableCommandWindow: what the command handlers ask of the table window: the requests to the
-// server, the action bar, the dice dialog, the modal boxes, the buttons, the prompt and its
-// countdowns, the replay hold. The window implements it (the requests and dialogs through its
-// TableServices, so a test's stand-ins answer them).
+// TableCommandWindow: what the command handlers and the prompts ask of the table window: the
+// requests to the server, the action bar, the dice dialog, the modal boxes, the buttons, the prompt
+// and its countdowns, the replay hold. The window implements it (the requests and dialogs through
+// its TableServices, so a test's stand-ins answer them).
 #pragma once
 
 #include "net/packet.h"
@@ -9,7 +9,12 @@
 #include <cstdint>
 #include <string>
 
+class CMessageBoxDlg;
 class CSkinButton;
+class TableServices;
+namespace platform {
+class Window;
+}
 
 // The packet with its header's length set to `length` (a length outside the block is not set).
 Packet* WithLength(Packet* packet, std::uint32_t length);
@@ -26,6 +31,8 @@ public:
 
     // What goes out to the server. Takes ownership.
     virtual void SendRequest(Packet* packet) = 0;
+    // The table's services as they stand at the call (modal runs, popups, the pointer).
+    virtual TableServices& Services() = 0;
     // The modeless action bar; false when it could not be opened.
     virtual bool OpenActionBar(int seconds, std::uint8_t mask, int context) = 0;
     // A countdown (a PromptState) of `seconds`.
@@ -40,8 +47,14 @@ public:
     virtual void SetPassWait(bool waiting) = 0;
     // Destroys the table-information box, if open.
     virtual void CloseInfoBox() = 0;
+    virtual bool IsInfoBoxOpen() const = 0;
+    // The table-information box just opened: the table closes it with its popups.
+    virtual void KeepInfoBox(platform::Window* box) = 0;
     // Whether the table window went (a modal run or pause may end with it gone).
     virtual bool IsClosing() const = 0;
+    // Runs the box as the table's modal box (closed with the table); false when the table went
+    // meanwhile.
+    virtual bool RunModalBox(CMessageBoxDlg& box) = 0;
     // A message box with one OK button that closes itself after `seconds`; false when the table
     // went meanwhile.
     virtual bool ShowTimedBox(const std::string& title, const std::string& text,

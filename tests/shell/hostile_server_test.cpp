@@ -937,7 +937,7 @@ TEST_F(HostileServer, TableFloods) {
         player->paused = true;
         if (!PumpUntil(
                 [&] {
-                    return Table() && Table()->GetPrompt() == kPromptDiscard &&
+                    return Table() && Table()->Prompts().Prompt() == kPromptDiscard &&
                            Table()->Round().m_bMayDiscard;
                 },
                 kSettleMs))

@@ -310,7 +310,7 @@ TEST_F(Claims, WinsHoldForTheirPromptAndShakeAsTheyConcernTheOwnSeat) {
         Open();
         host.shakes.clear();
         Run(NET_T_ACTION, Action(c.user, c.other, c.action, 25));
-        EXPECT_EQ(table->GetPrompt(), kPromptWinShown);
+        EXPECT_EQ(table->Prompts().Prompt(), kPromptWinShown);
         EXPECT_TRUE(Held());
         if (c.amplitude == 0) {
             EXPECT_TRUE(host.shakes.empty());

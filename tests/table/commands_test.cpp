@@ -26,9 +26,9 @@ TEST_F(Commands, RollPromptOpensTheDiceDialogOnlyWithoutLeaveOrAutoPlay) {
         EXPECT_EQ(table->diceDialogs, c.dialogs);
         EXPECT_EQ(table->Round().m_wHandSerial, 42);
         if (!c.autoPlay) {
-            EXPECT_EQ(table->GetPrompt(), kPromptMasterDice);
-            ASSERT_EQ(table->GetCountdowns().size(), 1u);
-            EXPECT_EQ(table->GetCountdowns()[0] >> 16, kPromptMasterDice);
+            EXPECT_EQ(table->Prompts().Prompt(), kPromptMasterDice);
+            ASSERT_EQ(table->Prompts().Countdowns().size(), 1u);
+            EXPECT_EQ(table->Prompts().Countdowns()[0] >> 16, kPromptMasterDice);
         }
         table.reset();
         g_Users[0].m_nAutoPlay = 0;
@@ -40,17 +40,17 @@ TEST_F(Commands, DicePromptsForOthersOrUnknownSeatsRelease) {
     for (std::uint16_t command : {NET_T_ROLL_PROMPT, NET_T_ROLL_AGAIN})
         for (std::uint16_t user : {kRight, kUnknownUser}) {
             Run(command, Prompt(7, user, 10));
-            EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+            EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
             EXPECT_EQ(table->GetQueueLength(), 0u);
         }
     EXPECT_EQ(table->diceDialogs, 0);
-    EXPECT_TRUE(table->GetCountdowns().empty());
+    EXPECT_TRUE(table->Prompts().Countdowns().empty());
 }
 
 TEST_F(Commands, RollAgainForTheOwnDealerOpensPrompt103) {
     Open();
     Run(NET_T_ROLL_AGAIN, Prompt(9, kOwnUser, 8));
-    EXPECT_EQ(table->GetPrompt(), kPromptDealerDice);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDealerDice);
     EXPECT_EQ(table->Round().m_wHandSerial, 9);
     EXPECT_EQ(table->diceDialogs, 1);
 }
@@ -115,13 +115,13 @@ TEST_F(Commands, NewDealFromAnUnknownRollerLeavesTheHandWinds) {
 TEST_F(Commands, DiscardPromptHoldsOnlyForTheOwnSeat) {
     Open();
     Run(NET_T_DISCARD_PROMPT, Prompt(5, kRight, 10));
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_FALSE(table->Round().m_bMayDiscard);
     EXPECT_EQ(table->Painter().Panels().TurnSeat(), 1);
 
     SetHand(0, {}, {11, 12, 13, 14, 15});
     Run(NET_T_DISCARD_PROMPT, Prompt(6, kOwnUser, 10));
-    EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDiscard);
     EXPECT_TRUE(table->Round().m_bMayDiscard);
     EXPECT_EQ(table->Round().m_wHandSerial, 6);
     EXPECT_FALSE(table->Round().m_bNoMorePass);
@@ -140,7 +140,7 @@ TEST_F(Commands, DiscardPromptInAutoPlayLeavesNoDiscardOpen) {
     EXPECT_EQ(Pool().Count(), 1);
     EXPECT_EQ(table->GetQueueLength(), 0u);
     EXPECT_EQ(table->Count(NET_T_AUTO_ACT), 1);
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_FALSE(table->Round().m_bMayDiscard);
     EXPECT_FALSE(table->GetButton(CQinvar16Wnd::kTipsId).IsEnabled());
 }
@@ -196,10 +196,10 @@ TEST_F(Commands, DiscardOfAnUnknownSeatOrNoTileChangesNothing) {
 TEST_F(Commands, DrawPromptHoldsOnlyForTheOwnSeat) {
     Open();
     Run(NET_T_DRAW_PROMPT, Prompt(3, kOpposite, 10));
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_FALSE(table->Animator().IsPromptMarkShown());
     Run(NET_T_DRAW_PROMPT, Prompt(4, kOwnUser, 10));
-    EXPECT_EQ(table->GetPrompt(), kPromptDraw);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDraw);
     EXPECT_EQ(table->Round().m_wHandSerial, 4);
     EXPECT_TRUE(table->Animator().IsPromptMarkShown());
 }

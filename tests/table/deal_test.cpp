@@ -93,7 +93,7 @@ TEST_F(Deal, ScriptedHandKeepsTheModelInStepWithTheServer) {
     EXPECT_EQ(table->GetQueueLength(), 0u);
 
     Run(NET_T_DISCARD_PROMPT, Prompt(5, kOwnUser, 10));
-    EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDiscard);
     EXPECT_TRUE(table->Round().m_bMayDiscard);
     EXPECT_EQ(table->sent.size(), 1u);
 }

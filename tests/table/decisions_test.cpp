@@ -220,7 +220,7 @@ TEST_F(PromptTable, TheRoundIndicatorOpensOneInformationBox) {
     // "第 7 桌\n底: 300  台: 50\n您已進行 0 局"
     EXPECT_EQ(box->m_strMessage, "\xB2\xC4 7 \xAE\xE0\n\xA9\xB3: 300  \xA5\x78: 50\n"
                                  "\xB1\x7A\xA4\x77\xB6\x69\xA6\xE6 0 \xA7\xBD");
-    EXPECT_EQ(table->GetPrompt(), kPromptDraw) << "the click opened the box only";
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDraw) << "the click opened the box only";
 
     // With the box open the indicator is part of the table again.
     Click(indicator);

@@ -80,7 +80,7 @@ protected:
         ASSERT_TRUE(Deliver(3037, body));
         Replay();
         TableTestAccess::SetPrompt(*table, kPromptIdle);
-        table->StopCountdown(kPromptContinue);
+        TableTestAccess::Prompts(*table).StopCountdown(kPromptContinue);
     }
 };
 

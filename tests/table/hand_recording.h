@@ -64,12 +64,13 @@ inline HandRecording RecordOneHand(std::uint64_t seed) {
 template <class Table>
 bool ReplayToIdle(Table& table, int maxSteps = 5000) {
     for (int i = 0; i < maxSteps; ++i) {
-        if (table.GetQueueLength() > 0 && table.GetHold() <= 0 && table.GetPrompt() == kPromptIdle)
+        if (table.GetQueueLength() > 0 && table.GetHold() <= 0 &&
+            table.Prompts().Prompt() == kPromptIdle)
             table.ProcessQueue();
-        else if (!table.GetCountdowns().empty())
+        else if (!table.Prompts().Countdowns().empty())
             table.OnTimer(CQinvar16Wnd::kTimerCountdown);
         else
-            return table.GetQueueLength() == 0 && table.GetPrompt() == kPromptIdle;
+            return table.GetQueueLength() == 0 && table.Prompts().Prompt() == kPromptIdle;
     }
     return false;
 }

@@ -130,7 +130,8 @@ TEST_P(HandReplay, TheTableFollowsTheServersHandToItsEnd) {
         ASSERT_TRUE(TableTestAccess::Alive(*table));
     }
     ASSERT_TRUE(RunToIdle()) << "the replay stalled: queue " << table->GetQueueLength()
-                             << ", prompt " << table->GetPrompt() << ", hold " << table->GetHold();
+                             << ", prompt " << table->Prompts().Prompt() << ", hold "
+                             << table->GetHold();
     ASSERT_TRUE(checkedAtShow);
 
     // Shown: every hand revealed as the server held it, the wall's rest laid out.

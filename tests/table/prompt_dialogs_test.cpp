@@ -109,12 +109,12 @@ TEST_F(DiceDialog, SitsCentredOverTheTableFiftyPixelsHigh) {
 TEST_F(DiceDialog, APressDuringTheRollPromptThrowsTheDiceOnce) {
     DiceTable& dice = OpenDiceTable();
     Run(NET_T_ROLL_AGAIN, Prompt(9, kOwnUser, 8));
-    ASSERT_EQ(dice.GetPrompt(), kPromptDealerDice);
+    ASSERT_EQ(dice.Prompts().Prompt(), kPromptDealerDice);
     CPleaseDiceDlg* dialog = TableTestAccess::DiceDialog(dice);
     ASSERT_NE(dialog, nullptr);
     PressOn(dice, *dialog, CPoint(40, 40));
     EXPECT_EQ(dice.Count(NET_T_ROLL_AGAIN_REPLY), 1);
-    EXPECT_EQ(dice.GetPrompt(), kPromptIdle);
+    EXPECT_EQ(dice.Prompts().Prompt(), kPromptIdle);
     EXPECT_EQ(TableTestAccess::DiceDialog(dice), nullptr);
     Settle(); // the closed picture is deleted once idle
     EXPECT_EQ(dice.Count(NET_T_ROLL_AGAIN_REPLY), 1);

@@ -43,7 +43,7 @@ protected:
     void OpenPrompt(std::uint16_t id, int seconds) {
         TableTestAccess::SetHold(*table, 1);
         if (id == kPromptDiscard) TableTestAccess::SetMayDiscard(*table, true);
-        table->StartCountdown(id, seconds);
+        TableTestAccess::Prompts(*table).StartCountdown(id, seconds);
     }
 
     CPoint OnSlot(int slot) const {

@@ -77,10 +77,10 @@ TEST_P(PromptInput, SendsTheAnswerAndLeavesThePromptState) {
         if (c.reply == Reply::kDiscard) body = Discard(c.tile);
         EXPECT_EQ(OnlySent(), (Sent{c.command, body}));
     }
-    EXPECT_EQ(table->GetPrompt(), c.promptAfter);
+    EXPECT_EQ(table->Prompts().Prompt(), c.promptAfter);
     EXPECT_EQ(table->GetHold(), c.holdAfter);
     // A prompt that stays keeps its countdown; one that ended has none left.
-    const bool counting = !table->GetCountdowns().empty();
+    const bool counting = !table->Prompts().Countdowns().empty();
     EXPECT_EQ(counting, c.promptAfter != kPromptIdle && c.input != Input::kExpire);
 }
 
@@ -92,7 +92,7 @@ TEST_F(PromptTable, TheServersDiscardPromptHoldsReplayUntilTheDiscard) {
     Deliver(3014, Body(13).U16(8, 0x0102).U16(10, kOwnUser).U8(12, 15));
     Deliver(3040, Body(8));
     Replay();
-    ASSERT_EQ(table->GetPrompt(), kPromptDiscard);
+    ASSERT_EQ(table->Prompts().Prompt(), kPromptDiscard);
     EXPECT_EQ(table->GetQueueLength(), 1u);
     Tick(3);
     Replay();
@@ -112,7 +112,7 @@ TEST_F(PromptTable, AnOpenActionBarTakesClicksButNotTheCountdown) {
     EXPECT_TRUE(table->sent.empty());
     Tick(2);
     EXPECT_EQ(OnlySent(), (Sent{3021, Request(kSerial)}));
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
 }
 
 // ---- The countdown ----
@@ -128,10 +128,10 @@ TEST_P(CountdownTiming, ActsOnTheTickAfterItsSeconds) {
     const TimingCase c = GetParam();
     OpenPrompt(kPromptHandsShown, c.seconds);
     Tick(c.actsOnTick - 1);
-    EXPECT_EQ(table->GetPrompt(), kPromptHandsShown);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptHandsShown);
     Tick();
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
-    EXPECT_TRUE(table->GetCountdowns().empty());
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
+    EXPECT_TRUE(table->Prompts().Countdowns().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompts, CountdownTiming,
@@ -141,12 +141,12 @@ INSTANTIATE_TEST_SUITE_P(Prompts, CountdownTiming,
                                            TimingCase{99, 100}));
 
 TEST_F(PromptTable, EntriesAboveTwoHundredStayUntouched) {
-    table->StartCountdown(250, 0);
+    TableTestAccess::Prompts(*table).StartCountdown(250, 0);
     TableTestAccess::SetPrompt(*table, kPromptIdle);
     OpenPrompt(kPromptHandsShown, 0);
     Tick(3);
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
-    EXPECT_EQ(table->GetCountdowns(), (std::vector<std::uint32_t>{250u << 16}));
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Countdowns(), (std::vector<std::uint32_t>{250u << 16}));
 }
 
 TEST_F(PromptTable, DigitsShowTheSecondsAndGoWithThePrompt) {
@@ -173,7 +173,7 @@ TEST_F(PromptTable, DigitsShowTheSecondsAndGoWithThePrompt) {
     Tick();
     EXPECT_NE(picture(), nine);
     Click(OnSlot(2));
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_EQ(picture(), empty);
 }
 
@@ -181,9 +181,9 @@ TEST_F(PromptTable, LeavingActsAtTheNextTickOnlyForThePlayPrompts) {
     OpenPrompt(kPromptWinShown, 30);
     TableTestAccess::SetLeaveMode(*table, kLeaveNow);
     Tick();
-    EXPECT_EQ(table->GetPrompt(), kPromptWinShown);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptWinShown);
     TableTestAccess::SetPrompt(*table, kPromptIdle);
-    table->StopCountdown(kPromptWinShown);
+    TableTestAccess::Prompts(*table).StopCountdown(kPromptWinShown);
 
     TableTestAccess::SetLeaveMode(*table, kLeaveAfterGame);
     OpenPrompt(kPromptDraw, 30);
@@ -192,7 +192,7 @@ TEST_F(PromptTable, LeavingActsAtTheNextTickOnlyForThePlayPrompts) {
     TableTestAccess::SetLeaveMode(*table, kLeaveToWelcome);
     Tick();
     EXPECT_EQ(OnlySent(), (Sent{3021, Request(kSerial)}));
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
 }
 
 TEST_F(PromptTable, AutoPlaySwitchedOnActsAtTheNextTick) {
@@ -203,7 +203,7 @@ TEST_F(PromptTable, AutoPlaySwitchedOnActsAtTheNextTick) {
     EXPECT_TRUE(table->sent.empty()) << "the click is the automatic player's now";
     Tick();
     EXPECT_EQ(OnlySent(), (Sent{3034, Request(kSerial)}));
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_EQ(table->GetHold(), 0);
 }
 
@@ -214,7 +214,7 @@ TEST_F(PromptTable, ExpiryDiscardsTheTileUnderThePointer) {
     table->pointer = OnSlot(3);
     Tick();
     EXPECT_EQ(OnlySent(), (Sent{3015, Discard(13)}));
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_EQ(table->GetHold(), 0);
     EXPECT_FALSE(table->Round().m_bMayDiscard);
 }
@@ -228,7 +228,7 @@ TEST_F(PromptTable, ExpiryWithThePointerBesideTheTilesDiscardsTheNewest) {
         table->pointer = pointer;
         Tick();
         EXPECT_EQ(OnlySent(), (Sent{3015, Discard(35)})) << pointer.x << "," << pointer.y;
-        EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+        EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(PromptTable, ExpiryWithoutMayDiscardOrATileEndsThePrompt) {
     TableTestAccess::SetMayDiscard(*table, false);
     Tick();
     EXPECT_TRUE(table->sent.empty());
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_EQ(table->GetHold(), 0);
 
     // A hand with no concealed tile (last below first) cannot hold replay for ever.
@@ -246,7 +246,7 @@ TEST_F(PromptTable, ExpiryWithoutMayDiscardOrATileEndsThePrompt) {
     OpenPrompt(kPromptDiscard, 0);
     Tick();
     EXPECT_TRUE(table->sent.empty());
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_EQ(table->GetHold(), 0);
 }
 
@@ -256,7 +256,7 @@ TEST_F(PromptTable, AClickOffTheTilesKeepsThePromptOpen) {
     for (const CPoint point : {kOffHand, CPoint{newest.right + 8, newest.top + 10}, CPoint{0, 0}})
         Click(point);
     EXPECT_TRUE(table->sent.empty());
-    EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDiscard);
     EXPECT_TRUE(table->Round().m_bMayDiscard);
     EXPECT_EQ(table->GetHold(), 1);
 }
@@ -289,7 +289,7 @@ TEST_F(PromptTable, WhileListeningOnlyTheNewestTileGoes) {
     Click(OnSlot(5));
     Click(OnSlot(1));
     EXPECT_TRUE(table->sent.empty());
-    EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDiscard);
     Click(OnSlot(17));
     EXPECT_EQ(OnlySent(), (Sent{3015, Discard(35)}));
 
@@ -319,7 +319,7 @@ TEST_P(ForbiddenDiscard, GivesWayToTheNewestAllowedTile) {
     OpenPrompt(kPromptDiscard, 20);
     Click(OnSlot(c.clicked));
     EXPECT_EQ(OnlySent(), (Sent{3015, Discard(c.sent)}));
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
 }
 
 // clang-format off
@@ -365,13 +365,13 @@ TEST_F(PromptTable, ARightClickAsksToPassOnce) {
     OpenPrompt(kPromptDiscard, 3);
     RightClick(OnSlot(3));
     EXPECT_EQ(OnlySent(), (Sent{3029, Request(0)}));
-    EXPECT_EQ(table->GetPrompt(), kPromptDiscardPass);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDiscardPass);
     EXPECT_TRUE(table->Round().m_bPassWait);
 
     RightClick(OnSlot(3));
     Click(OnSlot(3));
     EXPECT_EQ(table->sent.size(), 1u);
-    EXPECT_EQ(table->GetPrompt(), kPromptDiscardPass);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDiscardPass);
 }
 
 // The countdown runs on while the pass answer is awaited; when the time is up before the
@@ -393,20 +393,20 @@ TEST_F(PromptTable, AnUnansweredPassEndsWithItsCountdown) {
         table->sent.clear();
         OpenPrompt(c.prompt, 3);
         RightClick(kOffHand);
-        ASSERT_EQ(table->GetPrompt(), c.prompt + 100);
+        ASSERT_EQ(table->Prompts().Prompt(), c.prompt + 100);
         Tick(3);
         EXPECT_EQ(table->sent.size(), 1u) << "only the pass request before the time is up";
         Tick();
         ASSERT_EQ(table->sent.size(), 2u);
         EXPECT_EQ(table->sent[1], c.act);
-        EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+        EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
         EXPECT_EQ(table->GetHold(), 0);
         EXPECT_FALSE(table->Round().m_bPassWait);
-        EXPECT_TRUE(table->GetCountdowns().empty());
+        EXPECT_TRUE(table->Prompts().Countdowns().empty());
 
         for (std::uint8_t answer : {1, 2})
             Deliver(c.answerCommand, PassAnswer(kOwnUser, answer));
-        EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+        EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
         EXPECT_EQ(table->GetHold(), 0);
         EXPECT_EQ(table->sent.size(), 2u);
     }
@@ -416,7 +416,7 @@ TEST_F(PromptTable, ARefusedPassReturnsToThePromptForGood) {
     OpenPrompt(kPromptDiscard, 3);
     RightClick(kOffHand);
     Deliver(3024, PassAnswer(kOwnUser, 2));
-    EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDiscard);
     EXPECT_TRUE(table->Round().m_bNoMorePass);
     EXPECT_FALSE(table->Round().m_bPassWait);
     RightClick(kOffHand);
@@ -424,22 +424,22 @@ TEST_F(PromptTable, ARefusedPassReturnsToThePromptForGood) {
 
     Tick(4);
     EXPECT_EQ(table->Count(3015), 1);
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_EQ(table->GetHold(), 0);
 }
 
 TEST_F(PromptTable, AnAcceptedPassForAnotherUserChangesNothing) {
     OpenPrompt(kPromptDraw, 20);
     RightClick(kOffHand);
-    EXPECT_EQ(table->GetPrompt(), kPromptDrawPass);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDrawPass);
     Deliver(3025, PassAnswer(kOwnUser + 1, 1));
-    EXPECT_EQ(table->GetPrompt(), kPromptDrawPass);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDrawPass);
     EXPECT_EQ(table->GetHold(), 1);
 
     Deliver(3025, PassAnswer(kOwnUser, 1));
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_EQ(table->GetHold(), 0);
-    EXPECT_TRUE(table->GetCountdowns().empty());
+    EXPECT_TRUE(table->Prompts().Countdowns().empty());
     EXPECT_EQ(table->Count(3021), 0);
 }
 
@@ -457,12 +457,12 @@ TEST_F(PromptTable, NoPassRequestOutsideThePlayOrAfterADiscard) {
         setting();
         RightClick(kOffHand);
         EXPECT_EQ(table->Count(3029), 0) << prompt;
-        EXPECT_EQ(table->GetPrompt(), prompt);
+        EXPECT_EQ(table->Prompts().Prompt(), prompt);
         TableTestAccess::SetAutoPlayFlag(*table, false);
         TableTestAccess::SetPlayUnderWay(*table, true);
         table->barOpen = false;
         TableTestAccess::SetPrompt(*table, kPromptIdle);
-        table->StopCountdown(prompt);
+        TableTestAccess::Prompts(*table).StopCountdown(prompt);
     }
 
     OpenPrompt(kPromptDiscard, 20);
@@ -491,7 +491,7 @@ TEST_F(PromptTable, TheContinuePromptWarnsOfLowPointsFirstAndLeaves) {
     EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNow);
     EXPECT_EQ(OnlySent(), (Sent{3038, Request(kSerial)}));
     EXPECT_TRUE(table->Round().m_bGameRunning);
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
 }
 
 TEST_F(PromptTable, TheLeaveRequestsFollowTheContinueTheWarningSends) {
@@ -546,7 +546,7 @@ TEST_F(PromptTable, ClicksAndTicksDuringTheWarningAreIgnored) {
     Click(kOffHand);
     EXPECT_EQ(table->boxes.size(), 1u);
     EXPECT_EQ(table->Count(3038), 1);
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     // The flag that kept the second click out is down again.
     OpenPrompt(kPromptDealerDice, 20);
     Click(kOffHand);

@@ -454,8 +454,8 @@ TEST_F(Restore, AReplayedHandAndItsSnapshotAgreeAndPlayGoesOn) {
     const std::string& prompt = recording.packets[stop];
     Deliver(3014, prompt.substr(8));
     Replay();
-    ASSERT_EQ(table->GetPrompt(), kPromptDiscard);
-    EXPECT_TRUE(table->PickDiscard(0, 0));
+    ASSERT_EQ(table->Prompts().Prompt(), kPromptDiscard);
+    EXPECT_TRUE(TableTestAccess::Prompts(*table).PickDiscard(0, 0));
     EXPECT_EQ(table->Count(3015), 1);
 }
 

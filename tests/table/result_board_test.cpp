@@ -216,7 +216,7 @@ TEST_F(ResultBoardTest, TheTotalCountsThePayersNewPointsWhenTheyCannotCoverTheAm
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TableTestAccess::SetPrompt(*table, kPromptIdle);
-        table->StopCountdown(kPromptContinue);
+        TableTestAccess::Prompts(*table).StopCountdown(kPromptContinue);
         g_Users[1].m_llPoints = c.oldPoints;
         g_Users[2].m_llPoints = 4321;
         Body body = ResultBody({{{11, 3}, {kOwnUser, 1}, {12, 0}}, {{5, 1}}});
@@ -250,9 +250,9 @@ TEST_F(ResultBoardTest, CountdownIsAThirdInAutoPlay) {
         SCOPED_TRACE(c.seconds);
         TableTestAccess::SetAutoPlayFlag(*table, c.autoPlay);
         TableTestAccess::SetPrompt(*table, kPromptIdle);
-        table->StopCountdown(kPromptContinue);
+        TableTestAccess::Prompts(*table).StopCountdown(kPromptContinue);
         ShowResult({{{kOwnUser, 3}}, {}, c.seconds});
-        const std::vector<std::uint32_t>& countdowns = table->GetCountdowns();
+        const std::vector<std::uint32_t>& countdowns = table->Prompts().Countdowns();
         ASSERT_FALSE(countdowns.empty());
         EXPECT_EQ(countdowns.back(), std::uint32_t(kPromptContinue) << 16 | c.shown);
     }

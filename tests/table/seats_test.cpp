@@ -120,7 +120,7 @@ protected:
     }
 
     bool Countdown(std::uint16_t id, std::uint32_t seconds) const {
-        const auto& c = table->GetCountdowns();
+        const auto& c = table->Prompts().Countdowns();
         return std::find(c.begin(), c.end(), std::uint32_t(id) << 16 | seconds) != c.end();
     }
 
@@ -132,7 +132,7 @@ protected:
     }
 
     bool Counting(std::uint16_t id) const {
-        const auto& c = table->GetCountdowns();
+        const auto& c = table->Prompts().Countdowns();
         return std::any_of(c.begin(), c.end(), [id](std::uint32_t v) { return v >> 16 == id; });
     }
 
@@ -164,7 +164,7 @@ TEST_F(SeatsTest, ResetPlacesTheSeatsAroundTheOwnChairWhateverTheEntryOrder) {
             EXPECT_EQ(g_Users[seat].m_byState[2], 3);
         }
         EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNone);
-        EXPECT_EQ(table->GetPrompt(), kPromptIdle) << "no master, no start countdown";
+        EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle) << "no master, no start countdown";
     }
 }
 
@@ -204,7 +204,7 @@ TEST_F(SeatsTest, ResetWithoutTheOwnEntryChangesNothing) {
     for (int seat = 1; seat <= 3; ++seat)
         EXPECT_EQ(g_Users[seat].m_strName, "s" + std::to_string(seat));
     EXPECT_EQ(g_Users[0].m_llPoints, 0);
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_TRUE(friends.calls.empty());
 }
 
@@ -215,7 +215,7 @@ TEST_F(SeatsTest, ResetForTheMasterStartsTheMasterCountdownAndClearsTheLeave) {
     Replay();
     EXPECT_EQ(g_Users[0].m_byMaster, 1);
     EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNone);
-    EXPECT_EQ(table->GetPrompt(), kPromptMasterStart);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptMasterStart);
     EXPECT_TRUE(Countdown(kPromptMasterStart, 9));
     EXPECT_EQ(friends.calls, std::vector<std::string>{"close seated"});
 }
@@ -425,7 +425,7 @@ TEST_F(SeatsTest, HandsShownTakeAtMostTheHandsSlotsAndStopAtAnUnknownUser) {
     EXPECT_EQ(g_Users[1].m_byLastConcealed, 9);
     EXPECT_EQ(g_Users[3].m_byHand[5], 19) << "the walk ended at the unknown user";
     // The hands stay shown: replay holds under the six-second countdown.
-    EXPECT_EQ(table->GetPrompt(), kPromptHandsShown);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptHandsShown);
     EXPECT_TRUE(Countdown(kPromptHandsShown, 6));
     EXPECT_GT(table->GetHold(), 0);
     EXPECT_FALSE(table->Round().m_bPlayUnderWay);
@@ -528,7 +528,7 @@ TEST_F(SeatsTest, ChangeOfSeatsGivesTheMasterFiveSeconds) {
         Replay();
         EXPECT_EQ(table->boxes.size(), 1u);
         EXPECT_EQ(g_Users[1].m_byHand[1], 0);
-        EXPECT_EQ(table->GetPrompt(), master ? kPromptMasterStart : kPromptIdle);
+        EXPECT_EQ(table->Prompts().Prompt(), master ? kPromptMasterStart : kPromptIdle);
         EXPECT_EQ(Countdown(kPromptMasterStart, 5), master == 1);
         table.reset();
     }
@@ -582,7 +582,7 @@ TEST_F(SeatsTest, ImmediateAnswersBoundTheirReadsAndLeaveTheOwnAutoPlay) {
     // A pass answer for another user, or with the packet cut short, changes no prompt.
     EXPECT_FALSE(Deliver(3024, Body().U16(10, 12).U8(12, 1)));
     EXPECT_FALSE(Deliver(3025, Body().U16(10, kOwnUser)));
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
 
     EXPECT_FALSE(Deliver(3051, Body().S64(16, -5))); // the required value cut off
     EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNone);
@@ -610,17 +610,17 @@ TEST_F(SeatsTest, PassAnswersEndOnlyThePromptTheyAnswer) {
         SeatThreeOthers();
         // The own discard prompt, then a pass asked for by a right click.
         OpenDiscardPrompt();
-        ASSERT_EQ(table->GetPrompt(), kPromptDiscard);
+        ASSERT_EQ(table->Prompts().Prompt(), kPromptDiscard);
         const CPoint centre(320, 200);
         for (int seat = 0; seat < 4; ++seat)
             ASSERT_FALSE(table->Painter().Panels().PanelRect(seat).PtInRect(centre));
         table->OnMouse({platform::MouseAction::Down, platform::MouseButton::Right, centre});
         ASSERT_EQ(table->Count(3029), 1);
-        ASSERT_EQ(table->GetPrompt(), kPromptDiscardPass);
+        ASSERT_EQ(table->Prompts().Prompt(), kPromptDiscardPass);
         const std::int32_t hold = table->GetHold();
 
         EXPECT_FALSE(Deliver(c.command, Body().U16(10, c.user).U8(12, c.answer)));
-        EXPECT_EQ(table->GetPrompt(), c.prompt);
+        EXPECT_EQ(table->Prompts().Prompt(), c.prompt);
         EXPECT_EQ(table->Round().m_bNoMorePass, c.noMorePass);
         EXPECT_EQ(table->GetHold() < hold, c.prompt == kPromptIdle)
             << "only the accepted pass releases";
@@ -643,21 +643,21 @@ TEST_F(SeatsTest, TipsPointAtTheTileOnlyDuringTheDiscardPrompt) {
     EXPECT_FALSE(Deliver(3033, Body().U8(12, 27)));
     EXPECT_EQ(notified(), 0) << "no prompt, no tip";
     OpenDiscardPrompt();
-    ASSERT_EQ(table->GetPrompt(), kPromptDiscard);
+    ASSERT_EQ(table->Prompts().Prompt(), kPromptDiscard);
     EXPECT_FALSE(Deliver(3033, Body().U8(12, 27)));
     EXPECT_EQ(notified(), 1);
-    EXPECT_EQ(table->GetPrompt(), kPromptDiscard) << "the tip answers nothing";
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDiscard) << "the tip answers nothing";
 }
 
 TEST_F(SeatsTest, AnAcceptedPassArrivingLateLeavesTheContinuePromptAlone) {
     OpenRecording();
     Deliver(3037, Body(224).U16(8, 9).U8(12, 20).U32(96, kOwnUser));
     Replay();
-    ASSERT_EQ(table->GetPrompt(), kPromptContinue);
+    ASSERT_EQ(table->Prompts().Prompt(), kPromptContinue);
     const std::int32_t hold = table->GetHold();
     for (std::uint16_t command : {3024, 3025})
         EXPECT_FALSE(Deliver(command, Body().U16(10, kOwnUser).U8(12, 1)));
-    EXPECT_EQ(table->GetPrompt(), kPromptContinue);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptContinue);
     EXPECT_EQ(table->GetHold(), hold);
     EXPECT_TRUE(Countdown(kPromptContinue, 20));
 }

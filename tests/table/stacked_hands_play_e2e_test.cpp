@@ -238,7 +238,7 @@ TEST_F(StackedEndToEnd, ChowKongReadyAndWinsAreAnsweredThroughTheBarAndChoosers)
                                       rules::TaiPatternOf(items[k].first).name);
     // Its board: the lines in the pattern boxes, in the names' colours, nothing below them.
     ASSERT_TRUE(
-        PumpUntil([&] { return Table() && Table()->GetPrompt() == kPromptContinue; }, 40000))
+        PumpUntil([&] { return Table() && Table()->Prompts().Prompt() == kPromptContinue; }, 40000))
         << "hands " << Hands() << "; " << Faults();
     ASSERT_TRUE(Table()->IsResultShowing());
     testsupport::PumpFor(50); // painted

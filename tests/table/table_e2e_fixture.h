@@ -42,7 +42,7 @@ inline void LongContinue(ServerConfig& config) {
 }
 
 inline bool ContinuePromptOpen(const CQinvar16Wnd* table) {
-    return table && table->IsResultShowing() && table->GetPrompt() == kPromptContinue;
+    return table && table->IsResultShowing() && table->Prompts().Prompt() == kPromptContinue;
 }
 
 // What the player decides; each default picks at random from the test's seed.
@@ -107,10 +107,10 @@ private:
         // click of this player opened.
         CQinvar16Wnd* table = Table();
         if (depth_ > 1 || !table) return;
-        if (table->GetPrompt() != lastPrompt_) NotePrompt(table->GetPrompt());
+        if (table->Prompts().Prompt() != lastPrompt_) NotePrompt(table->Prompts().Prompt());
         if (table->IsResultShowing() && !resultSeen_) ++log.results;
         resultSeen_ = table->IsResultShowing();
-        switch (table->GetPrompt()) {
+        switch (table->Prompts().Prompt()) {
         case kPromptMasterStart:
         case kPromptMasterDice:
         case kPromptDealerDice:

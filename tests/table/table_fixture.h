@@ -37,7 +37,9 @@
 class TableTestAccess {
 public:
     static bool Alive(const CQinvar16Wnd& table) { return !table.IsClosing(); }
-    static int DiscardSlot(const CQinvar16Wnd& table) { return table.m_nDiscardSlot; }
+    static int DiscardSlot(const CQinvar16Wnd& table) { return table.m_prompts->DiscardSlot(); }
+    // The prompts as the player's clicks and the countdowns drive them.
+    static TablePrompts& Prompts(CQinvar16Wnd& table) { return *table.m_prompts; }
     static void SetAutoPlayFlag(CQinvar16Wnd&, bool on) { g_Users[0].m_nAutoPlay = on ? 1 : 0; }
     // The prompts' state as a replayed command leaves it.
     static void SetHold(CQinvar16Wnd& table, std::int32_t hold) { table.m_hold = ReplayHold(hold); }
@@ -54,7 +56,9 @@ public:
     static platform::Window* InfoBox(const CQinvar16Wnd& table) { return table.m_pInfoBox; }
     static void SetGameRunning(CQinvar16Wnd& table, bool on) { table.m_bGameRunning = on; }
     static void SetLeaveMode(CQinvar16Wnd& table, int mode) { table.m_nLeaveMode = mode; }
-    static void SetPrompt(CQinvar16Wnd& table, std::uint16_t prompt) { table.m_wPrompt = prompt; }
+    static void SetPrompt(CQinvar16Wnd& table, std::uint16_t prompt) {
+        table.m_prompts->SetPrompt(prompt);
+    }
     static void SetMayDiscard(CQinvar16Wnd& table, bool on) { table.m_bMayDiscard = on; }
     static void LowerHold(CQinvar16Wnd& table) { table.LowerHold(); }
     static bool WaitBoxOpen(const CQinvar16Wnd& table) { return table.m_waitBox.IsOpen(); }
@@ -199,7 +203,7 @@ protected:
     void Replay(int maxSteps = 1000) {
         // A step may take the table away (a test deleting it during a pause).
         for (int i = 0; i < maxSteps && table && table->GetQueueLength() > 0 &&
-                        table->GetHold() <= 0 && table->GetPrompt() == kPromptIdle;
+                        table->GetHold() <= 0 && table->Prompts().Prompt() == kPromptIdle;
              ++i) {
             // A replay step runs inside a handler of the table (its timer or a packet's).
             const platform::HandlerScope running(*table);

@@ -60,7 +60,7 @@ protected:
 TEST_F(TableQueue, AnOwnDiscardPromptHoldsReplayAndLaterPacketsFollowInOrder) {
     Open();
     ASSERT_TRUE(Deliver(3014, OwnDiscardPrompt()));
-    ASSERT_EQ(table->GetPrompt(), kPromptDiscard);
+    ASSERT_EQ(table->Prompts().Prompt(), kPromptDiscard);
     EXPECT_GT(table->GetHold(), 0);
 
     ASSERT_TRUE(Deliver(3039, SeatFlags(1, 2)));
@@ -85,7 +85,7 @@ TEST_F(TableQueue, AnOwnDiscardPromptHoldsReplayAndLaterPacketsFollowInOrder) {
 TEST_F(TableQueue, ImmediateCommandsApplyWhileAPromptIsOpen) {
     Open();
     ASSERT_TRUE(Deliver(3014, OwnDiscardPrompt()));
-    ASSERT_EQ(table->GetPrompt(), kPromptDiscard);
+    ASSERT_EQ(table->Prompts().Prompt(), kPromptDiscard);
     const std::size_t chatBefore = table->GetChat().TextLength();
 
     EXPECT_FALSE(Deliver(3031, Body().U16(10, kOther).U8(12, 1)));
@@ -101,7 +101,7 @@ TEST_F(TableQueue, ImmediateCommandsApplyWhileAPromptIsOpen) {
     EXPECT_FALSE(Deliver(3051, Body().S64(16, 5).U32(24, 100)));
 
     EXPECT_EQ(table->GetQueueLength(), 0u);
-    EXPECT_EQ(table->GetPrompt(), kPromptDiscard);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptDiscard);
     EXPECT_GT(table->GetHold(), 0);
 }
 
@@ -176,7 +176,7 @@ TEST_F(TableQueue, UnknownCommandsAreReleasedAndIgnored) {
         ASSERT_TRUE(Deliver(command, Body(64).U16(10, kOwnUser)));
         EXPECT_EQ(table->GetQueueLength(), 0u);
         EXPECT_LE(table->GetHold(), 0);
-        EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+        EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     }
     EXPECT_TRUE(table->sent.empty());
 }
@@ -228,7 +228,7 @@ TEST_F(TableQueue, PacketsBeyondSixtyFourKilobytesReplayWithoutHarm) {
 TEST_F(TableQueue, PacketsPilingUpBehindAPromptEndTheSessionAtTheQueuesBound) {
     Open();
     ASSERT_TRUE(Deliver(3014, OwnDiscardPrompt()));
-    ASSERT_EQ(table->GetPrompt(), kPromptDiscard);
+    ASSERT_EQ(table->Prompts().Prompt(), kPromptDiscard);
     const std::size_t before = LivePacketCount();
     // 1 MiB packets of a command the table does not use, each waiting behind the prompt.
     const std::string body(std::size_t{1} << 20, 'u');

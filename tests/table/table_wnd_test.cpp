@@ -86,7 +86,7 @@ TEST_F(TableWnd, BuildsItsControlsWhereTheSkinPutsThem) {
     EXPECT_EQ(table->SeatAnimation(4), nullptr);
     EXPECT_EQ(table->SeatAnimation(-1), nullptr);
     // Fresh state.
-    EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+    EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_EQ(table->GetHold(), 0);
     EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNone);
     EXPECT_EQ(table->GetLiftedSlot(), -1);
@@ -112,7 +112,7 @@ TEST_F(TableWnd, AControlThatCannotBeBuiltIsReportedOnce) {
                                "\xA5\xDF\xBF\xF9\xBB\x7E [" +
                                    std::to_string(c.wantMask) + "]");
         // The table goes on with what did load.
-        EXPECT_EQ(table->GetPrompt(), kPromptIdle);
+        EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
         EXPECT_TRUE(table->GetScreenPicture().IsValid());
         table.reset();
         OverrideSkin("GamesScreen", c.key, saved);
@@ -502,7 +502,7 @@ TEST_F(TableWnd, ThePopupMenuTimerClicksNothing) {
         table->OnTimer(CQinvar16Wnd::kTimerPopupMenu);
         for (int i = 0; i < 8; ++i)
             platform::PumpOne(0);
-        EXPECT_EQ(table->GetPrompt(), prompt);
+        EXPECT_EQ(table->Prompts().Prompt(), prompt);
         EXPECT_TRUE(table->sent.empty());
     }
 }

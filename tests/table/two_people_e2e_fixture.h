@@ -101,7 +101,7 @@ struct TwoPeopleEndToEnd : TableEndToEnd {
     }
     bool Settled() const {
         CQinvar16Wnd* table = Table();
-        return table && table->GetQueueLength() == 0 && table->GetPrompt() == kPromptIdle &&
+        return table && table->GetQueueLength() == 0 && table->Prompts().Prompt() == kPromptIdle &&
                table->GetHold() <= 0 && !table->IsResultShowing();
     }
     // Logs in again through the welcome screen's form; the server's snapshot takes the

@@ -1,16 +1,24 @@
-// The table window's prompts: the countdowns that run while the server waits for the local
-// player, what a click does in each prompt, what the table does for the player when a
-// countdown runs out, and the choice of the tile to discard.
+// The prompts: the countdowns that run while the server waits for the local player, what a
+// click does in each prompt, what the table does for the player when a countdown runs out, and
+// the choice of the tile to discard.
+#include "table/table_prompts.h"
+
 #include "net/network_client.h"
+#include "platform/ui/window.h"
 #include "room/seat_record.h"
 #include "skin/message_box_dlg.h"
 #include "skin/shell_services.h"
+#include "skin/skin_button.h"
 #include "table/hand_ops.h"
-#include "table/qinvar16_wnd.h"
 #include "table/table_animator.h"
+#include "table/table_command_window.h"
+#include "table/table_host.h"
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
+#include "table/table_round.h"
+#include "table/table_services.h"
+#include "table/table_sounds.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -53,74 +61,87 @@ private:
 
 } // namespace
 
+TablePrompts::TablePrompts(const TableCommandContext& context, platform::Window& table,
+                           TileDrag& drag, int& liftedSlot)
+    : TableCommandFamily(context), m_table(table), m_drag(drag), m_nLiftedSlot(liftedSlot),
+      m_countdowns(TableCountdowns::Table{
+          [this] { return m_host.IsOwnAutoPlay(); },
+          [this] {
+              return m_round.m_nLeaveMode != kLeaveNone && m_round.m_nLeaveMode != kLeaveAfterGame;
+          },
+          [this](int seconds) { m_painter.Panels().DrawCountdown(seconds); },
+          [this](std::uint16_t id) { OnCountdownExpired(id); },
+          [this] { return m_window.IsClosing(); }}) {}
+
+void TablePrompts::Reset() {
+    m_wPrompt = kPromptIdle;
+    m_nDiscardSlot = 0;
+    m_countdowns.Clear();
+}
+
 // ---- Countdowns ----
 
-void CQinvar16Wnd::StartCountdown(std::uint16_t id, int seconds) {
+void TablePrompts::StartCountdown(std::uint16_t id, int seconds) {
     m_wPrompt = id;
     m_countdowns.Start(id, seconds);
 }
 
-void CQinvar16Wnd::StopCountdown(std::uint16_t id) {
+void TablePrompts::StopCountdown(std::uint16_t id) {
     m_countdowns.Stop(id);
 }
 
-void CQinvar16Wnd::TickCountdowns() {
-    m_countdowns.Tick();
-}
-
-void CQinvar16Wnd::OnCountdownExpired(std::uint16_t id) {
+void TablePrompts::OnCountdownExpired(std::uint16_t id) {
     // A pass request still unanswered when the time is up is given up and the prompt acts as
     // without it, the draw too: an answer that never comes must not leave the prompt open.
     if ((id == kPromptDiscard || id == kPromptDraw) && m_wPrompt == id + 100) {
         m_wPrompt = id;
-        SetPassWait(false);
+        m_window.SetPassWait(false);
     }
     // An entry left from a prompt that ended otherwise acts on nothing.
     if (m_wPrompt != id) return;
     if (id != kPromptDiscard) {
         if (m_bClickReentry) return;
         HandlePromptClick(kExpiryClick);
-        if (IsClosing()) return;
+        if (m_window.IsClosing()) return;
         // A prompt of the table master ends when its time is up even when the mastership
         // went elsewhere meanwhile, or replay would wait for a click that does nothing.
         if (m_wPrompt == id && (id == kPromptMasterStart || id == kPromptMasterDice)) {
-            if (id == kPromptMasterDice) LowerHold();
+            if (id == kPromptMasterDice) m_window.LowerHold();
             FinishPrompt();
         }
         return;
     }
 
-    if (IsOwnAutoPlay()) {
-        if (m_animator) m_animator->StopTipsHint();
-        if (m_btnTips.IsCreated()) m_btnTips.Enable(false);
-        SendPacket(MakeTableRequest(NET_T_AUTO_ACT, m_wHandSerial, g_wUserID), 12);
-        LowerHold();
+    if (m_host.IsOwnAutoPlay()) {
+        EndTips();
+        m_window.SendPacket(MakeTableRequest(NET_T_AUTO_ACT, m_round.m_wHandSerial, g_wUserID), 12);
+        m_window.LowerHold();
         FinishPrompt();
         return;
     }
-    if (!m_bMayDiscard) {
-        LowerHold();
+    if (!m_round.m_bMayDiscard) {
+        m_window.LowerHold();
         FinishPrompt();
         return;
     }
     // The tile under the pointer when it rests on the hand, else the newest one.
     const CQinvarUser& own = g_Users[0];
     bool sent = false;
-    if (m_painter && !own.m_nListening && own.m_byFirstConcealed >= 1 &&
+    if (!own.m_nListening && own.m_byFirstConcealed >= 1 &&
         own.m_byFirstConcealed <= own.m_byLastConcealed &&
         own.m_byLastConcealed < CQinvarUser::kHandSlots) {
-        const CRect first = m_painter->Hands().SlotRect(0, own.m_byFirstConcealed);
-        const CRect newest = m_painter->Hands().SlotRect(0, own.m_byLastConcealed);
+        const CRect first = m_painter.Hands().SlotRect(0, own.m_byFirstConcealed);
+        const CRect newest = m_painter.Hands().SlotRect(0, own.m_byLastConcealed);
         const CRect hand(first.left, first.top, newest.right, newest.bottom);
-        const CPoint pointer = m_services->PointerPosition();
+        const CPoint pointer = m_window.Services().PointerPosition();
         if (OnTile(hand, pointer)) sent = PickDiscard(pointer.x, pointer.y);
     }
     // A pointer between two tiles picks the newest; a hand with no tile to give finishes the
     // prompt, which would otherwise stay open with no countdown left to end it.
     if (!sent) sent = PickDiscard(0, 0);
     if (!sent) {
-        m_bMayDiscard = false;
-        LowerHold();
+        m_round.m_bMayDiscard = false;
+        m_window.LowerHold();
         FinishPrompt();
         return;
     }
@@ -129,72 +150,77 @@ void CQinvar16Wnd::OnCountdownExpired(std::uint16_t id) {
 
 // ---- Clicks in a prompt ----
 
-void CQinvar16Wnd::FinishPrompt() {
+void TablePrompts::FinishPrompt() {
     StopCountdown(m_wPrompt);
     m_wPrompt = kPromptIdle;
 }
 
-void CQinvar16Wnd::FinishDiscardPrompt() {
+void TablePrompts::FinishDiscardPrompt() {
     FinishPrompt();
-    StopTableSound(m_sounds.saySelectGetCard);
-    if (m_animator) m_animator->StopTipsHint();
-    if (m_btnTips.IsCreated()) m_btnTips.Enable(false);
-    LowerHold();
+    m_host.StopTableSound(m_host.Sounds().saySelectGetCard);
+    EndTips();
+    m_window.LowerHold();
 }
 
-void CQinvar16Wnd::HandlePromptClick(CPoint point) {
+void TablePrompts::EndTips() {
+    m_animator.StopTipsHint();
+    CSkinButton& tips = m_window.GetButton(TableCommandWindow::kTipsId);
+    if (tips.IsCreated()) tips.Enable(false);
+}
+
+void TablePrompts::HandlePromptClick(CPoint point) {
     if (m_bClickReentry) return;
-    const ReentryGuard reentry(m_bClickReentry, *this);
+    const ReentryGuard reentry(m_bClickReentry, m_table);
+    const TableSounds& sounds = m_host.Sounds();
 
     switch (m_wPrompt) {
     case kPromptMasterStart:
         if (!IsOwnMaster()) return;
-        SendPacket(MakeTableRequest(NET_T_MASTER_START, 0, g_wUserID), 12);
+        m_window.SendPacket(MakeTableRequest(NET_T_MASTER_START, 0, g_wUserID), 12);
         FinishPrompt();
         return;
     case kPromptMasterDice:
         if (!IsOwnMaster()) return;
-        StopTableSound(m_sounds.masterDice);
-        m_services->CloseDiceDialog();
-        SendPacket(MakeTableRequest(NET_T_ROLL, m_wHandSerial, g_wUserID), 12);
-        LowerHold();
+        m_host.StopTableSound(sounds.masterDice);
+        m_window.Services().CloseDiceDialog();
+        m_window.SendPacket(MakeTableRequest(NET_T_ROLL, m_round.m_wHandSerial, g_wUserID), 12);
+        m_window.LowerHold();
         FinishPrompt();
         return;
     case kPromptDealerDice:
-        StopTableSound(m_sounds.homeDice);
-        m_services->CloseDiceDialog();
-        SendPacket(MakeTableRequest(NET_T_ROLL_AGAIN_REPLY, m_wHandSerial, g_wUserID), 12);
-        LowerHold();
+        m_host.StopTableSound(sounds.homeDice);
+        m_window.Services().CloseDiceDialog();
+        m_window.SendPacket(
+            MakeTableRequest(NET_T_ROLL_AGAIN_REPLY, m_round.m_wHandSerial, g_wUserID), 12);
+        m_window.LowerHold();
         FinishPrompt();
         return;
     case kPromptDiscard:
         // (0, 0) asks PickDiscard for the newest tile; a click there lies off the hand.
-        if (IsOwnAutoPlay() || (point.x == 0 && point.y == 0)) return;
+        if (m_host.IsOwnAutoPlay() || (point.x == 0 && point.y == 0)) return;
         if (PickDiscard(point.x, point.y)) FinishDiscardPrompt();
         return;
     case kPromptDraw:
         FinishPrompt();
-        if (m_painter) {
-            m_painter->TakeWallFront(1, true);
-            if (!m_painter->Hands().ShowDrawSlot() || IsClosing()) return;
-            m_painter->Discards().ShowLastDiscard(0, kNoTile);
-        }
-        StopTableSound(m_sounds.sayMoCard);
-        SendPacket(MakeTableRequest(NET_T_DRAW, m_wHandSerial, g_wUserID), 12);
-        if (m_animator) m_animator->ShowPromptMark(false);
-        LowerHold();
+        m_painter.TakeWallFront(1, true);
+        if (!m_painter.Hands().ShowDrawSlot() || m_window.IsClosing()) return;
+        m_painter.Discards().ShowLastDiscard(0, kNoTile);
+        m_host.StopTableSound(sounds.sayMoCard);
+        m_window.SendPacket(MakeTableRequest(NET_T_DRAW, m_round.m_wHandSerial, g_wUserID), 12);
+        m_animator.ShowPromptMark(false);
+        m_window.LowerHold();
         return;
     case kPromptWinShown:
     case kPromptHandsShown:
-        LowerHold();
+        m_window.LowerHold();
         FinishPrompt();
         return;
     case kPromptContinue:
-        if (!ShowContinueWarning() || IsClosing()) return;
-        StopTableSound(m_sounds.lose);
-        StopTableSound(m_sounds.win);
-        SendPacket(MakeTableRequest(NET_T_CONTINUE, m_wHandSerial, g_wUserID), 12);
-        m_bGameRunning = true;
+        if (!ShowContinueWarning() || m_window.IsClosing()) return;
+        m_host.StopTableSound(sounds.lose);
+        m_host.StopTableSound(sounds.win);
+        m_window.SendPacket(MakeTableRequest(NET_T_CONTINUE, m_round.m_wHandSerial, g_wUserID), 12);
+        m_round.m_bGameRunning = true;
         FinishPrompt();
         return;
     default:
@@ -202,15 +228,16 @@ void CQinvar16Wnd::HandlePromptClick(CPoint point) {
     }
 }
 
-bool CQinvar16Wnd::ShowContinueWarning() {
+bool TablePrompts::ShowContinueWarning() {
     std::string title, text;
-    if (m_bLowPoints) {
+    if (m_round.m_bLowPoints) {
         title = kLowPointsTitle;
         char line[160];
-        std::snprintf(line, sizeof line, kLowPointsText, std::to_string(m_llLowPoints).c_str(),
-                      static_cast<int>(static_cast<std::int32_t>(m_dwRequiredPoints)));
+        std::snprintf(line, sizeof line, kLowPointsText,
+                      std::to_string(m_round.m_llLowPoints).c_str(),
+                      static_cast<int>(static_cast<std::int32_t>(m_round.m_dwRequiredPoints)));
         text = line;
-    } else if (m_bAccountFlags) {
+    } else if (m_round.m_bAccountFlags) {
         title = texts::kAccountExpiredTitle;
         text = texts::kAccountExpiredText;
     } else {
@@ -221,25 +248,21 @@ bool CQinvar16Wnd::ShowContinueWarning() {
         box.m_strTitle = title;
         box.m_strMessage = text;
         box.m_nAutoClose = kContinueBoxSeconds;
-        m_pModalBox = &box;
-        m_services->RunMessageBox(box);
-        if (IsClosing()) return false;
-        m_pModalBox = nullptr;
+        if (!m_window.RunModalBox(box)) return false;
     }
     // Set only now: the replay timer ticks inside the box's loop, and its leave tail must not
     // send the leave requests before the continue.
-    m_nLeaveMode = kLeaveNow;
+    m_round.m_nLeaveMode = kLeaveNow;
     return true;
 }
 
-bool CQinvar16Wnd::IsOwnMaster() const {
+bool TablePrompts::IsOwnMaster() {
     return g_Users[0].m_byMaster != 0;
 }
 
 // ---- The discard ----
 
-bool CQinvar16Wnd::PickDiscard(int x, int y) {
-    if (!m_painter) return false;
+bool TablePrompts::PickDiscard(int x, int y) {
     CQinvarUser& own = g_Users[0];
     const int first = own.m_byFirstConcealed;
     const int last = own.m_byLastConcealed;
@@ -247,22 +270,22 @@ bool CQinvar16Wnd::PickDiscard(int x, int y) {
 
     CPoint point(x, y);
     if (x == 0 && y == 0) {
-        const CRect newest = m_painter->Hands().SlotRect(0, last);
+        const CRect newest = m_painter.Hands().SlotRect(0, last);
         point = CPoint(newest.left + table_layout::kTileWidth / 2,
                        newest.top + table_layout::kTileHeight / 2);
     }
-    if (!table_layout::kOwnHandArea.PtInRect(point) || !m_bMayDiscard) return false;
+    if (!table_layout::kOwnHandArea.PtInRect(point) || !m_round.m_bMayDiscard) return false;
 
     int slot = 0;
     for (int s = first; s <= last && slot == 0; ++s)
-        if (OnTile(m_painter->Hands().SlotRect(0, s), point)) slot = s;
+        if (OnTile(m_painter.Hands().SlotRect(0, s), point)) slot = s;
     m_nLiftedSlot = -1;
     if (slot == 0) return false;
     if (own.m_nListening && slot != last) return false;
 
     // Right after a chow or pong a clicked forbidden tile gives way to the newest tile that
     // is allowed; a hand of forbidden tiles only lets the clicked one go.
-    ChowForbidden& forbidden = m_painter->Forbidden();
+    ChowForbidden& forbidden = m_painter.Forbidden();
     if (!own.m_nListening && !ForbiddenRuleWaived(own) &&
         IsDiscardForbidden(own, slot, forbidden)) {
         for (int s = last; s >= first; --s) {
@@ -275,10 +298,16 @@ bool CQinvar16Wnd::PickDiscard(int x, int y) {
     const TileCode tile = own.m_byHand[slot];
     if (!IsValidTile(tile)) return false;
 
-    m_bMayDiscard = false;
-    m_bNoMorePass = true;
+    m_round.m_bMayDiscard = false;
+    m_round.m_bNoMorePass = true;
     forbidden = ChowForbidden{};
     m_nDiscardSlot = slot;
-    SendPacket(MakeDiscardRequest(m_wHandSerial, g_wUserID, tile), 16);
+    m_window.SendPacket(MakeDiscardRequest(m_round.m_wHandSerial, g_wUserID, tile), 16);
     return true;
+}
+
+int TablePrompts::TakeDiscardSlot() {
+    const int slot = m_nDiscardSlot;
+    m_nDiscardSlot = 0;
+    return slot;
 }

@@ -1,11 +1,14 @@
-// The table window's mouse buttons and popups: the table-information box, the player menu on
-// a seat panel, the pass request, and the answers of the action bar and the claim choosers.
+// The prompts' mouse buttons and popups: the table-information box, the player menu on a seat
+// panel, the pass request, the tile drag's start, and the answers of the action bar and the
+// claim choosers.
+#include "table/table_prompts.h"
+
 #include "foundation/crypt_ini_file.h"
 #include "net/network_client.h"
 #include "net/packet_fields.h"
+#include "platform/ui/window.h"
 #include "room/friend_services.h"
 #include "room/lobby_state.h"
-#include "room/option_dlg.h"
 #include "room/player_menu.h"
 #include "room/seat_record.h"
 #include "room/table_settings.h"
@@ -16,9 +19,13 @@
 #include "skin/stock_icons.h"
 #include "table/hand_ops.h"
 #include "table/qinvar16_wnd.h"
+#include "table/table_command_window.h"
+#include "table/table_host.h"
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
+#include "table/table_round.h"
+#include "table/table_services.h"
 #include "table/tile_drag.h"
 #include "texts/texts.h"
 
@@ -49,61 +56,60 @@ struct ClaimChoice {
 
 // ---- Left button ----
 
-void CQinvar16Wnd::OnLButtonDown(CPoint point) {
-    if (!m_pInfoBox && m_painter && m_painter->Panels().IsRoundIndicatorShown() &&
+void TablePrompts::OnLButtonDown(CPoint point) {
+    if (!m_window.IsInfoBoxOpen() && m_painter.Panels().IsRoundIndicatorShown() &&
         table_layout::kRoundIndicator.PtInRect(point)) {
         ShowTableInfo();
         return;
     }
-    if (m_bClickReentry || m_services->IsActionBarOpen()) return;
+    if (m_bClickReentry || m_window.Services().IsActionBarOpen()) return;
     HandlePromptClick(point);
 }
 
-void CQinvar16Wnd::ShowTableInfo() {
+void TablePrompts::ShowTableInfo() {
     char text[160];
     std::snprintf(text, sizeof text, kTableInfo, static_cast<int>(g_TableSettings.number),
                   static_cast<int>(g_TableSettings.base), static_cast<int>(g_TableSettings.tai),
-                  m_nGames);
+                  m_round.m_nGames);
     auto box = std::make_unique<CMessageBoxDlg>(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kTextBody,
-                                                TopLevel());
+                                                m_table.TopLevel());
     box->m_strMessage = text;
-    box->SetNotify(Handle(), WM_APP_TABLE_POPUP_DONE);
+    box->SetNotify(m_table.Handle(), WM_APP_TABLE_POPUP_DONE);
     if (!box->Create()) return;
     box->Show(true);
-    m_pInfoBox = box.release();
+    m_window.KeepInfoBox(box.release());
 }
 
 // ---- Right button ----
 
-void CQinvar16Wnd::OnRButtonDown(CPoint point) {
-    if (m_painter) {
-        for (int seat = 0; seat < 4; ++seat) {
-            const CQinvarUser& user = g_Users[seat];
-            if (m_painter->Panels().PanelRect(seat).PtInRect(point) && !user.IsEmpty() &&
-                !user.IsComputer()) {
-                OpenPlayerMenu(seat, point);
-                return;
-            }
+void TablePrompts::OnRButtonDown(CPoint point) {
+    for (int seat = 0; seat < 4; ++seat) {
+        const CQinvarUser& user = g_Users[seat];
+        if (m_painter.Panels().PanelRect(seat).PtInRect(point) && !user.IsEmpty() &&
+            !user.IsComputer()) {
+            OpenPlayerMenu(seat, point);
+            return;
         }
     }
-    if (IsOwnAutoPlay() || !m_bPlayUnderWay || m_services->IsActionBarOpen()) return;
-    if (m_bArrangeCard && m_painter) {
+    if (m_host.IsOwnAutoPlay() || !m_round.m_bPlayUnderWay || m_window.Services().IsActionBarOpen())
+        return;
+    if (m_round.m_bArrangeCard) {
         const CQinvarUser& own = g_Users[0];
         for (int slot = own.m_byFirstConcealed;
              slot >= 1 && slot <= own.m_byLastConcealed && slot < CQinvarUser::kHandSlots; ++slot) {
-            if (m_painter->Hands().SlotRect(0, slot).PtInRect(point)) {
-                m_drag->Start(slot, point, m_nLiftedSlot);
+            if (m_painter.Hands().SlotRect(0, slot).PtInRect(point)) {
+                m_drag.Start(slot, point, m_nLiftedSlot);
                 return;
             }
         }
     }
-    if (m_bNoMorePass || (m_wPrompt != kPromptDiscard && m_wPrompt != kPromptDraw)) return;
-    SetPassWait(true);
+    if (m_round.m_bNoMorePass || (m_wPrompt != kPromptDiscard && m_wPrompt != kPromptDraw)) return;
+    m_window.SetPassWait(true);
     m_wPrompt = static_cast<std::uint16_t>(m_wPrompt + 100);
-    SendPacket(MakeTableRequest(NET_T_PASS_REQ, 0, g_wUserID), 12);
+    m_window.SendPacket(MakeTableRequest(NET_T_PASS_REQ, 0, g_wUserID), 12);
 }
 
-void CQinvar16Wnd::OpenPlayerMenu(int seat, CPoint point) {
+void TablePrompts::OpenPlayerMenu(int seat, CPoint point) {
     if (seat < 0 || seat > 3) return;
     const CQinvarUser& user = g_Users[seat];
     const bool own = seat == 0;
@@ -120,51 +126,33 @@ void CQinvar16Wnd::OpenPlayerMenu(int seat, CPoint point) {
     const std::string name = user.m_strName;
     const int delay = g_ConfigStore.GetInt("Timer", "PopUpMenu", kDefaultPopupMenuMs);
     const unsigned closeMs = delay > 0 ? static_cast<unsigned>(delay) : 0u;
-    if (closeMs && IsCreated()) SetTimer(kTimerPopupMenu, closeMs);
-    const unsigned choice =
-        static_cast<unsigned>(m_services->TrackPlayerMenu(*menu, ClientToScreen(point), closeMs));
-    if (IsClosing()) return;
-    if (IsCreated()) KillTimer(kTimerPopupMenu);
+    if (closeMs && m_table.IsCreated()) m_table.SetTimer(CQinvar16Wnd::kTimerPopupMenu, closeMs);
+    const unsigned choice = static_cast<unsigned>(
+        m_window.Services().TrackPlayerMenu(*menu, m_table.ClientToScreen(point), closeMs));
+    if (m_window.IsClosing()) return;
+    if (m_table.IsCreated()) m_table.KillTimer(CQinvar16Wnd::kTimerPopupMenu);
     ApplyPlayerMenuChoice(choice, userId, name, host,
-                          [this](Packet* packet) { m_services->SendRequest(packet); });
+                          [this](Packet* packet) { m_window.Services().SendRequest(packet); });
 }
 
-// ---- Popups ----
+// ---- The action bar ----
 
-void CQinvar16Wnd::OnPopupResult(unsigned templateId, std::intptr_t value) {
-    switch (templateId) {
-    case kInfoBoxTemplate:
-        CloseInfoBox();
-        return;
-    case kOptionTemplate:
-        if (m_optionDlg) {
-            // The dialog goes after its own handler has returned.
-            const std::unique_ptr<COptionDlg> dialog = std::move(m_optionDlg);
-            dialog->Destroy();
-        }
-        if (value == 1 && !m_bArrangeCard && m_bPlayUnderWay) SortOwnHand();
-        return;
-    case kActionBarTemplate: {
-        const std::uint8_t choice = m_services->TakeActionBarChoice();
-        if (value == NET_T_LISTEN_OFFER) {
-            const std::uint8_t ready = choice == kClaimListen ? kClaimListen : 0;
-            SendPacket(MakeListenReply(m_wHandSerial, g_wUserID, ready), 16);
-        } else if (value == NET_T_CLAIM_OPTIONS) {
-            SendClaimReply(choice);
-            if (IsClosing()) return;
-        }
-        LowerHold();
-        return;
+void TablePrompts::OnActionBarDone(std::intptr_t context) {
+    const std::uint8_t choice = m_window.Services().TakeActionBarChoice();
+    if (context == NET_T_LISTEN_OFFER) {
+        const std::uint8_t ready = choice == kClaimListen ? kClaimListen : 0;
+        m_window.SendPacket(MakeListenReply(m_round.m_wHandSerial, g_wUserID, ready), 16);
+    } else if (context == NET_T_CLAIM_OPTIONS) {
+        SendClaimReply(choice);
+        if (m_window.IsClosing()) return;
     }
-    default:
-        return;
-    }
+    m_window.LowerHold();
 }
 
-void CQinvar16Wnd::SendClaimReply(std::uint8_t choice) {
+void TablePrompts::SendClaimReply(std::uint8_t choice) {
     // The copy is freed however the reply ends.
-    const PacketPtr options = std::move(m_claimOptions);
-    std::uint16_t serial = m_wHandSerial;
+    const PacketPtr options = std::move(m_round.m_claimOptions);
+    std::uint16_t serial = m_round.m_wHandSerial;
     ClaimChoice reply;
     reply.action = choice;
     if (options) {
@@ -187,8 +175,8 @@ void CQinvar16Wnd::SendClaimReply(std::uint8_t choice) {
                     offered[i] = fields.Read<std::uint8_t>(at + 2 + static_cast<std::size_t>(i));
                 if (runs > 1) {
                     const int answer =
-                        m_services->RunChowChooser(offered, runs, seconds, reply.tiles);
-                    if (IsClosing()) return;
+                        m_window.Services().RunChowChooser(offered, runs, seconds, reply.tiles);
+                    if (m_window.IsClosing()) return;
                     if (answer == 0) reply.action = kClaimNone;
                 } else if (runs == 1) {
                     std::copy(offered, offered + 3, reply.tiles);
@@ -200,9 +188,9 @@ void CQinvar16Wnd::SendClaimReply(std::uint8_t choice) {
                     offered[i] = WithoutConcealedMark(
                         fields.Read<std::uint8_t>(at + 2 + static_cast<std::size_t>(i)));
                 if (tiles > 1) {
-                    const int answer =
-                        m_services->RunKongChooser(offered, tiles, seconds, &reply.tiles[0]);
-                    if (IsClosing()) return;
+                    const int answer = m_window.Services().RunKongChooser(offered, tiles, seconds,
+                                                                          &reply.tiles[0]);
+                    if (m_window.IsClosing()) return;
                     if (answer == 0) reply.action = kClaimNone;
                 } else if (tiles == 1) {
                     reply.tiles[0] = offered[0];
@@ -217,5 +205,5 @@ void CQinvar16Wnd::SendClaimReply(std::uint8_t choice) {
                         (IsValidTile(reply.tiles[1]) && IsValidTile(reply.tiles[2])));
     if (!needsTiles || !named) std::fill(std::begin(reply.tiles), std::end(reply.tiles), kNoTile);
     if (needsTiles && !named) reply.action = kClaimNone;
-    SendPacket(MakeClaimReply(serial, g_wUserID, reply.action, reply.tiles), 20);
+    m_window.SendPacket(MakeClaimReply(serial, g_wUserID, reply.action, reply.tiles), 20);
 }
