@@ -60,7 +60,7 @@ void SettleTable(Current current, int maxSteps) {
             table->TickCountdowns();
             continue;
         }
-        if (table->GetQueueLength() == 0 || table->GetHold() > 0) return;
+        if (table->Replay().QueueLength() == 0 || table->Replay().Hold() > 0) return;
         table->ProcessQueue();
     }
 }

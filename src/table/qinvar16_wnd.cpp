@@ -123,6 +123,8 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
     m_seats = std::make_unique<TableSeats>(commands, m_sheets);
     m_drag = std::make_unique<TileDrag>(*this, *m_painter, *m_animator, m_sheets, m_bArrangeCard);
     m_prompts = std::make_unique<TablePrompts>(commands, *this, *m_drag, m_nLiftedSlot);
+    m_replay = std::make_unique<TableReplay>(
+        commands, TableReplay::Commands{*m_seats, *m_turns, *m_claims, *m_prompts}, m_waitBox);
     ResetTableState();
 
     m_failures = LoadLayout();
@@ -143,7 +145,6 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
 
 void CQinvar16Wnd::ResetTableState() {
     m_bResultShowing = false;
-    m_hold.Clear();
     m_bMayDiscard = false;
     m_nLiftedSlot = -1;
     if (m_drag) m_drag->Reset();
@@ -155,7 +156,7 @@ void CQinvar16Wnd::ResetTableState() {
     m_wHandSerial = 0;
     if (m_painter) m_painter->Forbidden() = ChowForbidden{};
     m_prompts->Reset();
-    m_queue.Clear();
+    m_replay->Clear();
 }
 
 std::uint32_t CQinvar16Wnd::LoadLayout() {
@@ -231,7 +232,7 @@ void CQinvar16Wnd::OnDestroy() {
     KillTimer(kTimerCore);
     KillTimer(kTimerCountdown);
     KillTimer(kTimerPopupMenu);
-    m_queue.Clear();
+    if (m_replay) m_replay->ClearQueue();
     m_claimOptions.reset();
     m_waitBox.Close();
     if (m_optionDlg) {

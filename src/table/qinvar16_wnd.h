@@ -5,15 +5,15 @@
 //
 // The parts, one file each:
 //   qinvar16_wnd.cpp           creation, skin, layout, painting, timers, buttons, the mouse
-//   qinvar16_wnd_queue.cpp     the packet entry, the replay queue and its hold counter, the
-//                              leave tail, chat lines
+//   qinvar16_wnd_packets.cpp   the packet entry, the timer steps, chat lines
 //   qinvar16_wnd_restore.cpp   the table rebuilt from the server's snapshot after a reconnect
 // The replayed commands are TableTurns' (dice, deal, flowers, discards, draws), TableClaims'
 // and TableSeats' (seats, masters, hand starts and ends, results, seat pictures); the prompts,
-// their countdowns and the player's clicks and decisions TablePrompts', the tile drag
-// TileDrag's. What the table asks of its surroundings (requests, modal runs, popups, the
-// pointer) goes through TableServices (its own: TableDialogs). The drawing is CTablePainter's, the
-// animations and voices CTableAnimator's, the tile bookkeeping hand_ops.h's.
+// their countdowns and the player's clicks and decisions TablePrompts', the replay queue, its
+// hold counter and the leave tail TableReplay's, the tile drag TileDrag's. What the table asks of
+// its surroundings (requests, modal runs, popups, the pointer) goes through TableServices (its own:
+// TableDialogs). The drawing is CTablePainter's, the animations and voices CTableAnimator's, the
+// tile bookkeeping hand_ops.h's.
 //
 // Replay rule: a command either releases (the next one may run) or holds replay until the
 // prompt, countdown or dialog it opened is answered. Everything the server sends is read
@@ -22,7 +22,6 @@
 #pragma once
 
 #include "net/packet.h"
-#include "net/packet_queue.h"
 #include "room/player_menu.h"
 #include "skin/chat_rich_edit.h"
 #include "skin/screen_wnd.h"
@@ -33,6 +32,7 @@
 #include "table/table_host.h"
 #include "table/table_overlays.h"
 #include "table/table_prompts.h"
+#include "table/table_replay.h"
 #include "table/table_round.h"
 #include "table/table_services.h"
 #include "table/table_sheets.h"
@@ -157,12 +157,11 @@ public:
     CSkinButton& GetButton(int id);
     CChatRichEdit& GetChat() { return m_chat; }
     std::uint32_t GetFailureMask() const { return m_failures; }
-    std::int32_t GetHold() const { return m_hold.Count(); }
     bool IsResultShowing() const override { return m_bResultShowing; }
     // The play in progress as the replayed commands left it.
     const TableRound& Round() const { return *this; }
-    std::size_t GetQueueLength() const { return m_queue.Size(); }
-    std::size_t GetQueueBytes() const { return m_queue.Bytes(); }
+    // The replay queue and its hold.
+    const TableReplay& Replay() const { return *m_replay; }
     // The open prompt and its countdowns.
     const TablePrompts& Prompts() const { return *m_prompts; }
     int GetLiftedSlot() const { return m_nLiftedSlot; }
@@ -198,18 +197,6 @@ private:
     // A pass request awaiting its answer shows the wait cursor over the table.
     void SetPassWait(bool waiting);
 
-    // qinvar16_wnd_queue.cpp
-    // Queues the packet for replay (taking it) and true; false, the packet left to the caller
-    // and the queue emptied, when it would take the queue past its bound.
-    bool QueueForReplay(Packet* packet);
-    // Runs one replayed command; true when it holds replay.
-    bool RunCommand(const Packet& packet);
-    void RunLeaveTail();
-    // A command's release: hold -1 (not once the leave tail raised it).
-    void ReleaseHold();
-    // A prompt's or dialog's release: the hold drops by one.
-    void LowerHold();
-
     // qinvar16_wnd_restore.cpp
     void RestoreTable(const Packet& packet);
 
@@ -229,6 +216,7 @@ private:
     std::unique_ptr<TableTurns> m_turns;
     std::unique_ptr<TableSeats> m_seats;
     std::unique_ptr<TablePrompts> m_prompts; // with the drag, which it starts
+    std::unique_ptr<TableReplay> m_replay;   // with the families it replays to
     CDrawImage m_screen;                     // what the window shows
     CSkinButton m_btnOption, m_btnAuto, m_btnExit, m_btnTips;
     CChatRichEdit m_chat;
@@ -237,11 +225,6 @@ private:
     float m_fGameSpeed = 1.0f;
     unsigned m_nCoreSpeedMs = kDefaultCoreSpeedMs;
     int m_nMaxChatInput = 80;
-
-    // Replay.
-    PacketQueue<PacketPtr> m_queue;
-    ReplayHold m_hold;
-    bool m_bReplaying = false; // a replayed command is on the stack
 
     // Popups.
     platform::Window* m_pInfoBox = nullptr;

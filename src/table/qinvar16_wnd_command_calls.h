@@ -21,7 +21,8 @@ public:
     void StopCountdown(std::uint16_t id) override { m_window.m_prompts->StopCountdown(id); }
     std::uint16_t GetPrompt() const override { return m_window.m_prompts->Prompt(); }
     void SetPrompt(std::uint16_t prompt) override { m_window.m_prompts->SetPrompt(prompt); }
-    void LowerHold() override { m_window.LowerHold(); }
+    void LowerHold() override { m_window.m_replay->LowerHold(); }
+    void RestoreTable(const Packet& packet) override { m_window.RestoreTable(packet); }
     void SetPassWait(bool waiting) override { m_window.SetPassWait(waiting); }
     void CloseInfoBox() override { m_window.CloseInfoBox(); }
     bool IsInfoBoxOpen() const override { return m_window.m_pInfoBox != nullptr; }

@@ -1,7 +1,8 @@
-// TableCommandWindow: what the command handlers and the prompts ask of the table window: the
-// requests to the server, the action bar, the dice dialog, the modal boxes, the buttons, the prompt
-// and its countdowns, the replay hold. The window implements it (the requests and dialogs through
-// its TableServices, so a test's stand-ins answer them).
+// TableCommandWindow: what the command handlers, the prompts and the replay ask of the table
+// window: the requests to the server, the action bar, the dice dialog, the modal boxes, the
+// buttons, the prompt and its countdowns, the replay hold, the snapshot restore. The window
+// implements it (the requests and dialogs through its TableServices, so a test's stand-ins
+// answer them).
 #pragma once
 
 #include "net/packet.h"
@@ -43,6 +44,8 @@ public:
     virtual void SetPrompt(std::uint16_t prompt) = 0;
     // A prompt's or dialog's release: the replay hold drops by one.
     virtual void LowerHold() = 0;
+    // Rebuilds the table from the server's snapshot after a reconnect.
+    virtual void RestoreTable(const Packet& packet) = 0;
     // A pass request awaiting its answer shows the wait cursor over the table.
     virtual void SetPassWait(bool waiting) = 0;
     // Destroys the table-information box, if open.

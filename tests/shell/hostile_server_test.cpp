@@ -561,14 +561,14 @@ struct HostileServer : TableEndToEnd {
         const bool answered =
             screen == Screen::kWelcome ||
             PumpUntil([&] { return over() || relay->PongsAnswered() >= pongs + 2; }, kSettleMs);
-        settled =
-            settled && PumpUntil(
-                           [&] {
-                               return over() || (dlg->QueuedPacketCount() == 0 &&
-                                                 (!Table() || Table()->GetQueueLength() == 0) &&
-                                                 (closer->hold || !FindShown<CMessageBoxDlg>()));
-                           },
-                           kSettleMs);
+        settled = settled && PumpUntil(
+                                 [&] {
+                                     return over() ||
+                                            (dlg->QueuedPacketCount() == 0 &&
+                                             (!Table() || Table()->Replay().QueueLength() == 0) &&
+                                             (closer->hold || !FindShown<CMessageBoxDlg>()));
+                                 },
+                                 kSettleMs);
         const int settledMs = hostile::MsSince(start);
         PumpFor(50);
 

@@ -20,7 +20,7 @@ protected:
         ASSERT_TRUE(table->CreateScreen(main, CRect(14, 60, 654, 540), 1100));
         table->Show(true);
     }
-    bool Held() const { return table->GetHold() > 0; }
+    bool Held() const { return table->Replay().Hold() > 0; }
 };
 
 struct MeldCase {
@@ -178,7 +178,7 @@ TEST_F(Claims, EveryMeldOfTheOwnSeatAndOfAnother) {
         EXPECT_EQ(Slots(c.seat, 1, int(c.slotsAfter.size())), c.slotsAfter);
         EXPECT_EQ(Pool().Count(), 2 - c.poolTaken);
         EXPECT_FALSE(Held());
-        EXPECT_EQ(table->GetQueueLength(), 0u);
+        EXPECT_EQ(table->Replay().QueueLength(), 0u);
         table.reset();
         for (CQinvarUser& u : g_Users)
             u.ResetTiles();
@@ -264,7 +264,7 @@ TEST_F(Claims, ImpossibleClaimsChangeNothing) {
             EXPECT_EQ(table->Painter().Discards().LastDiscardUser(), kLeft);
         }
         EXPECT_FALSE(Held());
-        EXPECT_EQ(table->GetQueueLength(), 0u);
+        EXPECT_EQ(table->Replay().QueueLength(), 0u);
         table.reset();
         g_Users[0].ResetTiles();
     }

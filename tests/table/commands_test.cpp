@@ -41,7 +41,7 @@ TEST_F(Commands, DicePromptsForOthersOrUnknownSeatsRelease) {
         for (std::uint16_t user : {kRight, kUnknownUser}) {
             Run(command, Prompt(7, user, 10));
             EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
-            EXPECT_EQ(table->GetQueueLength(), 0u);
+            EXPECT_EQ(table->Replay().QueueLength(), 0u);
         }
     EXPECT_EQ(table->diceDialogs, 0);
     EXPECT_TRUE(table->Prompts().Countdowns().empty());
@@ -75,7 +75,7 @@ TEST_F(Commands, DiceSetsTheWindsAndArrangesTheSeats) {
         EXPECT_EQ(g_Users[1].m_wUserID, kOpposite);
         EXPECT_EQ(g_Users[2].m_wUserID, kRight);
         EXPECT_EQ(g_Users[3].m_wUserID, kLeft);
-        EXPECT_EQ(table->GetQueueLength(), 0u);
+        EXPECT_EQ(table->Replay().QueueLength(), 0u);
         table.reset();
         SeatPlayers();
     }
@@ -109,7 +109,7 @@ TEST_F(Commands, NewDealFromAnUnknownRollerLeavesTheHandWinds) {
     Run(NET_T_NEW_DEAL, NewDeal(kUnknownUser, faces, winds));
     for (const CQinvarUser& user : g_Users)
         EXPECT_EQ(user.m_byHandWind, CQinvarUser::kUnknownWind);
-    EXPECT_EQ(table->GetQueueLength(), 0u);
+    EXPECT_EQ(table->Replay().QueueLength(), 0u);
 }
 
 TEST_F(Commands, DiscardPromptHoldsOnlyForTheOwnSeat) {
@@ -138,7 +138,7 @@ TEST_F(Commands, DiscardPromptInAutoPlayLeavesNoDiscardOpen) {
     Deliver(NET_T_DISCARD_PROMPT, Prompt(6, kOwnUser, 10));
     Run(NET_T_DISCARD_SHOW2, Discard(kOwnUser, 15));
     EXPECT_EQ(Pool().Count(), 1);
-    EXPECT_EQ(table->GetQueueLength(), 0u);
+    EXPECT_EQ(table->Replay().QueueLength(), 0u);
     EXPECT_EQ(table->Count(NET_T_AUTO_ACT), 1);
     EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_FALSE(table->Round().m_bMayDiscard);
@@ -190,7 +190,7 @@ TEST_F(Commands, DiscardOfAnUnknownSeatOrNoTileChangesNothing) {
         Run(NET_T_DISCARD_SHOW, body);
     EXPECT_EQ(Pool().Count(), 0);
     EXPECT_EQ(g_Users[1].m_byLastConcealed, 5);
-    EXPECT_EQ(table->GetQueueLength(), 0u);
+    EXPECT_EQ(table->Replay().QueueLength(), 0u);
 }
 
 TEST_F(Commands, DrawPromptHoldsOnlyForTheOwnSeat) {
@@ -253,7 +253,7 @@ TEST_F(Commands, DrawnTileThatDoesNotFitChangesNothing) {
     EXPECT_EQ(g_Users[0].m_byLastConcealed, 4);
     EXPECT_EQ(Wall().FrontCounter(), 0);
     EXPECT_EQ(Wall().BackCounter(), 143);
-    EXPECT_EQ(table->GetQueueLength(), 0u);
+    EXPECT_EQ(table->Replay().QueueLength(), 0u);
 }
 
 TEST_F(Commands, RedrawForTheOwnSeatTakesTheFrontTile) {

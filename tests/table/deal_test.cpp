@@ -76,7 +76,7 @@ TEST_F(Deal, ScriptedHandKeepsTheModelInStepWithTheServer) {
     Run(NET_T_CLAIM_OPTIONS, Body(Prompt(6, kOwnUser, 10)).U8(13, kClaimPong).U8(14, 1).U8(15, 2));
     ASSERT_EQ(table->bars.size(), 1u);
     EXPECT_EQ(table->bars[0].mask, kClaimPong);
-    EXPECT_GT(table->GetHold(), 0);
+    EXPECT_GT(table->Replay().Hold(), 0);
     table->barChoice = kClaimPong;
     table->barOpen = false;
     table->OnPopupResult(CQinvar16Wnd::kActionBarTemplate, NET_T_CLAIM_OPTIONS);
@@ -90,7 +90,7 @@ TEST_F(Deal, ScriptedHandKeepsTheModelInStepWithTheServer) {
     EXPECT_EQ(g_Users[0].m_byMeldKinds[0], kMeldPong);
     EXPECT_EQ(g_Users[0].m_byFirstConcealed, 4);
     EXPECT_EQ(Slots(0, 1, 3), (std::vector<TileCode>{33, 33, 33}));
-    EXPECT_EQ(table->GetQueueLength(), 0u);
+    EXPECT_EQ(table->Replay().QueueLength(), 0u);
 
     Run(NET_T_DISCARD_PROMPT, Prompt(5, kOwnUser, 10));
     EXPECT_EQ(table->Prompts().Prompt(), kPromptDiscard);
@@ -171,7 +171,7 @@ TEST_F(Deal, DealWithImpossibleDiceIsNotShown) {
         EXPECT_FALSE(Wall().IsBroken());
         EXPECT_EQ(Wall().FrontCounter(), 0);
         EXPECT_EQ(g_Users[0].m_byHand[1], 0);
-        EXPECT_EQ(table->GetQueueLength(), 0u);
+        EXPECT_EQ(table->Replay().QueueLength(), 0u);
         table.reset();
     }
 }
@@ -235,7 +235,7 @@ TEST_F(Deal, DealFlowersReplaceOnlyWhatThePacketAndTheSeatHold) {
         EXPECT_EQ(Wall().BackCounter(), 143 - c.backTaken);
         EXPECT_EQ(Own(), c.ownHand);
         EXPECT_TRUE(table->Round().m_bPlayUnderWay);
-        EXPECT_EQ(table->GetQueueLength(), 0u);
+        EXPECT_EQ(table->Replay().QueueLength(), 0u);
         table.reset();
         g_Users[0].ResetTiles();
     }
@@ -297,7 +297,7 @@ TEST_F(Deal, FlowersBeyondWhatASeatCanHoldAreRefused) {
         EXPECT_EQ(g_Users[1].m_byFlowerCount, c.flowersAfter);
         EXPECT_EQ(Wall().BackCounter(), 143 - c.backTaken);
         EXPECT_EQ(g_Users[1].m_byLastConcealed, 4);
-        EXPECT_EQ(table->GetQueueLength(), 0u);
+        EXPECT_EQ(table->Replay().QueueLength(), 0u);
         table.reset();
         g_Users[1].ResetTiles();
     }

@@ -104,7 +104,7 @@ TEST_P(ClaimReply, SendsTheChoiceWithItsTiles) {
     // Concealed kong tiles reach the chooser without their mark.
     for (TileCode tile : offered)
         EXPECT_LT(tile, kConcealedMark);
-    EXPECT_EQ(table->GetHold(), 0);
+    EXPECT_EQ(table->Replay().Hold(), 0);
     EXPECT_FALSE(TableTestAccess::HasClaimOptions(*table));
     EXPECT_FALSE(table->barOpen);
 }
@@ -120,14 +120,14 @@ TEST_F(PromptTable, TheListenOfferIsAnsweredWithTheChoice) {
         table->OnPopupResult(CQinvar16Wnd::kActionBarTemplate, 3018);
         EXPECT_EQ(OnlySent(),
                   (Sent{3019, Body(16).U16(8, kSerial).U16(10, kOwnUser).U8(12, choice).str()}));
-        EXPECT_EQ(table->GetHold(), 0);
+        EXPECT_EQ(table->Replay().Hold(), 0);
     }
     // A bar of no known offer answers nothing but still lets replay go on.
     table->sent.clear();
     TableTestAccess::SetHold(*table, 1);
     table->OnPopupResult(CQinvar16Wnd::kActionBarTemplate, 1234);
     EXPECT_TRUE(table->sent.empty());
-    EXPECT_EQ(table->GetHold(), 0);
+    EXPECT_EQ(table->Replay().Hold(), 0);
 }
 
 TEST_F(PromptTable, TheTableGoingDuringAChooserIsLeftAlone) {

@@ -64,13 +64,13 @@ inline HandRecording RecordOneHand(std::uint64_t seed) {
 template <class Table>
 bool ReplayToIdle(Table& table, int maxSteps = 5000) {
     for (int i = 0; i < maxSteps; ++i) {
-        if (table.GetQueueLength() > 0 && table.GetHold() <= 0 &&
+        if (table.Replay().QueueLength() > 0 && table.Replay().Hold() <= 0 &&
             table.Prompts().Prompt() == kPromptIdle)
             table.ProcessQueue();
         else if (!table.Prompts().Countdowns().empty())
             table.OnTimer(CQinvar16Wnd::kTimerCountdown);
         else
-            return table.GetQueueLength() == 0 && table.Prompts().Prompt() == kPromptIdle;
+            return table.Replay().QueueLength() == 0 && table.Prompts().Prompt() == kPromptIdle;
     }
     return false;
 }

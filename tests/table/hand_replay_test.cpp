@@ -129,9 +129,9 @@ TEST_P(HandReplay, TheTableFollowsTheServersHandToItsEnd) {
         Deliver(command, packet.substr(8));
         ASSERT_TRUE(TableTestAccess::Alive(*table));
     }
-    ASSERT_TRUE(RunToIdle()) << "the replay stalled: queue " << table->GetQueueLength()
+    ASSERT_TRUE(RunToIdle()) << "the replay stalled: queue " << table->Replay().QueueLength()
                              << ", prompt " << table->Prompts().Prompt() << ", hold "
-                             << table->GetHold();
+                             << table->Replay().Hold();
     ASSERT_TRUE(checkedAtShow);
 
     // Shown: every hand revealed as the server held it, the wall's rest laid out.

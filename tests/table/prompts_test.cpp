@@ -78,7 +78,7 @@ TEST_P(PromptInput, SendsTheAnswerAndLeavesThePromptState) {
         EXPECT_EQ(OnlySent(), (Sent{c.command, body}));
     }
     EXPECT_EQ(table->Prompts().Prompt(), c.promptAfter);
-    EXPECT_EQ(table->GetHold(), c.holdAfter);
+    EXPECT_EQ(table->Replay().Hold(), c.holdAfter);
     // A prompt that stays keeps its countdown; one that ended has none left.
     const bool counting = !table->Prompts().Countdowns().empty();
     EXPECT_EQ(counting, c.promptAfter != kPromptIdle && c.input != Input::kExpire);
@@ -93,15 +93,15 @@ TEST_F(PromptTable, TheServersDiscardPromptHoldsReplayUntilTheDiscard) {
     Deliver(3040, Body(8));
     Replay();
     ASSERT_EQ(table->Prompts().Prompt(), kPromptDiscard);
-    EXPECT_EQ(table->GetQueueLength(), 1u);
+    EXPECT_EQ(table->Replay().QueueLength(), 1u);
     Tick(3);
     Replay();
-    EXPECT_EQ(table->GetQueueLength(), 1u) << "the prompt holds replay";
+    EXPECT_EQ(table->Replay().QueueLength(), 1u) << "the prompt holds replay";
 
     Click(OnSlot(16));
     EXPECT_EQ(OnlySent(), (Sent{3015, Body(16).U16(8, 0x0102).U16(10, kOwnUser).U8(12, 27).str()}));
     Replay();
-    EXPECT_EQ(table->GetQueueLength(), 0u);
+    EXPECT_EQ(table->Replay().QueueLength(), 0u);
     EXPECT_EQ(table->boxes.size(), 1u) << "the queued command ran after the discard";
 }
 
@@ -204,7 +204,7 @@ TEST_F(PromptTable, AutoPlaySwitchedOnActsAtTheNextTick) {
     Tick();
     EXPECT_EQ(OnlySent(), (Sent{3034, Request(kSerial)}));
     EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
-    EXPECT_EQ(table->GetHold(), 0);
+    EXPECT_EQ(table->Replay().Hold(), 0);
 }
 
 // ---- The discard ----
@@ -215,7 +215,7 @@ TEST_F(PromptTable, ExpiryDiscardsTheTileUnderThePointer) {
     Tick();
     EXPECT_EQ(OnlySent(), (Sent{3015, Discard(13)}));
     EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
-    EXPECT_EQ(table->GetHold(), 0);
+    EXPECT_EQ(table->Replay().Hold(), 0);
     EXPECT_FALSE(table->Round().m_bMayDiscard);
 }
 
@@ -238,7 +238,7 @@ TEST_F(PromptTable, ExpiryWithoutMayDiscardOrATileEndsThePrompt) {
     Tick();
     EXPECT_TRUE(table->sent.empty());
     EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
-    EXPECT_EQ(table->GetHold(), 0);
+    EXPECT_EQ(table->Replay().Hold(), 0);
 
     // A hand with no concealed tile (last below first) cannot hold replay for ever.
     g_Users[0].m_byFirstConcealed = 5;
@@ -247,7 +247,7 @@ TEST_F(PromptTable, ExpiryWithoutMayDiscardOrATileEndsThePrompt) {
     Tick();
     EXPECT_TRUE(table->sent.empty());
     EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
-    EXPECT_EQ(table->GetHold(), 0);
+    EXPECT_EQ(table->Replay().Hold(), 0);
 }
 
 TEST_F(PromptTable, AClickOffTheTilesKeepsThePromptOpen) {
@@ -258,7 +258,7 @@ TEST_F(PromptTable, AClickOffTheTilesKeepsThePromptOpen) {
     EXPECT_TRUE(table->sent.empty());
     EXPECT_EQ(table->Prompts().Prompt(), kPromptDiscard);
     EXPECT_TRUE(table->Round().m_bMayDiscard);
-    EXPECT_EQ(table->GetHold(), 1);
+    EXPECT_EQ(table->Replay().Hold(), 1);
 }
 
 TEST_F(PromptTable, ATileEdgeBelongsToTheTileOnItsLeft) {
@@ -352,7 +352,7 @@ TEST_F(PromptTable, TheDrawClearsTheLastDiscardAndThePromptMark) {
     EXPECT_EQ(OnlySent(), (Sent{3021, Request(kSerial)}));
     EXPECT_EQ(panel(), before);
     EXPECT_FALSE(table->Animator().IsPromptMarkShown());
-    EXPECT_EQ(table->GetHold(), 0);
+    EXPECT_EQ(table->Replay().Hold(), 0);
 }
 
 // ---- The pass request ----
@@ -400,14 +400,14 @@ TEST_F(PromptTable, AnUnansweredPassEndsWithItsCountdown) {
         ASSERT_EQ(table->sent.size(), 2u);
         EXPECT_EQ(table->sent[1], c.act);
         EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
-        EXPECT_EQ(table->GetHold(), 0);
+        EXPECT_EQ(table->Replay().Hold(), 0);
         EXPECT_FALSE(table->Round().m_bPassWait);
         EXPECT_TRUE(table->Prompts().Countdowns().empty());
 
         for (std::uint8_t answer : {1, 2})
             Deliver(c.answerCommand, PassAnswer(kOwnUser, answer));
         EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
-        EXPECT_EQ(table->GetHold(), 0);
+        EXPECT_EQ(table->Replay().Hold(), 0);
         EXPECT_EQ(table->sent.size(), 2u);
     }
 }
@@ -425,7 +425,7 @@ TEST_F(PromptTable, ARefusedPassReturnsToThePromptForGood) {
     Tick(4);
     EXPECT_EQ(table->Count(3015), 1);
     EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
-    EXPECT_EQ(table->GetHold(), 0);
+    EXPECT_EQ(table->Replay().Hold(), 0);
 }
 
 TEST_F(PromptTable, AnAcceptedPassForAnotherUserChangesNothing) {
@@ -434,11 +434,11 @@ TEST_F(PromptTable, AnAcceptedPassForAnotherUserChangesNothing) {
     EXPECT_EQ(table->Prompts().Prompt(), kPromptDrawPass);
     Deliver(3025, PassAnswer(kOwnUser + 1, 1));
     EXPECT_EQ(table->Prompts().Prompt(), kPromptDrawPass);
-    EXPECT_EQ(table->GetHold(), 1);
+    EXPECT_EQ(table->Replay().Hold(), 1);
 
     Deliver(3025, PassAnswer(kOwnUser, 1));
     EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
-    EXPECT_EQ(table->GetHold(), 0);
+    EXPECT_EQ(table->Replay().Hold(), 0);
     EXPECT_TRUE(table->Prompts().Countdowns().empty());
     EXPECT_EQ(table->Count(3021), 0);
 }

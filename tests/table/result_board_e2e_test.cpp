@@ -78,12 +78,12 @@ TEST_F(BoardEndToEnd, PlayersLeavingAndComingBackUnderTheResultBoardLeaveItWhole
 
     // bob's line drops (3046 to the program, 3042 as he was master) and he logs in again
     // (3047): all of it waits in the table's queue behind the continue prompt.
-    const std::size_t queued = Table()->GetQueueLength();
+    const std::size_t queued = Table()->Replay().QueueLength();
     bob.reset();
-    ASSERT_TRUE(PumpUntil([&] { return Table()->GetQueueLength() >= queued + 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return Table()->Replay().QueueLength() >= queued + 2; }));
     auto again = std::make_unique<ScriptedLobbyClient>(gamePort);
     ASSERT_TRUE(again->LogIn("bob", "bob"));
-    ASSERT_TRUE(PumpUntil([&] { return Table()->GetQueueLength() >= queued + 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return Table()->Replay().QueueLength() >= queued + 3; }));
     ASSERT_TRUE(ContinuePromptOpen(Table()));
 
     // The program goes on: the queue is replayed while the board still shows.

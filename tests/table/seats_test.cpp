@@ -427,7 +427,7 @@ TEST_F(SeatsTest, HandsShownTakeAtMostTheHandsSlotsAndStopAtAnUnknownUser) {
     // The hands stay shown: replay holds under the six-second countdown.
     EXPECT_EQ(table->Prompts().Prompt(), kPromptHandsShown);
     EXPECT_TRUE(Countdown(kPromptHandsShown, 6));
-    EXPECT_GT(table->GetHold(), 0);
+    EXPECT_GT(table->Replay().Hold(), 0);
     EXPECT_FALSE(table->Round().m_bPlayUnderWay);
 }
 
@@ -617,12 +617,12 @@ TEST_F(SeatsTest, PassAnswersEndOnlyThePromptTheyAnswer) {
         table->OnMouse({platform::MouseAction::Down, platform::MouseButton::Right, centre});
         ASSERT_EQ(table->Count(3029), 1);
         ASSERT_EQ(table->Prompts().Prompt(), kPromptDiscardPass);
-        const std::int32_t hold = table->GetHold();
+        const std::int32_t hold = table->Replay().Hold();
 
         EXPECT_FALSE(Deliver(c.command, Body().U16(10, c.user).U8(12, c.answer)));
         EXPECT_EQ(table->Prompts().Prompt(), c.prompt);
         EXPECT_EQ(table->Round().m_bNoMorePass, c.noMorePass);
-        EXPECT_EQ(table->GetHold() < hold, c.prompt == kPromptIdle)
+        EXPECT_EQ(table->Replay().Hold() < hold, c.prompt == kPromptIdle)
             << "only the accepted pass releases";
         EXPECT_EQ(Counting(kPromptDiscard), c.prompt != kPromptIdle);
         table.reset();
@@ -654,11 +654,11 @@ TEST_F(SeatsTest, AnAcceptedPassArrivingLateLeavesTheContinuePromptAlone) {
     Deliver(3037, Body(224).U16(8, 9).U8(12, 20).U32(96, kOwnUser));
     Replay();
     ASSERT_EQ(table->Prompts().Prompt(), kPromptContinue);
-    const std::int32_t hold = table->GetHold();
+    const std::int32_t hold = table->Replay().Hold();
     for (std::uint16_t command : {3024, 3025})
         EXPECT_FALSE(Deliver(command, Body().U16(10, kOwnUser).U8(12, 1)));
     EXPECT_EQ(table->Prompts().Prompt(), kPromptContinue);
-    EXPECT_EQ(table->GetHold(), hold);
+    EXPECT_EQ(table->Replay().Hold(), hold);
     EXPECT_TRUE(Countdown(kPromptContinue, 20));
 }
 

@@ -42,7 +42,9 @@ public:
     static TablePrompts& Prompts(CQinvar16Wnd& table) { return *table.m_prompts; }
     static void SetAutoPlayFlag(CQinvar16Wnd&, bool on) { g_Users[0].m_nAutoPlay = on ? 1 : 0; }
     // The prompts' state as a replayed command leaves it.
-    static void SetHold(CQinvar16Wnd& table, std::int32_t hold) { table.m_hold = ReplayHold(hold); }
+    static void SetHold(CQinvar16Wnd& table, std::int32_t hold) {
+        table.m_replay->m_hold = ReplayHold(hold);
+    }
     static void SetHandSerial(CQinvar16Wnd& table, std::uint16_t serial) {
         table.m_wHandSerial = serial;
     }
@@ -60,7 +62,7 @@ public:
         table.m_prompts->SetPrompt(prompt);
     }
     static void SetMayDiscard(CQinvar16Wnd& table, bool on) { table.m_bMayDiscard = on; }
-    static void LowerHold(CQinvar16Wnd& table) { table.LowerHold(); }
+    static void LowerHold(CQinvar16Wnd& table) { table.m_replay->LowerHold(); }
     static bool WaitBoxOpen(const CQinvar16Wnd& table) { return table.m_waitBox.IsOpen(); }
     static void SendPacket(CQinvar16Wnd& table, Packet* packet, std::uint32_t length) {
         table.SendPacket(packet, length);
@@ -202,8 +204,8 @@ protected:
     // Replay steps until the queue is idle (held, empty, or a prompt open).
     void Replay(int maxSteps = 1000) {
         // A step may take the table away (a test deleting it during a pause).
-        for (int i = 0; i < maxSteps && table && table->GetQueueLength() > 0 &&
-                        table->GetHold() <= 0 && table->Prompts().Prompt() == kPromptIdle;
+        for (int i = 0; i < maxSteps && table && table->Replay().QueueLength() > 0 &&
+                        table->Replay().Hold() <= 0 && table->Prompts().Prompt() == kPromptIdle;
              ++i) {
             // A replay step runs inside a handler of the table (its timer or a packet's).
             const platform::HandlerScope running(*table);

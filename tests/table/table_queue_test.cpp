@@ -61,25 +61,25 @@ TEST_F(TableQueue, AnOwnDiscardPromptHoldsReplayAndLaterPacketsFollowInOrder) {
     Open();
     ASSERT_TRUE(Deliver(3014, OwnDiscardPrompt()));
     ASSERT_EQ(table->Prompts().Prompt(), kPromptDiscard);
-    EXPECT_GT(table->GetHold(), 0);
+    EXPECT_GT(table->Replay().Hold(), 0);
 
     ASSERT_TRUE(Deliver(3039, SeatFlags(1, 2)));
     ASSERT_TRUE(Deliver(3039, SeatFlags(3, 4)));
     for (int tick = 0; tick < 5; ++tick)
         table->OnTimer(CQinvar16Wnd::kTimerCore);
-    EXPECT_EQ(table->GetQueueLength(), 2u);
+    EXPECT_EQ(table->Replay().QueueLength(), 2u);
     EXPECT_EQ(g_Users[0].m_byContinue, 0);
 
     AnswerPrompt();
     table->ProcessQueue();
-    EXPECT_EQ(table->GetQueueLength(), 1u);
+    EXPECT_EQ(table->Replay().QueueLength(), 1u);
     EXPECT_EQ(g_Users[0].m_byContinue, 1);
     EXPECT_EQ(g_Users[1].m_byContinue, 2);
     table->OnTimer(CQinvar16Wnd::kTimerCore);
-    EXPECT_EQ(table->GetQueueLength(), 0u);
+    EXPECT_EQ(table->Replay().QueueLength(), 0u);
     EXPECT_EQ(g_Users[0].m_byContinue, 3);
     EXPECT_EQ(g_Users[1].m_byContinue, 4);
-    EXPECT_LE(table->GetHold(), 0);
+    EXPECT_LE(table->Replay().Hold(), 0);
 }
 
 TEST_F(TableQueue, ImmediateCommandsApplyWhileAPromptIsOpen) {
@@ -100,9 +100,9 @@ TEST_F(TableQueue, ImmediateCommandsApplyWhileAPromptIsOpen) {
     EXPECT_FALSE(Deliver(3052, ""));
     EXPECT_FALSE(Deliver(3051, Body().S64(16, 5).U32(24, 100)));
 
-    EXPECT_EQ(table->GetQueueLength(), 0u);
+    EXPECT_EQ(table->Replay().QueueLength(), 0u);
     EXPECT_EQ(table->Prompts().Prompt(), kPromptDiscard);
-    EXPECT_GT(table->GetHold(), 0);
+    EXPECT_GT(table->Replay().Hold(), 0);
 }
 
 // The leave tail, by leave mode: what it sends and where it sends the main dialog. Mode 3
@@ -138,11 +138,11 @@ TEST_F(TableQueue, TheLeaveTailByMode) {
         EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST, static_cast<std::uintptr_t>(c.wantScreen), 0),
                   1);
         // Replay never resumes, whatever releases come.
-        EXPECT_GE(table->GetHold(), CQinvar16Wnd::kLeaveHold);
+        EXPECT_GE(table->Replay().Hold(), CQinvar16Wnd::kLeaveHold);
         ASSERT_TRUE(Deliver(3039, SeatFlags(7, 7)));
         TableTestAccess::LowerHold(*table);
         table->ProcessQueue();
-        EXPECT_EQ(table->GetQueueLength(), 1u);
+        EXPECT_EQ(table->Replay().QueueLength(), 1u);
         EXPECT_EQ(table->sent.size(), c.wantSent.size());
         table.reset();
     }
@@ -174,8 +174,8 @@ TEST_F(TableQueue, UnknownCommandsAreReleasedAndIgnored) {
     for (std::uint16_t command : {3000, 3002, 3010, 3045, 3048, 3049, 3053, 3999, 65535}) {
         SCOPED_TRACE(command);
         ASSERT_TRUE(Deliver(command, Body(64).U16(10, kOwnUser)));
-        EXPECT_EQ(table->GetQueueLength(), 0u);
-        EXPECT_LE(table->GetHold(), 0);
+        EXPECT_EQ(table->Replay().QueueLength(), 0u);
+        EXPECT_LE(table->Replay().Hold(), 0);
         EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     }
     EXPECT_TRUE(table->sent.empty());
@@ -187,18 +187,18 @@ TEST_F(TableQueue, PlayerIconsForAnUnknownAccountReplayInOrder) {
     Open();
     constexpr std::uint32_t kNewcomer = 4444;
     ASSERT_TRUE(Deliver(2252, Icon(kNewcomer, "old")));
-    EXPECT_EQ(table->GetQueueLength(), 1u);
+    EXPECT_EQ(table->Replay().QueueLength(), 1u);
 
     g_Users[2].m_wUserID = 400;
     g_Users[2].m_dwAccountID = kNewcomer;
     ASSERT_TRUE(Deliver(2252, Icon(kNewcomer, "new")));
-    EXPECT_EQ(table->GetQueueLength(), 2u);
+    EXPECT_EQ(table->Replay().QueueLength(), 2u);
     // Another seated player's picture is applied at once.
     EXPECT_FALSE(Deliver(2252, Icon(kOtherAccount, "seated")));
     EXPECT_EQ(g_Users[1].m_strAvatarCode, "seated");
 
     Replay();
-    EXPECT_EQ(table->GetQueueLength(), 0u);
+    EXPECT_EQ(table->Replay().QueueLength(), 0u);
     EXPECT_EQ(g_Users[2].m_strAvatarCode, "new");
 }
 
@@ -218,9 +218,9 @@ TEST_F(TableQueue, PacketsBeyondSixtyFourKilobytesReplayWithoutHarm) {
     g_Users[3].m_wUserID = 401;
     g_Users[3].m_dwAccountID = kNewcomer;
     Replay();
-    EXPECT_EQ(table->GetQueueLength(), 0u);
+    EXPECT_EQ(table->Replay().QueueLength(), 0u);
     EXPECT_EQ(g_Users[0].m_byContinue, 9);
-    EXPECT_LE(table->GetHold(), 0);
+    EXPECT_LE(table->Replay().Hold(), 0);
 }
 
 // While a command pauses, the timer's and the arrivals' replay steps run nothing, even when a
@@ -236,13 +236,13 @@ TEST_F(TableQueue, PacketsPilingUpBehindAPromptEndTheSessionAtTheQueuesBound) {
     std::size_t most = 0;
     for (int i = 0; i < 40 && table->sessionEnds == 0; ++i) {
         kept += Deliver(3099, body);
-        most = std::max(most, table->GetQueueBytes());
+        most = std::max(most, table->Replay().QueueBytes());
     }
     EXPECT_EQ(table->sessionEnds, 1);
     EXPECT_LE(most, kMaxQueuedPacketBytes);
     EXPECT_EQ(kept, static_cast<int>(kMaxQueuedPacketBytes / ((1u << 20) + 8 + 64)));
-    EXPECT_EQ(table->GetQueueLength(), 0u) << "what waited goes with the session";
-    EXPECT_EQ(table->GetQueueBytes(), 0u);
+    EXPECT_EQ(table->Replay().QueueLength(), 0u) << "what waited goes with the session";
+    EXPECT_EQ(table->Replay().QueueBytes(), 0u);
     EXPECT_EQ(LivePacketCount(), before);
 }
 
@@ -258,7 +258,7 @@ TEST_F(TableQueue, ReplayDoesNotNestInsideAPausingCommand) {
         EXPECT_TRUE(Deliver(3039, SeatFlags(5, 5)));
         EXPECT_TRUE(Deliver(3043, Body(64)));
         table->OnTimer(CQinvar16Wnd::kTimerCore);
-        queuedDuring = table->GetQueueLength();
+        queuedDuring = table->Replay().QueueLength();
     };
     ASSERT_TRUE(Deliver(3035, Body().U16(12, kOther).U8(14, 6)));
     EXPECT_TRUE(inside);

@@ -87,7 +87,7 @@ TEST_F(TableWnd, BuildsItsControlsWhereTheSkinPutsThem) {
     EXPECT_EQ(table->SeatAnimation(-1), nullptr);
     // Fresh state.
     EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
-    EXPECT_EQ(table->GetHold(), 0);
+    EXPECT_EQ(table->Replay().Hold(), 0);
     EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNone);
     EXPECT_EQ(table->GetLiftedSlot(), -1);
 }
@@ -353,7 +353,7 @@ TEST_F(TableWnd, ExitMatrix) {
             EXPECT_EQ(host.pending, std::vector<int>{kScreenLobby});
             EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST, kScreenLobby, 0), 1);
             EXPECT_FALSE(table->GetButton(CQinvar16Wnd::kExitId).IsEnabled());
-            EXPECT_GE(table->GetHold(), CQinvar16Wnd::kLeaveHold);
+            EXPECT_GE(table->Replay().Hold(), CQinvar16Wnd::kLeaveHold);
         } else {
             EXPECT_TRUE(table->sent.empty());
             EXPECT_TRUE(host.pending.empty());
@@ -487,11 +487,11 @@ TEST_F(TableWnd, TheReplayTimerRunsFromCreation) {
     PacketPtr packet = ReceivedPacket(3099, "");
     ASSERT_EQ(table->OnPacket(packet.get()), 0);
     packet.release();
-    ASSERT_EQ(table->GetQueueLength(), 1u);
+    ASSERT_EQ(table->Replay().QueueLength(), 1u);
     TableTestAccess::SetPrompt(*table, kPromptIdle);
-    for (int i = 0; i < 200 && table->GetQueueLength() > 0; ++i)
+    for (int i = 0; i < 200 && table->Replay().QueueLength() > 0; ++i)
         platform::PumpOne(20);
-    EXPECT_EQ(table->GetQueueLength(), 0u);
+    EXPECT_EQ(table->Replay().QueueLength(), 0u);
 }
 
 // The player menu's timer only ends itself: no made-up click reaches an open prompt.

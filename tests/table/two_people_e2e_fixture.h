@@ -101,8 +101,9 @@ struct TwoPeopleEndToEnd : TableEndToEnd {
     }
     bool Settled() const {
         CQinvar16Wnd* table = Table();
-        return table && table->GetQueueLength() == 0 && table->Prompts().Prompt() == kPromptIdle &&
-               table->GetHold() <= 0 && !table->IsResultShowing();
+        return table && table->Replay().QueueLength() == 0 &&
+               table->Prompts().Prompt() == kPromptIdle && table->Replay().Hold() <= 0 &&
+               !table->IsResultShowing();
     }
     // Logs in again through the welcome screen's form; the server's snapshot takes the
     // program to its table.
