@@ -356,10 +356,6 @@ void CQinvar16Wnd::SendPacket(Packet* packet, std::uint32_t length) {
 
 // ---- The screen's operations ----
 
-void CQinvar16Wnd::AppendChatLine(const std::string& text, COLORREF colour) {
-    AddNoticeLine(colour, text);
-}
-
 void CQinvar16Wnd::AppendText(const std::string& line) {
     if (!m_chat.IsCreated()) return;
     m_chat.AppendLine(line, 0, false, false, false, false, CChatRichEdit::kDefaultFace, 12, true);

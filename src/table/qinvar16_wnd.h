@@ -114,7 +114,8 @@ public:
     // CScreenWnd.
     bool CreateScreen(platform::Window& parent, const CRect& rect, int controlId) override;
     int OnPacket(Packet* packet) override;
-    void AppendChatLine(const std::string& text, COLORREF colour) override; // AddNoticeLine
+    // A notice line in the chat area (qinvar16_wnd_packets.cpp).
+    void AppendChatLine(const std::string& text, COLORREF colour) override;
     void AppendText(const std::string& line) override;
     void UpdatePoints() override;
     void LeaveTable(int mode) override;
@@ -143,10 +144,6 @@ public:
     void TickCountdowns();
     // A modeless popup's end (WM_APP_TABLE_POPUP_DONE).
     void OnPopupResult(unsigned templateId, std::intptr_t value);
-
-    // Chat area lines.
-    void AddChatLine(const Packet& packet);
-    void AddNoticeLine(COLORREF colour, const std::string& text);
 
     // What tests and the program's own checks read.
     const CDrawImage& GetTablePicture() const;

@@ -17,6 +17,19 @@ COLORREF ChatColour(std::uint8_t index) {
     return index < sizeof kColours / sizeof kColours[0] ? kColours[index] : 0;
 }
 
+// A player's chat line (+9 colour index, +10 "name\x01message").
+void AppendChatPacket(CChatRichEdit& chat, const Packet& packet) {
+    const PacketFields fields(packet);
+    const std::string text = fields.Text(10);
+    if (text.empty()) return;
+    const std::size_t split = text.find('\x01');
+    const std::string name = text.substr(0, split);
+    const std::string message = split == std::string::npos ? std::string() : text.substr(split + 1);
+    if (!chat.IsCreated()) return;
+    chat.AppendLine(name + " : " + message, ChatColour(fields.Read<std::uint8_t>(9)), false, false,
+                    false, false, CChatRichEdit::kDefaultFace, kChatTextSize, true);
+}
+
 } // namespace
 
 // ---- The packet entry ----
@@ -46,7 +59,7 @@ int CQinvar16Wnd::OnPacket(Packet* packet) {
         m_bAccountFlags = true;
         return 1;
     case NET_CHAT_LINE:
-        AddChatLine(*packet);
+        AppendChatPacket(m_chat, *packet);
         return 1;
     case NET_T_RESTORE:
         // Rebuilding every seat under a command that is pausing would pull its seats away
@@ -80,19 +93,7 @@ void CQinvar16Wnd::TickCountdowns() {
 
 // ---- Chat lines ----
 
-void CQinvar16Wnd::AddChatLine(const Packet& packet) {
-    const PacketFields fields(packet);
-    const std::string text = fields.Text(10);
-    if (text.empty()) return;
-    const std::size_t split = text.find('\x01');
-    const std::string name = text.substr(0, split);
-    const std::string message = split == std::string::npos ? std::string() : text.substr(split + 1);
-    if (!m_chat.IsCreated()) return;
-    m_chat.AppendLine(name + " : " + message, ChatColour(fields.Read<std::uint8_t>(9)), false,
-                      false, false, false, CChatRichEdit::kDefaultFace, kChatTextSize, true);
-}
-
-void CQinvar16Wnd::AddNoticeLine(COLORREF colour, const std::string& text) {
+void CQinvar16Wnd::AppendChatLine(const std::string& text, COLORREF colour) {
     if (!m_chat.IsCreated()) return;
     m_chat.AppendLine(text, colour, true, false, false, false, CChatRichEdit::kDefaultFace,
                       kChatTextSize, true);
