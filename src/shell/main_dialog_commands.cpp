@@ -113,7 +113,7 @@ bool CQinvar16Dlg::OnLayoutMessage(const platform::Message& message, std::intptr
     }
     if (message.id != platform::WM_COMMAND) return false;
     const int id = static_cast<int>(message.wParam & 0xFFFF);
-    if (!Button(id)) return false;
+    if (!m_controls.Button(id)) return false;
     OnCommandButton(id);
     return true;
 }
@@ -199,7 +199,7 @@ void CQinvar16Dlg::OnSoundSwitch(int id) {
     if (!(music ? g_SoundSwitches.midiDevice : g_SoundSwitches.waveDevice)) return;
     bool& on = music ? g_SoundSwitches.midiOn : g_SoundSwitches.waveOn;
     on = !on;
-    if (CSkinButton* button = Button(id)) button->SetCheck(on);
+    if (CSkinButton* button = m_controls.Button(id)) button->SetCheck(on);
     g_Registry.WriteInt("System", music ? "MidiEnable" : "WaveEnable", on ? 1 : 0);
     if (!music) return;
     if (on)
@@ -230,7 +230,7 @@ void CQinvar16Dlg::OnCharacterMenu() {
     menu->AppendSeparator();
     AppendText(*menu, 0, kCmdOwnPhrases, kOwnPhrases, kOwnPhrasesPicture);
 
-    const CSkinButton* button = Button(IDC_SELECTROLE);
+    const CSkinButton* button = m_controls.Button(IDC_SELECTROLE);
     const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
     switch (m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at)) {
     case kCmdStockIcon:
@@ -261,7 +261,7 @@ void CQinvar16Dlg::OnInformationMenu() {
         AppendText(*menu, item.needsConnection && !connected ? MF_GRAYED : 0u, item.id, item.text,
                    item.picture);
     }
-    const CSkinButton* button = Button(IDC_SYSTEMMENU);
+    const CSkinButton* button = m_controls.Button(IDC_SYSTEMMENU);
     const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
     switch (m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_TOPALIGN, at)) {
     case kInfoFeedback:
@@ -319,7 +319,7 @@ void CQinvar16Dlg::OnEmoticonMenu() {
         menu->AppendODMenu(
             0, std::make_unique<CMenuXPButton>(id, IconListPicture(static_cast<int>(id))));
     }
-    const CSkinButton* button = Button(IDC_SELECTICON);
+    const CSkinButton* button = m_controls.Button(IDC_SELECTICON);
     const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
     const int chosen = m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at);
     if (chosen < static_cast<int>(kFirstEmoticon) ||
@@ -328,11 +328,11 @@ void CQinvar16Dlg::OnEmoticonMenu() {
     const std::string code =
         g_ConfigStore.GetString("Emoticons", std::to_string(chosen - kEmoticonIndexOffset), "");
     if (code.empty()) return;
-    m_editChat.SetText(m_editChat.GetText() + code);
+    m_controls.ChatInput().SetText(m_controls.ChatInput().GetText() + code);
 }
 
 void CQinvar16Dlg::OnSendChat() {
-    const std::string text = m_editChat.GetText();
+    const std::string text = m_controls.ChatInput().GetText();
     if (text.empty()) return;
     if (static_cast<int>(text.size()) > m_nMaxChatInput) {
         char message[96];
@@ -340,7 +340,7 @@ void CQinvar16Dlg::OnSendChat() {
         m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kMessageTitle, message, 0);
         return;
     }
-    m_editChat.SetText("");
+    m_controls.ChatInput().SetText("");
     std::uint16_t command = 0;
     if (m_nCurrentScreen == kScreenLobby) command = NET_LOBBY_CHAT_SEND;
     if (m_nCurrentScreen == kScreenWait || m_nCurrentScreen == kScreenTable)

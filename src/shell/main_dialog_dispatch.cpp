@@ -279,7 +279,7 @@ void CQinvar16Dlg::OnAccountInfo(const Packet& packet) {
     g_dtAccountExpiry.days = fields.Read<double>(24);
     g_dtAccountExpiry.status = fields.Read<std::int32_t>(32);
     EnableFriendTree(g_bCommunityAllowed != 0);
-    EnableChatInput(true);
+    m_controls.EnableChatInput(true);
 }
 
 bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
@@ -527,14 +527,14 @@ bool CQinvar16Dlg::SwitchScreen(int screen, int parameter) {
 void CQinvar16Dlg::PrepareScreen(int screen, CScreenWnd& window, int parameter) {
     window.SetMouseForward(
         [this](platform::Window& from, std::uint32_t message, std::uintptr_t wParam,
-               std::intptr_t lParam) { OnScreenMouse(from, message, wParam, lParam); });
+               std::intptr_t lParam) { m_controls.OnScreenMouse(from, message, wParam, lParam); });
     switch (screen) {
     case kScreenWelcome:
         m_stats.CloseStatistics();
         CloseFriendWindows();
         ClearFriendTree();
         EnableFriendTree(false);
-        EnableChatInput(false);
+        m_controls.EnableChatInput(false);
         m_login.ForgetSentPicture();
         m_nExpiryReminder = -1;
         window.SetStartParameter(parameter);
