@@ -120,7 +120,7 @@ bool CQinvar16Dlg::OnInitDialog() {
 
     FillMachineInfo();
     m_sound.InitSoundDevices();
-    m_nMaxChatInput = g_ConfigStore.GetInt("System", "MaxChatInput", 80);
+    m_commands.SetMaxChatInput(g_ConfigStore.GetInt("System", "MaxChatInput", 80));
     ReportCreateFailure("Qinvar16", m_controls.LoadSkin());
 
     if (!theFaceDIY.LoadSheet(SkinFile("System", "FaceDIYBmp"))) {
@@ -221,6 +221,9 @@ std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
     case WM_APP_DIALOG_CLOSED:
         m_children.OnChildDialogClosed(message.wParam, message.lParam);
         return 0;
+    case WM_APP_FRIEND_TREE:
+        m_friends.OnTreeNotify(message.wParam, static_cast<platform::TreeNode>(message.lParam));
+        return 0;
     case WM_APP_SCREEN_REQUEST:
         OnScreenRequest(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
         return 0;
@@ -233,7 +236,7 @@ std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
     default:
         break;
     }
-    if (OnLayoutMessage(message, result) || m_sound.OnSoundMessage(message, result) ||
+    if (m_commands.OnCommandMessage(message, result) || m_sound.OnSoundMessage(message, result) ||
         m_serverInfo.OnServerInfoMessage(message, result))
         return result;
     return CSkinDialog::OnMessage(message);
@@ -318,7 +321,7 @@ void CQinvar16Dlg::OnPopupMenuTimer() {
 // ---- Ending ----
 
 void CQinvar16Dlg::OnOK() {
-    OnSendChat();
+    m_commands.OnSendChat();
 }
 
 void CQinvar16Dlg::OnCancel() {

@@ -7,9 +7,10 @@
 // The class is written by several files, one job each:
 //   main_dialog.cpp            construction, initialisation, timers, shutdown
 //   main_dialog_dispatch.cpp   session status, packet dispatch, screen switching
-//   main_dialog_commands.cpp   commands, menus, chat input
 //   main_dialog_host.cpp       the screens' host: account facts, the profile dialogs they open
 //   CDialogChildren (dialog_children.h), owned: the modeless dialogs and their results
+//   CDialogCommands (dialog_commands.h), owned: the command buttons, the menus, the route
+//                              pages and the chat line's send
 //   CDialogControls (dialog_controls.h), owned: the controls around the screen (buttons,
 //                              banners, sliders, clock, chat input, marquee and notice)
 //   CDialogFriends (dialog_friends.h), owned: the friend tree and the friend list's setup
@@ -34,6 +35,7 @@
 #include "room/friend_entry.h"
 #include "shell/chat_notice.h"
 #include "shell/dialog_children.h"
+#include "shell/dialog_commands.h"
 #include "shell/dialog_controls.h"
 #include "shell/dialog_friends.h"
 #include "shell/dialog_login.h"
@@ -172,15 +174,8 @@ public:
     }
     CDialogLogin& LoginPart() { return m_login; }
 
-    // ---- Commands, menus, chat input (main_dialog_commands.cpp)
-
-    // Enter: sends the chat line.
-    void OnSendChat();
-    // The friend tree's parts the session's status and packets switch (shell/dialog_friends.h).
-    void EnableFriendTree(bool enable) { m_friends.EnableFriendTree(enable); }
-    void ClearFriendTree() { m_friends.ClearFriendTree(); }
-    void CloseFriendWindows() { m_friends.CloseFriendWindows(); }
-    void OnFriendListPacket(Packet* packet) { m_friends.OnFriendListPacket(packet); }
+    // ---- The controls, the commands, the friend tree and the modeless dialogs
+    //      (shell/dialog_controls.h, dialog_commands.h, dialog_friends.h, dialog_children.h)
 
     // Control ids (the others: DialogControlIds, dialog_controls.h).
     static constexpr int IDC_FRIENDTREE = CDialogFriends::kTreeControlId;
@@ -193,20 +188,6 @@ public:
                          kDefineSayDlg = CDialogChildren::kDefineSayDlg,
                          kSelectIconDlg = CDialogChildren::kSelectIconDlg;
 
-    // A command button's click.
-    void OnCommandButton(int id);
-
-    // Keeps a modeless system-message window until it reports its close (dialog_children.h).
-    CSystemMessageDlg* OpenPopup(std::unique_ptr<CSystemMessageDlg> window, int width = 0,
-                                 int height = 0) {
-        return m_children.OpenPopup(std::move(window), width, height);
-    }
-    // A route page (2 buying points, 3 feedback, 4 ranking) in a window of the program; null
-    // when no window is made. Without a browser engine that window could only stay empty, so
-    // the page goes to the browser launcher instead, which tells the player when no browser
-    // opens it either.
-    CSystemMessageDlg* OpenRoutePage(int type);
-
     // The modeless dialogs (profile dialogs, phrase pickers, about box, route pages).
     CDialogChildren& Children() { return m_children; }
 
@@ -216,14 +197,6 @@ public:
     CDialogFriends& Friends() { return m_friends; }
 
 private:
-    void OnCharacterMenu();
-    void OnInformationMenu();
-    void OnEmoticonMenu();
-    void OnSelectSay();
-    void OnSoundSwitch(int id);
-    void SendSmallRequest(std::uint16_t command, std::uint16_t value, bool word);
-    void ShowConnectionTime();
-
     // Before the parts that hold one of the controls; made in the constructor, which says how
     // the clock starts.
     CDialogControls m_controls;
@@ -234,7 +207,7 @@ private:
     public:
         explicit PartHooks(CQinvar16Dlg& dialog) : m_dialog(dialog) {}
         void SendOwnAvatar() override { m_dialog.m_login.SendOwnAvatar(); }
-        void OnSendChat() override { m_dialog.OnSendChat(); }
+        void OnSendChat() override { m_dialog.m_commands.OnSendChat(); }
         void CloseServerMessageBox() override { m_dialog.CloseServerMessageBox(); }
         bool CloseNoticeWindow(std::intptr_t key) override {
             return m_dialog.m_serverInfo.CloseNoticeWindow(key);
@@ -250,9 +223,6 @@ private:
                                m_hooks};
 
 public:
-    // The messages of controls, menus and modeless dialogs; false for one not taken.
-    bool OnLayoutMessage(const platform::Message& message, std::intptr_t& result);
-
     // ---- Sound effects, music and volume (shell/dialog_sound.h)
 
     CDialogSound& Sound() { return m_sound; }
@@ -338,7 +308,6 @@ private:
 
     // The adapters' addresses as listed: the user-data store's candidate keys.
     std::vector<std::string> m_adapterAddresses;
-    int m_nMaxChatInput = 80;
     int m_nProcessorMhz = 0;
     // Account-expiry reminder threshold in hours, -1 when off.
     int m_nExpiryReminder = -1;
@@ -365,4 +334,14 @@ private:
     CDialogServices m_ownServices;
     ServicesRelay m_services{m_ownServices};
     CDialogServerInfo m_serverInfo{*this, m_services};
+    CDialogCommands m_commands{*this,
+                               m_services,
+                               m_controls,
+                               m_children,
+                               m_sound,
+                               m_serverInfo,
+                               m_login.OwnPicture(),
+                               [this] {
+                                   return ShownScreen{m_nCurrentScreen, m_pScreen.get()};
+                               }};
 };

@@ -215,7 +215,7 @@ void CQinvar16Dlg::Route(Packet* packet) {
         if (SwitchScreen(kScreenTable, 0)) result = DeliverToScreen(kScreenTable, packet);
         break;
     case PacketReceiver::kFriendList:
-        OnFriendListPacket(packet);
+        m_friends.OnFriendListPacket(packet);
         break;
     case PacketReceiver::kMainDialog:
         if (packet->command != NET_ACCOUNT_REPLY)
@@ -278,7 +278,7 @@ void CQinvar16Dlg::OnAccountInfo(const Packet& packet) {
     g_qwAccountFlags = fields.Read<std::uint64_t>(16);
     g_dtAccountExpiry.days = fields.Read<double>(24);
     g_dtAccountExpiry.status = fields.Read<std::int32_t>(32);
-    EnableFriendTree(g_bCommunityAllowed != 0);
+    m_friends.EnableFriendTree(g_bCommunityAllowed != 0);
     m_controls.EnableChatInput(true);
 }
 
@@ -531,9 +531,9 @@ void CQinvar16Dlg::PrepareScreen(int screen, CScreenWnd& window, int parameter) 
     switch (screen) {
     case kScreenWelcome:
         m_stats.CloseStatistics();
-        CloseFriendWindows();
-        ClearFriendTree();
-        EnableFriendTree(false);
+        m_friends.CloseFriendWindows();
+        m_friends.ClearFriendTree();
+        m_friends.EnableFriendTree(false);
         m_controls.EnableChatInput(false);
         m_login.ForgetSentPicture();
         m_nExpiryReminder = -1;
