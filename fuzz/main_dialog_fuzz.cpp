@@ -691,7 +691,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The friend list is the program's own, not the dialog's: the chat windows a private
     // message opened would otherwise stay for the next input, and at the end of the run would
     // go with the list after the toolkit (the program closes them when its dialog goes).
-    dialog->CloseFriendWindows();
+    dialog->Friends().CloseFriendWindows();
     Settle(*dialog);
     if (dialog->QueuedPacketCount() > 0 || dialog->PendingScreen() != kScreenNone) dialog.reset();
     for (int i = 0; i < 4; ++i)

@@ -50,6 +50,7 @@ constexpr std::uint16_t kFirstComputerSeatId = 0xFFFC;
 constexpr int kMaxComputerSeatsForLeaveRequest = 2;
 // The reminder waits this long after a login, so that the account facts have come.
 constexpr std::time_t kReminderDelaySeconds = 5;
+constexpr unsigned kClockMs = 1000;
 
 CImageList g_emoticonPictures;
 
@@ -71,7 +72,13 @@ void SendByteRequest(std::uint16_t command, std::uint8_t value) {
 } // namespace
 
 CQinvar16Dlg::CQinvar16Dlg(platform::Window* parent)
-    : CSkinDialog(parent, CSize(668, 556)), m_clock([] { return std::time(nullptr); }),
+    : CSkinDialog(parent, CSize(668, 556)),
+      m_controls(*this, m_services, m_sound, m_friends, m_serverInfo,
+                 [this] {
+                     m_controls.ShowClock(ClockText());
+                     SetTimer(TIMER_CLOCK, kClockMs);
+                 }),
+      m_clock([] { return std::time(nullptr); }),
       m_ownServices(*this, m_stats, m_webPageThread,
                     {[this] { return m_friends.SetUpFriendList(); },
                      [this](unsigned command, const std::string& name) {
@@ -113,8 +120,8 @@ bool CQinvar16Dlg::OnInitDialog() {
 
     FillMachineInfo();
     m_sound.InitSoundDevices();
-    m_nMaxChatInput = g_ConfigStore.GetInt("System", "MaxChatInput", 80);
-    ReportCreateFailure("Qinvar16", LoadSkin());
+    m_commands.SetMaxChatInput(g_ConfigStore.GetInt("System", "MaxChatInput", 80));
+    ReportCreateFailure("Qinvar16", m_controls.LoadSkin());
 
     if (!theFaceDIY.LoadSheet(SkinFile("System", "FaceDIYBmp"))) {
         WriteErrorLog(std::string(kMissingComponent) + "FaceDiy");
@@ -214,6 +221,9 @@ std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
     case WM_APP_DIALOG_CLOSED:
         m_children.OnChildDialogClosed(message.wParam, message.lParam);
         return 0;
+    case WM_APP_FRIEND_TREE:
+        m_friends.OnTreeNotify(message.wParam, static_cast<platform::TreeNode>(message.lParam));
+        return 0;
     case WM_APP_SCREEN_REQUEST:
         OnScreenRequest(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
         return 0;
@@ -226,7 +236,7 @@ std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
     default:
         break;
     }
-    if (OnLayoutMessage(message, result) || m_sound.OnSoundMessage(message, result) ||
+    if (m_commands.OnCommandMessage(message, result) || m_sound.OnSoundMessage(message, result) ||
         m_serverInfo.OnServerInfoMessage(message, result))
         return result;
     return CSkinDialog::OnMessage(message);
@@ -275,7 +285,7 @@ std::string CQinvar16Dlg::ClockText() const {
 }
 
 void CQinvar16Dlg::OnClockTimer() {
-    ShowClock(ClockText());
+    m_controls.ShowClock(ClockText());
     m_serverInfo.TickChatNotices(m_nCurrentScreen, m_pScreen.get());
     CheckExpiryReminder();
 }
@@ -295,7 +305,7 @@ void CQinvar16Dlg::CheckExpiryReminder() {
                                                               : texts::kAccountExpiredNotice,
                               0);
     m_bExpiryBoxOpen = false;
-    ZoomBuyPointsButton();
+    m_controls.ZoomBuyPointsButton();
     SendByteRequest(NET_ACCOUNT_QUERY, kQueryExpiry);
 }
 
@@ -311,7 +321,7 @@ void CQinvar16Dlg::OnPopupMenuTimer() {
 // ---- Ending ----
 
 void CQinvar16Dlg::OnOK() {
-    OnSendChat();
+    m_commands.OnSendChat();
 }
 
 void CQinvar16Dlg::OnCancel() {

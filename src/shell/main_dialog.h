@@ -7,10 +7,12 @@
 // The class is written by several files, one job each:
 //   main_dialog.cpp            construction, initialisation, timers, shutdown
 //   main_dialog_dispatch.cpp   session status, packet dispatch, screen switching
-//   main_dialog_layout.cpp, main_dialog_commands.cpp
-//                              controls, commands, menus, chat input
 //   main_dialog_host.cpp       the screens' host: account facts, the profile dialogs they open
 //   CDialogChildren (dialog_children.h), owned: the modeless dialogs and their results
+//   CDialogCommands (dialog_commands.h), owned: the command buttons, the menus, the route
+//                              pages and the chat line's send
+//   CDialogControls (dialog_controls.h), owned: the controls around the screen (buttons,
+//                              banners, sliders, clock, chat input, marquee and notice)
 //   CDialogFriends (dialog_friends.h), owned: the friend tree and the friend list's setup
 //   CDialogLogin (dialog_login.h), owned: the login record, the login and the own picture
 //   CDialogSound (dialog_sound.h), owned: sound effects, music and volume
@@ -33,6 +35,8 @@
 #include "room/friend_entry.h"
 #include "shell/chat_notice.h"
 #include "shell/dialog_children.h"
+#include "shell/dialog_commands.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_friends.h"
 #include "shell/dialog_login.h"
 #include "shell/dialog_server_info.h"
@@ -77,7 +81,7 @@ struct MarqueeRecord;
 struct Packet;
 struct ServerInfoBlock;
 
-class CQinvar16Dlg : public CSkinDialog, public CScreenHost {
+class CQinvar16Dlg : public CSkinDialog, public CScreenHost, public DialogControlIds {
 public:
     static constexpr int kTemplateId = 102;
     // The screen's child control id is this plus its ScreenId.
@@ -141,7 +145,7 @@ public:
     void ShakeMainWindow(unsigned durationMs, unsigned amplitude) override {
         m_services.ShakeMainWindow(durationMs, amplitude);
     }
-    void FlashAccountArea() override { ZoomBuyPointsButton(); }
+    void FlashAccountArea() override { m_controls.ZoomBuyPointsButton(); }
     int PendingScreen() const { return m_nPendingScreen; }
     // The current screen's window, null before the first switch.
     CScreenWnd* Screen() const { return m_pScreen.get(); }
@@ -170,42 +174,13 @@ public:
     }
     CDialogLogin& LoginPart() { return m_login; }
 
-    // ---- Layout and controls, commands, menus, chat input
-    //      (main_dialog_layout.cpp, main_dialog_commands.cpp)
+    // ---- The controls, the commands, the friend tree and the modeless dialogs
+    //      (shell/dialog_controls.h, dialog_commands.h, dialog_friends.h, dialog_children.h)
 
-    // Builds the controls from the skin; the failure mask (0: all made).
-    std::uint32_t LoadSkin();
-    // Enter: sends the chat line.
-    void OnSendChat();
-    // A mouse message a screen passes on (a press on its bare background drags the window).
-    void OnScreenMouse(platform::Window& from, std::uint32_t message, std::uintptr_t wParam,
-                       std::intptr_t lParam);
-    // The SendChat, SelectSay and SelectIcon buttons and the chat input, on or off.
-    void EnableChatInput(bool enable);
-    // The friend tree's parts the session's status and packets switch (shell/dialog_friends.h).
-    void EnableFriendTree(bool enable) { m_friends.EnableFriendTree(enable); }
-    void ClearFriendTree() { m_friends.ClearFriendTree(); }
-    void CloseFriendWindows() { m_friends.CloseFriendWindows(); }
-    void OnFriendListPacket(Packet* packet) { m_friends.OnFriendListPacket(packet); }
-    // The clock label shows the text.
-    void ShowClock(const std::string& text);
-    // The attention frame around the buy-points button.
-    void ZoomBuyPointsButton();
-
-    // Control ids.
-    static constexpr int IDC_HOMEPAGE = 1000, IDC_ABOUT = 1001, IDC_MINIMIZE = 1002,
-                         IDC_EXIT = 1003, IDC_SENDCHAT = 1004, IDC_BUYPOINT = 1005,
-                         IDC_SYSTEMMENU = 1006, IDC_SELECTROLE = 1007, IDC_SELECTSAY = 1008,
-                         IDC_BANNER1 = 1011, IDC_MUSICMUTE = 1014, IDC_WAVEMUTE = 1015,
-                         IDC_MUSICSLIDER = 1017, IDC_WAVESLIDER = 1018, IDC_CLOCK = 1019,
-                         IDC_CHATINPUT = 1063, IDC_SELECTICON = 1095, IDC_MARQUEE = 1107,
-                         IDC_NOTICE = 1108, IDC_FRIENDTREE = CDialogFriends::kTreeControlId;
-    static constexpr int kBannerCount = 3;
+    // Control ids (the others: DialogControlIds, dialog_controls.h).
+    static constexpr int IDC_FRIENDTREE = CDialogFriends::kTreeControlId;
     // The friend tree's notifications (TREE_NOTIFY_DBLCLK / TREE_NOTIFY_RCLICK, the node).
     static constexpr std::uint32_t WM_APP_FRIEND_TREE = CDialogFriends::kTreeNotify;
-    // Failure bits of LoadSkin.
-    static constexpr std::uint32_t kFailSkin = 0x1, kFailFriendTree = 0x4, kFailMusic = 0x2000,
-                                   kFailWave = 0x8000, kFailFriendList = 0x20000;
     // Modeless dialogs kept one of each, by template number.
     static constexpr int kFaceDIYDlg = CDialogChildren::kFaceDIYDlg,
                          kUploadPictureDlg = CDialogChildren::kUploadPictureDlg,
@@ -213,62 +188,18 @@ public:
                          kDefineSayDlg = CDialogChildren::kDefineSayDlg,
                          kSelectIconDlg = CDialogChildren::kSelectIconDlg;
 
-    // A command button's click.
-    void OnCommandButton(int id);
-    // Banners (1011-1013) and the marquee (1107, `item` the segment clicked) open their link.
-    static void OnBannerClick(platform::Hwnd dialog, int item, platform::Hwnd control,
-                              int controlId);
-    // The hook every screen gets: a left press on its background is posted on to `parent`.
-    static void ForwardClickToParent(platform::Window* parent, std::uint32_t message,
-                                     std::uintptr_t wParam, std::intptr_t lParam);
-
-    // Keeps a modeless system-message window until it reports its close (dialog_children.h).
-    CSystemMessageDlg* OpenPopup(std::unique_ptr<CSystemMessageDlg> window, int width = 0,
-                                 int height = 0) {
-        return m_children.OpenPopup(std::move(window), width, height);
-    }
-    // A route page (2 buying points, 3 feedback, 4 ranking) in a window of the program; null
-    // when no window is made. Without a browser engine that window could only stay empty, so
-    // the page goes to the browser launcher instead, which tells the player when no browser
-    // opens it either.
-    CSystemMessageDlg* OpenRoutePage(int type);
-
     // The modeless dialogs (profile dialogs, phrase pickers, about box, route pages).
     CDialogChildren& Children() { return m_children; }
 
-    // The controls, for the other sections and for tests.
-    CSkinButton* Button(int id);
-    CGifEx& Banner(int index) { return m_banners[index]; }
-    CBitmapSlider& MusicSlider() { return m_sliderMusic; }
-    CBitmapSlider& WaveSlider() { return m_sliderWave; }
-    CStaticEx& ClockLabel() { return m_stcClock; }
-    CEditEx& ChatInput() { return m_editChat; }
-    CBannerStatic& Marquee() { return m_marquee; }
-    CNoticeCtrl& NoticeLabel() { return m_notice; }
+    // The controls around the screen.
+    CDialogControls& Controls() { return m_controls; }
     // The friend tree, filled and updated by the friend list.
     CDialogFriends& Friends() { return m_friends; }
 
 private:
-    std::uint32_t LoadButtons();
-    void SetUpMarquee(const CRect& rect);
-    bool SetUpSlider(CBitmapSlider& slider, int id, const char* position, const char* back,
-                     const char* thumbNormal, const char* thumbActive);
-    void OnCharacterMenu();
-    void OnInformationMenu();
-    void OnEmoticonMenu();
-    void OnSelectSay();
-    void OnSoundSwitch(int id);
-    void SendSmallRequest(std::uint16_t command, std::uint16_t value, bool word);
-    void ShowConnectionTime();
-
-    std::array<CSkinButton, 12> m_buttons;
-    std::array<CGifEx, 3> m_banners;
-    CBitmapSlider m_sliderMusic;
-    CBitmapSlider m_sliderWave;
-    CStaticEx m_stcClock;
-    CEditEx m_editChat;
-    CBannerStatic m_marquee;
-    CNoticeCtrl m_notice;
+    // Before the parts that hold one of the controls; made in the constructor, which says how
+    // the clock starts.
+    CDialogControls m_controls;
 
     // What the child dialogs' part asks of the dialog: each calls the dialog's member of its
     // name.
@@ -276,7 +207,7 @@ private:
     public:
         explicit PartHooks(CQinvar16Dlg& dialog) : m_dialog(dialog) {}
         void SendOwnAvatar() override { m_dialog.m_login.SendOwnAvatar(); }
-        void OnSendChat() override { m_dialog.OnSendChat(); }
+        void OnSendChat() override { m_dialog.m_commands.OnSendChat(); }
         void CloseServerMessageBox() override { m_dialog.CloseServerMessageBox(); }
         bool CloseNoticeWindow(std::intptr_t key) override {
             return m_dialog.m_serverInfo.CloseNoticeWindow(key);
@@ -288,12 +219,10 @@ private:
     PartHooks m_hooks{*this};
     CDialogLogin m_login{*this};
     CDialogFriends m_friends{*this, m_login.Record(), m_services};
-    CDialogChildren m_children{*this, m_login.OwnPicture(), m_editChat, m_stats, m_hooks};
+    CDialogChildren m_children{*this, m_login.OwnPicture(), m_controls.ChatInput(), m_stats,
+                               m_hooks};
 
 public:
-    // The messages of controls, menus and modeless dialogs; false for one not taken.
-    bool OnLayoutMessage(const platform::Message& message, std::intptr_t& result);
-
     // ---- Sound effects, music and volume (shell/dialog_sound.h)
 
     CDialogSound& Sound() { return m_sound; }
@@ -379,7 +308,6 @@ private:
 
     // The adapters' addresses as listed: the user-data store's candidate keys.
     std::vector<std::string> m_adapterAddresses;
-    int m_nMaxChatInput = 80;
     int m_nProcessorMhz = 0;
     // Account-expiry reminder threshold in hours, -1 when off.
     int m_nExpiryReminder = -1;
@@ -406,4 +334,14 @@ private:
     CDialogServices m_ownServices;
     ServicesRelay m_services{m_ownServices};
     CDialogServerInfo m_serverInfo{*this, m_services};
+    CDialogCommands m_commands{*this,
+                               m_services,
+                               m_controls,
+                               m_children,
+                               m_sound,
+                               m_serverInfo,
+                               m_login.OwnPicture(),
+                               [this] {
+                                   return ShownScreen{m_nCurrentScreen, m_pScreen.get()};
+                               }};
 };

@@ -215,7 +215,7 @@ void CQinvar16Dlg::Route(Packet* packet) {
         if (SwitchScreen(kScreenTable, 0)) result = DeliverToScreen(kScreenTable, packet);
         break;
     case PacketReceiver::kFriendList:
-        OnFriendListPacket(packet);
+        m_friends.OnFriendListPacket(packet);
         break;
     case PacketReceiver::kMainDialog:
         if (packet->command != NET_ACCOUNT_REPLY)
@@ -278,8 +278,8 @@ void CQinvar16Dlg::OnAccountInfo(const Packet& packet) {
     g_qwAccountFlags = fields.Read<std::uint64_t>(16);
     g_dtAccountExpiry.days = fields.Read<double>(24);
     g_dtAccountExpiry.status = fields.Read<std::int32_t>(32);
-    EnableFriendTree(g_bCommunityAllowed != 0);
-    EnableChatInput(true);
+    m_friends.EnableFriendTree(g_bCommunityAllowed != 0);
+    m_controls.EnableChatInput(true);
 }
 
 bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
@@ -527,14 +527,14 @@ bool CQinvar16Dlg::SwitchScreen(int screen, int parameter) {
 void CQinvar16Dlg::PrepareScreen(int screen, CScreenWnd& window, int parameter) {
     window.SetMouseForward(
         [this](platform::Window& from, std::uint32_t message, std::uintptr_t wParam,
-               std::intptr_t lParam) { OnScreenMouse(from, message, wParam, lParam); });
+               std::intptr_t lParam) { m_controls.OnScreenMouse(from, message, wParam, lParam); });
     switch (screen) {
     case kScreenWelcome:
         m_stats.CloseStatistics();
-        CloseFriendWindows();
-        ClearFriendTree();
-        EnableFriendTree(false);
-        EnableChatInput(false);
+        m_friends.CloseFriendWindows();
+        m_friends.ClearFriendTree();
+        m_friends.EnableFriendTree(false);
+        m_controls.EnableChatInput(false);
         m_login.ForgetSentPicture();
         m_nExpiryReminder = -1;
         window.SetStartParameter(parameter);

@@ -12,11 +12,13 @@
 
 #include "skin/multi_color_static.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 // A click on a segment: the parent window, the segment index, the marquee and its control id.
-using BannerClickProc = void (*)(platform::Hwnd parent, int segment, platform::Hwnd marquee,
-                                 int controlId);
+using BannerClickProc =
+    std::function<void(platform::Hwnd parent, int segment, platform::Hwnd marquee, int controlId)>;
 
 class CBannerStatic : public CMultiColorStatic {
 public:
@@ -39,7 +41,7 @@ public:
     int GetPosition() const { return position_; }
 
     void SetLinkCursor(platform::Cursor cursor) { linkCursor_ = cursor; }
-    void SetClickCallback(BannerClickProc callback) { callback_ = callback; }
+    void SetClickCallback(BannerClickProc callback) { callback_ = std::move(callback); }
 
     // The segment under client x (y is not looked at); -1 for none.
     int HitTest(int x, int y);
@@ -81,5 +83,5 @@ private:
     int position_ = 0;
     platform::Cursor linkCursor_ = platform::Cursor::Arrow;
     CPoint lastMouse_;
-    BannerClickProc callback_ = nullptr;
+    BannerClickProc callback_;
 };

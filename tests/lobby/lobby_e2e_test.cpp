@@ -44,7 +44,7 @@ TEST_F(LobbyEndToEnd, TheLobbyFillsFromTheServerAndFollowsTheOtherPlayers) {
     // Lobby chat both ways: bob's line shows; the program's goes to bob through the chat line.
     bob->Send(1508, std::string("\x02\x00", 2) + "hello all" + std::string(2, '\0'));
     ASSERT_TRUE(PumpUntil([&] { return ChatHas(controls.GetChat(), "bob : hello all"); }));
-    CEditEx& input = dlg->ChatInput();
+    CEditEx& input = dlg->Controls().ChatInput();
     input.SetText("");
     QTest::keyClicks(fixtures::WidgetOf(input), "hi there");
     QTest::keyClick(fixtures::WidgetOf(input), Qt::Key_Return);

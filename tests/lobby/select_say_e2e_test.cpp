@@ -99,12 +99,12 @@ struct SelectSayEndToEnd : EndToEnd {
         CSelectSayDlg* picker = Picker();
         ASSERT_NE(picker, nullptr);
         ASSERT_TRUE(DoubleClickItem(*picker, 1));
-        EXPECT_EQ(dlg->ChatInput().GetText(), kHelloNobody);
-        dlg->ChatInput().SetText("");
+        EXPECT_EQ(dlg->Controls().ChatInput().GetText(), kHelloNobody);
+        dlg->Controls().ChatInput().SetText("");
         picker = OpenPicker();
         ASSERT_NE(picker, nullptr);
         ASSERT_TRUE(DoubleClickItem(*picker, 0));
-        EXPECT_EQ(dlg->ChatInput().GetText(), "");
+        EXPECT_EQ(dlg->Controls().ChatInput().GetText(), "");
     }
 
     std::vector<std::string> tableLines;
@@ -135,7 +135,7 @@ TEST_F(SelectSayEndToEnd, APickedPhraseReachesTheChatInputOrGoesOutAddressedToAP
     ClickItem(*picker, 1);
     ClickMiddle(*picker->GetButton(platform::IDOK));
     ASSERT_TRUE(PumpUntil([&] { return !Picker(); }));
-    EXPECT_EQ(dlg->ChatInput().GetText(), "\xA1\x41\xA7\x41\xA6\x6E\xA1\x49");
+    EXPECT_EQ(dlg->Controls().ChatInput().GetText(), "\xA1\x41\xA7\x41\xA6\x6E\xA1\x49");
     EXPECT_EQ(Sent(1508), 0u);
 
     // Player1: bob's name in the phrase, sent at once; the chat input is empty again.
@@ -145,7 +145,7 @@ TEST_F(SelectSayEndToEnd, APickedPhraseReachesTheChatInputOrGoesOutAddressedToAP
     ClickMiddle(*picker->GetButton(CSelectSayDlg::kPlayer1Id));
     // The main dialog handles the picker's end in its loop: the line is out once it is gone.
     ASSERT_TRUE(PumpUntil([&] { return !Picker(); }));
-    EXPECT_EQ(dlg->ChatInput().GetText(), "");
+    EXPECT_EQ(dlg->Controls().ChatInput().GetText(), "");
     const LobbyPacket line = bob->WaitFor(1760);
     ASSERT_TRUE(line.ok);
     EXPECT_EQ(std::string(line.body.c_str() + 2), "alice\x01"
@@ -153,12 +153,12 @@ TEST_F(SelectSayEndToEnd, APickedPhraseReachesTheChatInputOrGoesOutAddressedToAP
     EXPECT_EQ(Sent(1508), 1u);
 
     // Cancel leaves what the user typed.
-    dlg->ChatInput().SetText("typed");
+    dlg->Controls().ChatInput().SetText("typed");
     picker = OpenPicker();
     ASSERT_NE(picker, nullptr);
     ClickMiddle(*picker->GetButton(platform::IDCANCEL));
     ASSERT_TRUE(PumpUntil([&] { return !Picker(); }));
-    EXPECT_EQ(dlg->ChatInput().GetText(), "typed");
+    EXPECT_EQ(dlg->Controls().ChatInput().GetText(), "typed");
 }
 
 TEST_F(SelectSayEndToEnd, ADoubleClickNeverSendsAPhraseWithoutItsNameInTheLobbyOrAtTheTable) {

@@ -49,8 +49,8 @@ TEST_F(LobbyEndToEnd, TheServersBannersShowInTheBannerPanesUnstretched) {
     dlg->ServerInfo().RotateBanner();
     for (int pane = 0; pane < CQinvar16Dlg::kBannerCount; ++pane) {
         SCOPED_TRACE(pane);
-        ASSERT_TRUE(dlg->Banner(pane).IsVisible());
-        const platform::WindowPicture picture = dlg->Banner(pane).Grab();
+        ASSERT_TRUE(dlg->Controls().Banner(pane).IsVisible());
+        const platform::WindowPicture picture = dlg->Controls().Banner(pane).Grab();
         ASSERT_EQ(picture.width, 122);
         ASSERT_EQ(picture.height, 60);
         EXPECT_GE(BestFrameMatch(picture, BannerPicture(pane + 1)), 122 * 60 * 95 / 100)

@@ -125,7 +125,7 @@ TEST_F(WaitEndToEnd, ChatGoesBothWaysAndTheSettingsSendOnlyWhatChanged) {
                std::string::npos;
     }));
     // The program writes through the main dialog's chat line; bob has it, the sender none back.
-    CEditEx& input = dlg->ChatInput();
+    CEditEx& input = dlg->Controls().ChatInput();
     input.SetText("");
     QTest::keyClicks(fixtures::WidgetOf(input), "hi bob");
     QTest::keyClick(fixtures::WidgetOf(input), Qt::Key_Return);

@@ -137,7 +137,7 @@ public:
 protected:
     bool OnInitDialog() override {
         const bool result = CSkinDialog::OnInitDialog();
-        LoadSkin();
+        Controls().LoadSkin();
         StartBrowserLauncher();
         return result;
     }
@@ -254,17 +254,17 @@ TEST_F(MainDialogCommands, ChatLinesGoOutByScreenWithTheirCodePageAndLengthLimit
     std::string forty;
     for (int i = 0; i < 40; ++i)
         forty += "\xA7\x41"; // 你
-    dialog->ChatInput().SetText(forty);
+    dialog->Controls().ChatInput().SetText(forty);
     dialog->OnOK();
-    EXPECT_EQ(dialog->ChatInput().GetText(), "");
+    EXPECT_EQ(dialog->Controls().ChatInput().GetText(), "");
     EXPECT_EQ(log.lines, (std::vector<std::string>{"2 alice : " + forty}));
 
     // 81 bytes: the box says 40 characters, the text stays, nothing goes out.
-    dialog->ChatInput().SetLimit(true, 200);
-    dialog->ChatInput().SetText(forty + "x");
+    dialog->Controls().ChatInput().SetLimit(true, 200);
+    dialog->Controls().ChatInput().SetText(forty + "x");
     Click(CQinvar16Dlg::IDC_SENDCHAT);
     EXPECT_EQ(dialog->boxes, (std::vector<std::string>{kTooLong40}));
-    EXPECT_EQ(dialog->ChatInput().GetText(), forty + "x");
+    EXPECT_EQ(dialog->Controls().ChatInput().GetText(), forty + "x");
 
     const std::string lobbyLine =
         Frame(1508, std::string("\x02\x00", 2) + forty + std::string("\x00\x00", 2));
@@ -284,7 +284,7 @@ TEST_F(MainDialogCommands, ChatLinesGoOutByScreenWithTheirCodePageAndLengthLimit
     for (const Case& c : cases) {
         ASSERT_TRUE(dialog->SwitchScreen(c.screen, 0));
         g_nInputCodePage = c.codePage;
-        dialog->ChatInput().SetText("hi");
+        dialog->Controls().ChatInput().SetText("hi");
         dialog->OnOK();
         EXPECT_EQ(SentSoFar(),
                   (std::vector<std::string>{
@@ -295,9 +295,9 @@ TEST_F(MainDialogCommands, ChatLinesGoOutByScreenWithTheirCodePageAndLengthLimit
     // On the welcome screen the line is cleared and neither shown nor sent.
     ASSERT_TRUE(dialog->SwitchScreen(kScreenWelcome, 0));
     log.lines.clear();
-    dialog->ChatInput().SetText("hello");
+    dialog->Controls().ChatInput().SetText("hello");
     dialog->OnOK();
-    EXPECT_EQ(dialog->ChatInput().GetText(), "");
+    EXPECT_EQ(dialog->Controls().ChatInput().GetText(), "");
     EXPECT_TRUE(log.lines.empty());
     EXPECT_TRUE(SentSoFar().empty());
 }
@@ -325,15 +325,15 @@ TEST_F(MainDialogCommands, TheInformationMenusRequests) {
 }
 
 TEST_F(MainDialogCommands, TheEmoticonMenuAppendsTheChosenCode) {
-    dialog->ChatInput().SetText("ok ");
+    dialog->Controls().ChatInput().SetText("ok ");
     dialog->command = 36;
     Click(CQinvar16Dlg::IDC_SELECTICON);
-    EXPECT_EQ(dialog->ChatInput().GetText(), "ok :)");
+    EXPECT_EQ(dialog->Controls().ChatInput().GetText(), "ok :)");
     // A picture without a code, and no choice, leave the line alone.
     for (int command : {37, 0, 52}) {
         dialog->command = command;
         Click(CQinvar16Dlg::IDC_SELECTICON);
-        EXPECT_EQ(dialog->ChatInput().GetText(), "ok :)") << command;
+        EXPECT_EQ(dialog->Controls().ChatInput().GetText(), "ok :)") << command;
     }
 }
 
@@ -464,7 +464,7 @@ TEST_F(MainDialogCommands, APageNoBrowserCanOpenIsToldAndLogged) {
 TEST_F(MainDialogCommands, TheEffectsSwitchFlipsShowsAndStoresItsState) {
     g_SoundSwitches.waveDevice = true;
     g_SoundSwitches.waveOn = true;
-    CSkinButton& button = *dialog->Button(CQinvar16Dlg::IDC_WAVEMUTE);
+    CSkinButton& button = *dialog->Controls().Button(CQinvar16Dlg::IDC_WAVEMUTE);
     Click(CQinvar16Dlg::IDC_WAVEMUTE);
     EXPECT_FALSE(g_SoundSwitches.waveOn);
     EXPECT_FALSE(button.GetCheck());
@@ -615,17 +615,17 @@ TEST_F(MainDialogCommands, APickedPhraseFillsTheChatLineAndMayGoAtOnce) {
             [&] { return !dialog->Children().ChildDialog(CQinvar16Dlg::kSelectSayDlg); }));
     };
     // Cancelled: what the user typed stays.
-    dialog->ChatInput().SetText("typed");
+    dialog->Controls().ChatInput().SetText("typed");
     result.phrase = "good game";
     pick(2);
-    EXPECT_EQ(dialog->ChatInput().GetText(), "typed");
+    EXPECT_EQ(dialog->Controls().ChatInput().GetText(), "typed");
     // OK: the phrase replaces it; with the send flag it goes at once.
     pick(1);
-    EXPECT_EQ(dialog->ChatInput().GetText(), "good game");
+    EXPECT_EQ(dialog->Controls().ChatInput().GetText(), "good game");
     result.sendAtOnce = true;
     result.phrase = "gg";
     pick(1);
-    EXPECT_EQ(dialog->ChatInput().GetText(), "");
+    EXPECT_EQ(dialog->Controls().ChatInput().GetText(), "");
     EXPECT_EQ(SentSoFar(),
               (std::vector<std::string>{Frame(1508, std::string("\x02\x00gg\x00\x00", 6))}));
 }

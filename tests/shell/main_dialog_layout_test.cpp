@@ -52,7 +52,7 @@ public:
 protected:
     bool OnInitDialog() override {
         const bool result = CSkinDialog::OnInitDialog();
-        mask = LoadSkin();
+        mask = Controls().LoadSkin();
         return result;
     }
 
@@ -141,12 +141,12 @@ TEST_F(MainDialogLayout, EveryControlStandsWhereTheSkinPutsIt) {
     g_SoundSwitches = SoundSwitches();
     EXPECT_EQ(dialog->mask, 0u);
     EXPECT_EQ(dialog->GetClientRect(), CRect(0, 0, 800, 600));
-    dialog->ShowClock("12:34:56");
-    dialog->ChatInput().SetText("hello");
+    dialog->Controls().ShowClock("12:34:56");
+    dialog->Controls().ChatInput().SetText("hello");
     // The marquee's greeting scrolled well into view, then held still.
-    dialog->Marquee().SetSpeed(0);
-    for (int i = 0; i < 5000 && dialog->Marquee().GetPosition() > 40; ++i)
-        dialog->Marquee().Tick();
+    dialog->Controls().Marquee().SetSpeed(0);
+    for (int i = 0; i < 5000 && dialog->Controls().Marquee().GetPosition() > 40; ++i)
+        dialog->Controls().Marquee().Tick();
     Settle();
 
     std::vector<std::unique_ptr<CImage>> strips;
@@ -159,7 +159,7 @@ TEST_F(MainDialogLayout, EveryControlStandsWhereTheSkinPutsIt) {
         strips.push_back(SkinPicture(kSection, Key(b.name, "Bmp").c_str()));
         ASSERT_TRUE(strips.back()) << b.name;
         const CRect place = SkinPlace(kSection, Key(b.name, "Position").c_str());
-        EXPECT_TRUE(dialog->Button(b.id)->IsVisible()) << b.name;
+        EXPECT_TRUE(dialog->Controls().Button(b.id)->IsVisible()) << b.name;
         layout.parts.push_back(
             BitmapPart(b.name, place, *strips.back(), CPoint(0, b.frame * place.Height())));
     }
@@ -178,8 +178,8 @@ TEST_F(MainDialogLayout, EveryControlStandsWhereTheSkinPutsIt) {
     // The banners and the notice label stay hidden until there is something to show: the
     // skin's panes show there.
     for (int i = 0; i < CQinvar16Dlg::kBannerCount; ++i)
-        EXPECT_FALSE(dialog->Banner(i).IsVisible());
-    EXPECT_FALSE(dialog->NoticeLabel().IsVisible());
+        EXPECT_FALSE(dialog->Controls().Banner(i).IsVisible());
+    EXPECT_FALSE(dialog->Controls().NoticeLabel().IsVisible());
 
     const WindowPicture picture = dialog->Grab();
     ExpectLayout("main dialog", picture, layout);
@@ -208,13 +208,13 @@ TEST_F(MainDialogLayout, AControlLeftOutOrUndressedIsNotShown) {
         OverrideSkin(kSection, c.key, c.value);
         auto dialog = Make();
         EXPECT_EQ(dialog->mask, c.bit) << c.key;
-        EXPECT_FALSE(dialog->Button(c.id)->IsVisible()) << c.key;
+        EXPECT_FALSE(dialog->Controls().Button(c.id)->IsVisible()) << c.key;
         // Where the button would stand, the window shows its own picture.
         const WindowPicture picture = dialog->Grab();
         const CPoint centre((place.left + place.right) / 2, (place.top + place.bottom) / 2);
         EXPECT_EQ(picture.At(centre.x, centre.y), skin->GetPixel(centre.x, centre.y)) << c.key;
         // The others are there all the same.
-        EXPECT_TRUE(dialog->Button(CQinvar16Dlg::IDC_HOMEPAGE)->IsVisible()) << c.key;
+        EXPECT_TRUE(dialog->Controls().Button(CQinvar16Dlg::IDC_HOMEPAGE)->IsVisible()) << c.key;
         OverrideSkin(kSection, c.key, original);
     }
     // A skin without a picture of its own.
@@ -283,16 +283,16 @@ TEST_F(MainDialogLayout, AClickOnAMarqueeItemHandsItsLinkToTheBrowser) {
     auto dialog = Make();
     dialog->launcher = &launcher;
     const MarqueeSpots spots =
-        ShowOneItem(dialog->Marquee(), "Spring cup\x01\x02http://127.0.0.1:7880/cup");
+        ShowOneItem(dialog->Controls().Marquee(), "Spring cup\x01\x02http://127.0.0.1:7880/cup");
     ASSERT_GE(spots.on, 0);
     ASSERT_GE(spots.off, 0);
 
     // Outside every item: nothing is opened.
-    ClickAt(dialog->Marquee(), spots.off, spots.y);
+    ClickAt(dialog->Controls().Marquee(), spots.off, spots.y);
     Settle();
     EXPECT_TRUE(dialog->urls.empty());
 
-    ClickAt(dialog->Marquee(), spots.on, spots.y);
+    ClickAt(dialog->Controls().Marquee(), spots.on, spots.y);
     EXPECT_EQ(dialog->urls, (std::vector<std::string>{"http://127.0.0.1:7880/cup"}));
     EXPECT_TRUE(PumpUntil([&] { return !opener.Calls().empty(); }));
     EXPECT_EQ(opener.Calls(), "http://127.0.0.1:7880/cup\n");
@@ -301,10 +301,10 @@ TEST_F(MainDialogLayout, AClickOnAMarqueeItemHandsItsLinkToTheBrowser) {
 
 TEST_F(MainDialogLayout, AMarqueeItemWhoseTailIsNoWebAddressOpensNothing) {
     auto dialog = Make();
-    const MarqueeSpots spots = ShowOneItem(dialog->Marquee(), "Run me\x01\x02"
-                                                              "file:///etc/passwd");
+    const MarqueeSpots spots = ShowOneItem(dialog->Controls().Marquee(), "Run me\x01\x02"
+                                                                         "file:///etc/passwd");
     ASSERT_GE(spots.on, 0);
-    ClickAt(dialog->Marquee(), spots.on, spots.y);
+    ClickAt(dialog->Controls().Marquee(), spots.on, spots.y);
     Settle();
     EXPECT_TRUE(dialog->urls.empty());
 }

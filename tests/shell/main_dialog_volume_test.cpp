@@ -31,7 +31,7 @@ protected:
     bool OnInitDialog() override {
         const bool result = CSkinDialog::OnInitDialog();
         if (withDevices) Sound().InitSoundDevices();
-        LoadSkin();
+        Controls().LoadSkin();
         return result;
     }
 };
@@ -72,8 +72,8 @@ TEST_F(MainDialogVolume, TheLayoutBindsEachSliderToItsLine) {
         CBitmapSlider& slider;
         AudioLine line;
         int volume;
-    } cases[] = {{dialog->MusicSlider(), AudioLine::Music, 20000},
-                 {dialog->WaveSlider(), AudioLine::Effects, 50000}};
+    } cases[] = {{dialog->Controls().MusicSlider(), AudioLine::Music, 20000},
+                 {dialog->Controls().WaveSlider(), AudioLine::Effects, 50000}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.slider.GetRangeMin(), 0);
         EXPECT_EQ(c.slider.GetRangeMax(), 65535);
@@ -89,8 +89,8 @@ TEST_F(MainDialogVolume, TheLayoutBindsEachSliderToItsLine) {
         PumpUntil([] { return platform::GetAudioLineVolume(AudioLine::Effects, 0) == 1234; }));
     // A change made elsewhere moves the slider.
     platform::SetAudioLineVolume(AudioLine::Music, 7000, 7000);
-    ASSERT_TRUE(PumpUntil([&] { return dialog->MusicSlider().GetPos() == 7000; }));
-    EXPECT_EQ(dialog->WaveSlider().GetPos(), 1234);
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Controls().MusicSlider().GetPos() == 7000; }));
+    EXPECT_EQ(dialog->Controls().WaveSlider().GetPos(), 1234);
 }
 
 TEST_F(MainDialogVolume, AButtonsReportPlaysTheDefaultSkinsClick) {
@@ -107,13 +107,14 @@ TEST_F(MainDialogVolume, AButtonsReportPlaysTheDefaultSkinsClick) {
 TEST_F(MainDialogVolume, TheFirstRunStartsTheMusicQuietly) {
     Make(true, true);
     EXPECT_EQ(platform::GetAudioLineVolume(AudioLine::Music, 0), 16383u);
-    EXPECT_EQ(dialog->MusicSlider().GetPos(), 16383);
+    EXPECT_EQ(dialog->Controls().MusicSlider().GetPos(), 16383);
     EXPECT_EQ(platform::GetAudioLineVolume(AudioLine::Effects, 0), 50000u);
 }
 
 TEST_F(MainDialogVolume, WithoutSoundDevicesTheSlidersAreDisabledButShown) {
     Make(false, true);
-    for (CBitmapSlider* slider : {&dialog->MusicSlider(), &dialog->WaveSlider()}) {
+    for (CBitmapSlider* slider :
+         {&dialog->Controls().MusicSlider(), &dialog->Controls().WaveSlider()}) {
         EXPECT_FALSE(slider->IsSliderEnabled());
         EXPECT_TRUE(slider->IsVisible());
     }
@@ -132,7 +133,7 @@ TEST_F(MainDialogVolume, WithoutSoundDevicesTheSwitchesTakeNoClick) {
                  {CQinvar16Dlg::IDC_WAVEMUTE, "WaveEnable", g_SoundSwitches.waveOn}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        CSkinButton& button = *dialog->Button(c.id);
+        CSkinButton& button = *dialog->Controls().Button(c.id);
         EXPECT_FALSE(button.IsEnabled());
         // A click of the mouse, then the command itself as a click would send it.
         const CPoint centre(button.GetClientRect().Width() / 2,

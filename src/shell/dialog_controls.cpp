@@ -1,19 +1,24 @@
-// The main dialog's controls, built from the skin description's section "Qinvar16": the
-// command buttons, the three banner panes, the two volume sliders, the clock, the chat input,
-// the marquee with its notice label, and the friend tree (made by CDialogFriends); plus the two
-// mouse callbacks the dialog hands out (banner and marquee clicks, screen background presses).
-#include "shell/main_dialog.h"
+// The main dialog's controls, built from the skin description's section "Qinvar16"; plus the
+// two mouse paths they hand out (banner and marquee clicks, screen background presses).
+#include "shell/dialog_controls.h"
 
 #include "foundation/crypt_ini_file.h"
 #include "foundation/ini_file.h"
+#include "shell/dialog_friends.h"
+#include "shell/dialog_server_info.h"
+#include "shell/dialog_sound.h"
+#include "shell/main_dialog_services.h"
 #include "skin/attention_frame.h"
 #include "skin/control_edge.h"
 #include "skin/dialog_button_skin.h"
 #include "skin/marquee_item.h"
 #include "skin/route_url.h"
 #include "skin/shell_services.h"
+#include "skin/skin_dialog.h"
 #include "skin/sound_devices.h"
 #include "texts/texts.h"
+
+#include <utility>
 
 namespace {
 
@@ -21,7 +26,6 @@ constexpr char kSection[] = "Qinvar16";
 constexpr COLORREF kSkinKey = 0xFF00FF;
 constexpr int kMarqueeDefaultSpeed = 700;
 constexpr float kMarqueeFontScale = 0.8f;
-constexpr unsigned kClockMs = 1000;
 // The operator's greeting, the marquee's first item; it links to the home page.
 using texts::kGreeting;
 
@@ -33,19 +37,19 @@ struct ButtonEntry {
     unsigned style;
 };
 constexpr ButtonEntry kButtons[] = {
-    {CQinvar16Dlg::IDC_HOMEPAGE, "HomePage", 0x4, BS_PUSHBUTTON},
-    {CQinvar16Dlg::IDC_ABOUT, "About", 0x8, BS_PUSHBUTTON},
-    {CQinvar16Dlg::IDC_MINIMIZE, "Minimize", 0x10, BS_PUSHBUTTON},
-    {CQinvar16Dlg::IDC_EXIT, "Exit", 0x20, BS_PUSHBUTTON},
-    {CQinvar16Dlg::IDC_BUYPOINT, "BuyPoint", 0x40, BS_PUSHBUTTON},
-    {CQinvar16Dlg::IDC_SYSTEMMENU, "SystemMenu", 0x80, BS_PUSHBUTTON},
-    {CQinvar16Dlg::IDC_SELECTROLE, "SelectRole", 0x100, BS_PUSHBUTTON},
-    {CQinvar16Dlg::IDC_SELECTSAY, "SelectSay", 0x200, BS_PUSHBUTTON},
-    {CQinvar16Dlg::IDC_SENDCHAT, "SendChat", 0x400, BS_PUSHBUTTON},
-    {CQinvar16Dlg::IDC_SELECTICON, "SelectIcon", 0x40000, BS_PUSHBUTTON},
+    {DialogControlIds::IDC_HOMEPAGE, "HomePage", 0x4, BS_PUSHBUTTON},
+    {DialogControlIds::IDC_ABOUT, "About", 0x8, BS_PUSHBUTTON},
+    {DialogControlIds::IDC_MINIMIZE, "Minimize", 0x10, BS_PUSHBUTTON},
+    {DialogControlIds::IDC_EXIT, "Exit", 0x20, BS_PUSHBUTTON},
+    {DialogControlIds::IDC_BUYPOINT, "BuyPoint", 0x40, BS_PUSHBUTTON},
+    {DialogControlIds::IDC_SYSTEMMENU, "SystemMenu", 0x80, BS_PUSHBUTTON},
+    {DialogControlIds::IDC_SELECTROLE, "SelectRole", 0x100, BS_PUSHBUTTON},
+    {DialogControlIds::IDC_SELECTSAY, "SelectSay", 0x200, BS_PUSHBUTTON},
+    {DialogControlIds::IDC_SENDCHAT, "SendChat", 0x400, BS_PUSHBUTTON},
+    {DialogControlIds::IDC_SELECTICON, "SelectIcon", 0x40000, BS_PUSHBUTTON},
     // The sound switches show their state as a check box does.
-    {CQinvar16Dlg::IDC_MUSICMUTE, "MusicMute", CQinvar16Dlg::kFailMusic, BS_CHECKBOX},
-    {CQinvar16Dlg::IDC_WAVEMUTE, "WaveMute", CQinvar16Dlg::kFailWave, BS_CHECKBOX},
+    {DialogControlIds::IDC_MUSICMUTE, "MusicMute", DialogControlIds::kFailMusic, BS_CHECKBOX},
+    {DialogControlIds::IDC_WAVEMUTE, "WaveMute", DialogControlIds::kFailWave, BS_CHECKBOX},
 };
 static_assert(std::size(kButtons) == 12, "one button object per command button");
 
@@ -67,16 +71,22 @@ std::string SkinFile(const std::string& section, const char* key) {
 
 } // namespace
 
-CSkinButton* CQinvar16Dlg::Button(int id) {
+CDialogControls::CDialogControls(CSkinDialog& dialog, MainDialogServices& services,
+                                 CDialogSound& sound, CDialogFriends& friends,
+                                 CDialogServerInfo& serverInfo, std::function<void()> clockMade)
+    : m_dialog(dialog), m_services(services), m_sound(sound), m_friends(friends),
+      m_serverInfo(serverInfo), m_clockMade(std::move(clockMade)) {}
+
+CSkinButton* CDialogControls::Button(int id) {
     for (std::size_t i = 0; i < std::size(kButtons); ++i)
         if (kButtons[i].id == id) return &m_buttons[i];
     return nullptr;
 }
 
-std::uint32_t CQinvar16Dlg::LoadSkin() {
+std::uint32_t CDialogControls::LoadSkin() {
     std::uint32_t mask = 0;
     const std::string skin = SkinFile(kSection, "SkinBmp");
-    if (skin.empty() || !SetSkinBitmap(skin, kSkinKey, true)) mask |= kFailSkin;
+    if (skin.empty() || !m_dialog.SetSkinBitmap(skin, kSkinKey, true)) mask |= kFailSkin;
 
     for (int i = 0; i < kBannerCount; ++i) {
         const std::string key = "Banner" + std::to_string(i + 1) + "Position";
@@ -84,11 +94,12 @@ std::uint32_t CQinvar16Dlg::LoadSkin() {
         if (rect.Width() <= 0) continue;
         CGifEx& banner = m_banners[i];
         const int id = IDC_BANNER1 + i;
-        if (!banner.IsCreated() && !banner.CreateChild(*this, rect, id)) continue;
+        if (!banner.IsCreated() && !banner.CreateChild(m_dialog, rect, id)) continue;
         banner.Move(rect);
         banner.SetStretch(true);
-        banner.SetClickHandler([this, id](platform::Hwnd, std::uintptr_t, platform::Hwnd control,
-                                          int) { OnBannerClick(Handle(), 0, control, id); });
+        banner.SetClickHandler([this, id](platform::Hwnd, std::uintptr_t, platform::Hwnd, int) {
+            OnBannerClick(0, id);
+        });
     }
 
     mask |= LoadButtons();
@@ -101,7 +112,7 @@ std::uint32_t CQinvar16Dlg::LoadSkin() {
 
     const CRect chat = SkinRect("ChatInputPosition");
     if (chat.Width() > 0 &&
-        (m_editChat.IsCreated() || m_editChat.Create(*this, chat, IDC_CHATINPUT))) {
+        (m_editChat.IsCreated() || m_editChat.Create(m_dialog, chat, IDC_CHATINPUT))) {
         m_editChat.Move(chat);
         if (const platform::Font* font = DefaultFont()) m_editChat.SetFont(*font);
         m_editChat.SetBackColor(SkinColor("ChatInputBackColor"), CLR_NO_COLOR);
@@ -121,7 +132,7 @@ std::uint32_t CQinvar16Dlg::LoadSkin() {
 
     const CRect clock = SkinRect("TimePosition");
     if (clock.Width() > 0 &&
-        (m_stcClock.IsCreated() || m_stcClock.Create(*this, clock, IDC_CLOCK))) {
+        (m_stcClock.IsCreated() || m_stcClock.Create(m_dialog, clock, IDC_CLOCK))) {
         m_stcClock.Move(clock);
         m_stcClock.SetTextColor(SkinColor("TimeTextColor"), CLR_NO_COLOR, CLR_NO_COLOR);
         m_stcClock.SetBackColor(SkinColor("TimeBackColor"), CLR_NO_COLOR, CLR_NO_COLOR);
@@ -129,8 +140,7 @@ std::uint32_t CQinvar16Dlg::LoadSkin() {
         m_stcClock.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
         m_stcClock.Show(true);
         // The time shows from the start, not only from the first tick on.
-        ShowClock(ClockText());
-        SetTimer(TIMER_CLOCK, kClockMs);
+        if (m_clockMade) m_clockMade();
     }
 
     const CRect tree = SkinRect("FriendListPosition");
@@ -140,12 +150,12 @@ std::uint32_t CQinvar16Dlg::LoadSkin() {
     return mask;
 }
 
-std::uint32_t CQinvar16Dlg::LoadButtons() {
+std::uint32_t CDialogControls::LoadButtons() {
     std::uint32_t mask = 0;
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         const ButtonEntry& entry = kButtons[i];
         CSkinButton& button = m_buttons[i];
-        if (!button.IsCreated() && !button.Create(*this, kUnplaced, entry.id, {}, entry.style)) {
+        if (!button.IsCreated() && !button.Create(m_dialog, kUnplaced, entry.id, {}, entry.style)) {
             mask |= entry.bit;
             continue;
         }
@@ -155,12 +165,13 @@ std::uint32_t CQinvar16Dlg::LoadButtons() {
     return mask;
 }
 
-void CQinvar16Dlg::SetUpMarquee(const CRect& rect) {
-    if (!m_marquee.IsCreated() && !m_marquee.Create(*this, rect, IDC_MARQUEE)) return;
+void CDialogControls::SetUpMarquee(const CRect& rect) {
+    if (!m_marquee.IsCreated() && !m_marquee.Create(m_dialog, rect, IDC_MARQUEE)) return;
     m_marquee.Move(rect);
     if (const platform::Font* font = DefaultFont()) m_marquee.SetFont(*font);
     m_marquee.SetLinkCursor(platform::Cursor::Hand);
-    m_marquee.SetClickCallback(&CQinvar16Dlg::OnBannerClick);
+    m_marquee.SetClickCallback(
+        [this](platform::Hwnd, int item, platform::Hwnd, int id) { OnBannerClick(item, id); });
     m_marquee.SetBackColor(SkinColor("MarqueeBackColor"));
     m_marquee.SetFontScale(kMarqueeFontScale);
     m_marquee.SetFontName(texts::kFontKaiu);
@@ -171,17 +182,18 @@ void CQinvar16Dlg::SetUpMarquee(const CRect& rect) {
     m_marquee.Show(true);
 
     // The notice label takes the marquee's place while a notice shows.
-    if (!m_notice.IsCreated() && !m_notice.Create(*this, rect, IDC_NOTICE)) return;
+    if (!m_notice.IsCreated() && !m_notice.Create(m_dialog, rect, IDC_NOTICE)) return;
     m_notice.Move(rect);
     if (const platform::Font* font = DefaultFont()) m_notice.SetFont(*font);
     m_notice.Show(false);
 }
 
-bool CQinvar16Dlg::SetUpSlider(CBitmapSlider& slider, int id, const char* position,
-                               const char* back, const char* thumbNormal, const char* thumbActive) {
+bool CDialogControls::SetUpSlider(CBitmapSlider& slider, int id, const char* position,
+                                  const char* back, const char* thumbNormal,
+                                  const char* thumbActive) {
     const CRect rect = SkinRect(position);
     if (rect.Width() <= 0) return true;
-    if (!slider.IsCreated() && !slider.Create(*this, rect, id)) return false;
+    if (!slider.IsCreated() && !slider.Create(m_dialog, rect, id)) return false;
     slider.Move(rect);
     const bool channel = slider.SetBitmapChannel(SkinFile(kSection, back), "", true, kSkinKey);
     const bool thumb = slider.SetBitmapThumb(SkinFile(kSection, thumbNormal),
@@ -191,50 +203,42 @@ bool CQinvar16Dlg::SetUpSlider(CBitmapSlider& slider, int id, const char* positi
     return channel && thumb;
 }
 
-void CQinvar16Dlg::OnBannerClick(platform::Hwnd dialog, int item, platform::Hwnd control,
-                                 int controlId) {
-    auto* self = dynamic_cast<CQinvar16Dlg*>(platform::Window::FromHandle(dialog));
-    if (!self) return;
+void CDialogControls::OnBannerClick(int item, int controlId) {
     if (controlId >= IDC_BANNER1 && controlId < IDC_BANNER1 + kBannerCount) {
-        const std::string link = self->ServerInfo().BannerLink(controlId - IDC_BANNER1);
-        if (!link.empty()) self->Services().OpenUrl(link);
+        const std::string link = m_serverInfo.BannerLink(controlId - IDC_BANNER1);
+        if (!link.empty()) m_services.OpenUrl(link);
         return;
     }
     if (controlId != IDC_MARQUEE) return;
     // Only a web address of the item clicked is opened: the marquee's items come from the
     // server.
-    (void)control;
-    const std::string link = self->m_marquee.SegmentLink(item);
-    if (!link.empty()) self->Services().OpenUrl(link);
-}
-
-void CQinvar16Dlg::ForwardClickToParent(platform::Window* parent, std::uint32_t message,
-                                        std::uintptr_t wParam, std::intptr_t lParam) {
-    if (!parent || message != platform::WM_LBUTTONDOWN) return;
-    platform::PostMessage(parent->Handle(), platform::Message{message, wParam, lParam});
+    const std::string link = m_marquee.SegmentLink(item);
+    if (!link.empty()) m_services.OpenUrl(link);
 }
 
 // ---- Controls the other parts of the dialog switch ----
 
-void CQinvar16Dlg::OnScreenMouse(platform::Window& from, std::uint32_t message,
-                                 std::uintptr_t wParam, std::intptr_t lParam) {
+// A left press on a screen's background is posted on to the dialog.
+void CDialogControls::OnScreenMouse(platform::Window& from, std::uint32_t message,
+                                    std::uintptr_t wParam, std::intptr_t lParam) {
     (void)from;
-    ForwardClickToParent(this, message, wParam, lParam);
+    if (message != platform::WM_LBUTTONDOWN) return;
+    platform::PostMessage(m_dialog.Handle(), platform::Message{message, wParam, lParam});
 }
 
-void CQinvar16Dlg::EnableChatInput(bool enable) {
+void CDialogControls::EnableChatInput(bool enable) {
     for (int id : {IDC_SENDCHAT, IDC_SELECTSAY, IDC_SELECTICON})
         if (CSkinButton* button = Button(id); button && button->IsCreated()) button->Enable(enable);
     if (m_editChat.IsCreated()) m_editChat.Enable(enable);
 }
 
-void CQinvar16Dlg::ShowClock(const std::string& text) {
+void CDialogControls::ShowClock(const std::string& text) {
     if (m_stcClock.IsCreated()) m_stcClock.SetText(text);
 }
 
 // The attention frame around the buy-points button: five outlines two pixels apart, 30 ms
 // each, twice.
-void CQinvar16Dlg::ZoomBuyPointsButton() {
+void CDialogControls::ZoomBuyPointsButton() {
     if (CSkinButton* button = Button(IDC_BUYPOINT); button && button->IsCreated())
         ZoomWindowFrame(*button, 5, 2, 30, 2);
 }

@@ -1,6 +1,6 @@
 // The main dialog's commands: the buttons around the screen, the character, information and
 // emoticon menus, the route pages, the sound switches and the chat line's send.
-#include "shell/main_dialog.h"
+#include "shell/dialog_commands.h"
 
 #include "foundation/app_globals.h"
 #include "foundation/crypt_ini_file.h"
@@ -10,13 +10,21 @@
 #include "lobby/welcome_wnd.h"
 #include "net/body_values.h"
 #include "net/network_client.h"
+#include "net/packet.h"
 #include "platform/ui/foreground.h"
 #include "room/seat_record.h"
 #include "shell/account_state.h"
+#include "shell/dialog_children.h"
+#include "shell/dialog_server_info.h"
+#include "shell/dialog_sound.h"
+#include "shell/local_picture.h"
 #include "shell/machine_info.h"
+#include "shell/main_dialog_services.h"
 #include "shell/picture_choice.h"
+#include "skin/menu_xp.h"
 #include "skin/message_box_dlg.h"
 #include "skin/route_url.h"
+#include "skin/screen_wnd.h"
 #include "skin/shell_services.h"
 #include "skin/skin_menu.h"
 #include "skin/sound_devices.h"
@@ -25,6 +33,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -105,20 +116,16 @@ std::uint8_t CodePageByte(unsigned codePage) {
 
 } // namespace
 
-bool CQinvar16Dlg::OnLayoutMessage(const platform::Message& message, std::intptr_t& result) {
+bool CDialogCommands::OnCommandMessage(const platform::Message& message, std::intptr_t& result) {
     result = 0;
-    if (message.id == WM_APP_FRIEND_TREE) {
-        m_friends.OnTreeNotify(message.wParam, static_cast<platform::TreeNode>(message.lParam));
-        return true;
-    }
     if (message.id != platform::WM_COMMAND) return false;
     const int id = static_cast<int>(message.wParam & 0xFFFF);
-    if (!Button(id)) return false;
+    if (!m_controls.Button(id)) return false;
     OnCommandButton(id);
     return true;
 }
 
-void CQinvar16Dlg::OnCommandButton(int id) {
+void CDialogCommands::OnCommandButton(int id) {
     switch (id) {
     case IDC_HOMEPAGE:
         m_services.OpenUrl(RouteUrl(kRouteHomePage));
@@ -127,10 +134,10 @@ void CQinvar16Dlg::OnCommandButton(int id) {
         m_children.OpenAbout();
         break;
     case IDC_MINIMIZE:
-        platform::MinimizeWindow(*this);
+        platform::MinimizeWindow(m_dialog);
         break;
     case IDC_EXIT:
-        OnCancel();
+        m_dialog.OnCancel();
         break;
     case IDC_SENDCHAT:
         OnSendChat();
@@ -160,7 +167,7 @@ void CQinvar16Dlg::OnCommandButton(int id) {
 }
 
 // A twelve-byte request: the command and one body field at offset 8, a byte or a word.
-void CQinvar16Dlg::SendSmallRequest(std::uint16_t command, std::uint16_t value, bool word) {
+void CDialogCommands::SendSmallRequest(std::uint16_t command, std::uint16_t value, bool word) {
     Packet* packet = AllocPacket(12);
     if (!packet) return;
     packet->command = command;
@@ -170,7 +177,7 @@ void CQinvar16Dlg::SendSmallRequest(std::uint16_t command, std::uint16_t value, 
     m_services.SendRequest(packet, 12);
 }
 
-CSystemMessageDlg* CQinvar16Dlg::OpenRoutePage(int type) {
+CSystemMessageDlg* CDialogCommands::OpenRoutePage(int type) {
     const char* title = type == kRouteBuyPoints  ? kBuyPointsTitle
                         : type == kRouteFeedback ? kFeedback
                         : type == kRouteRanking  ? kRanking
@@ -180,26 +187,26 @@ CSystemMessageDlg* CQinvar16Dlg::OpenRoutePage(int type) {
         m_services.OpenUrl(RouteUrl(type));
         return nullptr;
     }
-    auto page = std::make_unique<CSystemMessageDlg>(CSystemMessageDlg::kWebMode, this);
+    auto page = std::make_unique<CSystemMessageDlg>(CSystemMessageDlg::kWebMode, &m_dialog);
     page->m_strTitle = title;
     page->m_strMessage = RouteUrl(type);
-    return OpenPopup(std::move(page), kRoutePageWidth, kRoutePageHeight);
+    return m_children.OpenPopup(std::move(page), kRoutePageWidth, kRoutePageHeight);
 }
 
-void CQinvar16Dlg::OnSelectSay() {
+void CDialogCommands::OnSelectSay() {
     // The picker addresses the other people at the table by name.
     ChildDialogStart start;
     start.players = chat_phrases::OtherPlayerNames(g_Users, g_wUserID);
-    m_children.OpenChildDialog(kSelectSayDlg, start);
+    m_children.OpenChildDialog(CDialogChildren::kSelectSayDlg, start);
 }
 
-void CQinvar16Dlg::OnSoundSwitch(int id) {
+void CDialogCommands::OnSoundSwitch(int id) {
     const bool music = id == IDC_MUSICMUTE;
     // Without a device the switch stays off and the stored choice stays as it was.
     if (!(music ? g_SoundSwitches.midiDevice : g_SoundSwitches.waveDevice)) return;
     bool& on = music ? g_SoundSwitches.midiOn : g_SoundSwitches.waveOn;
     on = !on;
-    if (CSkinButton* button = Button(id)) button->SetCheck(on);
+    if (CSkinButton* button = m_controls.Button(id)) button->SetCheck(on);
     g_Registry.WriteInt("System", music ? "MidiEnable" : "WaveEnable", on ? 1 : 0);
     if (!music) return;
     if (on)
@@ -208,15 +215,21 @@ void CQinvar16Dlg::OnSoundSwitch(int id) {
         m_sound.StopMusic();
 }
 
-void CQinvar16Dlg::OnCharacterMenu() {
-    if (m_nCurrentScreen == kScreenWelcome) {
-        if (auto* welcome = dynamic_cast<CWelcomeWnd*>(m_pScreen.get())) {
+CPoint CDialogCommands::MenuPlace(int buttonId) {
+    const CSkinButton* button = m_controls.Button(buttonId);
+    return button->IsCreated() ? button->GetWindowRect().TopLeft()
+                               : platform::Window::GetCursorPos();
+}
+
+void CDialogCommands::OnCharacterMenu() {
+    if (const ShownScreen screen = m_shownScreen(); screen.id == kScreenWelcome) {
+        if (auto* welcome = dynamic_cast<CWelcomeWnd*>(screen.window)) {
             g_strAccount = welcome->GetAccount();
             g_Registry.WriteString("User", "Account", g_strAccount);
         }
     }
     const bool noAccount = g_strAccount.empty();
-    const int type = m_login.OwnPicture().iconType;
+    const int type = m_ownPicture.iconType;
     const bool stock = type >= 0 && type < g_nIconCount;
     const bool picture = type == kIconTypeJpeg || type == kIconTypeGif ||
                          (type > 100 && type <= 100 + g_nDefaultAnimCount);
@@ -230,9 +243,8 @@ void CQinvar16Dlg::OnCharacterMenu() {
     menu->AppendSeparator();
     AppendText(*menu, 0, kCmdOwnPhrases, kOwnPhrases, kOwnPhrasesPicture);
 
-    const CSkinButton* button = Button(IDC_SELECTROLE);
-    const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
-    switch (m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at)) {
+    switch (
+        m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, MenuPlace(IDC_SELECTROLE))) {
     case kCmdStockIcon:
         m_children.OpenSelectIconDlg();
         break;
@@ -243,14 +255,14 @@ void CQinvar16Dlg::OnCharacterMenu() {
         m_children.OpenUploadPictureDlg();
         break;
     case kCmdOwnPhrases:
-        m_children.OpenChildDialog(kDefineSayDlg, ChildDialogStart{});
+        m_children.OpenChildDialog(CDialogChildren::kDefineSayDlg, ChildDialogStart{});
         break;
     default:
         break;
     }
 }
 
-void CQinvar16Dlg::OnInformationMenu() {
+void CDialogCommands::OnInformationMenu() {
     const bool connected = theNetworkClient.IsConnected();
     std::unique_ptr<CMenuXP> menu = MakeSkinMenu(texts::kPlayerInformationTitle);
     for (const InformationItem& item : kInformationItems) {
@@ -261,9 +273,7 @@ void CQinvar16Dlg::OnInformationMenu() {
         AppendText(*menu, item.needsConnection && !connected ? MF_GRAYED : 0u, item.id, item.text,
                    item.picture);
     }
-    const CSkinButton* button = Button(IDC_SYSTEMMENU);
-    const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
-    switch (m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_TOPALIGN, at)) {
+    switch (m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_TOPALIGN, MenuPlace(IDC_SYSTEMMENU))) {
     case kInfoFeedback:
         OpenRoutePage(kRouteFeedback);
         break;
@@ -289,7 +299,7 @@ void CQinvar16Dlg::OnInformationMenu() {
         OpenRoutePage(kRouteRanking);
         break;
     case kInfoCentre:
-        CenterWindow();
+        m_dialog.CenterWindow();
         break;
     default:
         break;
@@ -298,7 +308,7 @@ void CQinvar16Dlg::OnInformationMenu() {
 
 // The time since the login, in the marquee's place, green, blinking red as the account
 // replies do.
-void CQinvar16Dlg::ShowConnectionTime() {
+void CDialogCommands::ShowConnectionTime() {
     const std::time_t now = std::time(nullptr);
     const std::time_t since = now > g_tmLogin ? now - g_tmLogin : 0;
     const TimeSpan span = SecondsToTimeSpan(static_cast<std::uint32_t>(since));
@@ -311,7 +321,7 @@ void CQinvar16Dlg::ShowConnectionTime() {
         RGB(255, 0, 0), 0);
 }
 
-void CQinvar16Dlg::OnEmoticonMenu() {
+void CDialogCommands::OnEmoticonMenu() {
     std::unique_ptr<CMenuXP> menu = MakeSkinMenu(kEmoticonTitle);
     for (unsigned i = 0; i < kEmoticonCount; ++i) {
         if (i > 0 && i % kEmoticonColumn == 0) menu->Break();
@@ -319,20 +329,19 @@ void CQinvar16Dlg::OnEmoticonMenu() {
         menu->AppendODMenu(
             0, std::make_unique<CMenuXPButton>(id, IconListPicture(static_cast<int>(id))));
     }
-    const CSkinButton* button = Button(IDC_SELECTICON);
-    const CPoint at = button->IsCreated() ? button->GetWindowRect().TopLeft() : GetCursorPos();
-    const int chosen = m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, at);
+    const int chosen =
+        m_services.TrackMenu(*menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, MenuPlace(IDC_SELECTICON));
     if (chosen < static_cast<int>(kFirstEmoticon) ||
         chosen >= static_cast<int>(kFirstEmoticon + kEmoticonCount))
         return;
     const std::string code =
         g_ConfigStore.GetString("Emoticons", std::to_string(chosen - kEmoticonIndexOffset), "");
     if (code.empty()) return;
-    m_editChat.SetText(m_editChat.GetText() + code);
+    m_controls.ChatInput().SetText(m_controls.ChatInput().GetText() + code);
 }
 
-void CQinvar16Dlg::OnSendChat() {
-    const std::string text = m_editChat.GetText();
+void CDialogCommands::OnSendChat() {
+    const std::string text = m_controls.ChatInput().GetText();
     if (text.empty()) return;
     if (static_cast<int>(text.size()) > m_nMaxChatInput) {
         char message[96];
@@ -340,13 +349,13 @@ void CQinvar16Dlg::OnSendChat() {
         m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kMessageTitle, message, 0);
         return;
     }
-    m_editChat.SetText("");
+    m_controls.ChatInput().SetText("");
+    const ShownScreen screen = m_shownScreen();
     std::uint16_t command = 0;
-    if (m_nCurrentScreen == kScreenLobby) command = NET_LOBBY_CHAT_SEND;
-    if (m_nCurrentScreen == kScreenWait || m_nCurrentScreen == kScreenTable)
-        command = NET_TABLE_CHAT_SEND;
+    if (screen.id == kScreenLobby) command = NET_LOBBY_CHAT_SEND;
+    if (screen.id == kScreenWait || screen.id == kScreenTable) command = NET_TABLE_CHAT_SEND;
     if (!command) return;
-    if (m_pScreen) m_pScreen->AppendText(g_strAccount + " : " + text);
+    if (screen.window) screen.window->AppendText(g_strAccount + " : " + text);
 
     const auto length = static_cast<std::uint32_t>(text.size() + 12);
     Packet* packet = AllocPacket(length);
