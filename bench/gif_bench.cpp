@@ -82,8 +82,8 @@ void GiflibSlurp(benchmark::State& state) {
         benchmark::DoNotOptimize(file->SavedImages[7].RasterBits);
         DGifCloseFile(file, &error);
     }
-    state.counters["frames/s"] =
-        benchmark::Counter(8.0 * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] = benchmark::Counter(8.0 * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<std::int64_t>(gif.size()) * state.iterations());
 }
 
@@ -94,8 +94,8 @@ void DecodeAllFrames(benchmark::State& state) {
         platform::GifPicture picture;
         benchmark::DoNotOptimize(platform::DecodeGif(data, gif.size(), picture));
     }
-    state.counters["frames/s"] =
-        benchmark::Counter(8.0 * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] = benchmark::Counter(8.0 * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<std::int64_t>(gif.size()) * state.iterations());
 }
 
@@ -112,8 +112,8 @@ void DecodeFrameByFrame(benchmark::State& state) {
             benchmark::DoNotOptimize(platform::DecodeGif(one.data(), one.size(), picture));
         }
     }
-    state.counters["frames/s"] =
-        benchmark::Counter(8.0 * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] = benchmark::Counter(8.0 * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<std::int64_t>(gif.size()) * state.iterations());
 }
 

@@ -72,7 +72,7 @@ constexpr std::chrono::seconds kScreenLimit{60};
 constexpr std::chrono::milliseconds kPoll{250};
 constexpr std::chrono::milliseconds kStill{1000};
 // The empty table of the test server's lobby the player sits down at.
-constexpr int kTable = 4;
+constexpr int kTableNumber = 4;
 // The program's settings store and its key.
 constexpr char kConfigStoreKey[] = "Brambly";
 constexpr int kWindowWidth = 800, kWindowHeight = 600;
@@ -369,7 +369,7 @@ private:
 
     // The table 4 cell of the lobby's grid, in the screen area.
     static CRect Cell() {
-        const int index = kTable - 1;
+        const int index = kTableNumber - 1;
         const int x = LobbyTableGrid::kGridRect.left +
                       LobbyTableGrid::kCellPitch * (index % LobbyTableGrid::kColumns) + 1;
         const int y = LobbyTableGrid::kGridRect.top +

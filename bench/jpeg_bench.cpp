@@ -61,8 +61,9 @@ void Ours(benchmark::State& state) {
         benchmark::DoNotOptimize(stream.data());
     }
     state.counters["bytes"] = length;
-    state.counters["MP/s"] = benchmark::Counter(
-        double(p.width) * p.height * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+    state.counters["MP/s"] = benchmark::Counter(double(p.width) * p.height *
+                                                    static_cast<double>(state.iterations()) / 1e6,
+                                                benchmark::Counter::kIsRate);
 }
 
 void Compress(benchmark::State& state) {
@@ -84,8 +85,9 @@ void Compress(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
     }
     state.counters["bytes"] = static_cast<double>(length);
-    state.counters["MP/s"] = benchmark::Counter(
-        double(p.width) * p.height * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+    state.counters["MP/s"] = benchmark::Counter(double(p.width) * p.height *
+                                                    static_cast<double>(state.iterations()) / 1e6,
+                                                benchmark::Counter::kIsRate);
     tjFree(out);
     tjDestroy(handle);
 }

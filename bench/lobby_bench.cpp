@@ -22,12 +22,12 @@ class Writer {
 public:
     void U8(std::uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
     void U16(std::uint16_t v) {
-        U8(v & 0xFF);
-        U8(v >> 8);
+        U8(static_cast<std::uint8_t>(v & 0xFF));
+        U8(static_cast<std::uint8_t>(v >> 8));
     }
     void U32(std::uint32_t v) {
-        U16(v & 0xFFFF);
-        U16(v >> 16);
+        U16(static_cast<std::uint16_t>(v & 0xFFFF));
+        U16(static_cast<std::uint16_t>(v >> 16));
     }
     void Text(const std::string& text) {
         bytes_ += text;

@@ -24,7 +24,8 @@ std::shared_ptr<const MenuPicture> Emoticon(int n) {
     icon->pixels.resize(256);
     for (int i = 0; i < 256; ++i)
         icon->pixels[static_cast<std::size_t>(i)] =
-            (i % 16 + i / 16) % 5 == 0 ? CLR_SKIN_KEY : RGB(0xE0, 0x40 + n * 2, 0x20);
+            (i % 16 + i / 16) % 5 == 0 ? CLR_SKIN_KEY
+                                       : RGB(0xE0, static_cast<std::uint8_t>(0x40 + n * 2), 0x20);
     return icon;
 }
 

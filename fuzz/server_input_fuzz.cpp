@@ -42,7 +42,7 @@ void FeedTable(std::string_view input) {
         // Commands without a serial carry 0 there.
         const auto serial =
             bytes.size() >= 10 ? std::uint16_t(std::uint8_t(bytes[8]) | std::uint8_t(bytes[9]) << 8)
-                               : 0;
+                               : std::uint16_t{0};
         if (serial) lastSerial = serial;
     };
     TableGame game(loop, 1, TableGameSettings(), seats, listener);

@@ -170,29 +170,29 @@ TEST_F(FriendScreens, TheHistoryPage) {
 
 TEST_F(FriendScreens, TheFriendTreeWithItsGroups) {
     // The tree as the main dialog fills it: the two groups, each player's picture its state.
-    CTreeCtrlEx tree;
-    ASSERT_TRUE(tree.Create(main, CRect(10, 10, 190, 260), 1111));
-    if (const platform::Font* face = DefaultFont()) tree.SetFont(*face);
+    CTreeCtrlEx shownTree; // the fixture's own tree only records the updates
+    ASSERT_TRUE(shownTree.Create(main, CRect(10, 10, 190, 260), 1111));
+    if (const platform::Font* face = DefaultFont()) shownTree.SetFont(*face);
     CImage strip;
     ASSERT_TRUE(LoadPictureFile(g_Pack.GetFile("friend_icon.bmp"), strip));
-    tree.SetImageList(strip.View(), CLR_SKIN_KEY);
+    shownTree.SetImageList(strip.View(), CLR_SKIN_KEY);
     const std::string friends = "\xA6\x6E\xA4\xCD", black = "\xB6\xC2\xA6\x57\xB3\xE6";
-    tree.AddGroup(friends, friends + " [3]", 1, 1, 0);
-    tree.AddGroup(black, black + " [1]", 1, 1, 0);
+    shownTree.AddGroup(friends, friends + " [3]", 1, 1, 0);
+    shownTree.AddGroup(black, black + " [1]", 1, 1, 0);
     Feed(FriendList({{1, Fields("Amy")}, {2, Fields("Bob", "S2")}, {3, Fields("Zed")}}));
     list.Switches().autoPopUpOther = false;
     Feed(friendtest::Message("Kim", "hi"));
     for (FriendEntry* entry : list.Model().Entries()) {
         const bool isBlack = entry->state == kFriendBlackList;
         const int image = !entry->pending.empty() ? 4 : entry->state;
-        tree.AddPlayer(isBlack ? black : friends, entry->name, entry->name, 1,
-                       std::shared_ptr<void>(entry, [](void*) {}), image, image);
+        shownTree.AddPlayer(isBlack ? black : friends, entry->name, entry->name, 1,
+                            std::shared_ptr<void>(entry, [](void*) {}), image, image);
     }
-    tree.ExpandGroup(friends);
-    tree.ExpandGroup(black);
-    tree.Show(true);
+    shownTree.ExpandGroup(friends);
+    shownTree.ExpandGroup(black);
+    shownTree.Show(true);
     Settle();
-    const WindowPicture picture = tree.Grab();
+    const WindowPicture picture = shownTree.Grab();
     Shoot("friend_tree", picture, Region());
     // Each row shows its picture: the rows hold more than the background.
     int drawnRows = 0;
@@ -203,8 +203,8 @@ TEST_F(FriendScreens, TheFriendTreeWithItsGroups) {
         drawnRows += changes > 4;
     }
     EXPECT_GT(drawnRows, 20);
-    EXPECT_EQ(tree.GetGroupCount(friends), 3);
-    EXPECT_EQ(tree.GetGroupCount(black), 1);
+    EXPECT_EQ(shownTree.GetGroupCount(friends), 3);
+    EXPECT_EQ(shownTree.GetGroupCount(black), 1);
 }
 
 TEST_F(FriendScreens, TheAddFriendDialog) {

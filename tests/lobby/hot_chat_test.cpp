@@ -226,7 +226,7 @@ TEST_F(HotChat, TenThousandMessagesFromOneSenderStayBounded) {
     list.History().SetBounds(bounds);
     list.Switches().autoPopUpOther = false;
     for (int i = 0; i < 10000; ++i)
-        Feed(Message("flood", std::string(300, 'a' + i % 26)));
+        Feed(Message("flood", std::string(300, static_cast<char>('a' + i % 26))));
     EXPECT_LE(list.FindEntry("flood")->pending.size(), CFriendListModel::kMaxPending);
     list.OpenChat("flood");
     const std::vector<ChatLine> stored = StoredHistory("flood");

@@ -344,7 +344,7 @@ TEST_F(LobbyStateTest, ClosingATableFreesItsUsers) {
     EXPECT_TRUE(effects.handled);
     EXPECT_EQ(effects.redraw, std::vector<std::uint16_t>{3});
     EXPECT_EQ(state.FindTable(3), nullptr);
-    for (std::uint16_t id : {10, 12, 13})
+    for (std::uint16_t id : std::initializer_list<std::uint16_t>{10, 12, 13})
         EXPECT_EQ(state.FindUser(id)->table, -1) << id;
     EXPECT_EQ(state.FindUser(11)->table, 9); // bob's table as the server named it
     EXPECT_FALSE(Apply(NET_LOBBY_TABLE_CLOSE, sb::TableClose(3)).handled); // gone already
@@ -734,7 +734,8 @@ TEST(LobbyJoinResult, EachRefusalHasItsText) {
     }
     EXPECT_EQ(texts.size(), std::size(cases)); // twelve different texts
     // 12 and 13 mean nothing more; neither does a code past 14 or below 12000.
-    for (std::uint16_t code : {12012, 12013, 12015, 12100, 11999, 0})
+    for (std::uint16_t code :
+         std::initializer_list<std::uint16_t>{12012, 12013, 12015, 12100, 11999, 0})
         EXPECT_EQ(JoinRefusalText(code, 5), failed) << code;
     // 10: the maximum base as a number.
     EXPECT_EQ(JoinRefusalText(12010, 200),

@@ -14,11 +14,14 @@ namespace {
 
 using namespace lobbywnd;
 
+// The channels stay below 0x100 for the seats, flags and modes the tests draw.
 constexpr COLORREF SeatColour(int k, int flags) {
-    return RGB(0x10 + 0x20 * k, 0x10 + 0x30 * flags, 0x05);
+    return RGB(static_cast<std::uint8_t>(0x10 + 0x20 * k),
+               static_cast<std::uint8_t>(0x10 + 0x30 * flags), 0x05);
 }
 constexpr COLORREF TableColour(int mode, int started) {
-    return RGB(0x80 + 0x10 * mode, 0x00, 0x40 + 0x80 * started);
+    return RGB(static_cast<std::uint8_t>(0x80 + 0x10 * mode), 0x00,
+               static_cast<std::uint8_t>(0x40 + 0x80 * started));
 }
 constexpr COLORREF kLock = RGB(1, 2, 250);
 constexpr COLORREF kPlaying = RGB(3, 250, 4);

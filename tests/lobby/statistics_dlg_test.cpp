@@ -137,7 +137,7 @@ TEST_F(Statistics, OkAndEscapeReportToTheMainDialogWhichClosesIt) {
 }
 
 TEST_F(Statistics, ASwitchToTheWelcomeScreenOrTheLobbyClosesIt) {
-    struct Case {
+    struct ScreenSwitch {
         int screen;
         bool open;
     } cases[] = {{kScreenWait, true},
@@ -145,7 +145,7 @@ TEST_F(Statistics, ASwitchToTheWelcomeScreenOrTheLobbyClosesIt) {
                  {kScreenLobby, false},
                  {kScreenWait, true},
                  {kScreenWelcome, false}};
-    for (const Case& c : cases) {
+    for (const ScreenSwitch& c : cases) {
         SCOPED_TRACE(c.screen);
         PostStats(kCases[0].body);
         ASSERT_TRUE(Drain());

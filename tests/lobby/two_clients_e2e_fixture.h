@@ -29,11 +29,12 @@ struct TwoClients : Base {
 
     std::unique_ptr<testsupport::PeerProcess> peer;
 
-    void UseServerAt(std::uint16_t& listPort, std::uint16_t& gamePort) override {
+    // The ports the fixture's program connects to: the parent's server's in the child.
+    void UseServerAt(std::uint16_t& listPortToUse, std::uint16_t& gamePortToUse) override {
         if (!testsupport::PeerLink::InChild()) return;
-        listPort = static_cast<std::uint16_t>(
+        listPortToUse = static_cast<std::uint16_t>(
             std::atoi(testsupport::PeerLink::Value(kPeerListPort).c_str()));
-        gamePort = static_cast<std::uint16_t>(
+        gamePortToUse = static_cast<std::uint16_t>(
             std::atoi(testsupport::PeerLink::Value(kPeerGamePort).c_str()));
     }
     void TearDown() override {

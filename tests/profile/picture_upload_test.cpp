@@ -208,8 +208,11 @@ void DrawFace(CDib& face) {
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const int dx = x - side / 2, dy = y - side / 2;
-            COLORREF c = RGB(60 + x, 90 + y / 2, 160);
-            if (dx * dx + dy * dy < 38 * 38) c = RGB(230, 190 - y / 4, 160);
+            // Each channel stays within 0..255 on the profile picture's side.
+            COLORREF c =
+                RGB(static_cast<std::uint8_t>(60 + x), static_cast<std::uint8_t>(90 + y / 2), 160);
+            if (dx * dx + dy * dy < 38 * 38)
+                c = RGB(230, static_cast<std::uint8_t>(190 - y / 4), 160);
             const bool eye =
                 (std::abs(dx - 14) < 5 || std::abs(dx + 14) < 5) && std::abs(dy + 10) < 4;
             const bool mouth = std::abs(dx) < 14 && dy > 14 && dy < 19;

@@ -178,7 +178,7 @@ TEST(LobbyHostile, SeatIndexesPastTheFourSeatsAreNotWritten) {
     const std::string before = Snapshot(state);
     sb::Table five;
     five.number = 5;
-    for (std::uint8_t seat : {4, 9, 255}) {
+    for (std::uint8_t seat : std::initializer_list<std::uint8_t>{4, 9, 255}) {
         SCOPED_TRACE(seat);
         EXPECT_FALSE(state
                          .Apply(*ReceivedPacket(NET_LOBBY_SEAT_TAKEN, sb::SeatTaken(five, 1, seat)),
@@ -291,7 +291,7 @@ TEST(LobbyHostile, AJoinResultsChairIsOneOfTheFourSeats) {
     join.table.number = 3;
     join.chair = 1;
     std::string body = sb::JoinAccepted(join);
-    for (std::uint8_t chair : {0x00, 0x03, 0x06, 0xFF}) {
+    for (std::uint8_t chair : std::initializer_list<std::uint8_t>{0x00, 0x03, 0x06, 0xFF}) {
         body[37 - 8] = static_cast<char>(chair);
         JoinResultBody result;
         ASSERT_TRUE(ReadJoinResult(*ReceivedPacket(NET_JOIN_RESULT, body), result));
@@ -301,7 +301,8 @@ TEST(LobbyHostile, AJoinResultsChairIsOneOfTheFourSeats) {
 
 TEST(LobbyHostile, UnknownCommandsAreNotHandled) {
     LobbyState state;
-    for (std::uint16_t command : {0, 1751, 1761, 1763, 1766, 2001, 0xFFFF}) {
+    for (std::uint16_t command :
+         std::initializer_list<std::uint16_t>{0, 1751, 1761, 1763, 1766, 2001, 0xFFFF}) {
         EXPECT_FALSE(
             state.Apply(*ReceivedPacket(command, std::string(64, '\x01')), false, NoFriends, 0)
                 .handled)

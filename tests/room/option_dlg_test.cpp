@@ -699,23 +699,23 @@ struct OptionScreenshot : OptionDialog {
     // The dialog's picture with each page's picture, controls and the tab strip where the
     // skin puts them.
     Layout DialogLayout(const CDib& skin) {
-        Layout layout;
-        layout.size = SizeOf(skin);
-        layout.skin = &skin;
-        layout.parts.push_back(BitmapPart("OK", SkinPlace("Option", "OKPosition"),
-                                          Keep(SkinPicture("Option", "OKBmp"))));
-        layout.parts.push_back(BitmapPart("Cancel", SkinPlace("Option", "CancelPosition"),
-                                          Keep(SkinPicture("Option", "CancelBmp"))));
+        Layout dialogLayout;
+        dialogLayout.size = SizeOf(skin);
+        dialogLayout.skin = &skin;
+        dialogLayout.parts.push_back(BitmapPart("OK", SkinPlace("Option", "OKPosition"),
+                                                Keep(SkinPicture("Option", "OKBmp"))));
+        dialogLayout.parts.push_back(BitmapPart("Cancel", SkinPlace("Option", "CancelPosition"),
+                                                Keep(SkinPicture("Option", "CancelBmp"))));
         // Beyond the last tab the strip shows its own face.
-        const CRect strip = SkinPlace("Option", "OptionTabPosition");
+        const CRect tabStrip = SkinPlace("Option", "OptionTabPosition");
         const CCustomTabCtrl& tabs = *dialog->GetTabCtrl();
         const int lastRight = tabs.GetItem(tabs.GetItemCount() - 1)->rect.right;
-        layout.parts.push_back(
-            ColourPart("strip face",
-                       CRect(strip.left + lastRight + 4, strip.top + 3, strip.right, strip.bottom),
-                       RGB(0xF9, 0xAF, 0x1C)));
-        layout.parts.push_back(DrawnPart("tabs", strip));
-        return layout;
+        dialogLayout.parts.push_back(ColourPart(
+            "strip face",
+            CRect(tabStrip.left + lastRight + 4, tabStrip.top + 3, tabStrip.right, tabStrip.bottom),
+            RGB(0xF9, 0xAF, 0x1C)));
+        dialogLayout.parts.push_back(DrawnPart("tabs", tabStrip));
+        return dialogLayout;
     }
     WindowPicture Shot() {
         dialog->Invalidate();
@@ -771,12 +771,13 @@ TEST_F(OptionScreenshot, PlayerSoundPage) {
     const char* kinds[] = {"Computer", "Assist", "Effect", "Player"};
     for (const char* kind : kinds) {
         const CRect box = InPage("WaveOption", std::string(kind) + "Position");
-        const CImage& strip = Keep(SkinPicture("WaveOption", (std::string(kind) + "Bmp").c_str()));
+        const CImage& checkFrames =
+            Keep(SkinPicture("WaveOption", (std::string(kind) + "Bmp").c_str()));
         const bool on = std::string(kind) == "Computer" || std::string(kind) == "Effect";
         const bool enabled = std::string(kind) != "Player";
         // Checked frames first: normal 0, disabled 3; unchecked from 4.
         const int frame = (on ? 0 : 4) + (enabled ? 0 : 3);
-        layout.parts.push_back(BitmapPart(kind, box, strip, CPoint(0, frame * box.Height())));
+        layout.parts.push_back(BitmapPart(kind, box, checkFrames, CPoint(0, frame * box.Height())));
         layout.parts.push_back(
             DrawnPart(std::string(kind) + " slider",
                       InPage("WaveOption", std::string(kind) + "SliderPosition")));

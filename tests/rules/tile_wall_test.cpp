@@ -55,7 +55,7 @@ TEST(Tiles, EveryTileNamesItselfAndKindsAreDense) {
     }
     for (int k = 0; k < kKinds; ++k)
         EXPECT_EQ(KindOf(TileOfKind(k)), k);
-    for (Tile t : {0, 10, 20, 30, 40, 45, 50, 54, 61, 68, 70})
+    for (Tile t : std::initializer_list<Tile>{0, 10, 20, 30, 40, 45, 50, 54, 61, 68, 70})
         EXPECT_EQ(KindOf(Tile(t)), -1) << int(t);
     EXPECT_TRUE(IsTerminal(19));
     EXPECT_FALSE(IsTerminal(41));

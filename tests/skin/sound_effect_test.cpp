@@ -30,7 +30,7 @@ double RenderedRms(int frames = kToneFrames) {
 }
 
 double DbGain(long hundredths) {
-    return std::pow(10.0, hundredths / 2000.0);
+    return std::pow(10.0, static_cast<double>(hundredths) / 2000.0);
 }
 
 bool g_autoPlay = false;

@@ -22,7 +22,9 @@ PixelView Strip(int count) {
     g_strip.assign(static_cast<std::size_t>(stride) * 16, 0);
     PixelView view{g_strip.data(), width, 16, stride};
     for (int n = 0; n < count; ++n)
-        FillRect(view, CRect(n * 16, 0, n * 16 + 16, 16), RGB(n * 20, 0, 255 - n * 20));
+        FillRect(
+            view, CRect(n * 16, 0, n * 16 + 16, 16),
+            RGB(static_cast<std::uint8_t>(n * 20), 0, static_cast<std::uint8_t>(255 - n * 20)));
     return view;
 }
 

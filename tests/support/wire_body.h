@@ -14,9 +14,17 @@ public:
         bytes_ += static_cast<char>(v);
         return *this;
     }
-    WireBody& U16(std::uint16_t v) { return U8(v & 0xFF).U8(v >> 8); }
-    WireBody& U32(std::uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
-    WireBody& U64(std::uint64_t v) { return U32(v & 0xFFFFFFFF).U32(v >> 32); }
+    // Each half is cut off on purpose: the low one masked, the high one shifted down.
+    WireBody& U16(std::uint16_t v) {
+        return U8(static_cast<std::uint8_t>(v & 0xFF)).U8(static_cast<std::uint8_t>(v >> 8));
+    }
+    WireBody& U32(std::uint32_t v) {
+        return U16(static_cast<std::uint16_t>(v & 0xFFFF)).U16(static_cast<std::uint16_t>(v >> 16));
+    }
+    WireBody& U64(std::uint64_t v) {
+        return U32(static_cast<std::uint32_t>(v & 0xFFFFFFFF))
+            .U32(static_cast<std::uint32_t>(v >> 32));
+    }
     WireBody& I64(std::int64_t v) { return U64(static_cast<std::uint64_t>(v)); }
     WireBody& F32(float v) {
         std::uint32_t bits = 0;

@@ -49,20 +49,20 @@ QImage XSession::Grab(int x, int y, int width, int height) const {
     const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
                         image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
                         image->byte_order == LSBFirst;
-    for (int y = 0; direct && y < attributes.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(shot.scanLine(y));
+    for (int row = 0; direct && row < attributes.height; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(shot.scanLine(row));
         const auto* source =
-            reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
-        for (int x = 0; x < attributes.width; ++x)
-            line[x] = 0xFF000000u | source[x];
+            reinterpret_cast<const std::uint32_t*>(image->data + row * image->bytes_per_line);
+        for (int column = 0; column < attributes.width; ++column)
+            line[column] = 0xFF000000u | source[column];
     }
-    for (int y = 0; !direct && y < attributes.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(shot.scanLine(y));
-        for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            line[x] = qRgb(static_cast<int>((pixel & image->red_mask) >> 16),
-                           static_cast<int>((pixel & image->green_mask) >> 8),
-                           static_cast<int>(pixel & image->blue_mask));
+    for (int row = 0; !direct && row < attributes.height; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(shot.scanLine(row));
+        for (int column = 0; column < attributes.width; ++column) {
+            const unsigned long pixel = XGetPixel(image, column, row);
+            line[column] = qRgb(static_cast<int>((pixel & image->red_mask) >> 16),
+                                static_cast<int>((pixel & image->green_mask) >> 8),
+                                static_cast<int>(pixel & image->blue_mask));
         }
     }
     XDestroyImage(image);

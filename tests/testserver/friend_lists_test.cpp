@@ -27,7 +27,8 @@ struct Received {
     Received(std::uint16_t command, const std::string& body)
         : packet(AllocPacket(kPacketHeadSize + body.size())) {
         packet->command = command;
-        packet->header = MakeHeader(kPacketHeadSize + body.size(), false);
+        packet->header =
+            MakeHeader(static_cast<std::uint32_t>(kPacketHeadSize + body.size()), false);
         std::memcpy(packet->Bytes() + kPacketHeadSize, body.data(), body.size());
     }
 };

@@ -163,7 +163,7 @@ TEST(LobbyJoin, ProgressAndStatisticsQueriesAreAnswered) {
     auto alice = InLobby(port, "alice");
     auto bob = InLobby(port, "bob");
     // Every progress query gets an answer, known table or not: the client waits for one.
-    for (std::uint16_t table : {1, 3, 19, 999}) {
+    for (std::uint16_t table : std::initializer_list<std::uint16_t>{1, 3, 19, 999}) {
         SCOPED_TRACE(table);
         alice->Send(1523, U16Body(table));
         const LobbyPacket progress = alice->WaitFor(1766);

@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 lobbytest::ChatBody(std::string(250, 'y')), NET_CHAT_LINE},
                       FloodCase{"Avatars", false, NET_AVATAR_SET, AvatarBody(20000),
                                 NET_PLAYER_ICON}),
-    [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FloodCase>& flood) { return std::string(flood.param.name); });
 
 // Everything the pipe holds now.
 std::string DrainPipe(int fd) {

@@ -93,7 +93,7 @@ TEST_P(PlainWindowIme, CommittedTextArrivesAsBig5Characters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlainWindowIme, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& typing) { return std::string(typing.param.name); });
 
 struct EditImeFixture : WindowTest {
     void SetUp() override {
@@ -123,7 +123,7 @@ TEST_P(EditIme, CommittedTextIsTheEditsBig5Text) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditIme, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& typing) { return std::string(typing.param.name); });
 
 TEST_F(EditImeFixture, CommitsKeepToTheByteLimit) {
     struct Case {

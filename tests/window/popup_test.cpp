@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"Destroyed", [](PopupFixture& f) { f.popup->Destroy(); }, 0},
         EndCase{"OwnerDestroyed", [](PopupFixture& f) { f.owner.Destroy(); }, 0},
         EndCase{"Deleted", [](PopupFixture& f) { f.popup.reset(); }, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& ending) { return std::string(ending.param.name); });
 
 TEST_F(PopupFixture, EscapeEndsOnlyAPopupThatLeftItOpen) {
     // Ended by its own Escape handler: the close that Escape makes afterwards changes nothing.

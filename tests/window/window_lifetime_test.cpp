@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    Clicked::ItsControl},
                       LifetimeCase{"PostedMessageDeletesTheScreenOfTheClickedControl",
                                    Trigger::PostedMessage, Clicked::ItsControl}),
-    [](const ::testing::TestParamInfo<LifetimeCase>& info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<LifetimeCase>& lifetime) {
+        return std::string(lifetime.param.name);
     });
 
 using WindowDeletion = WindowTest;
@@ -193,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DeepChainCase{"AParentNearTheHandler", kDeepest - 2, -1},
                       DeepChainCase{"AFarParentWhileItsOwnParentIsDeletedOutright", 2, 1},
                       DeepChainCase{"ANearParentWhileAFarOneIsDeletedOutright", kDeepest - 1, 1}),
-    [](const ::testing::TestParamInfo<DeepChainCase>& info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<DeepChainCase>& chain) {
+        return std::string(chain.param.name);
     });
 
 } // namespace

@@ -680,7 +680,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCase{"EnterElsewhere", 0, Qt::Key_Return, 0, 0, true},
                       DialogCase{"EscapeElsewhere", 0, Qt::Key_Escape, 0, 0, true},
                       DialogCase{"OtherKeyInDialog", kWindowDialog, Qt::Key_B, 0, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& keyCase) { return std::string(keyCase.param.name); });
 
 TEST_F(WindowInput, PreTranslateSeesKeysFirstAndMayTakeThem) {
     Recorder dialog, child;
