@@ -7,18 +7,15 @@
 #include "foundation/wait_with_messages.h"
 #include "media/gif_ex.h"
 #include "net/network_client.h"
-#include "room/option_dlg.h"
 #include "room/player_menu.h"
 #include "room/seat_record.h"
 #include "room/to_be_master_dlg.h"
 #include "room/wait_session_dlg.h"
-#include "skin/dialog_button_skin.h"
 #include "skin/menu_xp.h"
 #include "skin/message_box_dlg.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/sound_effect.h"
-#include "table/escape_dlg.h"
 #include "table/hand_ops.h"
 #include "table/qinvar16_wnd_command_calls.h"
 #include "table/table_animator.h"
@@ -42,32 +39,16 @@ constexpr char kSection[] = "GamesScreen";
 // What shows where the screen picture could not be made.
 constexpr COLORREF kNoCanvasColour = RGB(0x1E, 0x5A, 0x36);
 constexpr int kDefaultMaxChatInput = 80;
-constexpr int kDefaultAutoPlayLockMs = 3000;
-constexpr std::int32_t kEscapeDialogSeconds = 5;
 constexpr int kSlotWidth = table_layout::kTileWidth;
 
-// Failure bits of LoadLayout, in creation order.
-constexpr std::uint32_t kFailTips = 0x1;
-constexpr std::uint32_t kFailExit = 0x2;
-constexpr std::uint32_t kFailAuto = 0x4;
-constexpr std::uint32_t kFailOption = 0x8;
+// Failure bits of LoadLayout, in creation order after the buttons' (0x1 to 0x8).
 constexpr std::uint32_t kFailChat = 0x10;
 constexpr std::uint32_t kFailScreen = 0x20;
 constexpr std::uint32_t kFailTable = 0x40;
 constexpr std::uint32_t kFailFirstAnimation = 0x80; // 0x80 to 0x400
 
-using texts::kCancelLeaveQuestion;
-using texts::kConfirmTitle;
-
 bool OwnSeatPlaysAutomatically() {
     return g_Users[0].m_nAutoPlay != 0;
-}
-
-int CountComputers() {
-    int computers = 0;
-    for (int seat = 1; seat < 4; ++seat)
-        computers += g_Users[seat].IsComputer() ? 1 : 0;
-    return computers;
 }
 
 // The hover's forbidden-tile skip: the slot the pointer should move to, or `slot` itself.
@@ -90,6 +71,8 @@ int SkipForbiddenSlot(const CQinvarUser& own, const ChowForbidden& forbidden, in
 
 CQinvar16Wnd::CQinvar16Wnd()
     : m_dialogs(std::make_unique<TableDialogs>(*this)), m_services(m_dialogs.get()),
+      m_commandCalls(std::make_unique<CommandCalls>(*this)),
+      m_buttons(*this, *this, *this, *m_commandCalls),
       m_countdowns(TableCountdowns::Table{
           [this] { return IsOwnAutoPlay(); },
           [this] { return m_nLeaveMode != kLeaveNone && m_nLeaveMode != kLeaveAfterGame; },
@@ -123,7 +106,6 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
 
     m_painter = std::make_unique<CTablePainter>(*this, g_Users, m_sheets);
     m_animator = std::make_unique<CTableAnimator>(*this, *m_painter, g_Users, m_voices);
-    m_commandCalls = std::make_unique<CommandCalls>(*this);
     const TableCommandContext commands{*this, *m_painter, *m_animator, *this, *m_commandCalls};
     m_claims = std::make_unique<TableClaims>(commands);
     m_turns = std::make_unique<TableTurns>(commands);
@@ -167,28 +149,7 @@ void CQinvar16Wnd::ResetTableState() {
 }
 
 std::uint32_t CQinvar16Wnd::LoadLayout() {
-    std::uint32_t mask = 0;
-    struct ButtonSetup {
-        CSkinButton& button;
-        const char* name;
-        int id;
-        unsigned style;
-        std::uint32_t failure;
-    };
-    const ButtonSetup buttons[] = {
-        {m_btnTips, "Tips", kTipsId, BS_PUSHBUTTON, kFailTips},
-        {m_btnExit, "Exit", kExitId, BS_PUSHBUTTON, kFailExit},
-        {m_btnAuto, "Auto", kAutoId, BS_CHECKBOX, kFailAuto},
-        {m_btnOption, "Option", kOptionId, BS_PUSHBUTTON, kFailOption},
-    };
-    for (const ButtonSetup& b : buttons) {
-        if (!b.button.Create(*this, CRect(), b.id, {}, b.style)) {
-            mask |= b.failure;
-            continue;
-        }
-        if (SkinDialogButton(b.button, kSection, b.name) == DialogButtonSkin::Failed)
-            mask |= b.failure;
-    }
+    std::uint32_t mask = m_buttons.Create();
 
     const CRect chat = g_SkinIni.GetRect(kSection, "ChatAreaPosition", CRect());
     if (!chat.IsRectEmpty()) {
@@ -215,16 +176,7 @@ std::uint32_t CQinvar16Wnd::LoadLayout() {
 }
 
 CSkinButton& CQinvar16Wnd::GetButton(int id) {
-    switch (id) {
-    case kAutoId:
-        return m_btnAuto;
-    case kExitId:
-        return m_btnExit;
-    case kTipsId:
-        return m_btnTips;
-    default:
-        return m_btnOption;
-    }
+    return m_buttons.Get(id);
 }
 
 // ---- Destruction ----
@@ -241,29 +193,13 @@ void CQinvar16Wnd::OnDestroy() {
     KillTimer(kTimerPopupMenu);
     m_queue.Clear();
     m_claimOptions.reset();
-    m_waitBox.Close();
-    if (m_optionDlg) {
-        std::unique_ptr<COptionDlg> dialog = std::move(m_optionDlg);
-        dialog->Destroy();
-    }
+    m_buttons.WaitBox().Close();
+    m_buttons.CloseOptionDialog();
     // The window's own popups; services given instead may be gone with a derived object.
     m_dialogs->CloseActionBar();
-    CloseInfoBox();
+    m_buttons.CloseInfoBox();
     m_dialogs->CloseDiceDialog();
     SetOwnSeatAutoPlayProbe(nullptr);
-}
-
-void CQinvar16Wnd::SetPassWait(bool waiting) {
-    m_bPassWait = waiting;
-    if (IsCreated()) SetClassCursor(waiting ? platform::Cursor::Wait : platform::Cursor::Arrow);
-}
-
-void CQinvar16Wnd::CloseInfoBox() {
-    if (!m_pInfoBox) return;
-    platform::Window* box = m_pInfoBox;
-    m_pInfoBox = nullptr;
-    // The box may be reporting its end from inside its own handler: it goes when that is over.
-    platform::DeleteWindowWhenIdle(box);
 }
 
 // ---- Painting ----
@@ -383,7 +319,7 @@ int CQinvar16Wnd::SeatUserIds(std::uint16_t ids[4]) const {
 }
 
 void CQinvar16Wnd::LeaveTable(int mode) {
-    m_waitBox.Open(TopLevel());
+    m_buttons.WaitBox().Open(TopLevel());
     m_nLeaveMode = mode;
 }
 
@@ -401,7 +337,7 @@ std::intptr_t CQinvar16Wnd::OnMessage(const platform::Message& message) {
         const unsigned code = platform::HighWord(message.wParam);
         if (code == BN_CLICKED && id >= static_cast<unsigned>(kOptionId) &&
             id <= static_cast<unsigned>(kTipsId)) {
-            OnCommand(static_cast<int>(id));
+            m_buttons.OnClick(static_cast<int>(id));
             return 0;
         }
         break;
@@ -418,94 +354,6 @@ std::intptr_t CQinvar16Wnd::OnMessage(const platform::Message& message) {
         break;
     }
     return CScreenWnd::OnMessage(message);
-}
-
-void CQinvar16Wnd::OnCommand(int id) {
-    // A click queued before its button was disabled does nothing.
-    CSkinButton& button = GetButton(id);
-    if (button.IsCreated() && !button.IsEnabled()) return;
-    switch (id) {
-    case kOptionId:
-        OnOptionButton();
-        break;
-    case kAutoId:
-        OnAutoPlayButton();
-        break;
-    case kExitId:
-        OnExitButton();
-        break;
-    case kTipsId:
-        OnTipsButton();
-        break;
-    default:
-        break;
-    }
-}
-
-// ---- Buttons ----
-
-void CQinvar16Wnd::OnOptionButton() {
-    if (m_optionDlg) return;
-    m_optionDlg = std::make_unique<COptionDlg>(g_pMainDlg);
-    m_optionDlg->SetOwner(this, WM_APP_TABLE_POPUP_DONE);
-    COptionDlg* opened = m_optionDlg.get();
-    if (!m_services->OpenOptionDialog(*opened) && m_optionDlg.get() == opened) m_optionDlg.reset();
-}
-
-void CQinvar16Wnd::OnAutoPlayButton() {
-    const bool on = g_Users[0].m_nAutoPlay == 0;
-    g_Users[0].m_nAutoPlay = on ? 1 : 0;
-    if (m_btnAuto.IsCreated()) {
-        m_btnAuto.SetCheck(on);
-        m_btnAuto.DisableFor(static_cast<unsigned>(
-            std::max(0, g_ConfigStore.GetInt("Timer", "AutoPlay", kDefaultAutoPlayLockMs))));
-    }
-    m_services->SendRequest(MakeAutoPlayRequest(g_wUserID, on ? 1 : 0));
-    if (m_painter) m_painter->Panels().DrawSeatPanel(0);
-}
-
-void CQinvar16Wnd::OnTipsButton() {
-    if (m_wPrompt != kPromptDiscard) return;
-    m_services->SendRequest(MakeTableRequest(NET_T_TIPS_REQ, 0, g_wUserID));
-}
-
-void CQinvar16Wnd::OnExitButton() {
-    PlayTableSound(kSoundEffect, SkinSoundPath("Exit"));
-    const int computers = CountComputers();
-    if (m_nLeaveMode == kLeaveAfterGame && computers == 3) m_nLeaveMode = kLeaveNone;
-
-    const auto ask = [&](const char* question) {
-        int answer = platform::IDCANCEL;
-        CMessageBoxDlg box(CMessageBoxDlg::kTwoButtons | CMessageBoxDlg::kTextBody, TopLevel());
-        box.m_strTitle = kConfirmTitle;
-        box.m_strMessage = question;
-        m_pModalBox = &box;
-        answer = m_services->RunMessageBox(box);
-        if (!IsClosing()) m_pModalBox = nullptr;
-        return answer;
-    };
-
-    if (m_nLeaveMode == kLeaveAfterGame) {
-        const int answer = ask(kCancelLeaveQuestion);
-        if (!IsClosing() && answer == platform::IDOK) m_nLeaveMode = kLeaveNone;
-        return;
-    }
-    if (m_bGameRunning && computers < 3) {
-        CEscapeDlg dialog;
-        dialog.m_nSeconds = kEscapeDialogSeconds;
-        m_pModalBox = &dialog;
-        const int answer = m_services->RunEscapeDialog(dialog);
-        if (IsClosing()) return;
-        m_pModalBox = nullptr;
-        if (answer == 1) m_nLeaveMode = kLeaveAfterGame;
-        return;
-    }
-    if (m_bGameRunning) {
-        const int answer = ask(texts::kLeaveTableQuestion);
-        if (IsClosing() || answer != platform::IDOK) return;
-    }
-    if (m_btnExit.IsCreated()) m_btnExit.Enable(false);
-    LeaveTable(kLeaveNow);
 }
 
 // ---- The mouse ----

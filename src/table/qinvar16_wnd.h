@@ -4,14 +4,15 @@
 // returns the player's decisions, counts down, and plays automatically when asked.
 //
 // The parts, one file each:
-//   qinvar16_wnd.cpp           creation, skin, layout, painting, timers, buttons, the mouse
+//   qinvar16_wnd.cpp           creation, skin, layout, painting, timers, the mouse
 //   qinvar16_wnd_queue.cpp     the packet entry, the replay queue and its hold counter, the
 //                              leave tail, chat lines
 //   qinvar16_wnd_prompts.cpp   prompts, countdowns, the user's clicks and decisions
 //   qinvar16_wnd_restore.cpp   the table rebuilt from the server's snapshot after a reconnect
 // The replayed commands are TableTurns' (dice, deal, flowers, discards, draws), TableClaims'
 // and TableSeats' (seats, masters, hand starts and ends, results, seat pictures); the
-// countdowns are TableCountdowns', the tile drag TileDrag's. What the table asks of its
+// countdowns are TableCountdowns', the tile drag TileDrag's, the buttons and the boxes they
+// open TableButtons'. What the table asks of its
 // surroundings (requests, modal runs, popups, the pointer) goes through TableServices (its own:
 // TableDialogs). The drawing is CTablePainter's, the animations and voices CTableAnimator's, the
 // tile bookkeeping hand_ops.h's.
@@ -30,6 +31,7 @@
 #include "skin/skin_button.h"
 #include "table/prompt_state.h"
 #include "table/replay_hold.h"
+#include "table/table_buttons.h"
 #include "table/table_command_window.h"
 #include "table/table_countdowns.h"
 #include "table/table_host.h"
@@ -38,7 +40,6 @@
 #include "table/table_services.h"
 #include "table/table_sheets.h"
 #include "table/table_sounds.h"
-#include "table/table_wait_box.h"
 #include "table/tile_code.h"
 #include "table/voice_pack.h"
 #include "table/wait_action_dlg.h"
@@ -53,7 +54,6 @@
 class CGifEx;
 class CMenuXP;
 class CMessageBoxDlg;
-class COptionDlg;
 class CPleaseDiceDlg;
 class CQinvarUser;
 class CTableAnimator;
@@ -76,10 +76,10 @@ constexpr std::uint32_t WM_APP_DRAG_MOVE = platform::WM_APP + 31;
 // The round state is a base so that every part reads it by its own name.
 class CQinvar16Wnd : public CScreenWnd, public CTableHost, private TableRound {
 public:
-    static constexpr int kOptionId = 2000;
-    static constexpr int kAutoId = TableCommandWindow::kAutoId;
-    static constexpr int kExitId = TableCommandWindow::kExitId;
-    static constexpr int kTipsId = TableCommandWindow::kTipsId;
+    static constexpr int kOptionId = TableButtons::kOptionId;
+    static constexpr int kAutoId = TableButtons::kAutoId;
+    static constexpr int kExitId = TableButtons::kExitId;
+    static constexpr int kTipsId = TableButtons::kTipsId;
     static constexpr int kDragPictureId = 2006;
     static constexpr int kChatId = 1028;
 
@@ -185,11 +185,6 @@ private:
     // qinvar16_wnd.cpp
     std::uint32_t LoadLayout();
     void OnDestroy();
-    void OnCommand(int id);
-    void OnOptionButton();
-    void OnAutoPlayButton();
-    void OnExitButton();
-    void OnTipsButton();
     void OnMouseMove(CPoint point);
     void OnRButtonDblClk(CPoint point);
     // Sorts the own hand and draws it again as it stands in play.
@@ -198,10 +193,6 @@ private:
     // Sets the packet's length into its header and sends it.
     void SendPacket(Packet* packet, std::uint32_t length);
     void ComposeScreen(const CRect& dirty);
-    // Destroys the table-information box, if open; the object goes once the loop is idle.
-    void CloseInfoBox();
-    // A pass request awaiting its answer shows the wait cursor over the table.
-    void SetPassWait(bool waiting);
 
     // qinvar16_wnd_queue.cpp
     // Queues the packet for replay (taking it) and true; false, the packet left to the caller
@@ -248,8 +239,8 @@ private:
     std::unique_ptr<TableClaims> m_claims;
     std::unique_ptr<TableTurns> m_turns;
     std::unique_ptr<TableSeats> m_seats;
-    CDrawImage m_screen; // what the window shows
-    CSkinButton m_btnOption, m_btnAuto, m_btnExit, m_btnTips;
+    CDrawImage m_screen;    // what the window shows
+    TableButtons m_buttons; // with the options dialog, the information box, the waits
     CChatRichEdit m_chat;
     std::array<std::unique_ptr<CGifEx>, 4> m_seatAnimations;
     std::uint32_t m_failures = 0;
@@ -267,9 +258,6 @@ private:
     TableCountdowns m_countdowns;
     bool m_bClickReentry = false;
     int m_nDiscardSlot = 0; // the slot of the own discard just sent
-    platform::Window* m_pInfoBox = nullptr;
-    std::unique_ptr<COptionDlg> m_optionDlg;
-    TableWaitBox m_waitBox;
 
     // Mouse and drag.
     int m_nLiftedSlot = -1;

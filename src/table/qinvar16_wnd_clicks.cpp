@@ -50,7 +50,7 @@ struct ClaimChoice {
 // ---- Left button ----
 
 void CQinvar16Wnd::OnLButtonDown(CPoint point) {
-    if (!m_pInfoBox && m_painter && m_painter->Panels().IsRoundIndicatorShown() &&
+    if (!m_buttons.InfoBox() && m_painter && m_painter->Panels().IsRoundIndicatorShown() &&
         table_layout::kRoundIndicator.PtInRect(point)) {
         ShowTableInfo();
         return;
@@ -70,7 +70,7 @@ void CQinvar16Wnd::ShowTableInfo() {
     box->SetNotify(Handle(), WM_APP_TABLE_POPUP_DONE);
     if (!box->Create()) return;
     box->Show(true);
-    m_pInfoBox = box.release();
+    m_buttons.KeepInfoBox(box.release());
 }
 
 // ---- Right button ----
@@ -98,7 +98,7 @@ void CQinvar16Wnd::OnRButtonDown(CPoint point) {
         }
     }
     if (m_bNoMorePass || (m_wPrompt != kPromptDiscard && m_wPrompt != kPromptDraw)) return;
-    SetPassWait(true);
+    m_buttons.SetPassWait(true);
     m_wPrompt = static_cast<std::uint16_t>(m_wPrompt + 100);
     SendPacket(MakeTableRequest(NET_T_PASS_REQ, 0, g_wUserID), 12);
 }
@@ -134,14 +134,10 @@ void CQinvar16Wnd::OpenPlayerMenu(int seat, CPoint point) {
 void CQinvar16Wnd::OnPopupResult(unsigned templateId, std::intptr_t value) {
     switch (templateId) {
     case kInfoBoxTemplate:
-        CloseInfoBox();
+        m_buttons.CloseInfoBox();
         return;
     case kOptionTemplate:
-        if (m_optionDlg) {
-            // The dialog goes after its own handler has returned.
-            const std::unique_ptr<COptionDlg> dialog = std::move(m_optionDlg);
-            dialog->Destroy();
-        }
+        m_buttons.CloseOptionDialog(); // its own handler has returned
         if (value == 1 && !m_bArrangeCard && m_bPlayUnderWay) SortOwnHand();
         return;
     case kActionBarTemplate: {

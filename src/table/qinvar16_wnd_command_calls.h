@@ -21,15 +21,20 @@ public:
     std::uint16_t GetPrompt() const override { return m_window.GetPrompt(); }
     void SetPrompt(std::uint16_t prompt) override { m_window.m_wPrompt = prompt; }
     void LowerHold() override { m_window.LowerHold(); }
-    void SetPassWait(bool waiting) override { m_window.SetPassWait(waiting); }
-    void CloseInfoBox() override { m_window.CloseInfoBox(); }
+    void SetPassWait(bool waiting) override { m_window.m_buttons.SetPassWait(waiting); }
+    void CloseInfoBox() override { m_window.m_buttons.CloseInfoBox(); }
     bool IsClosing() const override { return m_window.IsClosing(); }
     // qinvar16_wnd_command_calls.cpp
     bool ShowTimedBox(const std::string& title, const std::string& text, unsigned seconds) override;
     bool ShowToBeMaster(std::uint32_t durationMs) override;
+    int AskConfirm(const char* question) override;
+    int RunEscapeDialog(int seconds) override;
+    bool OpenOptionDialog(COptionDlg& dialog) override {
+        return m_window.m_services->OpenOptionDialog(dialog);
+    }
     void OpenDiceDialog() override { m_window.m_services->OpenDiceDialog(); }
     void CloseDiceDialog() override { m_window.m_services->CloseDiceDialog(); }
-    CSkinButton& GetButton(int id) override { return m_window.GetButton(id); }
+    CSkinButton& GetButton(int id) override { return m_window.m_buttons.Get(id); }
     int TakeDiscardSlot() override {
         const int slot = m_window.m_nDiscardSlot;
         m_window.m_nDiscardSlot = 0;
@@ -37,5 +42,10 @@ public:
     }
 
 private:
+    // Runs `run` with `box` as the table's modal box (closed with the table); afterwards the
+    // box is forgotten, unless the table went meanwhile (its end already let the box go).
+    template <class Run>
+    auto RunModal(platform::Window& box, Run run);
+
     CQinvar16Wnd& m_window;
 };

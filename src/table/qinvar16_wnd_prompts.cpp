@@ -73,7 +73,7 @@ void CQinvar16Wnd::OnCountdownExpired(std::uint16_t id) {
     // without it, the draw too: an answer that never comes must not leave the prompt open.
     if ((id == kPromptDiscard || id == kPromptDraw) && m_wPrompt == id + 100) {
         m_wPrompt = id;
-        SetPassWait(false);
+        m_buttons.SetPassWait(false);
     }
     // An entry left from a prompt that ended otherwise acts on nothing.
     if (m_wPrompt != id) return;
@@ -92,7 +92,7 @@ void CQinvar16Wnd::OnCountdownExpired(std::uint16_t id) {
 
     if (IsOwnAutoPlay()) {
         if (m_animator) m_animator->StopTipsHint();
-        if (m_btnTips.IsCreated()) m_btnTips.Enable(false);
+        m_buttons.Enable(kTipsId, false);
         SendPacket(MakeTableRequest(NET_T_AUTO_ACT, m_wHandSerial, g_wUserID), 12);
         LowerHold();
         FinishPrompt();
@@ -138,7 +138,7 @@ void CQinvar16Wnd::FinishDiscardPrompt() {
     FinishPrompt();
     StopTableSound(m_sounds.saySelectGetCard);
     if (m_animator) m_animator->StopTipsHint();
-    if (m_btnTips.IsCreated()) m_btnTips.Enable(false);
+    m_buttons.Enable(kTipsId, false);
     LowerHold();
 }
 

@@ -105,9 +105,9 @@ void CQinvar16Wnd::ProcessQueue() {
         RunLeaveTail();
         return;
     }
-    if (m_nLeaveMode == kLeaveNone && m_waitBox.IsOpen()) {
-        m_waitBox.Close();
-        if (m_btnExit.IsCreated()) m_btnExit.Enable(true);
+    if (m_nLeaveMode == kLeaveNone && m_buttons.WaitBox().IsOpen()) {
+        m_buttons.WaitBox().Close();
+        m_buttons.Enable(kExitId, true);
     }
     m_hold.Begin();
 
@@ -208,7 +208,7 @@ void CQinvar16Wnd::RunLeaveTail() {
                          (mode == kLeaveAfterGame && !m_bGameRunning);
     if (!leaving) return;
 
-    m_waitBox.Close();
+    m_buttons.WaitBox().Close();
     m_hold.Leave();
     if (mode != kLeaveKicked)
         m_services->SendRequest(

@@ -51,13 +51,13 @@ public:
     static bool HasClaimOptions(const CQinvar16Wnd& table) {
         return table.m_claimOptions != nullptr;
     }
-    static platform::Window* InfoBox(const CQinvar16Wnd& table) { return table.m_pInfoBox; }
+    static platform::Window* InfoBox(const CQinvar16Wnd& table) { return table.m_buttons.InfoBox(); }
     static void SetGameRunning(CQinvar16Wnd& table, bool on) { table.m_bGameRunning = on; }
     static void SetLeaveMode(CQinvar16Wnd& table, int mode) { table.m_nLeaveMode = mode; }
     static void SetPrompt(CQinvar16Wnd& table, std::uint16_t prompt) { table.m_wPrompt = prompt; }
     static void SetMayDiscard(CQinvar16Wnd& table, bool on) { table.m_bMayDiscard = on; }
     static void LowerHold(CQinvar16Wnd& table) { table.LowerHold(); }
-    static bool WaitBoxOpen(const CQinvar16Wnd& table) { return table.m_waitBox.IsOpen(); }
+    static bool WaitBoxOpen(const CQinvar16Wnd& table) { return table.m_buttons.WaitBox().IsOpen(); }
     static void SendPacket(CQinvar16Wnd& table, Packet* packet, std::uint32_t length) {
         table.SendPacket(packet, length);
     }
