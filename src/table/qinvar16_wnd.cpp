@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -39,7 +40,6 @@ constexpr char kSection[] = "GamesScreen";
 // What shows where the screen picture could not be made.
 constexpr COLORREF kNoCanvasColour = RGB(0x1E, 0x5A, 0x36);
 constexpr int kDefaultMaxChatInput = 80;
-constexpr int kSlotWidth = table_layout::kTileWidth;
 
 // Failure bits of LoadLayout, in creation order after the buttons' (0x1 to 0x8).
 constexpr std::uint32_t kFailChat = 0x10;
@@ -49,22 +49,6 @@ constexpr std::uint32_t kFailFirstAnimation = 0x80; // 0x80 to 0x400
 
 bool OwnSeatPlaysAutomatically() {
     return g_Users[0].m_nAutoPlay != 0;
-}
-
-// The hover's forbidden-tile skip: the slot the pointer should move to, or `slot` itself.
-int SkipForbiddenSlot(const CQinvarUser& own, const ChowForbidden& forbidden, int slot,
-                      bool rightHalf) {
-    const int first = own.m_byFirstConcealed, last = own.m_byLastConcealed;
-    const auto allowed = [&](int s) { return !IsDiscardForbidden(own, s, forbidden); };
-    const auto search = [&](int from, int step) {
-        for (int s = from; s >= first && s <= last; s += step)
-            if (allowed(s)) return s;
-        return -1;
-    };
-    // Towards the side the pointer leans, turning round at the end of the hand.
-    int found = rightHalf ? search(slot, -1) : search(slot, +1);
-    if (found < 0) found = rightHalf ? search(slot, +1) : search(slot, -1);
-    return found < 0 ? slot : found;
 }
 
 } // namespace
@@ -134,7 +118,6 @@ void CQinvar16Wnd::ResetTableState() {
     m_hold.Clear();
     m_wPrompt = kPromptIdle;
     m_bMayDiscard = false;
-    m_nLiftedSlot = -1;
     if (m_drag) m_drag->Reset();
     if (m_animator) m_animator->StopTipsHint();
     m_bLowPoints = false;
@@ -363,7 +346,9 @@ void CQinvar16Wnd::OnMouse(const platform::MouseEvent& event) {
     using platform::MouseButton;
     switch (event.action) {
     case MouseAction::Move:
-        OnMouseMove(event.point);
+        if (!m_drag) break;
+        if (const std::optional<CPoint> to = m_drag->Hover(event.point, m_bMayDiscard))
+            m_services->MovePointer(*to);
         break;
     case MouseAction::Down:
         if (event.button == MouseButton::Left) OnLButtonDown(event.point);
@@ -378,39 +363,6 @@ void CQinvar16Wnd::OnMouse(const platform::MouseEvent& event) {
     default:
         break;
     }
-}
-
-void CQinvar16Wnd::OnMouseMove(CPoint point) {
-    if (!m_painter || !table_layout::kOwnHandArea.PtInRect(point)) return;
-    if (!m_bMayDiscard || m_drag->IsDragging() || IsOwnAutoPlay()) return;
-    const CQinvarUser& own = g_Users[0];
-    const int first = own.m_byFirstConcealed, last = own.m_byLastConcealed;
-    if (first < 1 || last >= CTablePainter::kSlots) return;
-
-    int slot = -1;
-    for (int s = first; s <= last && slot < 0; ++s)
-        if (m_painter->Hands().SlotRect(0, s).PtInRect(point)) slot = s;
-    if (slot == m_nLiftedSlot && slot >= 0) return;
-    if (m_nLiftedSlot >= 0) {
-        m_painter->Hands().LowerHandTile(m_nLiftedSlot);
-        m_nLiftedSlot = -1;
-    }
-    // While listening only the newest tile may go.
-    if (own.m_nListening && slot != last) slot = -1;
-    if (slot < 0) {
-        m_painter->Hands().MarkChowForbidden();
-        return;
-    }
-    if (!ForbiddenRuleWaived(own) && IsDiscardForbidden(own, slot, m_painter->Forbidden())) {
-        const CRect r = m_painter->Hands().SlotRect(0, slot);
-        const int target =
-            SkipForbiddenSlot(own, m_painter->Forbidden(), slot, point.x >= r.left + r.Width() / 2);
-        if (target != slot)
-            m_services->MovePointer(CPoint(point.x + (target - slot) * kSlotWidth, point.y));
-        return;
-    }
-    m_painter->Hands().LiftHandTile(slot);
-    m_nLiftedSlot = slot;
 }
 
 void CQinvar16Wnd::OnRButtonDblClk(CPoint point) {

@@ -170,7 +170,6 @@ public:
     std::size_t GetQueueLength() const { return m_queue.Size(); }
     std::size_t GetQueueBytes() const { return m_queue.Bytes(); }
     const std::vector<std::uint32_t>& GetCountdowns() const { return m_countdowns.Entries(); }
-    int GetLiftedSlot() const { return m_nLiftedSlot; }
     float GetGameSpeed() const { return m_fGameSpeed; }
     unsigned GetCoreSpeed() const { return m_nCoreSpeedMs; }
 
@@ -185,7 +184,6 @@ private:
     // qinvar16_wnd.cpp
     std::uint32_t LoadLayout();
     void OnDestroy();
-    void OnMouseMove(CPoint point);
     void OnRButtonDblClk(CPoint point);
     // Sorts the own hand and draws it again as it stands in play.
     void SortOwnHand();
@@ -259,8 +257,7 @@ private:
     bool m_bClickReentry = false;
     int m_nDiscardSlot = 0; // the slot of the own discard just sent
 
-    // Mouse and drag.
-    int m_nLiftedSlot = -1;
+    // The hover and the tile drag.
     std::unique_ptr<TileDrag> m_drag; // made with the painter
 
     // Lifetime.

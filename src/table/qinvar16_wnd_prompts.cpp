@@ -11,6 +11,7 @@
 #include "table/table_layout.h"
 #include "table/table_painter.h"
 #include "table/table_requests.h"
+#include "table/tile_drag.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -256,7 +257,7 @@ bool CQinvar16Wnd::PickDiscard(int x, int y) {
     int slot = 0;
     for (int s = first; s <= last && slot == 0; ++s)
         if (OnTile(m_painter->Hands().SlotRect(0, s), point)) slot = s;
-    m_nLiftedSlot = -1;
+    m_drag->DropLifted();
     if (slot == 0) return false;
     if (own.m_nListening && slot != last) return false;
 

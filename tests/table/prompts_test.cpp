@@ -277,7 +277,7 @@ TEST_F(PromptTable, ASuccessfulDiscardRemembersItsSlotAndEndsPassing) {
     EXPECT_TRUE(table->Round().m_bNoMorePass);
     EXPECT_FALSE(table->Round().m_bMayDiscard);
     EXPECT_EQ(table->Painter().Forbidden().first, kNoTile);
-    EXPECT_EQ(table->GetLiftedSlot(), -1);
+    EXPECT_EQ(TableTestAccess::LiftedSlot(*table), -1);
     // The prompt is over: another click sends nothing.
     Click(OnSlot(8));
     EXPECT_EQ(table->sent.size(), 1u);

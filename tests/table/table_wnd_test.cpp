@@ -89,7 +89,7 @@ TEST_F(TableWnd, BuildsItsControlsWhereTheSkinPutsThem) {
     EXPECT_EQ(table->GetPrompt(), kPromptIdle);
     EXPECT_EQ(table->GetHold(), 0);
     EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNone);
-    EXPECT_EQ(table->GetLiftedSlot(), -1);
+    EXPECT_EQ(TableTestAccess::LiftedSlot(*table), -1);
 }
 
 // A button whose picture does not load is left out and named in the one warning.
@@ -422,14 +422,14 @@ TEST_F(TableWnd, HoverSkipsForbiddenTiles) {
         } else {
             ASSERT_EQ(table->pointerMoves.size(), 1u);
             EXPECT_EQ(table->pointerMoves[0], CPoint(at.x + 30 * c.wantMoveSlots, at.y));
-            EXPECT_EQ(table->GetLiftedSlot(), -1);
+            EXPECT_EQ(TableTestAccess::LiftedSlot(*table), -1);
         }
         // Where the pointer went the tile lifts.
         if (!table->pointerMoves.empty()) {
             table->OnMouse(platform::MouseEvent{platform::MouseAction::Move,
                                                 platform::MouseButton::None, table->pointerMoves[0],
                                                 0, 0});
-            EXPECT_EQ(table->GetLiftedSlot(), c.slot + c.wantMoveSlots);
+            EXPECT_EQ(TableTestAccess::LiftedSlot(*table), c.slot + c.wantMoveSlots);
         }
         table.reset();
     }
@@ -448,14 +448,14 @@ TEST_F(TableWnd, HoverLiftsNothingWithoutTheDiscardPromptOrInAutoPlay) {
     const platform::MouseEvent move{platform::MouseAction::Move, platform::MouseButton::None,
                                     CPoint(r.left + 5, r.top + 20), 0, 0};
     table->OnMouse(move);
-    EXPECT_EQ(table->GetLiftedSlot(), -1);
+    EXPECT_EQ(TableTestAccess::LiftedSlot(*table), -1);
     TableTestAccess::SetMayDiscard(*table, true);
     TableTestAccess::SetAutoPlayFlag(*table, true);
     table->OnMouse(move);
-    EXPECT_EQ(table->GetLiftedSlot(), -1);
+    EXPECT_EQ(TableTestAccess::LiftedSlot(*table), -1);
     TableTestAccess::SetAutoPlayFlag(*table, false);
     table->OnMouse(move);
-    EXPECT_EQ(table->GetLiftedSlot(), 2);
+    EXPECT_EQ(TableTestAccess::LiftedSlot(*table), 2);
 }
 
 // SendPacket writes the length into the header, but never one beyond the block it was given.
