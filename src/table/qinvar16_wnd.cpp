@@ -158,10 +158,6 @@ std::uint32_t CQinvar16Wnd::LoadLayout() {
     return mask;
 }
 
-CSkinButton& CQinvar16Wnd::GetButton(int id) {
-    return m_buttons.Get(id);
-}
-
 // ---- Destruction ----
 
 void CQinvar16Wnd::OnDestroy() {

@@ -158,10 +158,6 @@ public:
     // What the window shows: the table picture with the overlays over it.
     const CDrawImage& GetScreenPicture();
     CTablePainter& Painter() { return *m_painter; }
-    CTableAnimator& Animator() { return *m_animator; }
-    CSkinButton& GetButton(int id);
-    CChatRichEdit& GetChat() { return m_chat; }
-    std::uint32_t GetFailureMask() const { return m_failures; }
     std::int32_t GetHold() const { return m_hold.Count(); }
     std::uint16_t GetPrompt() const { return m_wPrompt; }
     bool IsResultShowing() const override { return m_bResultShowing; }
@@ -170,8 +166,6 @@ public:
     std::size_t GetQueueLength() const { return m_queue.Size(); }
     std::size_t GetQueueBytes() const { return m_queue.Bytes(); }
     const std::vector<std::uint32_t>& GetCountdowns() const { return m_countdowns.Entries(); }
-    float GetGameSpeed() const { return m_fGameSpeed; }
-    unsigned GetCoreSpeed() const { return m_nCoreSpeedMs; }
 
 protected:
     void OnPaint(const platform::PixelView& surface, const CRect& dirty) override;

@@ -346,12 +346,12 @@ TEST_F(PromptTable, TheDrawClearsTheLastDiscardAndThePromptMark) {
     const std::vector<COLORREF> before = panel();
     table->Painter().Discards().ShowLastDiscard(kOwnUser, 15);
     ASSERT_NE(panel(), before);
-    table->Animator().ShowPromptMark(true);
+    TableTestAccess::Animator(*table).ShowPromptMark(true);
     OpenPrompt(kPromptDraw, 20);
     Click(kOffHand);
     EXPECT_EQ(OnlySent(), (Sent{3021, Request(kSerial)}));
     EXPECT_EQ(panel(), before);
-    EXPECT_FALSE(table->Animator().IsPromptMarkShown());
+    EXPECT_FALSE(TableTestAccess::Animator(*table).IsPromptMarkShown());
     EXPECT_EQ(table->GetHold(), 0);
 }
 

@@ -76,6 +76,13 @@ public:
     static int DropSlot(const CQinvar16Wnd& table) { return table.m_drag->DropSlot(); }
     // The hover's raised tile (-1 none).
     static int LiftedSlot(const CQinvar16Wnd& table) { return table.m_drag->LiftedSlot(); }
+    // The window's parts and settings.
+    static CSkinButton& Button(CQinvar16Wnd& table, int id) { return table.m_buttons.Get(id); }
+    static CChatRichEdit& Chat(CQinvar16Wnd& table) { return table.m_chat; }
+    static CTableAnimator& Animator(CQinvar16Wnd& table) { return *table.m_animator; }
+    static std::uint32_t FailureMask(const CQinvar16Wnd& table) { return table.m_failures; }
+    static float GameSpeed(const CQinvar16Wnd& table) { return table.m_fGameSpeed; }
+    static unsigned CoreSpeed(const CQinvar16Wnd& table) { return table.m_nCoreSpeedMs; }
     // The window's own services (its real dialogs), past the test table's stand-ins.
     static TableDialogs& Dialogs(const CQinvar16Wnd& table) { return *table.m_dialogs; }
     static CWaitActionDlg* ActionBar(const CQinvar16Wnd& table) {
