@@ -51,6 +51,20 @@ bool OwnSeatPlaysAutomatically() {
     return g_Users[0].m_nAutoPlay != 0;
 }
 
+// The screen picture where it is dirty: the table picture with the overlays over it (none
+// before the table picture is made).
+void ComposeScreen(CDrawImage& screen, const CTablePainter* painter, const TableOverlays& overlays,
+                   const CRect& dirty) {
+    if (!screen.IsValid() || !painter) return;
+    const CRect part(std::max(dirty.left, 0), std::max(dirty.top, 0),
+                     std::min(dirty.right, CQinvar16Wnd::kWidth),
+                     std::min(dirty.bottom, CQinvar16Wnd::kHeight));
+    if (part.IsRectEmpty()) return;
+    screen.Blt(&painter->Picture(), part.left, part.top, part.left, part.top, part.Width(),
+               part.Height());
+    overlays.Paint(screen, part);
+}
+
 } // namespace
 
 CQinvar16Wnd::CQinvar16Wnd()
@@ -183,18 +197,8 @@ void CQinvar16Wnd::OnDestroy() {
 
 // ---- Painting ----
 
-void CQinvar16Wnd::ComposeScreen(const CRect& dirty) {
-    if (!m_screen.IsValid() || !m_painter) return;
-    const CRect part(std::max(dirty.left, 0), std::max(dirty.top, 0), std::min(dirty.right, kWidth),
-                     std::min(dirty.bottom, kHeight));
-    if (part.IsRectEmpty()) return;
-    m_screen.Blt(&m_painter->Picture(), part.left, part.top, part.left, part.top, part.Width(),
-                 part.Height());
-    m_overlays.Paint(m_screen, part);
-}
-
 void CQinvar16Wnd::OnPaint(const platform::PixelView& surface, const CRect& dirty) {
-    ComposeScreen(dirty);
+    ComposeScreen(m_screen, m_painter.get(), m_overlays, dirty);
     PaintCanvas(surface, dirty, m_screen, kNoCanvasColour);
 }
 
@@ -210,7 +214,7 @@ const CDrawImage& CQinvar16Wnd::GetTablePicture() const {
 }
 
 const CDrawImage& CQinvar16Wnd::GetScreenPicture() {
-    ComposeScreen(CRect(0, 0, kWidth, kHeight));
+    ComposeScreen(m_screen, m_painter.get(), m_overlays, CRect(0, 0, kWidth, kHeight));
     return m_screen;
 }
 
@@ -351,7 +355,10 @@ void CQinvar16Wnd::OnMouse(const platform::MouseEvent& event) {
         if (event.button == MouseButton::Right) OnRButtonDown(event.point);
         break;
     case MouseAction::DoubleClick:
-        if (event.button == MouseButton::Right) OnRButtonDblClk(event.point);
+        // The hand arranged by hand is sorted by a double click on it.
+        if (event.button == MouseButton::Right && m_bArrangeCard && m_drag &&
+            table_layout::kOwnHandArea.PtInRect(event.point))
+            m_drag->SortOwnHand();
         break;
     case MouseAction::Up:
         if (event.button == MouseButton::Right && m_drag && m_drag->IsDragging()) m_drag->End();
@@ -359,14 +366,4 @@ void CQinvar16Wnd::OnMouse(const platform::MouseEvent& event) {
     default:
         break;
     }
-}
-
-void CQinvar16Wnd::OnRButtonDblClk(CPoint point) {
-    if (!m_bArrangeCard || !m_painter || !table_layout::kOwnHandArea.PtInRect(point)) return;
-    SortOwnHand();
-}
-
-void CQinvar16Wnd::SortOwnHand() {
-    SortHand(g_Users[0]);
-    if (m_painter) m_painter->Hands().RedrawHand(g_Users[0].m_wUserID, true);
 }

@@ -178,13 +178,9 @@ private:
     // qinvar16_wnd.cpp
     std::uint32_t LoadLayout();
     void OnDestroy();
-    void OnRButtonDblClk(CPoint point);
-    // Sorts the own hand and draws it again as it stands in play.
-    void SortOwnHand();
     void ResetTableState();
     // Sets the packet's length into its header and sends it.
     void SendPacket(Packet* packet, std::uint32_t length);
-    void ComposeScreen(const CRect& dirty);
 
     // qinvar16_wnd_queue.cpp
     // Queues the packet for replay (taking it) and true; false, the packet left to the caller

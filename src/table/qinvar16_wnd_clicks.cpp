@@ -138,7 +138,7 @@ void CQinvar16Wnd::OnPopupResult(unsigned templateId, std::intptr_t value) {
         return;
     case kOptionTemplate:
         m_buttons.CloseOptionDialog(); // its own handler has returned
-        if (value == 1 && !m_bArrangeCard && m_bPlayUnderWay) SortOwnHand();
+        if (value == 1 && !m_bArrangeCard && m_bPlayUnderWay) m_drag->SortOwnHand();
         return;
     case kActionBarTemplate: {
         const std::uint8_t choice = m_services->TakeActionBarChoice();

@@ -83,6 +83,11 @@ std::optional<CPoint> TileDrag::Hover(CPoint point, bool mayDiscard) {
     return std::nullopt;
 }
 
+void TileDrag::SortOwnHand() {
+    SortHand(g_Users[0]);
+    m_painter.Hands().RedrawHand(g_Users[0].m_wUserID, true);
+}
+
 // The right button went down on an own tile while the hand is arranged by hand: the tile
 // floats with the pointer until the button comes up.
 void TileDrag::Start(int slot, CPoint point) {

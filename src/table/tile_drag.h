@@ -35,6 +35,8 @@ public:
     void Start(int slot, CPoint point);
     void Move(CPoint point);
     void End();
+    // Sorts the own hand and draws it again as it stands in play.
+    void SortOwnHand();
     // Forgets a drag and the raised tile without drawing (the table is reset).
     void Reset();
     bool IsDragging() const { return m_nDragSlot >= 0; }
