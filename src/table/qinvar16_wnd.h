@@ -11,9 +11,9 @@
 //   qinvar16_wnd_restore.cpp   the table rebuilt from the server's snapshot after a reconnect
 // The replayed commands are TableTurns' (dice, deal, flowers, discards, draws), TableClaims'
 // and TableSeats' (seats, masters, hand starts and ends, results, seat pictures); the
-// countdowns are TableCountdowns', the tile drag TileDrag's, the buttons and the boxes they
-// open TableButtons'. What the table asks of its
-// surroundings (requests, modal runs, popups, the pointer) goes through TableServices (its own:
+// countdowns are TableCountdowns', the hover, the tile drag and the sort TileDrag's, the
+// buttons and the boxes they open TableButtons'. What the table asks of its surroundings
+// (requests, modal runs, popups, the pointer) goes through TableServices (its own:
 // TableDialogs). The drawing is CTablePainter's, the animations and voices CTableAnimator's, the
 // tile bookkeeping hand_ops.h's.
 //

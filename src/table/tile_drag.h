@@ -3,7 +3,7 @@
 // nearest one that may. While the hand is arranged by hand the right button down on a tile
 // lifts it off the hand as a floating picture that follows the pointer; over the hand an arrow
 // shows where it would go; the button up moves the tile there (or leaves it where it was) and
-// draws the hand again.
+// draws the hand again; a double click sorts it.
 #pragma once
 
 #include "platform/core/wintypes.h"
