@@ -7,18 +7,15 @@
 #include "foundation/wait_with_messages.h"
 #include "media/gif_ex.h"
 #include "net/network_client.h"
-#include "room/option_dlg.h"
 #include "room/player_menu.h"
 #include "room/seat_record.h"
 #include "room/to_be_master_dlg.h"
 #include "room/wait_session_dlg.h"
-#include "skin/dialog_button_skin.h"
 #include "skin/menu_xp.h"
 #include "skin/message_box_dlg.h"
 #include "skin/shell_services.h"
 #include "skin/skin_failure.h"
 #include "skin/sound_effect.h"
-#include "table/escape_dlg.h"
 #include "table/hand_ops.h"
 #include "table/qinvar16_wnd_command_calls.h"
 #include "table/table_animator.h"
@@ -35,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -42,54 +40,37 @@ constexpr char kSection[] = "GamesScreen";
 // What shows where the screen picture could not be made.
 constexpr COLORREF kNoCanvasColour = RGB(0x1E, 0x5A, 0x36);
 constexpr int kDefaultMaxChatInput = 80;
-constexpr int kDefaultAutoPlayLockMs = 3000;
-constexpr std::int32_t kEscapeDialogSeconds = 5;
-constexpr int kSlotWidth = table_layout::kTileWidth;
 
-// Failure bits of LoadLayout, in creation order.
-constexpr std::uint32_t kFailTips = 0x1;
-constexpr std::uint32_t kFailExit = 0x2;
-constexpr std::uint32_t kFailAuto = 0x4;
-constexpr std::uint32_t kFailOption = 0x8;
+// Failure bits of LoadLayout, in creation order after the buttons' (0x1 to 0x8).
 constexpr std::uint32_t kFailChat = 0x10;
 constexpr std::uint32_t kFailScreen = 0x20;
 constexpr std::uint32_t kFailTable = 0x40;
 constexpr std::uint32_t kFailFirstAnimation = 0x80; // 0x80 to 0x400
 
-using texts::kCancelLeaveQuestion;
-using texts::kConfirmTitle;
-
 bool OwnSeatPlaysAutomatically() {
     return g_Users[0].m_nAutoPlay != 0;
 }
 
-int CountComputers() {
-    int computers = 0;
-    for (int seat = 1; seat < 4; ++seat)
-        computers += g_Users[seat].IsComputer() ? 1 : 0;
-    return computers;
-}
-
-// The hover's forbidden-tile skip: the slot the pointer should move to, or `slot` itself.
-int SkipForbiddenSlot(const CQinvarUser& own, const ChowForbidden& forbidden, int slot,
-                      bool rightHalf) {
-    const int first = own.m_byFirstConcealed, last = own.m_byLastConcealed;
-    const auto allowed = [&](int s) { return !IsDiscardForbidden(own, s, forbidden); };
-    const auto search = [&](int from, int step) {
-        for (int s = from; s >= first && s <= last; s += step)
-            if (allowed(s)) return s;
-        return -1;
-    };
-    // Towards the side the pointer leans, turning round at the end of the hand.
-    int found = rightHalf ? search(slot, -1) : search(slot, +1);
-    if (found < 0) found = rightHalf ? search(slot, +1) : search(slot, -1);
-    return found < 0 ? slot : found;
+// The screen picture where it is dirty: the table picture with the overlays over it (none
+// before the table picture is made).
+void ComposeScreen(CDrawImage& screen, const CTablePainter* painter, const TableOverlays& overlays,
+                   const CRect& dirty) {
+    if (!screen.IsValid() || !painter) return;
+    const CRect part(std::max(dirty.left, 0), std::max(dirty.top, 0),
+                     std::min(dirty.right, CQinvar16Wnd::kWidth),
+                     std::min(dirty.bottom, CQinvar16Wnd::kHeight));
+    if (part.IsRectEmpty()) return;
+    screen.Blt(&painter->Picture(), part.left, part.top, part.left, part.top, part.Width(),
+               part.Height());
+    overlays.Paint(screen, part);
 }
 
 } // namespace
 
 CQinvar16Wnd::CQinvar16Wnd()
-    : m_dialogs(std::make_unique<TableDialogs>(*this)), m_services(m_dialogs.get()) {}
+    : m_dialogs(std::make_unique<TableDialogs>(*this)), m_services(m_dialogs.get()),
+      m_commandCalls(std::make_unique<CommandCalls>(*this)),
+      m_buttons(*this, *this, *this, *m_commandCalls) {}
 
 CQinvar16Wnd::~CQinvar16Wnd() {
     // What the window's end releases beyond this object (an open box, the boxes it shows, the seat
@@ -116,15 +97,15 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
 
     m_painter = std::make_unique<CTablePainter>(*this, g_Users, m_sheets);
     m_animator = std::make_unique<CTableAnimator>(*this, *m_painter, g_Users, m_voices);
-    m_commandCalls = std::make_unique<CommandCalls>(*this);
     const TableCommandContext commands{*this, *m_painter, *m_animator, *this, *m_commandCalls};
     m_claims = std::make_unique<TableClaims>(commands);
     m_turns = std::make_unique<TableTurns>(commands);
     m_seats = std::make_unique<TableSeats>(commands, m_sheets);
     m_drag = std::make_unique<TileDrag>(*this, *m_painter, *m_animator, m_sheets, m_bArrangeCard);
-    m_prompts = std::make_unique<TablePrompts>(commands, *this, *m_drag, m_nLiftedSlot);
+    m_prompts = std::make_unique<TablePrompts>(commands, *this, *m_drag);
     m_replay = std::make_unique<TableReplay>(
-        commands, TableReplay::Commands{*m_seats, *m_turns, *m_claims, *m_prompts}, m_waitBox);
+        commands, TableReplay::Commands{*m_seats, *m_turns, *m_claims, *m_prompts},
+        m_buttons.WaitBox());
     ResetTableState();
 
     m_failures = LoadLayout();
@@ -146,7 +127,6 @@ bool CQinvar16Wnd::CreateScreen(platform::Window& parent, const CRect& rect, int
 void CQinvar16Wnd::ResetTableState() {
     m_bResultShowing = false;
     m_bMayDiscard = false;
-    m_nLiftedSlot = -1;
     if (m_drag) m_drag->Reset();
     if (m_animator) m_animator->StopTipsHint();
     m_bLowPoints = false;
@@ -160,28 +140,7 @@ void CQinvar16Wnd::ResetTableState() {
 }
 
 std::uint32_t CQinvar16Wnd::LoadLayout() {
-    std::uint32_t mask = 0;
-    struct ButtonSetup {
-        CSkinButton& button;
-        const char* name;
-        int id;
-        unsigned style;
-        std::uint32_t failure;
-    };
-    const ButtonSetup buttons[] = {
-        {m_btnTips, "Tips", kTipsId, BS_PUSHBUTTON, kFailTips},
-        {m_btnExit, "Exit", kExitId, BS_PUSHBUTTON, kFailExit},
-        {m_btnAuto, "Auto", kAutoId, BS_CHECKBOX, kFailAuto},
-        {m_btnOption, "Option", kOptionId, BS_PUSHBUTTON, kFailOption},
-    };
-    for (const ButtonSetup& b : buttons) {
-        if (!b.button.Create(*this, CRect(), b.id, {}, b.style)) {
-            mask |= b.failure;
-            continue;
-        }
-        if (SkinDialogButton(b.button, kSection, b.name) == DialogButtonSkin::Failed)
-            mask |= b.failure;
-    }
+    std::uint32_t mask = m_buttons.Create();
 
     const CRect chat = g_SkinIni.GetRect(kSection, "ChatAreaPosition", CRect());
     if (!chat.IsRectEmpty()) {
@@ -207,19 +166,6 @@ std::uint32_t CQinvar16Wnd::LoadLayout() {
     return mask;
 }
 
-CSkinButton& CQinvar16Wnd::GetButton(int id) {
-    switch (id) {
-    case kAutoId:
-        return m_btnAuto;
-    case kExitId:
-        return m_btnExit;
-    case kTipsId:
-        return m_btnTips;
-    default:
-        return m_btnOption;
-    }
-}
-
 // ---- Destruction ----
 
 void CQinvar16Wnd::OnDestroy() {
@@ -234,45 +180,19 @@ void CQinvar16Wnd::OnDestroy() {
     KillTimer(kTimerPopupMenu);
     if (m_replay) m_replay->ClearQueue();
     m_claimOptions.reset();
-    m_waitBox.Close();
-    if (m_optionDlg) {
-        std::unique_ptr<COptionDlg> dialog = std::move(m_optionDlg);
-        dialog->Destroy();
-    }
+    m_buttons.WaitBox().Close();
+    m_buttons.CloseOptionDialog();
     // The window's own popups; services given instead may be gone with a derived object.
     m_dialogs->CloseActionBar();
-    CloseInfoBox();
+    m_buttons.CloseInfoBox();
     m_dialogs->CloseDiceDialog();
     SetOwnSeatAutoPlayProbe(nullptr);
 }
 
-void CQinvar16Wnd::SetPassWait(bool waiting) {
-    m_bPassWait = waiting;
-    if (IsCreated()) SetClassCursor(waiting ? platform::Cursor::Wait : platform::Cursor::Arrow);
-}
-
-void CQinvar16Wnd::CloseInfoBox() {
-    if (!m_pInfoBox) return;
-    platform::Window* box = m_pInfoBox;
-    m_pInfoBox = nullptr;
-    // The box may be reporting its end from inside its own handler: it goes when that is over.
-    platform::DeleteWindowWhenIdle(box);
-}
-
 // ---- Painting ----
 
-void CQinvar16Wnd::ComposeScreen(const CRect& dirty) {
-    if (!m_screen.IsValid() || !m_painter) return;
-    const CRect part(std::max(dirty.left, 0), std::max(dirty.top, 0), std::min(dirty.right, kWidth),
-                     std::min(dirty.bottom, kHeight));
-    if (part.IsRectEmpty()) return;
-    m_screen.Blt(&m_painter->Picture(), part.left, part.top, part.left, part.top, part.Width(),
-                 part.Height());
-    m_overlays.Paint(m_screen, part);
-}
-
 void CQinvar16Wnd::OnPaint(const platform::PixelView& surface, const CRect& dirty) {
-    ComposeScreen(dirty);
+    ComposeScreen(m_screen, m_painter.get(), m_overlays, dirty);
     PaintCanvas(surface, dirty, m_screen, kNoCanvasColour);
 }
 
@@ -288,7 +208,7 @@ const CDrawImage& CQinvar16Wnd::GetTablePicture() const {
 }
 
 const CDrawImage& CQinvar16Wnd::GetScreenPicture() {
-    ComposeScreen(CRect(0, 0, kWidth, kHeight));
+    ComposeScreen(m_screen, m_painter.get(), m_overlays, CRect(0, 0, kWidth, kHeight));
     return m_screen;
 }
 
@@ -372,7 +292,7 @@ int CQinvar16Wnd::SeatUserIds(std::uint16_t ids[4]) const {
 }
 
 void CQinvar16Wnd::LeaveTable(int mode) {
-    m_waitBox.Open(TopLevel());
+    m_buttons.WaitBox().Open(TopLevel());
     m_nLeaveMode = mode;
 }
 
@@ -390,7 +310,7 @@ std::intptr_t CQinvar16Wnd::OnMessage(const platform::Message& message) {
         const unsigned code = platform::HighWord(message.wParam);
         if (code == BN_CLICKED && id >= static_cast<unsigned>(kOptionId) &&
             id <= static_cast<unsigned>(kTipsId)) {
-            OnCommand(static_cast<int>(id));
+            m_buttons.OnClick(static_cast<int>(id));
             return 0;
         }
         break;
@@ -412,15 +332,11 @@ std::intptr_t CQinvar16Wnd::OnMessage(const platform::Message& message) {
 void CQinvar16Wnd::OnPopupResult(unsigned templateId, std::intptr_t value) {
     switch (templateId) {
     case kInfoBoxTemplate:
-        CloseInfoBox();
+        m_buttons.CloseInfoBox();
         return;
     case kOptionTemplate:
-        if (m_optionDlg) {
-            // The dialog goes after its own handler has returned.
-            const std::unique_ptr<COptionDlg> dialog = std::move(m_optionDlg);
-            dialog->Destroy();
-        }
-        if (value == 1 && !m_bArrangeCard && m_bPlayUnderWay) SortOwnHand();
+        m_buttons.CloseOptionDialog(); // its own handler has returned
+        if (value == 1 && !m_bArrangeCard && m_bPlayUnderWay) m_drag->SortOwnHand();
         return;
     case kActionBarTemplate:
         m_prompts->OnActionBarDone(value);
@@ -429,95 +345,6 @@ void CQinvar16Wnd::OnPopupResult(unsigned templateId, std::intptr_t value) {
         return;
     }
 }
-
-void CQinvar16Wnd::OnCommand(int id) {
-    // A click queued before its button was disabled does nothing.
-    CSkinButton& button = GetButton(id);
-    if (button.IsCreated() && !button.IsEnabled()) return;
-    switch (id) {
-    case kOptionId:
-        OnOptionButton();
-        break;
-    case kAutoId:
-        OnAutoPlayButton();
-        break;
-    case kExitId:
-        OnExitButton();
-        break;
-    case kTipsId:
-        OnTipsButton();
-        break;
-    default:
-        break;
-    }
-}
-
-// ---- Buttons ----
-
-void CQinvar16Wnd::OnOptionButton() {
-    if (m_optionDlg) return;
-    m_optionDlg = std::make_unique<COptionDlg>(g_pMainDlg);
-    m_optionDlg->SetOwner(this, WM_APP_TABLE_POPUP_DONE);
-    COptionDlg* opened = m_optionDlg.get();
-    if (!m_services->OpenOptionDialog(*opened) && m_optionDlg.get() == opened) m_optionDlg.reset();
-}
-
-void CQinvar16Wnd::OnAutoPlayButton() {
-    const bool on = g_Users[0].m_nAutoPlay == 0;
-    g_Users[0].m_nAutoPlay = on ? 1 : 0;
-    if (m_btnAuto.IsCreated()) {
-        m_btnAuto.SetCheck(on);
-        m_btnAuto.DisableFor(static_cast<unsigned>(
-            std::max(0, g_ConfigStore.GetInt("Timer", "AutoPlay", kDefaultAutoPlayLockMs))));
-    }
-    m_services->SendRequest(MakeAutoPlayRequest(g_wUserID, on ? 1 : 0));
-    if (m_painter) m_painter->Panels().DrawSeatPanel(0);
-}
-
-void CQinvar16Wnd::OnTipsButton() {
-    if (m_prompts->Prompt() != kPromptDiscard) return;
-    m_services->SendRequest(MakeTableRequest(NET_T_TIPS_REQ, 0, g_wUserID));
-}
-
-void CQinvar16Wnd::OnExitButton() {
-    PlayTableSound(kSoundEffect, SkinSoundPath("Exit"));
-    const int computers = CountComputers();
-    if (m_nLeaveMode == kLeaveAfterGame && computers == 3) m_nLeaveMode = kLeaveNone;
-
-    const auto ask = [&](const char* question) {
-        int answer = platform::IDCANCEL;
-        CMessageBoxDlg box(CMessageBoxDlg::kTwoButtons | CMessageBoxDlg::kTextBody, TopLevel());
-        box.m_strTitle = kConfirmTitle;
-        box.m_strMessage = question;
-        m_pModalBox = &box;
-        answer = m_services->RunMessageBox(box);
-        if (!IsClosing()) m_pModalBox = nullptr;
-        return answer;
-    };
-
-    if (m_nLeaveMode == kLeaveAfterGame) {
-        const int answer = ask(kCancelLeaveQuestion);
-        if (!IsClosing() && answer == platform::IDOK) m_nLeaveMode = kLeaveNone;
-        return;
-    }
-    if (m_bGameRunning && computers < 3) {
-        CEscapeDlg dialog;
-        dialog.m_nSeconds = kEscapeDialogSeconds;
-        m_pModalBox = &dialog;
-        const int answer = m_services->RunEscapeDialog(dialog);
-        if (IsClosing()) return;
-        m_pModalBox = nullptr;
-        if (answer == 1) m_nLeaveMode = kLeaveAfterGame;
-        return;
-    }
-    if (m_bGameRunning) {
-        const int answer = ask(texts::kLeaveTableQuestion);
-        if (IsClosing() || answer != platform::IDOK) return;
-    }
-    if (m_btnExit.IsCreated()) m_btnExit.Enable(false);
-    LeaveTable(kLeaveNow);
-}
-
 // ---- The mouse ----
 
 void CQinvar16Wnd::OnMouse(const platform::MouseEvent& event) {
@@ -525,14 +352,19 @@ void CQinvar16Wnd::OnMouse(const platform::MouseEvent& event) {
     using platform::MouseButton;
     switch (event.action) {
     case MouseAction::Move:
-        OnMouseMove(event.point);
+        if (!m_drag) break;
+        if (const std::optional<CPoint> to = m_drag->Hover(event.point, m_bMayDiscard))
+            m_services->MovePointer(*to);
         break;
     case MouseAction::Down:
         if (event.button == MouseButton::Left) m_prompts->OnLButtonDown(event.point);
         if (event.button == MouseButton::Right) m_prompts->OnRButtonDown(event.point);
         break;
     case MouseAction::DoubleClick:
-        if (event.button == MouseButton::Right) OnRButtonDblClk(event.point);
+        // The hand arranged by hand is sorted by a double click on it.
+        if (event.button == MouseButton::Right && m_bArrangeCard && m_drag &&
+            table_layout::kOwnHandArea.PtInRect(event.point))
+            m_drag->SortOwnHand();
         break;
     case MouseAction::Up:
         if (event.button == MouseButton::Right && m_drag && m_drag->IsDragging()) m_drag->End();
@@ -540,47 +372,4 @@ void CQinvar16Wnd::OnMouse(const platform::MouseEvent& event) {
     default:
         break;
     }
-}
-
-void CQinvar16Wnd::OnMouseMove(CPoint point) {
-    if (!m_painter || !table_layout::kOwnHandArea.PtInRect(point)) return;
-    if (!m_bMayDiscard || m_drag->IsDragging() || IsOwnAutoPlay()) return;
-    const CQinvarUser& own = g_Users[0];
-    const int first = own.m_byFirstConcealed, last = own.m_byLastConcealed;
-    if (first < 1 || last >= CTablePainter::kSlots) return;
-
-    int slot = -1;
-    for (int s = first; s <= last && slot < 0; ++s)
-        if (m_painter->Hands().SlotRect(0, s).PtInRect(point)) slot = s;
-    if (slot == m_nLiftedSlot && slot >= 0) return;
-    if (m_nLiftedSlot >= 0) {
-        m_painter->Hands().LowerHandTile(m_nLiftedSlot);
-        m_nLiftedSlot = -1;
-    }
-    // While listening only the newest tile may go.
-    if (own.m_nListening && slot != last) slot = -1;
-    if (slot < 0) {
-        m_painter->Hands().MarkChowForbidden();
-        return;
-    }
-    if (!ForbiddenRuleWaived(own) && IsDiscardForbidden(own, slot, m_painter->Forbidden())) {
-        const CRect r = m_painter->Hands().SlotRect(0, slot);
-        const int target =
-            SkipForbiddenSlot(own, m_painter->Forbidden(), slot, point.x >= r.left + r.Width() / 2);
-        if (target != slot)
-            m_services->MovePointer(CPoint(point.x + (target - slot) * kSlotWidth, point.y));
-        return;
-    }
-    m_painter->Hands().LiftHandTile(slot);
-    m_nLiftedSlot = slot;
-}
-
-void CQinvar16Wnd::OnRButtonDblClk(CPoint point) {
-    if (!m_bArrangeCard || !m_painter || !table_layout::kOwnHandArea.PtInRect(point)) return;
-    SortOwnHand();
-}
-
-void CQinvar16Wnd::SortOwnHand() {
-    SortHand(g_Users[0]);
-    if (m_painter) m_painter->Hands().RedrawHand(g_Users[0].m_wUserID, true);
 }

@@ -4,14 +4,15 @@
 // returns the player's decisions, counts down, and plays automatically when asked.
 //
 // The parts, one file each:
-//   qinvar16_wnd.cpp           creation, skin, layout, painting, timers, buttons, the mouse
+//   qinvar16_wnd.cpp           creation, skin, layout, painting, timers, the mouse
 //   qinvar16_wnd_packets.cpp   the packet entry, the timer steps, chat lines
 //   qinvar16_wnd_restore.cpp   the table rebuilt from the server's snapshot after a reconnect
 // The replayed commands are TableTurns' (dice, deal, flowers, discards, draws), TableClaims'
 // and TableSeats' (seats, masters, hand starts and ends, results, seat pictures); the prompts,
 // their countdowns and the player's clicks and decisions TablePrompts', the replay queue, its
-// hold counter and the leave tail TableReplay's, the tile drag TileDrag's. What the table asks of
-// its surroundings (requests, modal runs, popups, the pointer) goes through TableServices (its own:
+// hold counter and the leave tail TableReplay's, the hover, the tile drag and the sort
+// TileDrag's, the buttons and the boxes they open TableButtons'. What the table asks of its
+// surroundings (requests, modal runs, popups, the pointer) goes through TableServices (its own:
 // TableDialogs). The drawing is CTablePainter's, the animations and voices CTableAnimator's, the
 // tile bookkeeping hand_ops.h's.
 //
@@ -28,6 +29,7 @@
 #include "skin/skin_button.h"
 #include "table/prompt_state.h"
 #include "table/replay_hold.h"
+#include "table/table_buttons.h"
 #include "table/table_command_window.h"
 #include "table/table_host.h"
 #include "table/table_overlays.h"
@@ -37,7 +39,6 @@
 #include "table/table_services.h"
 #include "table/table_sheets.h"
 #include "table/table_sounds.h"
-#include "table/table_wait_box.h"
 #include "table/tile_code.h"
 #include "table/voice_pack.h"
 #include "table/wait_action_dlg.h"
@@ -52,7 +53,6 @@
 class CGifEx;
 class CMenuXP;
 class CMessageBoxDlg;
-class COptionDlg;
 class CPleaseDiceDlg;
 class CQinvarUser;
 class CTableAnimator;
@@ -75,10 +75,10 @@ constexpr std::uint32_t WM_APP_DRAG_MOVE = platform::WM_APP + 31;
 // The round state is a base so that every part reads it by its own name.
 class CQinvar16Wnd : public CScreenWnd, public CTableHost, private TableRound {
 public:
-    static constexpr int kOptionId = 2000;
-    static constexpr int kAutoId = TableCommandWindow::kAutoId;
-    static constexpr int kExitId = TableCommandWindow::kExitId;
-    static constexpr int kTipsId = TableCommandWindow::kTipsId;
+    static constexpr int kOptionId = TableButtons::kOptionId;
+    static constexpr int kAutoId = TableButtons::kAutoId;
+    static constexpr int kExitId = TableButtons::kExitId;
+    static constexpr int kTipsId = TableButtons::kTipsId;
     static constexpr int kDragPictureId = 2006;
     static constexpr int kChatId = 1028;
 
@@ -150,10 +150,6 @@ public:
     // What the window shows: the table picture with the overlays over it.
     const CDrawImage& GetScreenPicture();
     CTablePainter& Painter() { return *m_painter; }
-    CTableAnimator& Animator() { return *m_animator; }
-    CSkinButton& GetButton(int id);
-    CChatRichEdit& GetChat() { return m_chat; }
-    std::uint32_t GetFailureMask() const { return m_failures; }
     bool IsResultShowing() const override { return m_bResultShowing; }
     // The play in progress as the replayed commands left it.
     const TableRound& Round() const { return *this; }
@@ -161,9 +157,6 @@ public:
     const TableReplay& Replay() const { return *m_replay; }
     // The open prompt and its countdowns.
     const TablePrompts& Prompts() const { return *m_prompts; }
-    int GetLiftedSlot() const { return m_nLiftedSlot; }
-    float GetGameSpeed() const { return m_fGameSpeed; }
-    unsigned GetCoreSpeed() const { return m_nCoreSpeedMs; }
 
 protected:
     void OnPaint(const platform::PixelView& surface, const CRect& dirty) override;
@@ -176,23 +169,9 @@ private:
     // qinvar16_wnd.cpp
     std::uint32_t LoadLayout();
     void OnDestroy();
-    void OnCommand(int id);
-    void OnOptionButton();
-    void OnAutoPlayButton();
-    void OnExitButton();
-    void OnTipsButton();
-    void OnMouseMove(CPoint point);
-    void OnRButtonDblClk(CPoint point);
-    // Sorts the own hand and draws it again as it stands in play.
-    void SortOwnHand();
     void ResetTableState();
     // Sets the packet's length into its header and sends it.
     void SendPacket(Packet* packet, std::uint32_t length);
-    void ComposeScreen(const CRect& dirty);
-    // Destroys the table-information box, if open; the object goes once the loop is idle.
-    void CloseInfoBox();
-    // A pass request awaiting its answer shows the wait cursor over the table.
-    void SetPassWait(bool waiting);
 
     // qinvar16_wnd_restore.cpp
     void RestoreTable(const Packet& packet);
@@ -215,7 +194,7 @@ private:
     std::unique_ptr<TablePrompts> m_prompts; // with the drag, which it starts
     std::unique_ptr<TableReplay> m_replay;   // with the families it replays to
     CDrawImage m_screen;                     // what the window shows
-    CSkinButton m_btnOption, m_btnAuto, m_btnExit, m_btnTips;
+    TableButtons m_buttons; // with the options dialog, the information box, the waits
     CChatRichEdit m_chat;
     std::array<std::unique_ptr<CGifEx>, 4> m_seatAnimations;
     std::uint32_t m_failures = 0;
@@ -223,13 +202,7 @@ private:
     unsigned m_nCoreSpeedMs = kDefaultCoreSpeedMs;
     int m_nMaxChatInput = 80;
 
-    // Popups.
-    platform::Window* m_pInfoBox = nullptr;
-    std::unique_ptr<COptionDlg> m_optionDlg;
-    TableWaitBox m_waitBox;
-
-    // Mouse and drag.
-    int m_nLiftedSlot = -1;
+    // The hover and the tile drag.
     std::unique_ptr<TileDrag> m_drag; // made with the painter
 
     // Lifetime.

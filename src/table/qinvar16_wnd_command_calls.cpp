@@ -1,9 +1,25 @@
-// The modal boxes the command handlers open over the table. While one runs it is the table's
-// modal box (closed with the table); a run that ends with the table gone touches nothing more.
+// The modal boxes the command handlers and the buttons open over the table. While one runs it is
+// the table's modal box (closed with the table); a run that ends with the table gone touches
+// nothing more.
 #include "table/qinvar16_wnd_command_calls.h"
 
 #include "room/to_be_master_dlg.h"
 #include "skin/message_box_dlg.h"
+#include "table/escape_dlg.h"
+#include "texts/texts.h"
+
+template <class Run>
+auto CQinvar16Wnd::CommandCalls::RunModal(platform::Window& box, Run run) {
+    struct ModalScope {
+        CQinvar16Wnd& window;
+        ~ModalScope() {
+            if (!window.IsClosing()) window.m_pModalBox = nullptr;
+        }
+    };
+    m_window.m_pModalBox = &box;
+    const ModalScope scope{m_window};
+    return run();
+}
 
 bool CQinvar16Wnd::CommandCalls::ShowTimedBox(const std::string& title, const std::string& text,
                                               unsigned seconds) {
@@ -15,19 +31,27 @@ bool CQinvar16Wnd::CommandCalls::ShowTimedBox(const std::string& title, const st
 }
 
 bool CQinvar16Wnd::CommandCalls::RunModalBox(CMessageBoxDlg& box) {
-    m_window.m_pModalBox = &box;
-    m_window.m_services->RunMessageBox(box);
-    if (m_window.IsClosing()) return false;
-    m_window.m_pModalBox = nullptr;
-    return true;
+    RunModal(box, [&] { return m_window.m_services->RunMessageBox(box); });
+    return !m_window.IsClosing();
 }
 
 bool CQinvar16Wnd::CommandCalls::ShowToBeMaster(std::uint32_t durationMs) {
     CToBeMasterDlg notice(&m_window);
     notice.m_dwDuration = durationMs;
-    m_window.m_pModalBox = &notice;
-    m_window.m_services->RunToBeMaster(notice);
-    if (m_window.IsClosing()) return false;
-    m_window.m_pModalBox = nullptr;
-    return true;
+    RunModal(notice, [&] { m_window.m_services->RunToBeMaster(notice); });
+    return !m_window.IsClosing();
+}
+
+int CQinvar16Wnd::CommandCalls::AskConfirm(const char* question) {
+    CMessageBoxDlg box(CMessageBoxDlg::kTwoButtons | CMessageBoxDlg::kTextBody,
+                       m_window.TopLevel());
+    box.m_strTitle = texts::kConfirmTitle;
+    box.m_strMessage = question;
+    return RunModal(box, [&] { return m_window.m_services->RunMessageBox(box); });
+}
+
+int CQinvar16Wnd::CommandCalls::RunEscapeDialog(int seconds) {
+    CEscapeDlg dialog;
+    dialog.m_nSeconds = seconds;
+    return RunModal(dialog, [&] { return m_window.m_services->RunEscapeDialog(dialog); });
 }

@@ -23,20 +23,30 @@ public:
     void SetPrompt(std::uint16_t prompt) override { m_window.m_prompts->SetPrompt(prompt); }
     void LowerHold() override { m_window.m_replay->LowerHold(); }
     void RestoreTable(const Packet& packet) override { m_window.RestoreTable(packet); }
-    void SetPassWait(bool waiting) override { m_window.SetPassWait(waiting); }
-    void CloseInfoBox() override { m_window.CloseInfoBox(); }
-    bool IsInfoBoxOpen() const override { return m_window.m_pInfoBox != nullptr; }
-    void KeepInfoBox(platform::Window* box) override { m_window.m_pInfoBox = box; }
+    void SetPassWait(bool waiting) override { m_window.m_buttons.SetPassWait(waiting); }
+    void CloseInfoBox() override { m_window.m_buttons.CloseInfoBox(); }
+    bool IsInfoBoxOpen() const override { return m_window.m_buttons.InfoBox() != nullptr; }
+    void KeepInfoBox(platform::Window* box) override { m_window.m_buttons.KeepInfoBox(box); }
     bool IsClosing() const override { return m_window.IsClosing(); }
     // qinvar16_wnd_command_calls.cpp
     bool RunModalBox(CMessageBoxDlg& box) override;
     bool ShowTimedBox(const std::string& title, const std::string& text, unsigned seconds) override;
     bool ShowToBeMaster(std::uint32_t durationMs) override;
+    int AskConfirm(const char* question) override;
+    int RunEscapeDialog(int seconds) override;
+    bool OpenOptionDialog(COptionDlg& dialog) override {
+        return m_window.m_services->OpenOptionDialog(dialog);
+    }
     void OpenDiceDialog() override { m_window.m_services->OpenDiceDialog(); }
     void CloseDiceDialog() override { m_window.m_services->CloseDiceDialog(); }
-    CSkinButton& GetButton(int id) override { return m_window.GetButton(id); }
+    CSkinButton& GetButton(int id) override { return m_window.m_buttons.Get(id); }
     int TakeDiscardSlot() override { return m_window.m_prompts->TakeDiscardSlot(); }
 
 private:
+    // Runs `run` with `box` as the table's modal box (closed with the table); afterwards the
+    // box is forgotten, unless the table went meanwhile (its end already let the box go).
+    template <class Run>
+    auto RunModal(platform::Window& box, Run run);
+
     CQinvar16Wnd& m_window;
 };

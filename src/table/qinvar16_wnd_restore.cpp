@@ -209,7 +209,7 @@ void DrawRestoredSeats(CTablePainter& painter) {
 void CQinvar16Wnd::RestoreTable(const Packet& packet) {
     const PacketFields fields(packet);
     m_bGameRunning = true;
-    m_waitBox.Open(TopLevel());
+    m_buttons.WaitBox().Open(TopLevel());
 
     for (int seat = 1; seat <= 3; ++seat) {
         g_Users[seat].Reset(true);
@@ -235,8 +235,8 @@ void CQinvar16Wnd::RestoreTable(const Packet& packet) {
     if (IsClosing()) return;
     // The restored own state is the server's: the button shows it, and its next press turns
     // it the other way.
-    m_btnAuto.SetCheck(g_Users[0].m_nAutoPlay != 0);
-    m_btnAuto.Enable(false);
+    m_buttons.Get(kAutoId).SetCheck(g_Users[0].m_nAutoPlay != 0);
+    m_buttons.Get(kAutoId).Enable(false);
     InvalidateTable(CRect(0, 0, kWidth, kHeight));
     SendPacket(MakeSeatsAck(), kPacketHeadSize);
 }

@@ -1,6 +1,6 @@
-// TableCommandWindow: what the command handlers, the prompts and the replay ask of the table
-// window: the requests to the server, the action bar, the dice dialog, the modal boxes, the
-// buttons, the prompt and its countdowns, the replay hold, the snapshot restore. The window
+// TableCommandWindow: what the command handlers, the prompts, the replay and the buttons ask of
+// the table window: the requests to the server, the action bar, the dice dialog, the modal boxes,
+// the buttons, the prompt and its countdowns, the replay hold, the snapshot restore. The window
 // implements it (the requests and dialogs through its TableServices, so a test's stand-ins
 // answer them).
 #pragma once
@@ -11,6 +11,7 @@
 #include <string>
 
 class CMessageBoxDlg;
+class COptionDlg;
 class CSkinButton;
 class TableServices;
 namespace platform {
@@ -65,6 +66,14 @@ public:
     // The notice that the own seat became the table master, shown for `durationMs`; false when
     // the table went meanwhile.
     virtual bool ShowToBeMaster(std::uint32_t durationMs) = 0;
+    // The two-button confirmation box with `question`; its answer (IDOK or IDCANCEL). The table
+    // may have gone meanwhile.
+    virtual int AskConfirm(const char* question) = 0;
+    // The escape dialog of a running game with its countdown of `seconds`; 1 when the table is
+    // to be left after the game. The table may have gone meanwhile.
+    virtual int RunEscapeDialog(int seconds) = 0;
+    // Opens the modeless options dialog; false when it could not be opened.
+    virtual bool OpenOptionDialog(COptionDlg& dialog) = 0;
     // The modeless dice dialog of the rolls.
     virtual void OpenDiceDialog() = 0;
     virtual void CloseDiceDialog() = 0;

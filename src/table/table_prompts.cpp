@@ -19,6 +19,7 @@
 #include "table/table_round.h"
 #include "table/table_services.h"
 #include "table/table_sounds.h"
+#include "table/tile_drag.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -62,8 +63,8 @@ private:
 } // namespace
 
 TablePrompts::TablePrompts(const TableCommandContext& context, platform::Window& table,
-                           TileDrag& drag, int& liftedSlot)
-    : TableCommandFamily(context), m_table(table), m_drag(drag), m_nLiftedSlot(liftedSlot),
+                           TileDrag& drag)
+    : TableCommandFamily(context), m_table(table), m_drag(drag),
       m_countdowns(TableCountdowns::Table{
           [this] { return m_host.IsOwnAutoPlay(); },
           [this] {
@@ -279,7 +280,7 @@ bool TablePrompts::PickDiscard(int x, int y) {
     int slot = 0;
     for (int s = first; s <= last && slot == 0; ++s)
         if (OnTile(m_painter.Hands().SlotRect(0, s), point)) slot = s;
-    m_nLiftedSlot = -1;
+    m_drag.DropLifted();
     if (slot == 0) return false;
     if (own.m_nListening && slot != last) return false;
 

@@ -22,10 +22,9 @@ class Window;
 
 class TablePrompts : private TableCommandFamily {
 public:
-    // `table` is the table window (the parent of its boxes and menus); `liftedSlot` the hover's
-    // raised tile (-1 none), which a drag or a discard lowers.
-    TablePrompts(const TableCommandContext& context, platform::Window& table, TileDrag& drag,
-                 int& liftedSlot);
+    // `table` is the table window (the parent of its boxes and menus); `drag` the own hand's
+    // hover and drag, whose raised tile a drag or a discard lowers.
+    TablePrompts(const TableCommandContext& context, platform::Window& table, TileDrag& drag);
 
     // The open prompt (a PromptState; kPromptIdle none).
     std::uint16_t Prompt() const { return m_wPrompt; }
@@ -74,7 +73,6 @@ private:
 
     platform::Window& m_table;
     TileDrag& m_drag;
-    int& m_nLiftedSlot;
     TableCountdowns m_countdowns;
     std::uint16_t m_wPrompt = kPromptIdle;
     bool m_bClickReentry = false;

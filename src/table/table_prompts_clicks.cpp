@@ -98,7 +98,7 @@ void TablePrompts::OnRButtonDown(CPoint point) {
         for (int slot = own.m_byFirstConcealed;
              slot >= 1 && slot <= own.m_byLastConcealed && slot < CQinvarUser::kHandSlots; ++slot) {
             if (m_painter.Hands().SlotRect(0, slot).PtInRect(point)) {
-                m_drag.Start(slot, point, m_nLiftedSlot);
+                m_drag.Start(slot, point);
                 return;
             }
         }

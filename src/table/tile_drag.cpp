@@ -19,6 +19,22 @@ namespace {
 constexpr int kArrowWidth = 16, kArrowHeight = 27;
 constexpr CPoint kArrowBefore{155, 0}, kArrowAfter{171, 0};
 
+// The hover's forbidden-tile skip: the slot the pointer should move to, or `slot` itself.
+int SkipForbiddenSlot(const CQinvarUser& own, const ChowForbidden& forbidden, int slot,
+                      bool rightHalf) {
+    const int first = own.m_byFirstConcealed, last = own.m_byLastConcealed;
+    const auto allowed = [&](int s) { return !IsDiscardForbidden(own, s, forbidden); };
+    const auto search = [&](int from, int step) {
+        for (int s = from; s >= first && s <= last; s += step)
+            if (allowed(s)) return s;
+        return -1;
+    };
+    // Towards the side the pointer leans, turning round at the end of the hand.
+    int found = rightHalf ? search(slot, -1) : search(slot, +1);
+    if (found < 0) found = rightHalf ? search(slot, +1) : search(slot, -1);
+    return found < 0 ? slot : found;
+}
+
 } // namespace
 
 TileDrag::TileDrag(CTableHost& table, CTablePainter& painter, CTableAnimator& animator,
@@ -27,23 +43,62 @@ TileDrag::TileDrag(CTableHost& table, CTablePainter& painter, CTableAnimator& an
       m_arranging(arranging) {}
 
 void TileDrag::Reset() {
+    m_nLiftedSlot = -1;
     m_nDropSlot = -1;
     m_nDragSlot = -1;
     m_dragOffset = CPoint();
     m_lastDragPoint = CPoint();
 }
 
+std::optional<CPoint> TileDrag::Hover(CPoint point, bool mayDiscard) {
+    if (!table_layout::kOwnHandArea.PtInRect(point)) return std::nullopt;
+    if (!mayDiscard || IsDragging() || m_table.IsOwnAutoPlay()) return std::nullopt;
+    const CQinvarUser& own = g_Users[0];
+    const int first = own.m_byFirstConcealed, last = own.m_byLastConcealed;
+    if (first < 1 || last >= CTablePainter::kSlots) return std::nullopt;
+
+    int slot = -1;
+    for (int s = first; s <= last && slot < 0; ++s)
+        if (m_painter.Hands().SlotRect(0, s).PtInRect(point)) slot = s;
+    if (slot == m_nLiftedSlot && slot >= 0) return std::nullopt;
+    if (m_nLiftedSlot >= 0) {
+        m_painter.Hands().LowerHandTile(m_nLiftedSlot);
+        m_nLiftedSlot = -1;
+    }
+    // While listening only the newest tile may go.
+    if (own.m_nListening && slot != last) slot = -1;
+    if (slot < 0) {
+        m_painter.Hands().MarkChowForbidden();
+        return std::nullopt;
+    }
+    if (!ForbiddenRuleWaived(own) && IsDiscardForbidden(own, slot, m_painter.Forbidden())) {
+        const CRect r = m_painter.Hands().SlotRect(0, slot);
+        const int target =
+            SkipForbiddenSlot(own, m_painter.Forbidden(), slot, point.x >= r.left + r.Width() / 2);
+        if (target == slot) return std::nullopt;
+        return CPoint(point.x + (target - slot) * table_layout::kTileWidth, point.y);
+    }
+    m_painter.Hands().LiftHandTile(slot);
+    m_nLiftedSlot = slot;
+    return std::nullopt;
+}
+
+void TileDrag::SortOwnHand() {
+    SortHand(g_Users[0]);
+    m_painter.Hands().RedrawHand(g_Users[0].m_wUserID, true);
+}
+
 // The right button went down on an own tile while the hand is arranged by hand: the tile
 // floats with the pointer until the button comes up.
-void TileDrag::Start(int slot, CPoint point, int& liftedSlot) {
+void TileDrag::Start(int slot, CPoint point) {
     const CQinvarUser& own = g_Users[0];
     if (!m_arranging || m_nDragSlot >= 0 || slot < own.m_byFirstConcealed ||
         slot > own.m_byLastConcealed || slot >= CQinvarUser::kHandSlots)
         return;
     m_animator.StopTipsHint();
-    if (liftedSlot >= 0) {
-        m_painter.Hands().LowerHandTile(liftedSlot);
-        liftedSlot = -1;
+    if (m_nLiftedSlot >= 0) {
+        m_painter.Hands().LowerHandTile(m_nLiftedSlot);
+        m_nLiftedSlot = -1;
     }
     const CRect slotRect = m_painter.Hands().SlotRect(0, slot);
     auto face = std::make_unique<CImage>();

@@ -142,7 +142,7 @@ TEST_F(Commands, DiscardPromptInAutoPlayLeavesNoDiscardOpen) {
     EXPECT_EQ(table->Count(NET_T_AUTO_ACT), 1);
     EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_FALSE(table->Round().m_bMayDiscard);
-    EXPECT_FALSE(table->GetButton(CQinvar16Wnd::kTipsId).IsEnabled());
+    EXPECT_FALSE(TableTestAccess::Button(*table, CQinvar16Wnd::kTipsId).IsEnabled());
 }
 
 TEST_F(Commands, OwnDiscardTakesOutTheFirstMatchingTile) {
@@ -197,11 +197,11 @@ TEST_F(Commands, DrawPromptHoldsOnlyForTheOwnSeat) {
     Open();
     Run(NET_T_DRAW_PROMPT, Prompt(3, kOpposite, 10));
     EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
-    EXPECT_FALSE(table->Animator().IsPromptMarkShown());
+    EXPECT_FALSE(TableTestAccess::Animator(*table).IsPromptMarkShown());
     Run(NET_T_DRAW_PROMPT, Prompt(4, kOwnUser, 10));
     EXPECT_EQ(table->Prompts().Prompt(), kPromptDraw);
     EXPECT_EQ(table->Round().m_wHandSerial, 4);
-    EXPECT_TRUE(table->Animator().IsPromptMarkShown());
+    EXPECT_TRUE(TableTestAccess::Animator(*table).IsPromptMarkShown());
 }
 
 // The wall's two ends as each drawn tile takes them: the own ordinary draw left the wall at

@@ -30,12 +30,12 @@ TEST_F(TwoPeopleEndToEnd, ExitAsksAndLeavesAtOnceAmongComputers) {
         });
     };
     answer(false);
-    ClickMiddle(Table()->GetButton(CQinvar16Wnd::kExitId));
+    ClickMiddle(*Table()->GetChild(CQinvar16Wnd::kExitId));
     ASSERT_TRUE(PumpUntil([&] { return actor->Done(); }));
     EXPECT_EQ(Table()->Round().m_nLeaveMode, kLeaveNone);
     answer(true);
     const std::uint64_t lobbies = Sent(1513);
-    ClickMiddle(Table()->GetButton(CQinvar16Wnd::kExitId));
+    ClickMiddle(*Table()->GetChild(CQinvar16Wnd::kExitId));
     ASSERT_TRUE(PumpUntil([&] { return Lobby() && LobbyReady(); }, 10000))
         << "screen " << dlg->CurrentScreen();
     ASSERT_EQ(questions.size(), 2u);
@@ -61,7 +61,7 @@ TEST_F(TwoPeopleEndToEnd, ExitAmongPeopleLeavesAfterTheGameAndCanBeTakenBack) {
             if (button) ClickMiddle(*button);
             return button != nullptr;
         });
-        ClickMiddle(Table()->GetButton(CQinvar16Wnd::kExitId));
+        ClickMiddle(*Table()->GetChild(CQinvar16Wnd::kExitId));
         ASSERT_TRUE(PumpUntil([&] { return actor->Done(); }));
         EXPECT_EQ(Table()->Round().m_nLeaveMode, mode);
     };

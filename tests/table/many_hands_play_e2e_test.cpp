@@ -40,7 +40,7 @@ TEST_P(ManyHands, NothingTheProgramSendsIsRefused) {
     ASSERT_NO_FATAL_FAILURE(StartGame("alice", run.Seed()));
     if (run.autoPlay) {
         ASSERT_TRUE(PumpUntil([&] { return Table() && Table()->Round().m_bGameRunning; }));
-        ClickMiddle(Table()->GetButton(CQinvar16Wnd::kAutoId));
+        ClickMiddle(*Table()->GetChild(CQinvar16Wnd::kAutoId));
         ASSERT_TRUE(PumpUntil([&] { return g_Users[0].m_nAutoPlay != 0; }));
     }
     // Eight hands take some 20 s; the limit is for a sanitizer build on a machine under load.

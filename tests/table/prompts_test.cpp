@@ -277,7 +277,7 @@ TEST_F(PromptTable, ASuccessfulDiscardRemembersItsSlotAndEndsPassing) {
     EXPECT_TRUE(table->Round().m_bNoMorePass);
     EXPECT_FALSE(table->Round().m_bMayDiscard);
     EXPECT_EQ(table->Painter().Forbidden().first, kNoTile);
-    EXPECT_EQ(table->GetLiftedSlot(), -1);
+    EXPECT_EQ(TableTestAccess::LiftedSlot(*table), -1);
     // The prompt is over: another click sends nothing.
     Click(OnSlot(8));
     EXPECT_EQ(table->sent.size(), 1u);
@@ -346,12 +346,12 @@ TEST_F(PromptTable, TheDrawClearsTheLastDiscardAndThePromptMark) {
     const std::vector<COLORREF> before = panel();
     table->Painter().Discards().ShowLastDiscard(kOwnUser, 15);
     ASSERT_NE(panel(), before);
-    table->Animator().ShowPromptMark(true);
+    TableTestAccess::Animator(*table).ShowPromptMark(true);
     OpenPrompt(kPromptDraw, 20);
     Click(kOffHand);
     EXPECT_EQ(OnlySent(), (Sent{3021, Request(kSerial)}));
     EXPECT_EQ(panel(), before);
-    EXPECT_FALSE(table->Animator().IsPromptMarkShown());
+    EXPECT_FALSE(TableTestAccess::Animator(*table).IsPromptMarkShown());
     EXPECT_EQ(table->Replay().Hold(), 0);
 }
 

@@ -210,7 +210,7 @@ TEST_F(Restore, RebuildsSeatsByWindTilesWallAndPoolAndAnswers) {
 
     EXPECT_TRUE(table->Round().m_bGameRunning);
     EXPECT_TRUE(table->Round().m_bPlayUnderWay);
-    EXPECT_FALSE(table->GetButton(CQinvar16Wnd::kAutoId).IsEnabled());
+    EXPECT_FALSE(TableTestAccess::Button(*table, CQinvar16Wnd::kAutoId).IsEnabled());
     EXPECT_TRUE(TableTestAccess::WaitBoxOpen(*table));
     ASSERT_EQ(table->sent.size(), 1u);
     EXPECT_EQ(table->sent[0].command, NET_WAIT_SEATS_ACK);
@@ -220,7 +220,7 @@ TEST_F(Restore, RebuildsSeatsByWindTilesWallAndPoolAndAnswers) {
 // A reconnect in the middle of automatic play: the Auto button shows the state the server
 // restores, whatever it showed before.
 TEST_F(Restore, TheAutoButtonShowsTheRestoredOwnAutoPlay) {
-    CSkinButton& autoButton = table->GetButton(CQinvar16Wnd::kAutoId);
+    CSkinButton& autoButton = TableTestAccess::Button(*table, CQinvar16Wnd::kAutoId);
     for (std::uint8_t on : {1, 0}) {
         SCOPED_TRACE(int(on));
         autoButton.SetCheck(on == 0);

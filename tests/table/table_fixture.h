@@ -55,7 +55,9 @@ public:
     static bool HasClaimOptions(const CQinvar16Wnd& table) {
         return table.m_claimOptions != nullptr;
     }
-    static platform::Window* InfoBox(const CQinvar16Wnd& table) { return table.m_pInfoBox; }
+    static platform::Window* InfoBox(const CQinvar16Wnd& table) {
+        return table.m_buttons.InfoBox();
+    }
     static void SetGameRunning(CQinvar16Wnd& table, bool on) { table.m_bGameRunning = on; }
     static void SetLeaveMode(CQinvar16Wnd& table, int mode) { table.m_nLeaveMode = mode; }
     static void SetPrompt(CQinvar16Wnd& table, std::uint16_t prompt) {
@@ -63,7 +65,9 @@ public:
     }
     static void SetMayDiscard(CQinvar16Wnd& table, bool on) { table.m_bMayDiscard = on; }
     static void LowerHold(CQinvar16Wnd& table) { table.m_replay->LowerHold(); }
-    static bool WaitBoxOpen(const CQinvar16Wnd& table) { return table.m_waitBox.IsOpen(); }
+    static bool WaitBoxOpen(const CQinvar16Wnd& table) {
+        return table.m_buttons.WaitBox().IsOpen();
+    }
     static void SendPacket(CQinvar16Wnd& table, Packet* packet, std::uint32_t length) {
         table.SendPacket(packet, length);
     }
@@ -71,11 +75,20 @@ public:
     static void SetArrangeCard(CQinvar16Wnd& table, bool on) { table.m_bArrangeCard = on; }
     // The tile drag: the right button down on `slot` at `from`, then moves, then up.
     static void StartDrag(CQinvar16Wnd& table, int slot, CPoint from) {
-        table.m_drag->Start(slot, from, table.m_nLiftedSlot);
+        table.m_drag->Start(slot, from);
     }
     static void DragTo(CQinvar16Wnd& table, CPoint to) { table.m_drag->Move(to); }
     static void Drop(CQinvar16Wnd& table) { table.m_drag->End(); }
     static int DropSlot(const CQinvar16Wnd& table) { return table.m_drag->DropSlot(); }
+    // The hover's raised tile (-1 none).
+    static int LiftedSlot(const CQinvar16Wnd& table) { return table.m_drag->LiftedSlot(); }
+    // The window's parts and settings.
+    static CSkinButton& Button(CQinvar16Wnd& table, int id) { return table.m_buttons.Get(id); }
+    static CChatRichEdit& Chat(CQinvar16Wnd& table) { return table.m_chat; }
+    static CTableAnimator& Animator(CQinvar16Wnd& table) { return *table.m_animator; }
+    static std::uint32_t FailureMask(const CQinvar16Wnd& table) { return table.m_failures; }
+    static float GameSpeed(const CQinvar16Wnd& table) { return table.m_fGameSpeed; }
+    static unsigned CoreSpeed(const CQinvar16Wnd& table) { return table.m_nCoreSpeedMs; }
     // The window's own services (its real dialogs), past the test table's stand-ins.
     static TableDialogs& Dialogs(const CQinvar16Wnd& table) { return *table.m_dialogs; }
     static CWaitActionDlg* ActionBar(const CQinvar16Wnd& table) {

@@ -86,14 +86,14 @@ TEST_F(TableQueue, ImmediateCommandsApplyWhileAPromptIsOpen) {
     Open();
     ASSERT_TRUE(Deliver(3014, OwnDiscardPrompt()));
     ASSERT_EQ(table->Prompts().Prompt(), kPromptDiscard);
-    const std::size_t chatBefore = table->GetChat().TextLength();
+    const std::size_t chatBefore = TableTestAccess::Chat(*table).TextLength();
 
     EXPECT_FALSE(Deliver(3031, Body().U16(10, kOther).U8(12, 1)));
     EXPECT_EQ(g_Users[1].m_nAutoPlay, 1);
     EXPECT_FALSE(Deliver(2251, Body().U8(8, 0).U8(9, 3).Text(10, std::string("other\x01hi"))));
-    EXPECT_EQ(table->GetChat().TextLength(), chatBefore + std::strlen("other : hi"));
+    EXPECT_EQ(TableTestAccess::Chat(*table).TextLength(), chatBefore + std::strlen("other : hi"));
     EXPECT_FALSE(Deliver(2251, Body().U8(9, 3).Text(10, ""))); // an empty line is left out
-    EXPECT_EQ(table->GetChat().TextLength(), chatBefore + std::strlen("other : hi"));
+    EXPECT_EQ(TableTestAccess::Chat(*table).TextLength(), chatBefore + std::strlen("other : hi"));
     EXPECT_FALSE(Deliver(3041, Body().Text(8, std::string("the note\x01pw"))));
     EXPECT_EQ(g_TableSettings.note, "the note");
     EXPECT_EQ(g_TableSettings.password, "pw");

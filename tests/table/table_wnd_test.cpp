@@ -55,7 +55,7 @@ protected:
 
 TEST_F(TableWnd, BuildsItsControlsWhereTheSkinPutsThem) {
     Open();
-    EXPECT_EQ(table->GetFailureMask(), 0u);
+    EXPECT_EQ(TableTestAccess::FailureMask(*table), 0u);
     EXPECT_TRUE(warnings.empty());
     struct Placed {
         int id;
@@ -69,17 +69,18 @@ TEST_F(TableWnd, BuildsItsControlsWhereTheSkinPutsThem) {
         SCOPED_TRACE(b.key);
         const CRect skin = g_SkinIni.GetRect("GamesScreen", b.key, CRect());
         ASSERT_FALSE(skin.IsRectEmpty());
-        CSkinButton& button = table->GetButton(b.id);
+        CSkinButton& button = TableTestAccess::Button(*table, b.id);
         EXPECT_EQ(button.ControlId(), b.id);
         EXPECT_TRUE(button.IsVisible());
         EXPECT_EQ(PlaceOf(button).TopLeft(), skin.TopLeft());
     }
-    EXPECT_EQ(table->GetButton(CQinvar16Wnd::kAutoId).GetKind(), CSkinButton::kCheckBox);
-    EXPECT_EQ(table->GetButton(CQinvar16Wnd::kExitId).GetKind(), CSkinButton::kPush);
+    EXPECT_EQ(TableTestAccess::Button(*table, CQinvar16Wnd::kAutoId).GetKind(),
+              CSkinButton::kCheckBox);
+    EXPECT_EQ(TableTestAccess::Button(*table, CQinvar16Wnd::kExitId).GetKind(), CSkinButton::kPush);
     const CRect chat = g_SkinIni.GetRect("GamesScreen", "ChatAreaPosition", CRect());
     ASSERT_FALSE(chat.IsRectEmpty());
-    EXPECT_EQ(PlaceOf(table->GetChat()), chat);
-    EXPECT_EQ(table->GetChat().ControlId(), CQinvar16Wnd::kChatId);
+    EXPECT_EQ(PlaceOf(TableTestAccess::Chat(*table)), chat);
+    EXPECT_EQ(TableTestAccess::Chat(*table).ControlId(), CQinvar16Wnd::kChatId);
     // Every seat has its animation control over its panel picture.
     for (int seat = 0; seat < 4; ++seat)
         EXPECT_NE(table->SeatAnimation(seat), nullptr) << seat;
@@ -89,7 +90,7 @@ TEST_F(TableWnd, BuildsItsControlsWhereTheSkinPutsThem) {
     EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
     EXPECT_EQ(table->Replay().Hold(), 0);
     EXPECT_EQ(table->Round().m_nLeaveMode, kLeaveNone);
-    EXPECT_EQ(table->GetLiftedSlot(), -1);
+    EXPECT_EQ(TableTestAccess::LiftedSlot(*table), -1);
 }
 
 // A button whose picture does not load is left out and named in the one warning.
@@ -105,7 +106,7 @@ TEST_F(TableWnd, AControlThatCannotBeBuiltIsReportedOnce) {
         OverrideSkin("GamesScreen", c.key, "no_such_picture.bmp");
         warnings.clear();
         Open();
-        EXPECT_EQ(table->GetFailureMask(), c.wantMask);
+        EXPECT_EQ(TableTestAccess::FailureMask(*table), c.wantMask);
         // "警告 : Games Screen 有元件建立錯誤 [n]"
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_EQ(warnings[0], "\xC4\xB5\xA7\x69 : Games Screen \xA6\xB3\xA4\xB8\xA5\xF3\xAB\xD8"
@@ -185,8 +186,8 @@ TEST_F(TableWnd, ReadsItsPaceFromTheStoreWithSaneDefaults) {
         g_ConfigStore.WriteString("System", "GameSpeed", c.gameSpeed);
         g_ConfigStore.WriteString("System", "CoreSpeed", c.coreSpeed);
         Open();
-        EXPECT_FLOAT_EQ(table->GetGameSpeed(), c.wantGame);
-        EXPECT_EQ(table->GetCoreSpeed(), c.wantCore);
+        EXPECT_FLOAT_EQ(TableTestAccess::GameSpeed(*table), c.wantGame);
+        EXPECT_EQ(TableTestAccess::CoreSpeed(*table), c.wantCore);
         table.reset();
     }
 }
@@ -202,7 +203,7 @@ TEST_F(TableWnd, ScaledPausesAreRoundedTowardZero) {
 TEST_F(TableWnd, AutoPressedTwiceWithinItsLockSendsOneRequest) {
     g_ConfigStore.WriteString("Timer", "AutoPlay", "3000");
     Open();
-    CSkinButton& autoButton = table->GetButton(CQinvar16Wnd::kAutoId);
+    CSkinButton& autoButton = TableTestAccess::Button(*table, CQinvar16Wnd::kAutoId);
     Click(CQinvar16Wnd::kAutoId);
     Click(CQinvar16Wnd::kAutoId);
     ASSERT_EQ(table->Count(3030), 1);
@@ -236,7 +237,7 @@ int PixelsOfItsOwnColour(const platform::WindowPicture& on, const platform::Wind
 // the mouse that just pressed it, and disabled for its lock.
 TEST_F(TableWnd, TheAutoButtonLooksOnWhileAutoPlayIsOn) {
     Open();
-    CSkinButton& autoButton = table->GetButton(CQinvar16Wnd::kAutoId);
+    CSkinButton& autoButton = TableTestAccess::Button(*table, CQinvar16Wnd::kAutoId);
     const std::function<void()> looks[] = {
         [&] { autoButton.Enable(true); },
         [&] {
@@ -262,13 +263,13 @@ TEST_F(TableWnd, AutoTurnsBackOffOnceItsLockEnds) {
     Open();
     Click(CQinvar16Wnd::kAutoId);
     // A lock of 0 ms ends on the button's own timer; the test ends it as that timer would.
-    table->GetButton(CQinvar16Wnd::kAutoId).Enable(true);
+    TableTestAccess::Button(*table, CQinvar16Wnd::kAutoId).Enable(true);
     Click(CQinvar16Wnd::kAutoId);
     ASSERT_EQ(table->Count(3030), 2);
     EXPECT_EQ(ByteAt(table->sent[0], 12), 1);
     EXPECT_EQ(ByteAt(table->sent[1], 12), 0);
     EXPECT_FALSE(table->IsOwnAutoPlay());
-    EXPECT_FALSE(table->GetButton(CQinvar16Wnd::kAutoId).GetCheck());
+    EXPECT_FALSE(TableTestAccess::Button(*table, CQinvar16Wnd::kAutoId).GetCheck());
 }
 
 TEST_F(TableWnd, TipsAskOnlyDuringTheDiscardPrompt) {
@@ -352,7 +353,7 @@ TEST_F(TableWnd, ExitMatrix) {
             EXPECT_EQ(ByteAt(table->sent[1], 8), 2);
             EXPECT_EQ(host.pending, std::vector<int>{kScreenLobby});
             EXPECT_EQ(main.Count(WM_APP_SCREEN_REQUEST, kScreenLobby, 0), 1);
-            EXPECT_FALSE(table->GetButton(CQinvar16Wnd::kExitId).IsEnabled());
+            EXPECT_FALSE(TableTestAccess::Button(*table, CQinvar16Wnd::kExitId).IsEnabled());
             EXPECT_GE(table->Replay().Hold(), CQinvar16Wnd::kLeaveHold);
         } else {
             EXPECT_TRUE(table->sent.empty());
@@ -422,14 +423,14 @@ TEST_F(TableWnd, HoverSkipsForbiddenTiles) {
         } else {
             ASSERT_EQ(table->pointerMoves.size(), 1u);
             EXPECT_EQ(table->pointerMoves[0], CPoint(at.x + 30 * c.wantMoveSlots, at.y));
-            EXPECT_EQ(table->GetLiftedSlot(), -1);
+            EXPECT_EQ(TableTestAccess::LiftedSlot(*table), -1);
         }
         // Where the pointer went the tile lifts.
         if (!table->pointerMoves.empty()) {
             table->OnMouse(platform::MouseEvent{platform::MouseAction::Move,
                                                 platform::MouseButton::None, table->pointerMoves[0],
                                                 0, 0});
-            EXPECT_EQ(table->GetLiftedSlot(), c.slot + c.wantMoveSlots);
+            EXPECT_EQ(TableTestAccess::LiftedSlot(*table), c.slot + c.wantMoveSlots);
         }
         table.reset();
     }
@@ -448,14 +449,14 @@ TEST_F(TableWnd, HoverLiftsNothingWithoutTheDiscardPromptOrInAutoPlay) {
     const platform::MouseEvent move{platform::MouseAction::Move, platform::MouseButton::None,
                                     CPoint(r.left + 5, r.top + 20), 0, 0};
     table->OnMouse(move);
-    EXPECT_EQ(table->GetLiftedSlot(), -1);
+    EXPECT_EQ(TableTestAccess::LiftedSlot(*table), -1);
     TableTestAccess::SetMayDiscard(*table, true);
     TableTestAccess::SetAutoPlayFlag(*table, true);
     table->OnMouse(move);
-    EXPECT_EQ(table->GetLiftedSlot(), -1);
+    EXPECT_EQ(TableTestAccess::LiftedSlot(*table), -1);
     TableTestAccess::SetAutoPlayFlag(*table, false);
     table->OnMouse(move);
-    EXPECT_EQ(table->GetLiftedSlot(), 2);
+    EXPECT_EQ(TableTestAccess::LiftedSlot(*table), 2);
 }
 
 // SendPacket writes the length into the header, but never one beyond the block it was given.
