@@ -209,8 +209,8 @@ void CQinvar16Dlg::OnSoundSwitch(int id) {
 }
 
 void CQinvar16Dlg::OnCharacterMenu() {
-    if (m_nCurrentScreen == kScreenWelcome) {
-        if (auto* welcome = dynamic_cast<CWelcomeWnd*>(m_pScreen.get())) {
+    if (m_screens.CurrentScreen() == kScreenWelcome) {
+        if (auto* welcome = dynamic_cast<CWelcomeWnd*>(m_screens.Screen())) {
             g_strAccount = welcome->GetAccount();
             g_Registry.WriteString("User", "Account", g_strAccount);
         }
@@ -342,11 +342,11 @@ void CQinvar16Dlg::OnSendChat() {
     }
     m_editChat.SetText("");
     std::uint16_t command = 0;
-    if (m_nCurrentScreen == kScreenLobby) command = NET_LOBBY_CHAT_SEND;
-    if (m_nCurrentScreen == kScreenWait || m_nCurrentScreen == kScreenTable)
-        command = NET_TABLE_CHAT_SEND;
+    const int screen = m_screens.CurrentScreen();
+    if (screen == kScreenLobby) command = NET_LOBBY_CHAT_SEND;
+    if (screen == kScreenWait || screen == kScreenTable) command = NET_TABLE_CHAT_SEND;
     if (!command) return;
-    if (m_pScreen) m_pScreen->AppendText(g_strAccount + " : " + text);
+    if (CScreenWnd* shown = m_screens.Screen()) shown->AppendText(g_strAccount + " : " + text);
 
     const auto length = static_cast<std::uint32_t>(text.size() + 12);
     Packet* packet = AllocPacket(length);

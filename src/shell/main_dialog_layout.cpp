@@ -129,7 +129,7 @@ std::uint32_t CQinvar16Dlg::LoadSkin() {
         m_stcClock.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
         m_stcClock.Show(true);
         // The time shows from the start, not only from the first tick on.
-        ShowClock(ClockText());
+        ShowClock(m_clock.ClockText());
         SetTimer(TIMER_CLOCK, kClockMs);
     }
 
