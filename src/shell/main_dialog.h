@@ -30,7 +30,6 @@
 #include "lobby/rejoin_guard.h"
 #include "media/gif_ex.h"
 #include "net/login_request.h"
-#include "net/packet_queue.h"
 #include "platform/core/wintypes.h"
 #include "room/friend_entry.h"
 #include "shell/chat_notice.h"
@@ -64,12 +63,9 @@
 
 #include <array>
 #include <cstdint>
-#include <ctime>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
