@@ -85,8 +85,8 @@ void BM_DrainAfterModalBox(benchmark::State& state) {
     RegisterScreenMaker(kScreenWelcome, [] { return std::make_unique<CountingLobby>(); });
     Dialog dialog;
     dialog.Create();
-    dialog.SwitchScreen(kScreenWelcome, 0);
-    dialog.SwitchScreen(kScreenLobby, 0);
+    dialog.Screens().SwitchScreen(kScreenWelcome, 0);
+    dialog.Screens().SwitchScreen(kScreenLobby, 0);
     const NotifyTarget target{dialog.Handle(), WM_APP_NETWORK};
     for (auto _ : state) {
         state.PauseTiming();
@@ -95,12 +95,12 @@ void BM_DrainAfterModalBox(benchmark::State& state) {
         dialog.RequestScreen(kScreenLobby, 0);
         for (int i = 0; i < kPackets; ++i)
             PostPacket(target, 1760, LobbyPacket());
-        while (dialog.QueuedPacketCount() < static_cast<std::size_t>(kPackets))
+        while (dialog.Packets().QueuedPacketCount() < static_cast<std::size_t>(kPackets))
             platform::PumpOne(1);
-        dialog.SwitchScreen(kScreenLobby, 0); // the box closed: the held lobby packets go
+        dialog.Screens().SwitchScreen(kScreenLobby, 0); // the box closed: the held lobby packets go
         state.ResumeTiming();
-        while (dialog.QueuedPacketCount() > 0)
-            dialog.ProcessNetwork();
+        while (dialog.Packets().QueuedPacketCount() > 0)
+            dialog.Packets().ProcessNetwork();
         benchmark::DoNotOptimize(lobby->received);
     }
     if (lobby->received != kPackets) state.SkipWithError("not every packet reached the lobby");

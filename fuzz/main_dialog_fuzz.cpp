@@ -564,23 +564,24 @@ void ResetPlayers() {
 }
 
 CQinvar16Wnd* CurrentTable(const CQinvar16Dlg& dialog) {
-    return dialog.CurrentScreen() == kScreenTable ? dynamic_cast<CQinvar16Wnd*>(dialog.Screen())
-                                                  : nullptr;
+    return dialog.CurrentScreen() == kScreenTable
+               ? dynamic_cast<CQinvar16Wnd*>(dialog.Screens().Screen())
+               : nullptr;
 }
 
 // Turns the loop and the dispatch until nothing more moves: posted switches, held packets, the
 // dialog's queue and the table's prompts and queue.
 void Settle(CQinvar16Dlg& dialog) {
     for (int turn = 0; turn < kTurns; ++turn) {
-        const std::size_t queued = dialog.QueuedPacketCount();
+        const std::size_t queued = dialog.Packets().QueuedPacketCount();
         const int screen = dialog.CurrentScreen();
         for (int i = 0; i < 4; ++i)
             platform::PumpOne(0);
-        for (std::size_t i = 0; i < queued && dialog.QueuedPacketCount() > 0; ++i)
-            dialog.ProcessNetwork();
+        for (std::size_t i = 0; i < queued && dialog.Packets().QueuedPacketCount() > 0; ++i)
+            dialog.Packets().ProcessNetwork();
         SettleTable([&dialog] { return CurrentTable(dialog); }, kTableSteps);
-        if (dialog.QueuedPacketCount() == 0 && dialog.CurrentScreen() == screen &&
-            dialog.PendingScreen() == kScreenNone)
+        if (dialog.Packets().QueuedPacketCount() == 0 && dialog.CurrentScreen() == screen &&
+            dialog.Screens().PendingScreen() == kScreenNone)
             return;
     }
 }
@@ -602,7 +603,7 @@ void Receive(CQinvar16Dlg& dialog, std::uint16_t command, const std::string& bod
 }
 
 bool LobbyReady(const CQinvar16Dlg& dialog) {
-    const auto* lobby = dynamic_cast<const CLobbyWnd*>(dialog.Screen());
+    const auto* lobby = dynamic_cast<const CLobbyWnd*>(dialog.Screens().Screen());
     return dialog.CurrentScreen() == kScreenLobby && lobby && lobby->HasLobbyContents() &&
            !lobby->IsBusy();
 }
@@ -613,12 +614,12 @@ bool LobbyReady(const CQinvar16Dlg& dialog) {
 // when it is shown already.
 bool Enter(CQinvar16Dlg& dialog, int screen) {
     if (screen == kScreenWelcome || dialog.CurrentScreen() == kScreenLobby) {
-        if (!dialog.SwitchScreen(kScreenWelcome, 0)) return false;
+        if (!dialog.Screens().SwitchScreen(kScreenWelcome, 0)) return false;
     }
     if (screen == kScreenWelcome) return true;
     Receive(dialog, NET_ACCOUNT_INFO, AccountInfo());
     // The login's fade ends in the switch to the lobby, which then gets its contents.
-    if (!dialog.SwitchScreen(kScreenLobby, 0)) return false;
+    if (!dialog.Screens().SwitchScreen(kScreenLobby, 0)) return false;
     // The lobby asks the session for its contents and waits for them.
     for (int turn = 0; turn < kEntryTurns && !LobbyReady(dialog); ++turn)
         platform::PumpOne(1);
@@ -693,7 +694,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // go with the list after the toolkit (the program closes them when its dialog goes).
     dialog->Friends().CloseFriendWindows();
     Settle(*dialog);
-    if (dialog->QueuedPacketCount() > 0 || dialog->PendingScreen() != kScreenNone) dialog.reset();
+    if (dialog->Packets().QueuedPacketCount() > 0 ||
+        dialog->Screens().PendingScreen() != kScreenNone)
+        dialog.reset();
     for (int i = 0; i < 4; ++i)
         platform::PumpOne(0);
     return 0;

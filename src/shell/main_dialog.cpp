@@ -41,15 +41,12 @@ namespace {
 using texts::kColourDepthText;
 using texts::kMissingComponent;
 using texts::kNoBrowserText;
-using texts::kNoticeTitle;
 using texts::kWarningTitle;
 
 // Seats whose user id is this or above are computer players or empty.
 constexpr std::uint16_t kFirstComputerSeatId = 0xFFFC;
 // The table is left after the game only while at least two opponents are people.
 constexpr int kMaxComputerSeatsForLeaveRequest = 2;
-// The reminder waits this long after a login, so that the account facts have come.
-constexpr std::time_t kReminderDelaySeconds = 5;
 constexpr unsigned kClockMs = 1000;
 
 CImageList g_emoticonPictures;
@@ -75,10 +72,9 @@ CQinvar16Dlg::CQinvar16Dlg(platform::Window* parent)
     : CSkinDialog(parent, CSize(668, 556)),
       m_controls(*this, m_services, m_sound, m_friends, m_serverInfo,
                  [this] {
-                     m_controls.ShowClock(ClockText());
+                     m_controls.ShowClock(m_clock.ClockText());
                      SetTimer(TIMER_CLOCK, kClockMs);
                  }),
-      m_clock([] { return std::time(nullptr); }),
       m_ownServices(*this, m_stats, m_webPageThread,
                     {[this] { return m_friends.SetUpFriendList(); },
                      [this](unsigned command, const std::string& name) {
@@ -92,7 +88,6 @@ CQinvar16Dlg::~CQinvar16Dlg() {
     // The session, the sound, the screen and the page thread end with the object as they do
     // with the window.
     if (IsCreated()) OnDestroyDialog();
-    FreeQueuedPackets();
     if (g_pMainDlg == this) g_pMainDlg = nullptr;
     if (g_pScreenHost == this) g_pScreenHost = nullptr;
 }
@@ -110,10 +105,9 @@ bool CQinvar16Dlg::OnInitDialog() {
     std::srand(platform::GetTickCount());
     StartBrowserLauncher();
 
-    m_nCurrentScreen = kScreenNone;
-    m_nPendingScreen = kScreenNone;
-    m_nExpiryReminder = -1;
-    m_nDispatchDepth = 0;
+    m_screens.Reset();
+    m_clock.SetExpiryReminder(-1);
+    m_packets.Reset();
     m_login.Reset();
     g_TableSettings.SetDefaults();
     theNetworkClient.SetNotifyWindow(Handle(), WM_APP_NETWORK);
@@ -155,7 +149,7 @@ bool CQinvar16Dlg::OnInitDialog() {
     SetTimer(TIMER_BANNER,
              static_cast<unsigned>(g_ConfigStore.GetInt("Timer", "ShowBanner", 30000)));
     // The first welcome screen shows at once; it fades in only on the way back from the lobby.
-    if (!SwitchScreen(kScreenWelcome, 0)) return true;
+    if (!m_screens.SwitchScreen(kScreenWelcome, 0)) return true;
     if (g_SoundSwitches.midiOn) m_sound.PlayNextMusic();
 
     // The dialog comes up in front of everything once, while the splash goes. One not shown
@@ -204,7 +198,7 @@ void CQinvar16Dlg::OpenUserStore() {
     const std::string path = g_strProgramDir + "Qinvar16.dat";
     if (LoadUserStore(g_UserStore, m_adapterAddresses, path) != 2) return;
     char created[32];
-    const std::time_t now = m_clock();
+    const std::time_t now = m_clock.Now();
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(created, sizeof created, "%Y-%m-%d %H:%M:%S", &local);
@@ -217,7 +211,7 @@ std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
     std::intptr_t result = 0;
     switch (message.id) {
     case WM_APP_NETWORK:
-        return OnNetworkMessage(message.wParam, message.lParam);
+        return m_packets.OnNetworkMessage(message.wParam, message.lParam);
     case WM_APP_DIALOG_CLOSED:
         m_children.OnChildDialogClosed(message.wParam, message.lParam);
         return 0;
@@ -225,7 +219,8 @@ std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
         m_friends.OnTreeNotify(message.wParam, static_cast<platform::TreeNode>(message.lParam));
         return 0;
     case WM_APP_SCREEN_REQUEST:
-        OnScreenRequest(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
+        m_screens.OnScreenRequest(static_cast<int>(message.wParam),
+                                  static_cast<int>(message.lParam));
         return 0;
     case WM_APP_PAGE_NOT_OPENED:
         ShowUnopenedPages();
@@ -245,7 +240,7 @@ std::intptr_t CQinvar16Dlg::OnMessage(const platform::Message& message) {
 void CQinvar16Dlg::OnTimer(std::uint32_t id) {
     switch (id) {
     case TIMER_CLOCK:
-        OnClockTimer();
+        m_clock.OnClockTimer();
         break;
     case TIMER_MUSIC:
         m_sound.OnMusicTimer();
@@ -254,7 +249,7 @@ void CQinvar16Dlg::OnTimer(std::uint32_t id) {
         m_serverInfo.RotateBanner();
         break;
     case TIMER_PROCESS_NETWORK:
-        ProcessNetwork();
+        m_packets.ProcessNetwork();
         break;
     case TIMER_MARQUEE_NOTICE:
         m_serverInfo.EndMarqueeNotice();
@@ -263,7 +258,7 @@ void CQinvar16Dlg::OnTimer(std::uint32_t id) {
         OnPopupMenuTimer();
         break;
     case TIMER_SERVER_BOX:
-        ShowServerMessageBox();
+        m_packets.ShowServerMessageBox();
         break;
     case TIMER_RETURN_MEMORY:
         KillTimer(TIMER_RETURN_MEMORY);
@@ -273,40 +268,6 @@ void CQinvar16Dlg::OnTimer(std::uint32_t id) {
         break;
     }
     CSkinDialog::OnTimer(id);
-}
-
-std::string CQinvar16Dlg::ClockText() const {
-    const std::time_t now = m_clock();
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
-
-void CQinvar16Dlg::OnClockTimer() {
-    m_controls.ShowClock(ClockText());
-    m_serverInfo.TickChatNotices(m_nCurrentScreen, m_pScreen.get());
-    CheckExpiryReminder();
-}
-
-void CQinvar16Dlg::CheckExpiryReminder() {
-    // The clock goes on ticking inside the reminder's own box: one box at a time.
-    if (m_bExpiryBoxOpen || m_nExpiryReminder < 1) return;
-    const std::time_t now = m_clock();
-    if (now - g_tmLogin <= kReminderDelaySeconds) return;
-    // An expiry date the server's text did not give cannot be counted down to.
-    if (!g_dtAccountExpiry.IsValid()) return;
-    const long hoursLeft = HoursUntil(g_dtAccountExpiry, now);
-    if (StepExpiryReminder(m_nExpiryReminder, hoursLeft) != ExpiryReminderStep::kShow) return;
-    m_bExpiryBoxOpen = true;
-    m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kNoticeTitle,
-                              IsAhead(g_dtAccountExpiry, now) ? texts::kAccountExpiresSoon
-                                                              : texts::kAccountExpiredNotice,
-                              0);
-    m_bExpiryBoxOpen = false;
-    m_controls.ZoomBuyPointsButton();
-    SendByteRequest(NET_ACCOUNT_QUERY, kQueryExpiry);
 }
 
 // A popup menu left open closes on a press the dialog sends itself.
@@ -330,17 +291,18 @@ void CQinvar16Dlg::OnCancel() {
                                   texts::kExitGameQuestion, 5) != platform::IDOK)
         return;
     m_sound.StopMusic();
-    if (m_nCurrentScreen != kScreenTable || !m_pScreen) {
+    CScreenWnd* table = m_screens.CurrentScreen() == kScreenTable ? m_screens.Screen() : nullptr;
+    if (!table) {
         CSkinDialog::OnCancel();
         return;
     }
     std::uint16_t seats[4] = {0, 0, 0, 0};
-    const int seatCount = m_pScreen->SeatUserIds(seats);
+    const int seatCount = table->SeatUserIds(seats);
     int computerSeats = 0;
     for (int i = 0; i < seatCount && i < 4; ++i)
         if (seats[i] >= kFirstComputerSeatId) ++computerSeats;
     if (computerSeats <= kMaxComputerSeatsForLeaveRequest) SendByteRequest(NET_LEAVE_AFTER_GAME, 1);
-    m_pScreen->LeaveTable(2);
+    table->LeaveTable(2);
 }
 
 // Timers stop and dispatch is closed first, so that nothing runs against a dialog on its way
@@ -351,24 +313,15 @@ void CQinvar16Dlg::OnDestroyDialog() {
     KillTimer(TIMER_BANNER);
     KillTimer(TIMER_SERVER_BOX);
     KillTimer(TIMER_RETURN_MEMORY);
-    ++m_nDispatchDepth;
+    m_packets.HoldDispatch(); // never resumed: the dialog is going
     g_nConnectCancel |= kConnectAttemptEnded;
     m_friends.RemoveAllFriends();
     m_children.DestroyModelessDialogs();
-    CloseServerMessageBox();
+    m_packets.CloseServerMessageBox();
     m_sound.ShutdownSound();
-    // The screen may be inside one of its own handlers (a nested loop during which the main
-    // window closes): its object goes once that handler has returned.
-    if (m_pScreen) platform::DeleteWindowWhenIdle(m_pScreen.release());
+    m_screens.ReleaseScreen();
     m_webPageThread.Stop();
-    FreeQueuedPackets();
-}
-
-void CQinvar16Dlg::FreeQueuedPackets() {
-    for (PacketQueue<Packet*>* list : {&m_listPackets, &m_listDeferred}) {
-        for (Packet* packet : list->TakeAll())
-            FreePacket(packet);
-    }
+    m_packets.FreeQueuedPackets();
 }
 
 // ---- The browser launcher ----

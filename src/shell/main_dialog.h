@@ -6,8 +6,8 @@
 //
 // The class is written by several files, one job each:
 //   main_dialog.cpp            construction, initialisation, timers, shutdown
-//   main_dialog_dispatch.cpp   session status, packet dispatch, screen switching
-//   main_dialog_host.cpp       the screens' host: account facts, the profile dialogs they open
+//   main_dialog_host.cpp       the screens' host: account facts, the profile dialogs they
+//                              open, what a new screen gets
 //   CDialogChildren (dialog_children.h), owned: the modeless dialogs and their results
 //   CDialogCommands (dialog_commands.h), owned: the command buttons, the menus, the route
 //                              pages and the chat line's send
@@ -22,30 +22,29 @@
 //                              session and its modal dialogs (MainDialogServices; tests hand
 //                              in their own)
 //   CDialogStats (dialog_stats.h), owned: the statistics dialog and the buy-time dialog
-// A member whose owner has not landed yet has a do-nothing definition in
-// main_dialog_pending.cpp.
 #pragma once
 
 #include "foundation/web_page_thread.h"
 #include "lobby/rejoin_guard.h"
 #include "media/gif_ex.h"
 #include "net/login_request.h"
-#include "net/packet_queue.h"
 #include "platform/core/wintypes.h"
 #include "room/friend_entry.h"
 #include "shell/chat_notice.h"
 #include "shell/dialog_children.h"
+#include "shell/dialog_clock.h"
 #include "shell/dialog_commands.h"
 #include "shell/dialog_controls.h"
 #include "shell/dialog_friends.h"
 #include "shell/dialog_login.h"
+#include "shell/dialog_packets.h"
+#include "shell/dialog_screens.h"
 #include "shell/dialog_server_info.h"
 #include "shell/dialog_services.h"
 #include "shell/dialog_sound.h"
 #include "shell/dialog_stats.h"
 #include "shell/local_picture.h"
 #include "shell/main_dialog_services.h"
-#include "shell/packet_route.h"
 #include "shell/server_info_state.h"
 #include "shell/services_relay.h"
 #include "skin/about_dlg.h"
@@ -64,12 +63,9 @@
 
 #include <array>
 #include <cstdint>
-#include <ctime>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,21 +114,19 @@ public:
     void OnCancel() override;
     std::intptr_t OnMessage(const platform::Message& message) override;
 
-    // ---- Session status, packet dispatch and screen switching (main_dialog_dispatch.cpp)
+    // ---- The session's status and the received packets (shell/dialog_packets.h), the
+    //      screens (shell/dialog_screens.h), the clock (shell/dialog_clock.h)
 
-    // WM_APP_NETWORK: a login status (10), the server's close (11), a network error (12) or a
-    // received packet, which the dialog owns from here.
-    std::intptr_t OnNetworkMessage(std::uintptr_t wParam, std::intptr_t lParam);
-    // Dispatches at most one packet from the head of the queue.
-    void ProcessNetwork();
-    // Makes `screen` the shown screen; false (and the program ends) when it cannot be made.
-    bool SwitchScreen(int screen, int parameter);
-    // WM_APP_SCREEN_REQUEST: the switch a screen asked for, made now that its handler is done.
-    void OnScreenRequest(int screen, int parameter);
+    CDialogPackets& Packets() { return m_packets; }
+    CDialogScreens& Screens() { return m_screens; }
+    const CDialogScreens& Screens() const { return m_screens; }
+    CDialogClock& Clock() { return m_clock; }
 
     // CScreenHost: holds the new screen's packets and posts the switch (WM_APP_SCREEN_REQUEST).
-    void RequestScreen(int screen, int parameter) override;
-    int CurrentScreen() const override { return m_nCurrentScreen; }
+    void RequestScreen(int screen, int parameter) override {
+        m_screens.RequestScreen(screen, parameter);
+    }
+    int CurrentScreen() const override { return m_screens.CurrentScreen(); }
     int ProcessorMhz() const override { return m_nProcessorMhz; }
     std::string AccountName() const override { return m_login.Record().account; }
     std::string ServerName() const override { return m_login.Record().serverName; }
@@ -146,22 +140,10 @@ public:
         m_services.ShakeMainWindow(durationMs, amplitude);
     }
     void FlashAccountArea() override { m_controls.ZoomBuyPointsButton(); }
-    int PendingScreen() const { return m_nPendingScreen; }
-    // The current screen's window, null before the first switch.
-    CScreenWnd* Screen() const { return m_pScreen.get(); }
-    std::size_t QueuedPacketCount() const { return m_listPackets.Size(); }
-    // The bytes the received-packet queue and the deferred packets hold between them.
-    std::size_t QueuedPacketBytes() const { return m_listPackets.Bytes() + m_listDeferred.Bytes(); }
-    int DispatchDepth() const { return m_nDispatchDepth; }
     // The lobby sets the account-expiry reminder threshold in hours (-1 off).
-    void SetExpiryReminder(int hours) override { m_nExpiryReminder = hours; }
-    int ExpiryReminder() const { return m_nExpiryReminder; }
+    void SetExpiryReminder(int hours) override { m_clock.SetExpiryReminder(hours); }
     // The modal message box this dialog shows now, or null.
     CMessageBoxDlg* ActiveMessageBox() const { return m_ownServices.ActiveMessageBox(); }
-    // The server's message box (NET_MESSAGE_BOX) while open; closing destroys it, or drops
-    // the box asked for and not made yet.
-    CMessageBoxDlg* ServerMessageBox() const { return m_pServerMessageBox.get(); }
-    void CloseServerMessageBox();
     // The statistics dialog and the buy-time dialog.
     CDialogStats& Stats() { return m_stats; }
 
@@ -201,14 +183,25 @@ private:
     // the clock starts.
     CDialogControls m_controls;
 
-    // What the child dialogs' part asks of the dialog: each calls the dialog's member of its
-    // name.
-    class PartHooks : public ChildDialogServices {
+    // What the parts ask of the dialog and of each other: each calls the member of its name.
+    class PartHooks : public ChildDialogServices,
+                      public ScreenSwitchHooks,
+                      public ClockHooks,
+                      public PacketHooks {
     public:
         explicit PartHooks(CQinvar16Dlg& dialog) : m_dialog(dialog) {}
         void SendOwnAvatar() override { m_dialog.m_login.SendOwnAvatar(); }
         void OnSendChat() override { m_dialog.m_commands.OnSendChat(); }
-        void CloseServerMessageBox() override { m_dialog.CloseServerMessageBox(); }
+        void CloseServerMessageBox() override { m_dialog.m_packets.CloseServerMessageBox(); }
+        void PrepareScreen(int screen, CScreenWnd& window, int parameter) override {
+            m_dialog.PrepareScreen(screen, window, parameter);
+        }
+        void HoldDispatch() override { m_dialog.m_packets.HoldDispatch(); }
+        void ResumeDispatch() override { m_dialog.m_packets.ResumeDispatch(); }
+        void EndSessionForNewLogin() override { m_dialog.m_packets.EndSessionForNewLogin(); }
+        void ShowClock(const std::string& text) override { m_dialog.m_controls.ShowClock(text); }
+        void ZoomBuyPointsButton() override { m_dialog.m_controls.ZoomBuyPointsButton(); }
+        void EnableChatInput(bool enable) override { m_dialog.m_controls.EnableChatInput(enable); }
         bool CloseNoticeWindow(std::intptr_t key) override {
             return m_dialog.m_serverInfo.CloseNoticeWindow(key);
         }
@@ -242,91 +235,29 @@ protected:
     // Starts the browser launcher's worker, which reports to this dialog the pages it could
     // not open in any browser.
     void StartBrowserLauncher();
-    // The clock of the expiry reminder (the time now); tests set their own.
-    void SetClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
 
 private:
     // main_dialog.cpp
     void OnDestroyDialog();
     void OnPopupMenuTimer();
-    void FreeQueuedPackets();
-    void OnClockTimer();
-    // The local time as the clock label shows it.
-    std::string ClockText() const;
-    void CheckExpiryReminder();
     void FillMachineInfo();
     void LoadIconStrips();
     void OpenUserStore();
 
-    // main_dialog_dispatch.cpp
-    void OnLoginStatus(int status);
-    void OnServerClosed();
-    void OnNetworkError(std::intptr_t where);
-    // The one way every session ends outside the login wait.
-    void EndLostSession(const char* text);
-    bool WelcomeFormShown() const;
-    bool DeferWhileBusy(Packet* packet);
-    void RequeueDeferred();
-    void Route(Packet* packet);
-    int DeliverToScreen(int screen, Packet* packet);
-    void OnOwnPacket(Packet* packet);
-    void OnAccountInfo(const Packet& packet);
-    // False when the packet went back to the queue instead.
-    bool OnAccountReply(Packet* packet);
-    void OnServerMessageBox(const Packet& packet);
-    // TIMER_SERVER_BOX: makes the last server message box asked for.
-    void ShowServerMessageBox();
-    void OnStats(const Packet& packet);
-    void OnBuyTimeOffer(const Packet& packet);
-    void EndSessionForNewLogin();
-    static void DropWaitingOffers(PacketQueue<Packet*>& queue);
-    void ShowFreshWelcome();
-    void OnMarqueeNotice(const Packet& packet);
-    void OnNotice(const Packet& packet);
+    // main_dialog_host.cpp
+    // The new screen's window before it is made: what the dialog resets for it or hands it.
     void PrepareScreen(int screen, CScreenWnd& window, int parameter);
-    // The welcome screen's own operations, when the current screen is the welcome screen.
-    void WelcomeBeginFadeOut();
-    void WelcomeEnableForm(bool enable);
-    void LeaveToWelcome();
 
-    // Screens.
-    std::unique_ptr<CScreenWnd> m_pScreen;
-    int m_nCurrentScreen = kScreenNone;
-    int m_nPendingScreen = kScreenNone;
-    int m_nDispatchDepth = 0;
     // The lobby's re-join guard lives as long as this dialog, not as one lobby window: every
     // lobby made gets this list.
     std::shared_ptr<RejoinGuardList> m_rejoinGuard = std::make_shared<RejoinGuardList>();
 
-    // The received-packet queue; the head is dispatched next. Owned. With the deferred packets
-    // it holds at most kMaxQueuedPacketBytes.
-    PacketQueue<Packet*> m_listPackets;
-    // Buy-time offers and server information blocks that came while the previous one was still
-    // being handled; they go back to the head of the queue once it is done. Owned.
-    PacketQueue<Packet*> m_listDeferred;
-    bool m_bServerInfoBusy = false;
-
     // The adapters' addresses as listed: the user-data store's candidate keys.
     std::vector<std::string> m_adapterAddresses;
     int m_nProcessorMhz = 0;
-    // Account-expiry reminder threshold in hours, -1 when off.
-    int m_nExpiryReminder = -1;
-    bool m_bExpiryBoxOpen = false;
-    std::function<std::time_t()> m_clock;
-    bool m_bBuyTimeOpen = false;
     // Tells the player of each page the browser launcher could not open.
     void ShowUnopenedPages();
     bool m_bShowingUnopenedPages = false;
-    std::unique_ptr<CMessageBoxDlg> m_pServerMessageBox;
-    // The server message box asked for and not made yet (TIMER_SERVER_BOX runs).
-    struct ServerBoxRequest {
-        std::string title;
-        std::string message;
-        int autoClose = 0;
-        int width = 0;
-        int height = 0;
-    };
-    std::optional<ServerBoxRequest> m_serverBoxRequest;
     CDialogStats m_stats{*this};
     CWebPageThread m_webPageThread;
     // After the parts they reach: the dialog's own services, and the relay to the ones in use
@@ -334,14 +265,20 @@ private:
     CDialogServices m_ownServices;
     ServicesRelay m_services{m_ownServices};
     CDialogServerInfo m_serverInfo{*this, m_services};
-    CDialogCommands m_commands{*this,
-                               m_services,
-                               m_controls,
-                               m_children,
-                               m_sound,
-                               m_serverInfo,
-                               m_login.OwnPicture(),
-                               [this] {
-                                   return ShownScreen{m_nCurrentScreen, m_pScreen.get()};
-                               }};
+    // Last: they reach the parts above.
+    CDialogScreens m_screens{*this, m_services, m_hooks};
+    CDialogClock m_clock{m_services, m_serverInfo, m_screens, m_hooks};
+    CDialogPackets m_packets{
+        *this, m_services, {m_screens, m_friends, m_serverInfo, m_clock}, m_hooks};
+    CDialogCommands m_commands{
+        *this,
+        m_services,
+        m_controls,
+        m_children,
+        m_sound,
+        m_serverInfo,
+        m_login.OwnPicture(),
+        [this] {
+            return ShownScreen{m_screens.CurrentScreen(), m_screens.Screen()};
+        }};
 };

@@ -371,7 +371,7 @@ TEST_F(BuyTimeOffer, SendsTheChoiceOnOkAndLeavesPlayOnlyWhenAMustIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(dlg->SwitchScreen(c.screen, 0));
+        ASSERT_TRUE(dlg->Screens().SwitchScreen(c.screen, 0));
         log.events.clear();
         BuyTimeDriver driver(*dlg, [&](CBuyTimeDlg& dialog) {
             for (const Action action : c.actions) {

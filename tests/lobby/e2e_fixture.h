@@ -234,8 +234,8 @@ struct EndToEnd : skintest::DefaultSkin {
     // by a test plays against its parent's server).
     virtual void UseServerAt(std::uint16_t& /*listPort*/, std::uint16_t& /*gamePort*/) {}
 
-    WelcomeScreen* Welcome() const { return dynamic_cast<WelcomeScreen*>(dlg->Screen()); }
-    CLobbyWnd* Lobby() const { return dynamic_cast<CLobbyWnd*>(dlg->Screen()); }
+    WelcomeScreen* Welcome() const { return dynamic_cast<WelcomeScreen*>(dlg->Screens().Screen()); }
+    CLobbyWnd* Lobby() const { return dynamic_cast<CLobbyWnd*>(dlg->Screens().Screen()); }
     const ServerStats& Stats() const { return (*server)->Stats(); }
     std::uint64_t Sent(std::uint16_t command) const { return Stats().RequestsOf(command); }
 

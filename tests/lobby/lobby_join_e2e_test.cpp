@@ -92,7 +92,7 @@ TEST_F(LobbyEndToEnd, TheLobbyReplacedDuringTheRefusalsPauseGoesOnceThePacketIsH
     actor->Then([&] {
         CLobbyWnd* lobby = Lobby();
         if (!lobby || !lobby->IsBusy() || lobby->Boxes().GetWaitSessionDlg()) return false;
-        switched = dlg->SwitchScreen(kScreenWait, 0);
+        switched = dlg->Screens().SwitchScreen(kScreenWait, 0);
         return true;
     });
     actor->Then([&] {

@@ -64,7 +64,7 @@ TEST_F(CommunityEndToEnd, AMustRefusedAtTheLoginEndsTheSessionBeforeTheLobby) {
     // Long enough for the fade-out of the welcome screen the login started.
     testsupport::PumpFor(1500);
     EXPECT_EQ(dlg->CurrentScreen(), kScreenWelcome);
-    EXPECT_EQ(dlg->PendingScreen(), kScreenNone);
+    EXPECT_EQ(dlg->Screens().PendingScreen(), kScreenNone);
     EXPECT_EQ(dlg->buyTimeDialogs, 1);
     ExpectUsableForm(*this);
     LogIn("alice");

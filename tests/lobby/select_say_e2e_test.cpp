@@ -180,7 +180,7 @@ TEST_F(SelectSayEndToEnd, ADoubleClickNeverSendsAPhraseWithoutItsNameInTheLobbyO
         g_Users[seat].m_wUserID = static_cast<std::uint16_t>(kFirstComputerUserId + seat - 1);
         g_Users[seat].m_strName = kComputerPlayerName;
     }
-    ASSERT_TRUE(dlg->SwitchScreen(kScreenTable, 0));
+    ASSERT_TRUE(dlg->Screens().SwitchScreen(kScreenTable, 0));
     CSelectSayDlg* picker = OpenPicker();
     ASSERT_NO_FATAL_FAILURE(ExpectNobodyToAddress(picker));
     if (const char* dir = std::getenv("QINVAR_SCREENSHOT_DIR"); dir && *dir) {

@@ -83,7 +83,7 @@ struct MainDialogWithSkin : SkinWithFont {
         dlg = std::make_unique<MainDialogUnderTest>();
         ASSERT_TRUE(dlg->Create());
         dlg->Show(true);
-        ASSERT_TRUE(dlg->SwitchScreen(kScreenWelcome, 0));
+        ASSERT_TRUE(dlg->Screens().SwitchScreen(kScreenWelcome, 0));
     }
     void TearDown() override {
         dlg.reset();
@@ -120,7 +120,7 @@ struct MainDialogWithSkin : SkinWithFont {
     // Every packet posted so far delivered and handled.
     bool Drain() {
         return fixtures::PumpPostedSoFar() &&
-               fixtures::PumpUntil([&] { return dlg->QueuedPacketCount() == 0; });
+               fixtures::PumpUntil([&] { return dlg->Packets().QueuedPacketCount() == 0; });
     }
 
     template <typename T>

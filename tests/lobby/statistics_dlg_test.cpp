@@ -151,7 +151,7 @@ TEST_F(Statistics, ASwitchToTheWelcomeScreenOrTheLobbyClosesIt) {
         ASSERT_TRUE(Drain());
         ASSERT_NE(dlg->Stats().StatisticsDialog(), nullptr);
         const Hwnd window = dlg->Stats().StatisticsDialog()->Handle();
-        ASSERT_TRUE(dlg->SwitchScreen(c.screen, 0));
+        ASSERT_TRUE(dlg->Screens().SwitchScreen(c.screen, 0));
         ASSERT_TRUE(fixtures::PumpPostedSoFar());
         EXPECT_EQ(dlg->Stats().StatisticsDialog() != nullptr, c.open);
         EXPECT_EQ(IsWindow(window), c.open);

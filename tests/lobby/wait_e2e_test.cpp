@@ -41,7 +41,7 @@ struct WaitEndToEnd : EndToEnd {
     void RegisterScreens() override {
         RegisterScreenMaker(kScreenWait, [] { return std::make_unique<CWaitWnd>(); });
     }
-    CWaitWnd* Wait() const { return dynamic_cast<CWaitWnd*>(dlg->Screen()); }
+    CWaitWnd* Wait() const { return dynamic_cast<CWaitWnd*>(dlg->Screens().Screen()); }
 
     // The program sits down at a seat of the table and has the seat list.
     void SitDown(int seat) {
@@ -362,7 +362,7 @@ TEST_F(WaitEndToEnd, StartFillsTheTableWithComputersAndTheMissingTableScreenIsRe
     EXPECT_EQ(dlg->quits, 1);
     // The waiting room stays while the program ends; table packets stay held for screen 4.
     EXPECT_EQ(dlg->CurrentScreen(), kScreenWait);
-    EXPECT_EQ(dlg->PendingScreen(), kScreenTable);
+    EXPECT_EQ(dlg->Screens().PendingScreen(), kScreenTable);
 }
 
 } // namespace

@@ -121,8 +121,8 @@ struct ProfileEndToEnd : ProfileDialogs<EndToEnd> {
         RegisterScreenMaker(kScreenTable, [] { return std::make_unique<CQinvar16Wnd>(); });
     }
 
-    CWaitWnd* Wait() const { return dynamic_cast<CWaitWnd*>(dlg->Screen()); }
-    CQinvar16Wnd* Table() const { return dynamic_cast<CQinvar16Wnd*>(dlg->Screen()); }
+    CWaitWnd* Wait() const { return dynamic_cast<CWaitWnd*>(dlg->Screens().Screen()); }
+    CQinvar16Wnd* Table() const { return dynamic_cast<CQinvar16Wnd*>(dlg->Screens().Screen()); }
 
     // The program sits down at a seat of the table and has the seat list.
     void SitDown(int seat) {

@@ -26,12 +26,12 @@ struct BuyTimeRefusal : DialogFixture {
         record.host = "127.0.0.1";
         record.port = server.Port();
         ASSERT_TRUE(theNetworkClient.Connect(record, 5000, &g_nConnectCancel));
-        ASSERT_TRUE(dlg->SwitchScreen(kScreenWelcome, 0));
+        ASSERT_TRUE(dlg->Screens().SwitchScreen(kScreenWelcome, 0));
         testsupport::PumpFor(50);
         ASSERT_TRUE(theNetworkClient.IsConnected());
     }
     void Show(int screen) {
-        ASSERT_TRUE(dlg->SwitchScreen(screen, 0));
+        ASSERT_TRUE(dlg->Screens().SwitchScreen(screen, 0));
         ASSERT_EQ(dlg->CurrentScreen(), screen);
     }
     void PostOffer(std::uint8_t must) {
@@ -69,9 +69,10 @@ TEST_F(BuyTimeRefusal, OnTheWelcomeScreenItMakesANewOneThatTheLoginCannotLeave) 
     Post(1751);
     Drain();
     EXPECT_EQ(dlg->CurrentScreen(), kScreenWelcome);
-    EXPECT_EQ(dlg->PendingScreen(), kScreenNone);
+    EXPECT_EQ(dlg->Screens().PendingScreen(), kScreenNone);
     EXPECT_EQ(g_tmLogin, 0) << "no login time for a session already ended";
-    EXPECT_EQ(dlg->QueuedPacketCount(), 0u) << "nothing held for a lobby that will not come";
+    EXPECT_EQ(dlg->Packets().QueuedPacketCount(), 0u)
+        << "nothing held for a lobby that will not come";
 }
 
 TEST_F(BuyTimeRefusal, OffersWaitingBehindItGoWithTheSession) {

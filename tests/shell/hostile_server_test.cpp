@@ -564,7 +564,7 @@ struct HostileServer : TableEndToEnd {
         settled = settled && PumpUntil(
                                  [&] {
                                      return over() ||
-                                            (dlg->QueuedPacketCount() == 0 &&
+                                            (dlg->Packets().QueuedPacketCount() == 0 &&
                                              (!Table() || Table()->Replay().QueueLength() == 0) &&
                                              (closer->hold || !FindShown<CMessageBoxDlg>()));
                                  },
@@ -643,7 +643,7 @@ struct HostileServer : TableEndToEnd {
     // next rows can log in again (the row has already failed).
     void Recover() {
         theNetworkClient.Close();
-        dlg->SwitchScreen(kScreenWelcome, 0);
+        dlg->Screens().SwitchScreen(kScreenWelcome, 0);
         PumpUntil([&] { return FormBack(); }, kSettleMs);
     }
 

@@ -249,7 +249,7 @@ std::string Twelve(std::uint16_t command, const std::string& body) {
 }
 
 TEST_F(MainDialogCommands, ChatLinesGoOutByScreenWithTheirCodePageAndLengthLimit) {
-    ASSERT_TRUE(dialog->SwitchScreen(kScreenLobby, 0));
+    ASSERT_TRUE(dialog->Screens().SwitchScreen(kScreenLobby, 0));
     // 40 Big5 characters: 80 bytes, the limit.
     std::string forty;
     for (int i = 0; i < 40; ++i)
@@ -282,7 +282,7 @@ TEST_F(MainDialogCommands, ChatLinesGoOutByScreenWithTheirCodePageAndLengthLimit
         {kScreenLobby, 950, 1508, 2},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(dialog->SwitchScreen(c.screen, 0));
+        ASSERT_TRUE(dialog->Screens().SwitchScreen(c.screen, 0));
         g_nInputCodePage = c.codePage;
         dialog->Controls().ChatInput().SetText("hi");
         dialog->OnOK();
@@ -293,7 +293,7 @@ TEST_F(MainDialogCommands, ChatLinesGoOutByScreenWithTheirCodePageAndLengthLimit
     }
 
     // On the welcome screen the line is cleared and neither shown nor sent.
-    ASSERT_TRUE(dialog->SwitchScreen(kScreenWelcome, 0));
+    ASSERT_TRUE(dialog->Screens().SwitchScreen(kScreenWelcome, 0));
     log.lines.clear();
     dialog->Controls().ChatInput().SetText("hello");
     dialog->OnOK();
@@ -349,7 +349,7 @@ TEST_F(MainDialogCommands, ScreenCodesSwitchScreens) {
     for (const Case& c : cases) {
         dialog->RequestScreen(c.code, 0);
         EXPECT_TRUE(PumpUntil([&] { return dialog->CurrentScreen() == c.screen; })) << c.code;
-        EXPECT_EQ(dialog->PendingScreen(), kScreenNone);
+        EXPECT_EQ(dialog->Screens().PendingScreen(), kScreenNone);
     }
 }
 
@@ -599,7 +599,7 @@ TEST_F(MainDialogCommands, AStockIconPickedIsStoredAndSent) {
 }
 
 TEST_F(MainDialogCommands, APickedPhraseFillsTheChatLineAndMayGoAtOnce) {
-    ASSERT_TRUE(dialog->SwitchScreen(kScreenLobby, 0));
+    ASSERT_TRUE(dialog->Screens().SwitchScreen(kScreenLobby, 0));
     ChildDialogResult result;
     auto pick = [&](std::intptr_t answer) {
         RegisterChildDialogMaker(CQinvar16Dlg::kSelectSayDlg, [&](Window* owner) {

@@ -20,7 +20,7 @@ using Deliveries = std::vector<Delivery>;
 
 struct Dispatch : DialogFixture {
     void Show(int screen) {
-        ASSERT_TRUE(dlg->SwitchScreen(screen, 0));
+        ASSERT_TRUE(dlg->Screens().SwitchScreen(screen, 0));
         ASSERT_EQ(dlg->CurrentScreen(), screen);
     }
     // A screen asks for a switch the way screens do.
@@ -41,12 +41,12 @@ TEST_F(Dispatch, HeldPacketsReachTheNewScreenBeforeThePacketsBehindThem) {
     Post(1252); // the friend list's: never held, but waits behind the held head
     PumpFor(60);
     EXPECT_TRUE(log.deliveries.empty()) << "nothing reaches the old screen or a lobby not made yet";
-    EXPECT_EQ(dlg->QueuedPacketCount(), 3u);
+    EXPECT_EQ(dlg->Packets().QueuedPacketCount(), 3u);
     dlg->ReleaseScreenRequests();
     Post(1770);
     Drain();
     EXPECT_EQ(dlg->CurrentScreen(), kScreenLobby);
-    EXPECT_EQ(dlg->PendingScreen(), kScreenNone);
+    EXPECT_EQ(dlg->Screens().PendingScreen(), kScreenNone);
     EXPECT_EQ(Screen()->StartParameter(), 7);
     EXPECT_FALSE(Screen()->FromWelcome());
     EXPECT_EQ(log.deliveries, (Deliveries{{2, 1751}, {2, 1760}, {2, 1770}}));
@@ -63,10 +63,10 @@ TEST_F(Dispatch, ANestedLoopInAHandlerLetsNothingOvertake) {
         Post(1752);
         Post(1753);
         PumpFor(80);
-        EXPECT_EQ(dlg->DispatchDepth(), 1);
+        EXPECT_EQ(dlg->Packets().DispatchDepth(), 1);
         duringTheBox.push_back(log.deliveries);
         // A box shown from the handler: the session's status comes in meanwhile too.
-        dlg->ProcessNetwork();
+        dlg->Packets().ProcessNetwork();
         EXPECT_EQ(log.deliveries.size(), 1u);
     };
     Post(1751);
@@ -75,7 +75,7 @@ TEST_F(Dispatch, ANestedLoopInAHandlerLetsNothingOvertake) {
     ASSERT_EQ(duringTheBox.size(), 1u);
     EXPECT_EQ(duringTheBox[0], (Deliveries{{2, 1751}}));
     EXPECT_EQ(log.deliveries, (Deliveries{{2, 1751}, {2, 1752}, {2, 1753}}));
-    EXPECT_EQ(dlg->DispatchDepth(), 0);
+    EXPECT_EQ(dlg->Packets().DispatchDepth(), 0);
 }
 
 TEST_F(Dispatch, StatisticsAndBuyTimeRunOutsideTheDepthAndASecondOfferWaits) {
@@ -85,7 +85,7 @@ TEST_F(Dispatch, StatisticsAndBuyTimeRunOutsideTheDepthAndASecondOfferWaits) {
     int offersSeenInside = 0;
     dlg->whileBuying = [&] {
         if (dlg->buyTimeDialogs > 1) return;
-        EXPECT_EQ(dlg->ExpiryReminder(), 0);
+        EXPECT_EQ(dlg->Clock().ExpiryReminder(), 0);
         // The buy-time dialog's own loop: lobby packets, statistics and a second offer come.
         Post(1751);
         Post(1526, 84, [](unsigned char* b) { std::memcpy(b + 8, "alice", 5); });
@@ -137,7 +137,7 @@ TEST_F(Dispatch, AccountReplyDroppedOnTheWelcomeScreenAndRequeuedBeforeTheLobbyC
     PumpUntil([&] { return log.deliveries.size() == 2; });
     EXPECT_EQ(log.deliveries, (Deliveries{{2, 1751}, {2, 1755}}));
     EXPECT_EQ(g_Users[0].m_llPoints, 5);
-    EXPECT_EQ(dlg->QueuedPacketCount(), 1u) << "the reply waits at the back of the queue";
+    EXPECT_EQ(dlg->Packets().QueuedPacketCount(), 1u) << "the reply waits at the back of the queue";
     log.lobbyHasContents = true;
     Drain();
     EXPECT_EQ(g_Users[0].m_llPoints, -1234);
@@ -196,14 +196,14 @@ TEST_F(Dispatch, SwitchToTheCurrentScreenKeepsItAndReleasesItsHeldPackets) {
     Post(1751);
     Drain();
     EXPECT_EQ(static_cast<int>(log.created.size()), created);
-    EXPECT_EQ(dlg->PendingScreen(), kScreenNone);
+    EXPECT_EQ(dlg->Screens().PendingScreen(), kScreenNone);
     EXPECT_EQ(log.deliveries, (Deliveries{{2, 1751}}));
 }
 
 TEST_F(Dispatch, AScreenThatCannotBeMadeEndsTheProgramWithItsMessage) {
     Show(kScreenWelcome);
     RegisterScreenMaker(kScreenLobby, nullptr);
-    EXPECT_FALSE(dlg->SwitchScreen(kScreenLobby, 0));
+    EXPECT_FALSE(dlg->Screens().SwitchScreen(kScreenLobby, 0));
     // "Lobby Screen 建立錯誤，程式必須終止"
     EXPECT_EQ(dlg->systemMessages,
               (std::vector<std::string>{"Lobby Screen \xAB\xD8\xA5\xDF\xBF\xF9\xBB\x7E\xA1\x41"
@@ -264,17 +264,17 @@ TEST_F(Dispatch, ServerMessageBoxSplitsItsTitleAndASecondReplacesTheFirst) {
         Drain();
     };
     box("Title\x01<b>body</b>");
-    CMessageBoxDlg* first = dlg->ServerMessageBox();
+    CMessageBoxDlg* first = dlg->Packets().ServerMessageBox();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->m_strTitle, "Title");
     EXPECT_EQ(first->m_strMessage, "<b>body</b>");
     EXPECT_EQ(first->GetStyle(), 0x82u);
     box("Only a title");
-    ASSERT_NE(dlg->ServerMessageBox(), nullptr);
-    EXPECT_EQ(dlg->ServerMessageBox()->m_strTitle, "Only a title");
-    EXPECT_EQ(dlg->ServerMessageBox()->m_strMessage, "");
-    dlg->CloseServerMessageBox();
-    EXPECT_EQ(dlg->ServerMessageBox(), nullptr);
+    ASSERT_NE(dlg->Packets().ServerMessageBox(), nullptr);
+    EXPECT_EQ(dlg->Packets().ServerMessageBox()->m_strTitle, "Only a title");
+    EXPECT_EQ(dlg->Packets().ServerMessageBox()->m_strMessage, "");
+    dlg->Packets().CloseServerMessageBox();
+    EXPECT_EQ(dlg->Packets().ServerMessageBox(), nullptr);
 }
 
 TEST_F(Dispatch, ServerMessageBoxTakesItsSizeWithinTheBoxLimits) {
@@ -297,7 +297,7 @@ TEST_F(Dispatch, ServerMessageBoxTakesItsSizeWithinTheBoxLimits) {
             std::memcpy(b + 14, text.data(), text.size());
         });
         Drain();
-        CMessageBoxDlg* box = dlg->ServerMessageBox();
+        CMessageBoxDlg* box = dlg->Packets().ServerMessageBox();
         ASSERT_NE(box, nullptr) << c.width << "x" << c.height;
         const CRect client = box->GetClientRect();
         if (c.client.cx > 0) {
@@ -306,7 +306,7 @@ TEST_F(Dispatch, ServerMessageBoxTakesItsSizeWithinTheBoxLimits) {
             EXPECT_NE(client.Width(), c.width) << c.width << "x" << c.height;
             EXPECT_NE(client.Height(), c.height) << c.width << "x" << c.height;
         }
-        dlg->CloseServerMessageBox();
+        dlg->Packets().CloseServerMessageBox();
     }
 }
 

@@ -24,7 +24,7 @@ struct Exit : DialogFixture {
         g_nConnectCancel = 0;
         ASSERT_TRUE(theNetworkClient.Connect(Record(), 5000, &g_nConnectCancel));
         ASSERT_TRUE(theNetworkClient.IsConnected());
-        ASSERT_TRUE(dlg->SwitchScreen(kScreenWelcome, 0));
+        ASSERT_TRUE(dlg->Screens().SwitchScreen(kScreenWelcome, 0));
         // The session's login status comes in now, not in the middle of a case.
         testsupport::PumpFor(50);
     }
@@ -54,7 +54,7 @@ TEST_F(Exit, AtTheTableTheLeaveRequestGoesOnlyWhilePeopleSitThere) {
         {"two computer players or empty seats", {1, 2, 0xFFFC, 0xFFFE}, true},
         {"three computer players", {1, 0xFFFC, 0xFFFD, 0xFFFF}, false},
     };
-    ASSERT_TRUE(dlg->SwitchScreen(kScreenTable, 0));
+    ASSERT_TRUE(dlg->Screens().SwitchScreen(kScreenTable, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log.seats = c.seats;
@@ -79,14 +79,14 @@ TEST_F(Exit, AtTheTableTheLeaveRequestGoesOnlyWhilePeopleSitThere) {
 }
 
 TEST_F(Exit, CancelledConfirmationChangesNothingElsewhereTheDialogEnds) {
-    ASSERT_TRUE(dlg->SwitchScreen(kScreenTable, 0));
+    ASSERT_TRUE(dlg->Screens().SwitchScreen(kScreenTable, 0));
     answerer->answer = platform::IDCANCEL;
     dlg->OnCancel();
     EXPECT_TRUE(log.events.empty());
     SendMarker();
     EXPECT_EQ(NextCommand(), kMarker);
 
-    ASSERT_TRUE(dlg->SwitchScreen(kScreenLobby, 0));
+    ASSERT_TRUE(dlg->Screens().SwitchScreen(kScreenLobby, 0));
     dlg->OnCancel();
     EXPECT_TRUE(dlg->IsVisible());
     answerer->answer = platform::IDOK;
@@ -99,7 +99,7 @@ TEST_F(Exit, ExpiryReminderOncePerHourOnTheTestsClock) {
     setenv("TZ", "UTC", 1);
     tzset();
     std::time_t now = 1767225600; // 2026-01-01 00:00:00
-    dlg->SetClock([&] { return now; });
+    dlg->Clock().SetClock([&] { return now; });
     g_tmLogin = now - 3;
     g_dtAccountExpiry = AccountDateFromTime(now + 20 * 3600 + 1800); // 20.5 hours ahead
     dlg->SetExpiryReminder(24);
@@ -118,7 +118,7 @@ TEST_F(Exit, ExpiryReminderOncePerHourOnTheTestsClock) {
     EXPECT_EQ(WireU16(query, 4), 1520);
     ASSERT_EQ(query.size(), 12u);
     EXPECT_EQ(static_cast<unsigned char>(query[8]), 103);
-    EXPECT_EQ(dlg->ExpiryReminder(), 19);
+    EXPECT_EQ(dlg->Clock().ExpiryReminder(), 19);
 
     now += 60; // the same hour: nothing
     dlg->OnTimer(CQinvar16Dlg::TIMER_CLOCK);
@@ -127,7 +127,7 @@ TEST_F(Exit, ExpiryReminderOncePerHourOnTheTestsClock) {
     EXPECT_EQ(HoursUntil(g_dtAccountExpiry, now), 19);
     dlg->OnTimer(CQinvar16Dlg::TIMER_CLOCK);
     EXPECT_EQ(answerer->seen.size(), 2u);
-    EXPECT_EQ(dlg->ExpiryReminder(), 18);
+    EXPECT_EQ(dlg->Clock().ExpiryReminder(), 18);
 
     // Past the expiry the other text; an expiry the server's text did not give is not
     // counted down to.
@@ -143,7 +143,7 @@ TEST_F(Exit, ExpiryReminderOncePerHourOnTheTestsClock) {
     // Far from the expiry the reminder switches itself off.
     g_dtAccountExpiry = AccountDateFromTime(now + 50 * 3600);
     dlg->OnTimer(CQinvar16Dlg::TIMER_CLOCK);
-    EXPECT_EQ(dlg->ExpiryReminder(), -1);
+    EXPECT_EQ(dlg->Clock().ExpiryReminder(), -1);
     EXPECT_EQ(answerer->seen.size(), 3u);
 }
 
@@ -153,7 +153,7 @@ TEST_F(Exit, ExpiryReminderTextSaysWhetherTheExpiryLiesAhead) {
     setenv("TZ", "UTC", 1);
     tzset();
     const std::time_t now = 1767225600; // 2026-01-01 00:00:00
-    dlg->SetClock([&] { return now; });
+    dlg->Clock().SetClock([&] { return now; });
     g_tmLogin = now - 60;
     struct Case {
         long secondsAhead;

@@ -116,7 +116,6 @@ public:
     unsigned shakeDivisor = 1;
 
     using CQinvar16Dlg::OnTimer;
-    using CQinvar16Dlg::SetClock;
 
     // While set, a screen's posted switch waits here instead of being made, so a test can see
     // what is held for the new screen before it exists; ReleaseScreenRequests posts them again.
@@ -310,7 +309,7 @@ struct DialogFixture : ::testing::Test {
         EXPECT_EQ(LivePacketCount(), packetsBefore) << "a packet leaked or was freed twice";
     }
 
-    FakeScreen* Screen() const { return static_cast<FakeScreen*>(dlg->Screen()); }
+    FakeScreen* Screen() const { return static_cast<FakeScreen*>(dlg->Screens().Screen()); }
 
     // A received packet of `length` bytes (at least the head), posted as the session does.
     void Post(std::uint16_t command, std::uint32_t length = 8,
@@ -329,7 +328,7 @@ struct DialogFixture : ::testing::Test {
     }
     // Waits until the dialog's queue is empty and nothing more arrives for a moment.
     void Drain() {
-        PumpUntil([&] { return dlg->QueuedPacketCount() == 0; });
+        PumpUntil([&] { return dlg->Packets().QueuedPacketCount() == 0; });
         testsupport::PumpFor(40);
     }
 };

@@ -56,14 +56,14 @@ struct FloodingServer : DialogFixture {
         dlg->Show(true);
         g_nConnectCancel = 0;
         ASSERT_TRUE(server.ConnectClient());
-        ASSERT_TRUE(dlg->SwitchScreen(kScreenWelcome, 0));
+        ASSERT_TRUE(dlg->Screens().SwitchScreen(kScreenWelcome, 0));
         // The session's login status comes in now, not in the middle of a case.
         testsupport::PumpFor(50);
     }
 };
 
 TEST_F(FloodingServer, PacketsPilingUpBehindAModalBoxEndTheSessionAtTheQueuesBound) {
-    ASSERT_TRUE(dlg->SwitchScreen(kScreenLobby, 0));
+    ASSERT_TRUE(dlg->Screens().SwitchScreen(kScreenLobby, 0));
     // 40 lobby chat packets of 1 MiB each, more than the bound.
     const std::string chat(std::size_t{1} << 20, 'c');
     std::size_t most = 0;
@@ -77,7 +77,7 @@ TEST_F(FloodingServer, PacketsPilingUpBehindAModalBoxEndTheSessionAtTheQueuesBou
             server.Send(kLobbyChat, chat);
         endedInsideTheBox = PumpUntil(
             [&] {
-                most = std::max(most, dlg->QueuedPacketBytes());
+                most = std::max(most, dlg->Packets().QueuedPacketBytes());
                 return dlg->CurrentScreen() == kScreenWelcome;
             },
             15000);
@@ -92,7 +92,7 @@ TEST_F(FloodingServer, PacketsPilingUpBehindAModalBoxEndTheSessionAtTheQueuesBou
     EXPECT_EQ(answerer->seen.back().text, kNetworkErrorText);
     EXPECT_EQ(dlg->CurrentScreen(), kScreenWelcome);
     EXPECT_FALSE(theNetworkClient.IsConnected());
-    EXPECT_EQ(dlg->QueuedPacketBytes(), 0u);
+    EXPECT_EQ(dlg->Packets().QueuedPacketBytes(), 0u);
     EXPECT_EQ(g_nConnectCancel & kConnectAttemptEnded, kConnectAttemptEnded);
 }
 
@@ -105,14 +105,14 @@ TEST_F(FloodingServer, AFloodOfServerMessageBoxesIsOverInAFractionOfASecond) {
     const double start = ThreadSeconds();
     ASSERT_TRUE(PumpUntil(
         [&] {
-            const CMessageBoxDlg* box = dlg->ServerMessageBox();
+            const CMessageBoxDlg* box = dlg->Packets().ServerMessageBox();
             return box && box->m_strTitle == "last";
         },
         25000));
     const double used = ThreadSeconds() - start;
     EXPECT_LT(used, kMostSeconds);
-    EXPECT_TRUE(dlg->ServerMessageBox()->IsCreated());
-    EXPECT_EQ(dlg->ServerMessageBox()->m_strMessage, "the text");
+    EXPECT_TRUE(dlg->Packets().ServerMessageBox()->IsCreated());
+    EXPECT_EQ(dlg->Packets().ServerMessageBox()->m_strMessage, "the text");
     EXPECT_TRUE(theNetworkClient.IsConnected());
 }
 

@@ -61,7 +61,7 @@ struct Login : skintest::DefaultSkin {
         ASSERT_TRUE(dlg->Create());
         dlg->Show(true);
         answerer = std::make_unique<BoxAnswerer>(*dlg);
-        ASSERT_TRUE(dlg->SwitchScreen(kScreenWelcome, 0));
+        ASSERT_TRUE(dlg->Screens().SwitchScreen(kScreenWelcome, 0));
         ASSERT_TRUE(testsupport::PumpUntil([&] { return !Welcome()->IsQuerying(); }));
     }
     void TearDown() override {
@@ -71,7 +71,7 @@ struct Login : skintest::DefaultSkin {
         DefaultSkin::TearDown();
     }
 
-    CWelcomeWnd* Welcome() const { return dynamic_cast<CWelcomeWnd*>(dlg->Screen()); }
+    CWelcomeWnd* Welcome() const { return dynamic_cast<CWelcomeWnd*>(dlg->Screens().Screen()); }
     bool FormEnabled() const { return Welcome()->GetConnectButton().IsEnabled(); }
 
     // Logs in as the welcome screen's Connect does (the form held meanwhile), then lets the
@@ -107,8 +107,8 @@ TEST_F(Login, SuccessFadesTheWelcomeScreenOutIntoTheLobby) {
     EXPECT_EQ(g_dwAccountID, 1001u);
     EXPECT_EQ(g_bCommunityAllowed, 1);
     EXPECT_DOUBLE_EQ(g_dtAccountExpiry.days, 73050.0);
-    ASSERT_NE(dlg->Screen(), nullptr);
-    EXPECT_TRUE(static_cast<FakeScreen*>(dlg->Screen())->FromWelcome());
+    ASSERT_NE(dlg->Screens().Screen(), nullptr);
+    EXPECT_TRUE(static_cast<FakeScreen*>(dlg->Screens().Screen())->FromWelcome());
 }
 
 TEST_F(Login, EveryRefusalShowsItsTextAndGivesTheFormBack) {
@@ -291,8 +291,8 @@ TEST_F(OwnPicture, StockIconAvatarAndPictureBytesOnTheWire) {
     EXPECT_EQ(Next().size(), 16u + jpeg.size() + 1);
 
     // After the welcome screen, the next login's picture carries its bytes again.
-    ASSERT_TRUE(dlg->SwitchScreen(kScreenLobby, 0));
-    ASSERT_TRUE(dlg->SwitchScreen(kScreenWelcome, 0));
+    ASSERT_TRUE(dlg->Screens().SwitchScreen(kScreenLobby, 0));
+    ASSERT_TRUE(dlg->Screens().SwitchScreen(kScreenWelcome, 0));
     dlg->LoginPart().SendOwnAvatar();
     EXPECT_EQ(Next().size(), 16u + jpeg.size() + 1);
 

@@ -53,7 +53,7 @@ TEST_F(Start, FirstRunMakesTheStoreStoresThePictureAndShowsTheWelcomeScreen) {
     EXPECT_EQ(dlg->CurrentScreen(), kScreenWelcome);
     EXPECT_EQ(log.created, (std::vector<int>{kScreenWelcome}));
     // Shown at once at start-up: the fade from black is for the way back from the lobby.
-    EXPECT_EQ(static_cast<FakeScreen*>(dlg->Screen())->StartParameter(), 0);
+    EXPECT_EQ(static_cast<FakeScreen*>(dlg->Screens().Screen())->StartParameter(), 0);
 
     // The user-data store, under the first adapter's address or the fixed key, with the date
     // it was made.

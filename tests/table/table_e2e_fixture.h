@@ -79,7 +79,7 @@ public:
     bool paused = false;
     bool holdContinue = false; // the result board stays until the test clears it
 
-    CQinvar16Wnd* Table() const { return dynamic_cast<CQinvar16Wnd*>(dialog_.Screen()); }
+    CQinvar16Wnd* Table() const { return dynamic_cast<CQinvar16Wnd*>(dialog_.Screens().Screen()); }
 
     void OnTimer(std::uint32_t) override {
         if (paused) return;
@@ -291,8 +291,8 @@ struct TableEndToEnd : EndToEnd {
         platform::SetClockRate(1);
     }
 
-    CWaitWnd* Wait() const { return dynamic_cast<CWaitWnd*>(dlg->Screen()); }
-    CQinvar16Wnd* Table() const { return dynamic_cast<CQinvar16Wnd*>(dlg->Screen()); }
+    CWaitWnd* Wait() const { return dynamic_cast<CWaitWnd*>(dlg->Screens().Screen()); }
+    CQinvar16Wnd* Table() const { return dynamic_cast<CQinvar16Wnd*>(dlg->Screens().Screen()); }
 
     // Logs in, sits down at the table as its master and starts the game with three computer
     // players; the player then answers the table with this seed's choices.

@@ -1,21 +1,25 @@
-// The main dialog's session status, packet dispatch and screen switches.
-#include "shell/main_dialog.h"
+// The main dialog's session status and packet dispatch.
+#include "shell/dialog_packets.h"
 
 #include "foundation/app_globals.h"
 #include "foundation/error_log.h"
 #include "foundation/registry.h"
 #include "foundation/text_utils.h"
 #include "foundation/wait_with_messages.h"
-#include "lobby/lobby_wnd.h"
-#include "lobby/welcome_wnd.h"
 #include "net/body_values.h"
 #include "net/network_client.h"
 #include "net/outgoing_packet.h"
 #include "net/packet_fields.h"
 #include "room/seat_record.h"
 #include "shell/account_state.h"
+#include "shell/dialog_clock.h"
+#include "shell/dialog_friends.h"
+#include "shell/dialog_screens.h"
+#include "shell/dialog_server_info.h"
 #include "shell/login_status.h"
-#include "shell/screen_registry.h"
+#include "shell/main_dialog.h"
+#include "shell/main_dialog_services.h"
+#include "shell/packet_route.h"
 #include "skin/message_box_dlg.h"
 #include "skin/route_url.h"
 #include "skin/shell_services.h"
@@ -29,25 +33,12 @@
 
 namespace {
 
+using Ids = CQinvar16Dlg;
 constexpr const auto& kServerClosedText = texts::kNetworkLost;
 using texts::kNetworkErrorLog;
 using texts::kNetworkErrorText;
 using texts::kScoreLabel;
-using texts::kScreenFailure;
 using texts::kStoredValueLabel;
-
-const char* ScreenName(int screen) {
-    switch (screen) {
-    case kScreenWelcome:
-        return "Welcome Screen";
-    case kScreenLobby:
-        return "Lobby Screen";
-    case kScreenWait:
-        return "Wait Screen";
-    default:
-        return "Qinvar16 Screen";
-    }
-}
 
 // The colours of an account reply's notice (COLORREF): green on black, blinking red on black.
 constexpr COLORREF kReplyText = 0x0000FF00;
@@ -83,9 +74,26 @@ std::pair<std::string, std::string> SplitAtMark(std::string text) {
 
 } // namespace
 
+CDialogPackets::CDialogPackets(platform::Window& dialog, MainDialogServices& services,
+                               Receivers receivers, PacketHooks& hooks)
+    : m_dialog(dialog), m_services(services), m_screens(receivers.screens),
+      m_friends(receivers.friends), m_serverInfo(receivers.serverInfo), m_clock(receivers.clock),
+      m_hooks(hooks) {}
+
+CDialogPackets::~CDialogPackets() {
+    FreeQueuedPackets();
+}
+
+void CDialogPackets::FreeQueuedPackets() {
+    for (PacketQueue<Packet*>* list : {&m_listPackets, &m_listDeferred}) {
+        for (Packet* packet : list->TakeAll())
+            FreePacket(packet);
+    }
+}
+
 // ---- Session status ----
 
-std::intptr_t CQinvar16Dlg::OnNetworkMessage(std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t CDialogPackets::OnNetworkMessage(std::uintptr_t wParam, std::intptr_t lParam) {
     switch (wParam) {
     case kNotifyLoginStatus:
         OnLoginStatus(static_cast<int>(lParam));
@@ -115,12 +123,12 @@ std::intptr_t CQinvar16Dlg::OnNetworkMessage(std::uintptr_t wParam, std::intptr_
     return 0;
 }
 
-void CQinvar16Dlg::OnLoginStatus(int status) {
+void CDialogPackets::OnLoginStatus(int status) {
     if (status == kLoginOk) {
         // A session ended before its status came (a refused must-buy offer) leads nowhere.
-        if (m_nCurrentScreen != kScreenWelcome || !theNetworkClient.IsConnected()) return;
-        g_tmLogin = m_clock();
-        WelcomeBeginFadeOut();
+        if (m_screens.CurrentScreen() != kScreenWelcome || !theNetworkClient.IsConnected()) return;
+        g_tmLogin = m_clock.Now();
+        m_screens.WelcomeBeginFadeOut();
         // Seconds since 1970 as an unsigned 32-bit value, which lasts past 2038.
         g_Registry.WriteInt("User", "LastLogin",
                             static_cast<int>(static_cast<std::uint32_t>(g_tmLogin)));
@@ -129,12 +137,12 @@ void CQinvar16Dlg::OnLoginStatus(int status) {
     m_services.FlashMainWindow();
     // A refusal of a session already under way (past the welcome screen's form) ends it as a
     // lost connection does, not as a failed login.
-    if (!WelcomeFormShown()) {
+    if (!m_screens.WelcomeFormShown()) {
         EndLostSession(kServerClosedText);
         return;
     }
     const LoginStatusBox box = MakeLoginStatusBox(status, theNetworkClient.GetServerMessage());
-    WelcomeEnableForm(true);
+    m_screens.WelcomeEnableForm(true);
     WaitWithMessages(500);
     m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, box.message, 0);
     if (!box.link.empty())
@@ -143,11 +151,11 @@ void CQinvar16Dlg::OnLoginStatus(int status) {
         m_services.OpenUrl(RouteUrl(box.routeType));
 }
 
-void CQinvar16Dlg::OnServerClosed() {
+void CDialogPackets::OnServerClosed() {
     EndLostSession(kServerClosedText);
 }
 
-void CQinvar16Dlg::OnNetworkError(std::intptr_t where) {
+void CDialogPackets::OnNetworkError(std::intptr_t where) {
     char line[128];
     std::snprintf(line, sizeof line, kNetworkErrorLog,
                   static_cast<unsigned>((static_cast<std::uintptr_t>(where) >> 16) & 0xFFFF),
@@ -159,7 +167,7 @@ void CQinvar16Dlg::OnNetworkError(std::intptr_t where) {
 
 // ---- Dispatch ----
 
-void CQinvar16Dlg::ProcessNetwork() {
+void CDialogPackets::ProcessNetwork() {
     if (m_listPackets.Empty() || m_nDispatchDepth != 0) return;
     Packet* packet = m_listPackets.TakeFront();
     if (IsHandledOutsideDispatch(packet->command)) {
@@ -189,22 +197,22 @@ void CQinvar16Dlg::ProcessNetwork() {
     Route(packet);
 }
 
-bool CQinvar16Dlg::DeferWhileBusy(Packet* packet) {
+bool CDialogPackets::DeferWhileBusy(Packet* packet) {
     const bool busy = (packet->command == NET_BUY_TIME_OFFER && m_bBuyTimeOpen) ||
                       (packet->command == NET_SERVER_INFO && m_bServerInfoBusy);
     if (busy) m_listDeferred.PushBack(packet);
     return busy;
 }
 
-void CQinvar16Dlg::RequeueDeferred() {
+void CDialogPackets::RequeueDeferred() {
     while (!m_listDeferred.Empty())
         m_listPackets.PushFront(m_listDeferred.TakeBack());
 }
 
 // Routes the packet with the depth raised; lowers it again on every way out.
-void CQinvar16Dlg::Route(Packet* packet) {
+void CDialogPackets::Route(Packet* packet) {
     const PacketReceiver receiver =
-        RoutePacket(packet->command, m_nCurrentScreen, m_nPendingScreen);
+        RoutePacket(packet->command, m_screens.CurrentScreen(), m_screens.PendingScreen());
     int result = 1;
     switch (receiver) {
     case PacketReceiver::kHold:
@@ -212,7 +220,7 @@ void CQinvar16Dlg::Route(Packet* packet) {
         --m_nDispatchDepth;
         return;
     case PacketReceiver::kRestoreTable:
-        if (SwitchScreen(kScreenTable, 0)) result = DeliverToScreen(kScreenTable, packet);
+        if (m_screens.SwitchScreen(kScreenTable, 0)) result = DeliverToScreen(kScreenTable, packet);
         break;
     case PacketReceiver::kFriendList:
         m_friends.OnFriendListPacket(packet);
@@ -241,15 +249,16 @@ void CQinvar16Dlg::Route(Packet* packet) {
 
 // Only the current screen has a window, and a screen's packet entry does nothing without its
 // window: a packet for a screen that is not shown has no receiver.
-int CQinvar16Dlg::DeliverToScreen(int screen, Packet* packet) {
-    if (m_nCurrentScreen != screen || !m_pScreen) return 1;
+int CDialogPackets::DeliverToScreen(int screen, Packet* packet) {
+    CScreenWnd* shown = m_screens.Screen();
+    if (m_screens.CurrentScreen() != screen || !shown) return 1;
     // A packet's handling may wait in a nested loop during which the screen is replaced: the
     // call holds the screen's object as its own handlers do.
-    const platform::HandlerScope running(*m_pScreen);
-    return m_pScreen->OnPacket(packet);
+    const platform::HandlerScope running(*shown);
+    return shown->OnPacket(packet);
 }
 
-void CQinvar16Dlg::OnOwnPacket(Packet* packet) {
+void CDialogPackets::OnOwnPacket(Packet* packet) {
     switch (packet->command) {
     case NET_ACCOUNT_INFO:
         OnAccountInfo(*packet);
@@ -270,7 +279,7 @@ void CQinvar16Dlg::OnOwnPacket(Packet* packet) {
 
 // ---- The main dialog's own commands ----
 
-void CQinvar16Dlg::OnAccountInfo(const Packet& packet) {
+void CDialogPackets::OnAccountInfo(const Packet& packet) {
     if (!LongEnough(packet, kAccountInfoLength)) return;
     PacketFields fields(packet);
     g_dwAccountID = fields.Read<std::uint32_t>(8);
@@ -279,12 +288,14 @@ void CQinvar16Dlg::OnAccountInfo(const Packet& packet) {
     g_dtAccountExpiry.days = fields.Read<double>(24);
     g_dtAccountExpiry.status = fields.Read<std::int32_t>(32);
     m_friends.EnableFriendTree(g_bCommunityAllowed != 0);
-    m_controls.EnableChatInput(true);
+    m_hooks.EnableChatInput(true);
 }
 
-bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
-    if (m_nCurrentScreen == kScreenWelcome || m_nPendingScreen == kScreenWelcome) return true;
-    if (m_nCurrentScreen == kScreenLobby && m_pScreen && !m_pScreen->HasLobbyContents()) {
+bool CDialogPackets::OnAccountReply(Packet* packet) {
+    const int current = m_screens.CurrentScreen();
+    CScreenWnd* shown = m_screens.Screen();
+    if (current == kScreenWelcome || m_screens.PendingScreen() == kScreenWelcome) return true;
+    if (current == kScreenLobby && shown && !shown->HasLobbyContents()) {
         m_listPackets.PushBack(packet);
         return false;
     }
@@ -300,7 +311,7 @@ bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
     case kQueryPoints: {
         g_Users[0].m_llPoints = fields.Read<std::int64_t>(16);
         text = texts::kPointsLeftLabel + std::to_string(g_Users[0].m_llPoints);
-        if (m_pScreen) m_pScreen->UpdatePoints();
+        if (shown) shown->UpdatePoints();
         break;
     }
     case kQueryExpiry:
@@ -322,7 +333,7 @@ bool CQinvar16Dlg::OnAccountReply(Packet* packet) {
 // Each box replaces the one before. The box is made by a timer that each new box starts again
 // and that the loop runs only once no posted packet waits: a flood of boxes makes one window,
 // not one for each box that the next would close at once.
-void CQinvar16Dlg::OnServerMessageBox(const Packet& packet) {
+void CDialogPackets::OnServerMessageBox(const Packet& packet) {
     if (!LongEnough(packet, kMessageBoxLength)) return;
     PacketFields fields(packet);
     CloseServerMessageBox();
@@ -330,20 +341,20 @@ void CQinvar16Dlg::OnServerMessageBox(const Packet& packet) {
     m_serverBoxRequest =
         ServerBoxRequest{title, message, fields.Read<std::uint8_t>(9),
                          fields.Read<std::uint16_t>(10), fields.Read<std::uint16_t>(12)};
-    SetTimer(TIMER_SERVER_BOX, 0);
+    m_dialog.SetTimer(Ids::TIMER_SERVER_BOX, 0);
 }
 
-void CQinvar16Dlg::ShowServerMessageBox() {
-    KillTimer(TIMER_SERVER_BOX);
+void CDialogPackets::ShowServerMessageBox() {
+    m_dialog.KillTimer(Ids::TIMER_SERVER_BOX);
     if (!m_serverBoxRequest) return;
     const ServerBoxRequest request = std::move(*m_serverBoxRequest);
     m_serverBoxRequest.reset();
-    auto box =
-        std::make_unique<CMessageBoxDlg>(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kHtmlBody, this);
+    auto box = std::make_unique<CMessageBoxDlg>(CMessageBoxDlg::kOkOnly | CMessageBoxDlg::kHtmlBody,
+                                                &m_dialog);
     box->m_strTitle = request.title;
     box->m_strMessage = request.message;
     box->m_nAutoClose = request.autoClose;
-    box->SetNotify(Handle(), WM_APP_DIALOG_CLOSED);
+    box->SetNotify(m_dialog.Handle(), WM_APP_DIALOG_CLOSED);
     // The box lays its skin and buttons out for the size itself; moving it afterwards would
     // leave them where the skin's own size put them.
     if (request.width > 0 && request.height > 0)
@@ -355,13 +366,13 @@ void CQinvar16Dlg::ShowServerMessageBox() {
     m_pServerMessageBox = std::move(box);
 }
 
-void CQinvar16Dlg::CloseServerMessageBox() {
+void CDialogPackets::CloseServerMessageBox() {
     m_serverBoxRequest.reset();
     if (!m_pServerMessageBox) return;
     platform::DeleteWindowWhenIdle(m_pServerMessageBox.release());
 }
 
-void CQinvar16Dlg::OnStats(const Packet& packet) {
+void CDialogPackets::OnStats(const Packet& packet) {
     if (!LongEnough(packet, kStatsLength)) return;
     PacketFields fields(packet);
     PlayerStats stats;
@@ -381,17 +392,17 @@ void CQinvar16Dlg::OnStats(const Packet& packet) {
     m_services.ShowStatistics(stats);
 }
 
-void CQinvar16Dlg::OnBuyTimeOffer(const Packet& packet) {
+void CDialogPackets::OnBuyTimeOffer(const Packet& packet) {
     if (!LongEnough(packet, kBuyTimeOfferLength)) return;
     // Left over from a session that has ended (a must refused just before).
-    if (m_nCurrentScreen == kScreenWelcome && !theNetworkClient.IsConnected()) return;
+    if (m_screens.CurrentScreen() == kScreenWelcome && !theNetworkClient.IsConnected()) return;
     PacketFields fields(packet);
     BuyTimeOffer offer;
     for (int i = 0; i < 3; ++i)
         offer.prices[i] = fields.Read<std::uint32_t>(8 + 4 * i);
     offer.balance = fields.Read<std::int64_t>(24);
     offer.leaveWhenNothingBought = fields.Read<std::uint8_t>(32) != 0;
-    m_nExpiryReminder = 0;
+    m_clock.SetExpiryReminder(0);
     int option = 0;
     const int result = m_services.RunBuyTimeDialog(offer, option);
     const bool bought = result == platform::IDOK && option >= 1 && option <= 3;
@@ -402,23 +413,21 @@ void CQinvar16Dlg::OnBuyTimeOffer(const Packet& packet) {
             theNetworkClient.SendPacket(request, 12, false);
     }
     if (!offer.leaveWhenNothingBought || bought) return;
-    if (m_nCurrentScreen == kScreenTable && m_pScreen) {
-        m_pScreen->LeaveTable(5);
+    if (m_screens.CurrentScreen() == kScreenTable && m_screens.Screen()) {
+        m_screens.Screen()->LeaveTable(5);
         return;
     }
     EndSessionForNewLogin();
 }
 
-// Play ends without a purchase: the session closes as the lobby's Exit closes it, offers still
-// waiting go with it, and the welcome screen's form takes a new login.
-void CQinvar16Dlg::EndSessionForNewLogin() {
+void CDialogPackets::EndSessionForNewLogin() {
     theNetworkClient.Close();
     DropWaitingOffers(m_listDeferred);
     DropWaitingOffers(m_listPackets);
-    ShowFreshWelcome();
+    m_screens.ShowFreshWelcome();
 }
 
-void CQinvar16Dlg::DropWaitingOffers(PacketQueue<Packet*>& queue) {
+void CDialogPackets::DropWaitingOffers(PacketQueue<Packet*>& queue) {
     for (auto it = queue.begin(); it != queue.end();) {
         if ((*it)->command != NET_BUY_TIME_OFFER) {
             ++it;
@@ -429,14 +438,7 @@ void CQinvar16Dlg::DropWaitingOffers(PacketQueue<Packet*>& queue) {
     }
 }
 
-// A welcome screen already shown may be fading out towards the lobby, or about to: a new one
-// takes its place, its form ready.
-void CQinvar16Dlg::ShowFreshWelcome() {
-    if (m_nCurrentScreen == kScreenWelcome) m_nCurrentScreen = kScreenNone;
-    SwitchScreen(kScreenWelcome, 0);
-}
-
-void CQinvar16Dlg::OnMarqueeNotice(const Packet& packet) {
+void CDialogPackets::OnMarqueeNotice(const Packet& packet) {
     if (!LongEnough(packet, kMarqueeNoticeLength)) return;
     PacketFields fields(packet);
     m_serverInfo.ShowMarqueeNotice(fields.Text(25), fields.Read<std::uint8_t>(24) * 1000u,
@@ -444,7 +446,7 @@ void CQinvar16Dlg::OnMarqueeNotice(const Packet& packet) {
                                    fields.Read<std::uint32_t>(20), fields.Read<std::uint32_t>(16));
 }
 
-void CQinvar16Dlg::OnNotice(const Packet& packet) {
+void CDialogPackets::OnNotice(const Packet& packet) {
     if (!LongEnough(packet, kNoticeLength)) return;
     PacketFields fields(packet);
     auto [title, body] = SplitAtMark(fields.Text(14));
@@ -452,139 +454,23 @@ void CQinvar16Dlg::OnNotice(const Packet& packet) {
                             fields.Read<std::uint16_t>(12), title, body);
 }
 
-// ---- Screens ----
-
-void CQinvar16Dlg::RequestScreen(int screen, int parameter) {
-    m_nPendingScreen = screen;
-    platform::PostMessage(
-        Handle(),
-        platform::Message{WM_APP_SCREEN_REQUEST, static_cast<std::uintptr_t>(screen), parameter});
-}
-
-void CQinvar16Dlg::OnScreenRequest(int screen, int parameter) {
-    switch (screen) {
-    case kScreenLobby:
-        // The welcome screen's fade-out ends after its session did: no lobby to go to.
-        if (m_nCurrentScreen == kScreenWelcome && !theNetworkClient.IsConnected()) {
-            ShowFreshWelcome();
-            return;
-        }
-        SwitchScreen(screen, parameter);
-        return;
-    case kScreenWelcome:
-        // The table leaves for the welcome screen when play ends for good (the server closed,
-        // no play time bought): a session still open ends with it, as it ends when the same
-        // refusal comes in the lobby, and the form it shows logs in anew.
-        if (m_nCurrentScreen == kScreenTable && theNetworkClient.IsConnected()) {
-            EndSessionForNewLogin();
-            return;
-        }
-        SwitchScreen(screen, parameter);
-        return;
-    case kScreenWait:
-    case kScreenTable:
-        SwitchScreen(screen, 0);
-        return;
-    default:
-        return;
-    }
-}
-
-bool CQinvar16Dlg::SwitchScreen(int screen, int parameter) {
-    if (screen == m_nCurrentScreen) {
-        // A request for the screen already shown must not leave its packets held for ever.
-        if (m_nPendingScreen == screen) m_nPendingScreen = kScreenNone;
-        return true;
-    }
-    if (screen < kScreenWelcome || screen > kScreenTable) return false;
-    m_nPendingScreen = screen;
-    ++m_nDispatchDepth;
-    std::unique_ptr<CScreenWnd> window = MakeScreen(screen);
-    const CRect rect(kScreenLeft, kScreenTop, kScreenRight, kScreenBottom);
-    if (window) PrepareScreen(screen, *window, parameter);
-    if (!window || !IsCreated() ||
-        !window->CreateScreen(*this, rect, kScreenControlBase + screen)) {
-        const std::string message = ScreenName(screen) + std::string(kScreenFailure);
-        WriteErrorLog(message);
-        m_services.ShowSystemMessage(message);
-        m_services.QuitProgram();
-        return false;
-    }
-    window->Show(true);
-    // The old screen goes once no handler of it runs any more: a switch can be asked for from
-    // inside one of its own handlers (a box it shows lets the session's status in).
-    if (m_pScreen) platform::DeleteWindowWhenIdle(m_pScreen.release());
-    // The old screen's pictures leave free stretches in the heap below the new screen's, which
-    // the C library keeps resident; once the new screen is drawn they go back to the system.
-    SetTimer(TIMER_RETURN_MEMORY, kReturnMemoryDelayMs);
-    m_pScreen = std::move(window);
-    m_nPendingScreen = kScreenNone;
-    m_nCurrentScreen = screen;
-    --m_nDispatchDepth;
-    return true;
-}
-
-void CQinvar16Dlg::PrepareScreen(int screen, CScreenWnd& window, int parameter) {
-    window.SetMouseForward(
-        [this](platform::Window& from, std::uint32_t message, std::uintptr_t wParam,
-               std::intptr_t lParam) { m_controls.OnScreenMouse(from, message, wParam, lParam); });
-    switch (screen) {
-    case kScreenWelcome:
-        m_stats.CloseStatistics();
-        m_friends.CloseFriendWindows();
-        m_friends.ClearFriendTree();
-        m_friends.EnableFriendTree(false);
-        m_controls.EnableChatInput(false);
-        m_login.ForgetSentPicture();
-        m_nExpiryReminder = -1;
-        window.SetStartParameter(parameter);
-        break;
-    case kScreenLobby:
-        m_stats.CloseStatistics();
-        window.SetStartParameter(parameter);
-        window.SetFromWelcome(m_nCurrentScreen == kScreenWelcome);
-        if (auto* lobby = dynamic_cast<CLobbyWnd*>(&window)) lobby->UseRejoinGuard(m_rejoinGuard);
-        break;
-    default:
-        break;
-    }
-}
-
-void CQinvar16Dlg::WelcomeBeginFadeOut() {
-    auto* welcome = dynamic_cast<CWelcomeWnd*>(m_pScreen.get());
-    if (!welcome) return;
-    const platform::HandlerScope running(*welcome); // its fade-out waits in a nested loop
-    welcome->BeginFadeOut();
-}
-
-void CQinvar16Dlg::WelcomeEnableForm(bool enable) {
-    if (auto* welcome = dynamic_cast<CWelcomeWnd*>(m_pScreen.get())) welcome->EnableForm(enable);
-}
-
 // A session ends outside the login wait: the server closed it, the connection failed, or a
 // packet ended it. Each takes this one way: the connection is closed, the text shown, then the
 // table leaves its own way and any other screen gives way to the welcome screen's form, so
 // nothing is left standing on a dead session.
-void CQinvar16Dlg::EndLostSession(const char* text) {
+void CDialogPackets::EndLostSession(const char* text) {
     // Also what closes a wait box still open for the session (the lobby's).
     g_nConnectCancel |= kConnectAttemptEnded;
     theNetworkClient.Close();
     m_services.ShowMessageBox(CMessageBoxDlg::kOkOnly, kErrorTitle, text, 0);
-    if (m_nCurrentScreen == kScreenTable && m_pScreen) {
-        m_pScreen->LeaveTable(5);
+    if (m_screens.CurrentScreen() == kScreenTable && m_screens.Screen()) {
+        m_screens.Screen()->LeaveTable(5);
         return;
     }
-    if (WelcomeFormShown()) {
-        WelcomeEnableForm(true);
+    if (m_screens.WelcomeFormShown()) {
+        m_screens.WelcomeEnableForm(true);
         return;
     }
     // The lobby, the waiting room, or a welcome screen already leaving for the lobby.
-    ShowFreshWelcome();
-}
-
-// The welcome screen with its form for a login, not one on its way to the lobby.
-bool CQinvar16Dlg::WelcomeFormShown() const {
-    if (m_nCurrentScreen != kScreenWelcome) return false;
-    const auto* welcome = dynamic_cast<const CWelcomeWnd*>(m_pScreen.get());
-    return !welcome || !welcome->IsLeaving();
+    m_screens.ShowFreshWelcome();
 }
