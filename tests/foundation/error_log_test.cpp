@@ -153,7 +153,8 @@ TEST_F(ErrorLogTest, AFloodOfEntriesIsCutPerSecondAndQuick) {
     EXPECT_LE(end - start, 10) << "a flood of entries holds the writer up";
     const auto log = Entries();
     // Each second's writing also stops after a quarter of a second, so on a slow (sanitized,
-    // loaded) machine fewer than a hundred fit: the floor only shows the flood was not dropped whole.
+    // loaded) machine fewer than a hundred fit: the floor only shows the flood was not dropped
+    // whole.
     EXPECT_GE(log.size(), 10u);
     EXPECT_LE(log.size(), 100u * static_cast<std::size_t>(end - start + 1));
 }
