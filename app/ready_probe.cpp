@@ -48,8 +48,8 @@ private:
         if (done_ || !IsReady()) return;
         done_ = true;
         KillTimer(kCheckTimer);
-        PrintLine("ready " + std::to_string(platform::GetPeakResidentKb()) + " " +
-                  std::to_string(platform::GetResidentKb()));
+        const platform::ResidentSetKb memory = platform::GetResidentSetKb();
+        PrintLine("ready " + std::to_string(memory.peak) + " " + std::to_string(memory.now));
         if (!stay_) platform::PostQuitMessage(0);
     }
 

@@ -43,8 +43,8 @@ public:
         if (!reported_ && event->type() == QEvent::Expose && receiver->isWindowType() &&
             static_cast<QWindow*>(receiver)->isExposed()) {
             reported_ = true;
-            std::printf("ready %ld %ld\n", platform::GetPeakResidentKb(),
-                        platform::GetResidentKb());
+            const platform::ResidentSetKb memory = platform::GetResidentSetKb();
+            std::printf("ready %ld %ld\n", memory.peak, memory.now);
             std::fflush(stdout);
             QTimer::singleShot(0, this, &QCoreApplication::quit);
         }

@@ -98,9 +98,9 @@ void AccountDesk::SendPushes() {
                                                    office_.terms[account_->id].mustBuy));
     }
     if (pushes & kPushStats) {
-        const PlayerStats* stats = lobby_.StatsOf(account_->id);
-        send_(NET_STATS,
-              StatsBody(account_->name, lobby_.PointsOf(userId_), stats ? *stats : PlayerStats()));
+        const ServerPlayerStats* stats = lobby_.StatsOf(account_->id);
+        send_(NET_STATS, StatsBody(account_->name, lobby_.PointsOf(userId_),
+                                   stats ? *stats : ServerPlayerStats()));
     }
     if (pushes & kPushMarquee) {
         send_(NET_MARQUEE_NOTICE,
@@ -169,9 +169,9 @@ void AccountDesk::Query(const Packet& packet) {
         send_(NET_ACCOUNT_REPLY, AccountReplyText(code, kReplyShowMs, ExpiryDateText(term.expiry)));
         return;
     case kQueryScore: {
-        const PlayerStats* stats = lobby_.StatsOf(account_->id);
-        const PlayerStats none;
-        const PlayerStats& shown = stats ? *stats : none;
+        const ServerPlayerStats* stats = lobby_.StatsOf(account_->id);
+        const ServerPlayerStats none;
+        const ServerPlayerStats& shown = stats ? *stats : none;
         send_(NET_ACCOUNT_REPLY,
               AccountReplyScore(kReplyShowMs, static_cast<std::int32_t>(shown.hu),
                                 static_cast<std::int32_t>(shown.rounds)));

@@ -10,17 +10,17 @@
 namespace {
 
 constexpr std::size_t kMaxName = 32;
-constexpr std::size_t kMaxPassword = LobbyTable::kMaxPassword;
+constexpr std::size_t kMaxPassword = ServerLobbyTable::kMaxPassword;
 constexpr std::size_t kMaxNote = 63;
 
 } // namespace
 
-int LobbyTable::SeatedCount() const {
+int ServerLobbyTable::SeatedCount() const {
     return static_cast<int>(
         std::count_if(seats.begin(), seats.end(), [](std::uint16_t id) { return id != 0; }));
 }
 
-std::uint8_t LobbyTable::StateBits() const {
+std::uint8_t ServerLobbyTable::StateBits() const {
     // The lobby keeps two bits for the player count: a full table shows as 3.
     const int players = std::min(SeatedCount(), 3);
     return static_cast<std::uint8_t>((mode & 0x07) | (players << 3) | (started ? 0x20 : 0) |
@@ -30,14 +30,14 @@ std::uint8_t LobbyTable::StateBits() const {
 LobbyModel LobbyModel::Sample() {
     constexpr std::uint16_t c0 = kFirstComputerId;
     LobbyModel lobby;
-    LobbyTable table;
+    ServerLobbyTable table;
     table.number = 1;
     table.base = 50;
     table.tai = 100;
     table.seats = {0, c0, static_cast<std::uint16_t>(c0 + 1), 0};
     lobby.AddTable(table);
 
-    table = LobbyTable();
+    table = ServerLobbyTable();
     table.number = 2;
     table.base = 100;
     table.tai = 200;
@@ -47,7 +47,7 @@ LobbyModel LobbyModel::Sample() {
     table.note = server_texts::kFriendsTableNote;
     lobby.AddTable(table);
 
-    table = LobbyTable();
+    table = ServerLobbyTable();
     table.number = 3;
     table.base = 200;
     table.tai = 50;
@@ -57,7 +57,7 @@ LobbyModel LobbyModel::Sample() {
                    static_cast<std::uint16_t>(c0 + 3)};
     lobby.AddTable(table);
 
-    table = LobbyTable();
+    table = ServerLobbyTable();
     table.number = 6;
     table.base = 50;
     table.tai = 100;
@@ -67,12 +67,12 @@ LobbyModel LobbyModel::Sample() {
     return lobby;
 }
 
-bool LobbyModel::AddTable(const LobbyTable& table) {
+bool LobbyModel::AddTable(const ServerLobbyTable& table) {
     if (table.number == 0 || table.number > highestTable) return false;
     return tables_.emplace(table.number, table).second;
 }
 
-LobbyTable* LobbyModel::FindTable(std::uint16_t number) {
+ServerLobbyTable* LobbyModel::FindTable(std::uint16_t number) {
     auto found = tables_.find(number);
     return found == tables_.end() ? nullptr : &found->second;
 }

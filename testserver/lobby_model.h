@@ -22,7 +22,10 @@
 #include <map>
 #include <string>
 
-struct LobbyTable {
+// Named apart from the client's LobbyTable: the end-to-end test programs link the server and
+// the client, and the linker keeps one copy of same-named inline code (a std::map of either's
+// records) for both.
+struct ServerLobbyTable {
     // A table master may set 16 bytes; the lobby keeps them all, so a joiner can type the
     // password whole.
     static constexpr std::size_t kMaxPassword = 16;
@@ -55,9 +58,9 @@ public:
     std::uint32_t defaultTai = 100;
 
     // False when the number is 0, above the highest, or taken.
-    bool AddTable(const LobbyTable& table);
-    const std::map<std::uint16_t, LobbyTable>& Tables() const { return tables_; }
-    LobbyTable* FindTable(std::uint16_t number);
+    bool AddTable(const ServerLobbyTable& table);
+    const std::map<std::uint16_t, ServerLobbyTable>& Tables() const { return tables_; }
+    ServerLobbyTable* FindTable(std::uint16_t number);
     void RemoveTable(std::uint16_t number);
     // The table whose seats hold the user, or 0xFFFF.
     std::uint16_t TableOf(std::uint16_t userId) const;
@@ -68,5 +71,5 @@ public:
                                std::int64_t ownPoints) const;
 
 private:
-    std::map<std::uint16_t, LobbyTable> tables_;
+    std::map<std::uint16_t, ServerLobbyTable> tables_;
 };

@@ -10,14 +10,14 @@
 namespace {
 
 constexpr std::size_t kMaxName = 32;
-constexpr std::size_t kMaxPassword = LobbyTable::kMaxPassword;
+constexpr std::size_t kMaxPassword = ServerLobbyTable::kMaxPassword;
 constexpr std::size_t kMaxNote = 63;
 // Keeps a seat entry (38 bytes, the name, 0x01, the code and a zero) within its length byte.
 constexpr std::size_t kMaxAvatarCode = 150;
 constexpr std::size_t kStatsNameField = 24;
 constexpr std::uint8_t kLobbyPlayerCap = 3;
 
-std::uint8_t CappedCount(const LobbyTable& table) {
+std::uint8_t CappedCount(const ServerLobbyTable& table) {
     return static_cast<std::uint8_t>(std::min<int>(table.SeatedCount(), kLobbyPlayerCap));
 }
 
@@ -46,7 +46,8 @@ std::string LobbyUserLeaveBody(std::uint16_t userId) {
     return BodyWriter().U16(userId).Body();
 }
 
-std::string LobbyTableOpenBody(const LobbyTable& table, std::uint8_t seat, std::uint16_t opener) {
+std::string LobbyTableOpenBody(const ServerLobbyTable& table, std::uint8_t seat,
+                               std::uint16_t opener) {
     return BodyWriter()
         .U16(table.number)
         .Zeros(2)
@@ -63,19 +64,21 @@ std::string LobbyTableCloseBody(std::uint16_t table) {
     return BodyWriter().U16(table).Body();
 }
 
-std::string LobbySeatTakenBody(const LobbyTable& table, std::uint16_t userId, std::uint8_t seat) {
+std::string LobbySeatTakenBody(const ServerLobbyTable& table, std::uint16_t userId,
+                               std::uint8_t seat) {
     return BodyWriter().U16(table.number).U16(userId).U8(seat).U8(CappedCount(table)).Body();
 }
 
-std::string LobbySeatLeftBody(const LobbyTable& table, std::uint16_t userId, std::uint8_t seat) {
+std::string LobbySeatLeftBody(const ServerLobbyTable& table, std::uint16_t userId,
+                              std::uint8_t seat) {
     return BodyWriter().U16(table.number).U16(userId).U8(seat).U8(0).U8(CappedCount(table)).Body();
 }
 
-std::string LobbyTableNoteBody(const LobbyTable& table) {
+std::string LobbyTableNoteBody(const ServerLobbyTable& table) {
     return BodyWriter().U16(table.number).Text(TableNoteText(table.password, table.note)).Body();
 }
 
-std::string LobbyTableStakeBody(const LobbyTable& table) {
+std::string LobbyTableStakeBody(const ServerLobbyTable& table) {
     return BodyWriter()
         .U16(table.number)
         .U8(table.mode)
@@ -111,7 +114,7 @@ std::string JoinRefusedBody(JoinResultCode code, std::uint32_t number) {
 }
 
 std::string JoinAcceptedBody(const JoinAccepted& join) {
-    const LobbyTable& table = *join.table;
+    const ServerLobbyTable& table = *join.table;
     BodyWriter body;
     body.U16(kJoinOk).Zeros(2).U32(kJoinNextWaitingRoom);
     body.U64(static_cast<std::uint64_t>(join.points)).Zeros(8); // the two seat floats: 0
@@ -154,14 +157,14 @@ std::string AccountIdBody(std::uint32_t accountId) {
     return BodyWriter().U32(accountId).Body();
 }
 
-std::string WaitTableNoteBody(const LobbyTable& table) {
+std::string WaitTableNoteBody(const ServerLobbyTable& table) {
     std::string text(platform::Big5Truncate(table.password, kMaxPassword));
     text += '\x01';
     text += platform::Big5Truncate(table.note, kMaxNote);
     return BodyWriter().Text(text).Body();
 }
 
-std::string WaitTableStakeBody(const LobbyTable& table) {
+std::string WaitTableStakeBody(const ServerLobbyTable& table) {
     return BodyWriter().U32(table.base).U32(table.tai).U8(table.mode).Body();
 }
 
@@ -180,7 +183,8 @@ std::string KickedBody(std::uint8_t reason) {
     return BodyWriter().U8(reason).Body();
 }
 
-std::string StatsBody(std::string_view account, std::int64_t points, const PlayerStats& stats) {
+std::string StatsBody(std::string_view account, std::int64_t points,
+                      const ServerPlayerStats& stats) {
     BodyWriter body;
     const std::string_view name = platform::Big5Truncate(account, kStatsNameField - 1);
     body.Bytes(name).Zeros(kStatsNameField - name.size());

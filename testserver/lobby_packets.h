@@ -30,10 +30,11 @@ struct JoinAccepted {
     std::uint8_t idleMinutes = 0;
     std::uint8_t chair = 0;
     bool master = false;
-    const LobbyTable* table = nullptr;
+    const ServerLobbyTable* table = nullptr;
 };
 
-struct PlayerStats {
+// Named apart from the client's PlayerStats, as ServerLobbyTable is (lobby_model.h).
+struct ServerPlayerStats {
     std::uint32_t hu = 0;     // hands won
     std::uint32_t zimo = 0;   // of them self-drawn
     std::uint32_t gun = 0;    // discards others won on
@@ -48,12 +49,15 @@ std::string TableNoteText(std::string_view password, std::string_view note);
 
 std::string LobbyUserEnterBody(const OnlineUser& user);
 std::string LobbyUserLeaveBody(std::uint16_t userId);
-std::string LobbyTableOpenBody(const LobbyTable& table, std::uint8_t seat, std::uint16_t opener);
+std::string LobbyTableOpenBody(const ServerLobbyTable& table, std::uint8_t seat,
+                               std::uint16_t opener);
 std::string LobbyTableCloseBody(std::uint16_t table);
-std::string LobbySeatTakenBody(const LobbyTable& table, std::uint16_t userId, std::uint8_t seat);
-std::string LobbySeatLeftBody(const LobbyTable& table, std::uint16_t userId, std::uint8_t seat);
-std::string LobbyTableNoteBody(const LobbyTable& table);
-std::string LobbyTableStakeBody(const LobbyTable& table);
+std::string LobbySeatTakenBody(const ServerLobbyTable& table, std::uint16_t userId,
+                               std::uint8_t seat);
+std::string LobbySeatLeftBody(const ServerLobbyTable& table, std::uint16_t userId,
+                              std::uint8_t seat);
+std::string LobbyTableNoteBody(const ServerLobbyTable& table);
+std::string LobbyTableStakeBody(const ServerLobbyTable& table);
 std::string LobbyTablePlayingBody(std::uint16_t table);
 std::string LobbyTableStateBody(std::uint16_t table, bool inPlay);
 std::string TableProgressBody(std::uint16_t table, std::uint8_t percent, std::uint8_t winds,
@@ -68,8 +72,9 @@ std::string SeatEntry(const WaitingPlayer& player);
 std::string SeatListBody(const std::vector<WaitingPlayer>& players);
 std::string PlayerJoinBody(const WaitingPlayer& player);
 std::string AccountIdBody(std::uint32_t accountId); // 2003 and 2004
-std::string WaitTableNoteBody(const LobbyTable& table);
-std::string WaitTableStakeBody(const LobbyTable& table);
+std::string WaitTableNoteBody(const ServerLobbyTable& table);
+std::string WaitTableStakeBody(const ServerLobbyTable& table);
 std::string PlayerIconBody(std::uint32_t accountId, std::uint8_t iconType, std::string_view bytes);
 std::string KickedBody(std::uint8_t reason);
-std::string StatsBody(std::string_view account, std::int64_t points, const PlayerStats& stats);
+std::string StatsBody(std::string_view account, std::int64_t points,
+                      const ServerPlayerStats& stats);

@@ -80,7 +80,7 @@ void LobbyService::ReturnToGame(std::uint16_t userId, Member& member) {
     if (found == away_.end()) return;
     const AwaySeat at = found->second;
     away_.erase(found);
-    LobbyTable* table = context_.lobby.FindTable(at.table);
+    ServerLobbyTable* table = context_.lobby.FindTable(at.table);
     const auto room = rooms_.find(at.table);
     if (!table || room == rooms_.end() || !room->second->Playing()) return;
     const std::uint16_t computer = table->seats[at.seat];
@@ -109,7 +109,7 @@ void LobbyService::OnLogout(std::uint16_t userId) {
         const TableRoom* room = RoomOf(*member);
         if (room && room->Playing())
             away_[member->accountId] = AwaySeat{member->table, member->seat};
-        if (LobbyTable* table = context_.lobby.FindTable(member->table))
+        if (ServerLobbyTable* table = context_.lobby.FindTable(member->table))
             Unseat(*table, member->seat);
     }
     members_.erase(userId);
@@ -143,7 +143,7 @@ void LobbyService::OnPacket(std::uint16_t userId, const Packet& packet) {
         return;
     case NET_TABLE_LEAVE:
         if (member->table == 0) return Ignore(userId, packet, "not seated");
-        if (LobbyTable* table = context_.lobby.FindTable(member->table))
+        if (ServerLobbyTable* table = context_.lobby.FindTable(member->table))
             Unseat(*table, member->seat);
         return;
     case NET_LOBBY_CHAT_SEND:
@@ -194,7 +194,7 @@ bool LobbyService::Charge(std::uint16_t userId, std::int64_t amount) {
     return true;
 }
 
-const PlayerStats* LobbyService::StatsOf(std::uint32_t accountId) const {
+const ServerPlayerStats* LobbyService::StatsOf(std::uint32_t accountId) const {
     const auto found = accounts_.find(accountId);
     return found == accounts_.end() ? nullptr : &found->second.stats;
 }
@@ -210,8 +210,8 @@ void LobbyService::ToLobby(std::uint16_t command, const std::string& body, std::
     }
 }
 
-void LobbyService::ToTable(const LobbyTable& table, std::uint16_t command, const std::string& body,
-                           bool enteredOnly, std::uint16_t except) {
+void LobbyService::ToTable(const ServerLobbyTable& table, std::uint16_t command,
+                           const std::string& body, bool enteredOnly, std::uint16_t except) {
     const std::string framed = FramePacketBytes(command, body);
     for (std::uint16_t id : table.seats) {
         if (id == 0 || id == except || IsComputer(id)) continue;
@@ -277,10 +277,10 @@ void LobbyService::Seat(std::uint16_t userId, Member& member, const JoinRequest&
     if (number == 0 || number > context_.lobby.highestTable || seat > 3)
         return refuse(kJoinFailed, "no such table or seat");
 
-    LobbyTable* table = context_.lobby.FindTable(number);
+    ServerLobbyTable* table = context_.lobby.FindTable(number);
     const bool opening = table == nullptr;
     if (opening) {
-        LobbyTable fresh;
+        ServerLobbyTable fresh;
         fresh.number = number;
         fresh.base = context_.lobby.defaultBase;
         fresh.tai = context_.lobby.defaultTai;
@@ -329,7 +329,7 @@ void LobbyService::Seat(std::uint16_t userId, Member& member, const JoinRequest&
 }
 
 void LobbyService::EnterWaitingRoom(std::uint16_t userId, Member& member) {
-    LobbyTable* table = context_.lobby.FindTable(member.table);
+    ServerLobbyTable* table = context_.lobby.FindTable(member.table);
     // Once per entry: a second seat list would give the client every player twice.
     if (!table || member.entered) return;
     member.entered = true;
@@ -352,15 +352,15 @@ void LobbyService::EnterWaitingRoom(std::uint16_t userId, Member& member) {
 void LobbyService::SetNote(Member& member, const Packet& packet) {
     const Reader in(packet);
     TableRoom* room = RoomOf(member);
-    LobbyTable* table = context_.lobby.FindTable(member.table);
+    ServerLobbyTable* table = context_.lobby.FindTable(member.table);
     if (!room || !table || !in.Has(9)) return;
     const std::uint16_t userId = table->seats[member.seat];
     if (room->Master() != userId) return Ignore(userId, packet, "not the table master");
     const std::string text = in.Text(8, 256);
     const std::size_t split = text.find('\x01');
     if (split == std::string::npos) return Ignore(userId, packet, "no separator");
-    table->password =
-        platform::Big5Truncate(std::string_view(text).substr(0, split), LobbyTable::kMaxPassword);
+    table->password = platform::Big5Truncate(std::string_view(text).substr(0, split),
+                                             ServerLobbyTable::kMaxPassword);
     table->note = platform::Big5Truncate(std::string_view(text).substr(split + 1), 63);
     ToTable(*table, NET_WAIT_TABLE_NOTE, WaitTableNoteBody(*table), false);
     ToLobby(NET_LOBBY_TABLE_NOTE, LobbyTableNoteBody(*table));
@@ -369,7 +369,7 @@ void LobbyService::SetNote(Member& member, const Packet& packet) {
 void LobbyService::SetStake(Member& member, const Packet& packet) {
     const Reader in(packet);
     TableRoom* room = RoomOf(member);
-    LobbyTable* table = context_.lobby.FindTable(member.table);
+    ServerLobbyTable* table = context_.lobby.FindTable(member.table);
     if (!room || !table || !in.Has(16)) return;
     const std::uint16_t userId = table->seats[member.seat];
     if (room->Master() != userId) return Ignore(userId, packet, "not the table master");
@@ -387,7 +387,7 @@ void LobbyService::SetStake(Member& member, const Packet& packet) {
 void LobbyService::Kick(std::uint16_t userId, Member& member, const Packet& packet) {
     const Reader in(packet);
     TableRoom* room = RoomOf(member);
-    LobbyTable* table = context_.lobby.FindTable(member.table);
+    ServerLobbyTable* table = context_.lobby.FindTable(member.table);
     if (!room || !table || !in.Has(10)) return Ignore(userId, packet, "not seated");
     if (room->Master() != userId) return Ignore(userId, packet, "not the table master");
     if (room->Playing()) return Ignore(userId, packet, "the game runs");
@@ -401,7 +401,7 @@ void LobbyService::Kick(std::uint16_t userId, Member& member, const Packet& pack
 
 void LobbyService::Start(std::uint16_t userId, Member& member) {
     TableRoom* room = RoomOf(member);
-    LobbyTable* table = context_.lobby.FindTable(member.table);
+    ServerLobbyTable* table = context_.lobby.FindTable(member.table);
     if (!room || !table || room->Master() != userId || room->Playing()) {
         context_.log.Line("user " + std::to_string(userId) + ": start ignored");
         return;
@@ -473,7 +473,7 @@ void LobbyService::Chat(std::uint16_t userId, Member& member, const Packet& pack
         ToLobby(NET_LOBBY_CHAT, body, userId);
         return;
     }
-    const LobbyTable* table = context_.lobby.FindTable(member.table);
+    const ServerLobbyTable* table = context_.lobby.FindTable(member.table);
     if (!table) return Ignore(userId, packet, "not seated");
     TableRoom* room = RoomOf(member);
     ToTable(*table, NET_CHAT_LINE, body, !(room && room->Playing()), userId);
@@ -486,7 +486,7 @@ void LobbyService::SetAvatar(std::uint16_t userId, Member& member, const Packet&
     const std::uint8_t type = picture.iconType;
     member.avatar = picture.avatar;
     member.iconType = type;
-    const LobbyTable* table = context_.lobby.FindTable(member.table);
+    const ServerLobbyTable* table = context_.lobby.FindTable(member.table);
     if (!table) return;
     TableRoom* room = RoomOf(member);
     // The player hears of his own change too: it is what redraws his own seat.
@@ -519,7 +519,7 @@ void LobbyService::Stats(std::uint16_t userId, const Packet& packet) {
     const std::uint16_t asked = in.U16(8);
     if (IsComputer(asked)) {
         SendTo(userId, NET_STATS,
-               StatsBody(ComputerName(asked), AccountBook::kStartingPoints, PlayerStats()));
+               StatsBody(ComputerName(asked), AccountBook::kStartingPoints, ServerPlayerStats()));
         return;
     }
     const Member* member = FindMember(asked);
@@ -528,7 +528,7 @@ void LobbyService::Stats(std::uint16_t userId, const Packet& packet) {
     SendTo(userId, NET_STATS, StatsBody(member->name, record.points, record.stats));
 }
 
-void LobbyService::Unseat(LobbyTable& table, int seat) {
+void LobbyService::Unseat(ServerLobbyTable& table, int seat) {
     if (seat < 0 || seat > 3 || table.seats[seat] == 0) return;
     const std::uint16_t leaving = table.seats[seat];
     const auto found = rooms_.find(table.number);
@@ -593,7 +593,7 @@ void LobbyService::Unseat(LobbyTable& table, int seat) {
 }
 
 void LobbyService::OnGameOver(TableRoom& room) {
-    LobbyTable* table = context_.lobby.FindTable(room.Number());
+    ServerLobbyTable* table = context_.lobby.FindTable(room.Number());
     if (!table) return;
     context_.log.Line("table " + std::to_string(table->number) + ": the game is over");
     for (auto it = away_.begin(); it != away_.end();)
@@ -628,7 +628,7 @@ void LobbyService::OnGameOver(TableRoom& room) {
 }
 
 void LobbyService::OnPointsChanged(TableRoom& room, const std::array<std::int64_t, 4>& points) {
-    const LobbyTable* table = context_.lobby.FindTable(room.Number());
+    const ServerLobbyTable* table = context_.lobby.FindTable(room.Number());
     if (!table) return;
     const HandTally hand = tallies_[room.Number()].Settle(points);
     for (int seat = 0; seat < 4; ++seat) {
@@ -642,7 +642,7 @@ void LobbyService::OnPointsChanged(TableRoom& room, const std::array<std::int64_
     }
 }
 
-WaitingPlayer LobbyService::Describe(const LobbyTable& table, int seat) const {
+WaitingPlayer LobbyService::Describe(const ServerLobbyTable& table, int seat) const {
     WaitingPlayer player;
     const std::uint16_t id = table.seats[seat];
     player.userId = id;

@@ -57,7 +57,7 @@ public:
 
     // For the tests and the log.
     std::int64_t PointsOf(std::uint16_t userId) const;
-    const PlayerStats* StatsOf(std::uint32_t accountId) const;
+    const ServerPlayerStats* StatsOf(std::uint32_t accountId) const;
 
 private:
     struct Member {
@@ -78,13 +78,13 @@ private:
     };
     struct AccountRecord {
         std::int64_t points = 0;
-        PlayerStats stats;
+        ServerPlayerStats stats;
     };
 
     void SendTo(std::uint16_t userId, std::uint16_t command, const std::string& body);
     void ToLobby(std::uint16_t command, const std::string& body, std::uint16_t except = 0);
     // To the humans seated at the table; only those in the waiting room when `enteredOnly`.
-    void ToTable(const LobbyTable& table, std::uint16_t command, const std::string& body,
+    void ToTable(const ServerLobbyTable& table, std::uint16_t command, const std::string& body,
                  bool enteredOnly, std::uint16_t except = 0);
 
     // Seats the user again at the game it lost its connection from, if that still runs.
@@ -106,11 +106,11 @@ private:
 
     // Takes the user (or computer player) off the seat and tells whoever must know; closes
     // the table when no human is left and hands the master on when the master left.
-    void Unseat(LobbyTable& table, int seat);
+    void Unseat(ServerLobbyTable& table, int seat);
     void OnGameOver(TableRoom& room);
     void OnPointsChanged(TableRoom& room, const std::array<std::int64_t, 4>& points);
 
-    WaitingPlayer Describe(const LobbyTable& table, int seat) const;
+    WaitingPlayer Describe(const ServerLobbyTable& table, int seat) const;
     void SendPicture(std::uint16_t to, const WaitingPlayer& player);
     Member* FindMember(std::uint16_t userId);
     TableRoom* RoomOf(const Member& member);

@@ -22,7 +22,7 @@ HandTally GameTally::Settle(const std::array<std::int64_t, 4>& points) {
     return hand;
 }
 
-void CountHand(PlayerStats& stats, int seat, const HandTally& hand) {
+void CountHand(ServerPlayerStats& stats, int seat, const HandTally& hand) {
     const auto at = static_cast<std::size_t>(seat);
     ++stats.rounds;
     if (seat == hand.winner) {

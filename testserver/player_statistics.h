@@ -34,4 +34,4 @@ private:
 };
 
 // Adds the seat's part in the hand to its player's statistics.
-void CountHand(PlayerStats& stats, int seat, const HandTally& hand);
+void CountHand(ServerPlayerStats& stats, int seat, const HandTally& hand);

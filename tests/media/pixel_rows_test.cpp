@@ -101,7 +101,8 @@ TEST_P(PixelRowsTest, FillBlockMatchesThePlainLoopRowByRow) {
                     upwards ? -static_cast<std::ptrdiff_t>(stride) : std::ptrdiff_t(stride);
                 FillPixelBlock(fast.data() + first, step, count, rows, colour);
                 for (std::size_t r = 0; r < rows; ++r)
-                    ReferenceFill(expected.data() + first + r * step, count, colour);
+                    ReferenceFill(expected.data() + first + static_cast<std::ptrdiff_t>(r) * step,
+                                  count, colour);
                 ASSERT_EQ(fast, expected) << count << " pixels, " << rows << " rows";
             }
         }

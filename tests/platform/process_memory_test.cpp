@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using platform::GetResidentKb;
@@ -14,6 +18,39 @@ TEST(ProcessMemory, ThePeakIsAtLeastWhatIsResidentNow) {
     const long now = GetResidentKb();
     ASSERT_GT(now, 0);
     EXPECT_GE(platform::GetPeakResidentKb(), now);
+}
+
+// Another thread keeps taking new pages while both figures are read: each reading's present
+// set is a new peak, and the peak read beside it must not fall behind it.
+TEST(ProcessMemory, BothFiguresAtOneMomentKeepThePeakAboveThePresent) {
+    constexpr std::size_t kRegion = 256u << 20;
+    constexpr std::size_t kPage = 4096;
+    void* region = mmap(nullptr, kRegion, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(region, MAP_FAILED);
+    auto* bytes = static_cast<volatile char*>(region);
+    std::atomic<std::size_t> touched{0};
+    std::atomic<bool> stop{false};
+    std::thread grower([&] {
+        for (std::size_t at = 0; at < kRegion && !stop.load(); at += kPage) {
+            bytes[at] = 1;
+            touched.store(at + kPage);
+        }
+    });
+    while (touched.load() < (1u << 20))
+        std::this_thread::yield();
+    int readings = 0, behind = 0;
+    platform::ResidentSetKb first;
+    for (; readings < 1000 && touched.load() < kRegion; ++readings) {
+        const platform::ResidentSetKb figures = platform::GetResidentSetKb();
+        if (figures.peak < figures.now && behind++ == 0) first = figures;
+    }
+    stop.store(true);
+    grower.join();
+    munmap(region, kRegion);
+    EXPECT_GT(readings, 10) << "the pages ran out before the readings were taken";
+    EXPECT_EQ(behind, 0) << "of " << readings << " readings; the first: peak " << first.peak
+                         << " kB, now " << first.now << " kB";
 }
 
 // Blocks freed below one still in use stay resident: the C library gives back only a free

@@ -8,8 +8,8 @@ namespace serverbodies {
 
 namespace {
 
-LobbyTable ServerTable(const Table& table) {
-    LobbyTable server;
+ServerLobbyTable ServerTable(const Table& table) {
+    ServerLobbyTable server;
     server.number = table.number;
     server.base = table.base;
     server.tai = table.tai;
@@ -93,7 +93,7 @@ std::string JoinRefused(std::uint16_t code, std::uint32_t number) {
 }
 
 std::string JoinAccepted(const JoinAccept& join) {
-    const LobbyTable table = ServerTable(join.table);
+    const ServerLobbyTable table = ServerTable(join.table);
     ::JoinAccepted accepted;
     accepted.points = join.points;
     accepted.idleMinutes = join.idleMinutes;

@@ -1,11 +1,10 @@
 // Packet bodies of the lobby (and, later, the waiting room) written by the test server's own
 // body writers, for the client's readers to be tested against what the server really sends.
 //
-// The test server keeps records whose names the client uses too (LobbyTable, PlayerStats), so
-// the writers live in a shared library of their own that exports only what this header
-// declares: nothing of the server's records reaches a test program. The records here are plain
-// descriptions; the bodies come back as bytes from offset 8, and ReceivedPacket wraps one as
-// the client holds a packet it received.
+// The writers live in a shared library of their own that exports only what this header
+// declares: nothing of the server's records reaches a test program that reads the client's. The
+// records here are plain descriptions; the bodies come back as bytes from offset 8, and
+// ReceivedPacket wraps one as the client holds a packet it received.
 #pragma once
 
 #include "net/packet.h"

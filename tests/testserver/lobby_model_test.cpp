@@ -40,7 +40,7 @@ TableEntry ReadTable(const std::string& body, std::size_t at) {
 // An open table with a password, a table in play with a note too long, a table with a note
 // only; then the numbers a table may not have.
 void AddThreeTables(LobbyModel& lobby) {
-    LobbyTable open;
+    ServerLobbyTable open;
     open.number = 4;
     open.base = 300;
     open.tai = 20;
@@ -49,14 +49,14 @@ void AddThreeTables(LobbyModel& lobby) {
     open.password = "pass";
     open.note = "n";
     ASSERT_TRUE(lobby.AddTable(open));
-    LobbyTable playing;
+    ServerLobbyTable playing;
     playing.number = 16;
     playing.started = playing.inPlay = true;
     playing.seats = {1, 2, 3, 4};
     // A note over 63 bytes is cut without splitting a Big5 character.
     playing.note = std::string(62, 'a') + "\xA4\x40" + "tail";
     ASSERT_TRUE(lobby.AddTable(playing));
-    LobbyTable noteOnly;
+    ServerLobbyTable noteOnly;
     noteOnly.number = 9;
     noteOnly.note = "hello";
     ASSERT_TRUE(lobby.AddTable(noteOnly));

@@ -28,8 +28,8 @@ std::string TextAt(const std::string& body, std::size_t packetOffset) {
     return std::string(body.c_str() + packetOffset - 8);
 }
 
-LobbyTable SampleTable() {
-    LobbyTable table;
+ServerLobbyTable SampleTable() {
+    ServerLobbyTable table;
     table.number = 12;
     table.base = 300;
     table.tai = 40;
@@ -43,7 +43,7 @@ LobbyTable SampleTable() {
 } // namespace
 
 TEST(LobbyPackets, FixedSizeBodiesHaveTheClientsLengths) {
-    const LobbyTable table = SampleTable();
+    const ServerLobbyTable table = SampleTable();
     struct Row {
         const char* name;
         std::string body;
@@ -63,7 +63,7 @@ TEST(LobbyPackets, FixedSizeBodiesHaveTheClientsLengths) {
         {"player leave 2003", AccountIdBody(1001), 12},
         {"stake 2006", WaitTableStakeBody(table), 17},
         {"kicked 2253", KickedBody(0), 9},
-        {"stats 1526", StatsBody("alice", 5, PlayerStats()), 84},
+        {"stats 1526", StatsBody("alice", 5, ServerPlayerStats()), 84},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -72,7 +72,7 @@ TEST(LobbyPackets, FixedSizeBodiesHaveTheClientsLengths) {
 }
 
 TEST(LobbyPackets, LobbyUpdatesCarryTheirFields) {
-    const LobbyTable table = SampleTable();
+    const ServerLobbyTable table = SampleTable();
     const std::string open = LobbyTableOpenBody(table, 2, 9);
     EXPECT_EQ(U16(open, 8), 12);
     EXPECT_EQ(U32(open, 12), 300u);
@@ -96,7 +96,7 @@ TEST(LobbyPackets, LobbyUpdatesCarryTheirFields) {
     EXPECT_EQ(U32(stake, 16), 40u);
 
     EXPECT_EQ(TextAt(LobbyTableNoteBody(table), 10), "pw\x01note");
-    LobbyTable bare = table;
+    ServerLobbyTable bare = table;
     bare.password.clear();
     bare.note.clear();
     EXPECT_EQ(TextAt(LobbyTableNoteBody(bare), 10), "");
@@ -116,7 +116,7 @@ TEST(LobbyPackets, LobbyUpdatesCarryTheirFields) {
 }
 
 TEST(LobbyPackets, TheJoinResultFillsTheOwnSeatAndTheTableSettings) {
-    const LobbyTable table = SampleTable();
+    const ServerLobbyTable table = SampleTable();
     JoinAccepted join;
     join.points = 5000000000LL;
     join.idleMinutes = 10;
@@ -199,7 +199,7 @@ TEST(LobbyPackets, IconsAndStatistics) {
     EXPECT_EQ(picture.size() + 8, 16u + 4);
     EXPECT_EQ(picture.substr(8), std::string("\xFF\xD8\x00\x01", 4));
 
-    PlayerStats stats;
+    ServerPlayerStats stats;
     stats.hu = 3;
     stats.lose = 1;
     stats.rounds = 4;
@@ -232,7 +232,7 @@ TEST(LobbyPackets, PasswordsKeepSixteenBytes) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        LobbyTable table = SampleTable();
+        ServerLobbyTable table = SampleTable();
         table.password = row.password;
         const std::string expected = row.kept + "\x01note";
         EXPECT_EQ(TableNoteText(row.password, "note"), expected);

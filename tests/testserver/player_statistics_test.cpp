@@ -56,7 +56,7 @@ TEST(PlayerStatistics, EachHandIsReadFromThePoints) {
     // The same player over four hands: wins self-drawn, pays a discard, wins on a discard,
     // and sits out a drawn hand. The tally follows from the last settlement on.
     GameTally tally({0, 0, 0, 0}, kBase, kPerTai);
-    PlayerStats stats;
+    ServerPlayerStats stats;
     const std::array<std::int64_t, 4> hands[] = {{1050, -350, -350, -350},
                                                  {800, -350, -350, 150},
                                                  {1350, -350, -350, -400},

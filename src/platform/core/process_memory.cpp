@@ -29,6 +29,13 @@ long GetResidentKb() {
     return StatusKb("VmRSS:");
 }
 
+ResidentSetKb GetResidentSetKb() {
+    ResidentSetKb figures;
+    figures.now = GetResidentKb();
+    figures.peak = GetPeakResidentKb();
+    return figures;
+}
+
 void ReturnFreeMemory() {
     malloc_trim(0);
 }

@@ -9,6 +9,14 @@ long GetPeakResidentKb();
 // VmRSS of /proc/self/status (the resident set now), in kB; 0 when it cannot be read.
 long GetResidentKb();
 
+// Both at one moment, in kB. The present set is read first: the peak read after it is never
+// below it, whatever other threads take in between.
+struct ResidentSetKb {
+    long peak = 0;
+    long now = 0;
+};
+ResidentSetKb GetResidentSetKb();
+
 // Gives the pages of the heap that no allocation uses back to the system. The C library gives
 // back only a free stretch at the heap's top by itself; pictures and windows freed below live
 // ones stay resident until this is called. It takes milliseconds for a heap of tens of MB

@@ -12,14 +12,16 @@ namespace {
 
 // Sees every key before the widget it is meant for: the top-level window's
 // PreTranslateMessage first, then Enter and Escape for dialogs.
-// It sees the objects of every library, among them items whose classes keep their type
-// information private: the sanitizer's dynamic-type check cannot tell those apart from
-// garbage, so it is off here.
+// It sees the objects of every library, among them the browser engine's live items, whose
+// classes are built without type information: the sanitizer's dynamic-type check cannot tell
+// those apart from garbage, so it is off here. It covers this function's own code only, not
+// the toolkit's inline members (QObject::isWidgetType) compiled into it, so whether the object
+// is a widget is asked of the toolkit's library through the meta-object.
 class KeyRouter : public QObject {
 public:
     __attribute__((no_sanitize("vptr"))) bool eventFilter(QObject* object, QEvent* e) override {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
-        if (!object->isWidgetType()) return false;
+        if (!QWidget::staticMetaObject.cast(object)) return false;
         auto* widget = static_cast<QWidget*>(object);
         if (!widget->isEnabled()) return false;
         Window* target = WindowAccess::FromWidget(widget);
