@@ -127,7 +127,7 @@ bool TableTurns::ReplaceDealFlowers(const Packet& packet) {
     std::uint16_t firstUser = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t entry = fields.Read<std::uint32_t>(16 + 4 * i);
-        const std::uint16_t userId = entry >> 16;
+        const auto userId = static_cast<std::uint16_t>(entry >> 16);
         const std::uint8_t code = (entry >> 8) & 0xFF;
         const TileCode tile = entry & 0xFF;
         if (i == 0) firstUser = userId;
@@ -186,8 +186,9 @@ bool TableTurns::ReplaceFlowers(const Packet& packet) {
     bool alive = true;
     for (std::uint32_t i = 0; i < count && alive; ++i) {
         const std::uint16_t entry = fields.Read<std::uint16_t>(14 + 2 * i);
-        const TileCode flower = entry >> 8;
-        const TileCode replacement = IsValidTile(entry & 0xFF) ? entry & 0xFF : kNoTile;
+        const auto flower = static_cast<TileCode>(entry >> 8);
+        const auto low = static_cast<TileCode>(entry & 0xFF);
+        const TileCode replacement = IsValidTile(low) ? low : kNoTile;
         if (!IsFlowerTile(flower) || user.m_byFlowerCount >= kMaxFlowers) continue;
         const bool first = i == 0;
         m_host.PlayTableSound(kSoundEffect, m_host.Sounds().putCard);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -21,11 +22,12 @@ namespace tabletest {
 // Sheet pixel (x, y): red and green the low bytes of x and y, blue 0x40 with their high bits,
 // so no sheet pixel is the key colour and every copied pixel names its source.
 inline COLORREF SheetColour(int x, int y) {
-    return RGB(x & 255, y & 255, 0x40 | (x >> 8) | ((y >> 8) << 2));
+    return RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+               static_cast<std::uint8_t>(0x40 | (x >> 8) | ((y >> 8) << 2)));
 }
 // The table picture's own pattern (blue 0x80: never a sheet pixel).
 inline COLORREF TableColour(int x, int y) {
-    return RGB((x * 7) & 255, (y * 3) & 255, 0x80);
+    return RGB(static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 3), 0x80);
 }
 
 inline std::unique_ptr<CImage> PatternImage(int cx, int cy, COLORREF (*colour)(int, int)) {

@@ -110,7 +110,7 @@ TEST_P(ClaimReply, SendsTheChoiceWithItsTiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Decisions, ClaimReply, ::testing::ValuesIn(kClaimCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& claim) { return std::string(claim.param.name); });
 
 TEST_F(PromptTable, TheListenOfferIsAnsweredWithTheChoice) {
     for (const std::uint8_t choice : {std::uint8_t{8}, std::uint8_t{0}}) {

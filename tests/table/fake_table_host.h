@@ -40,7 +40,7 @@ public:
         return !goneAfterPause;
     }
     bool PauseScaled(std::uint32_t ms) override {
-        return Pause(static_cast<std::uint32_t>(ms * gameSpeed));
+        return Pause(static_cast<std::uint32_t>(static_cast<float>(ms) * gameSpeed));
     }
     bool IsOwnAutoPlay() const override { return ownAutoPlay; }
     bool IsDestroying() const override { return destroying; }

@@ -153,8 +153,8 @@ TEST_P(OwnPictureChosen, TheOwnSeatShowsThePictureThePlayerBesideIsShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(In, OwnPictureChosen, ::testing::Values(Where::WaitingRoom, Where::Table),
-                         [](const ::testing::TestParamInfo<Where>& info) {
-                             return info.param == Where::Table ? "Table" : "WaitingRoom";
+                         [](const ::testing::TestParamInfo<Where>& where) {
+                             return where.param == Where::Table ? "Table" : "WaitingRoom";
                          });
 
 // A first run has no account until the login: the choice made at start-up is the logged-in

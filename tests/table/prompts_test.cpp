@@ -85,7 +85,7 @@ TEST_P(PromptInput, SendsTheAnswerAndLeavesThePromptState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompts, PromptInput, ::testing::ValuesIn(kPromptCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& prompt) { return std::string(prompt.param.name); });
 
 TEST_F(PromptTable, TheServersDiscardPromptHoldsReplayUntilTheDiscard) {
     TableTestAccess::SetHold(*table, 0);
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Prompts, ForbiddenDiscard, ::testing::Values(
     ForbiddenCase{"SearchGoesDown",         {11, 13, 14, 22, 35}, {35, 22}, 5, 14},
     ForbiddenCase{"SkipsEqualTiles",        {13, 22, 13, 13},     {13, 0},  1, 22},
     ForbiddenCase{"AllForbiddenStillGoes",  {13, 16, 13},         {13, 16}, 2, 16}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& forbidden) { return std::string(forbidden.param.name); });
 // clang-format on
 
 // ---- The draw prompt ----
@@ -404,7 +404,7 @@ TEST_F(PromptTable, AnUnansweredPassEndsWithItsCountdown) {
         EXPECT_FALSE(table->Round().m_bPassWait);
         EXPECT_TRUE(table->Prompts().Countdowns().empty());
 
-        for (std::uint8_t answer : {1, 2})
+        for (const std::uint8_t answer : {std::uint8_t{1}, std::uint8_t{2}})
             Deliver(c.answerCommand, PassAnswer(kOwnUser, answer));
         EXPECT_EQ(table->Prompts().Prompt(), kPromptIdle);
         EXPECT_EQ(table->Replay().Hold(), 0);

@@ -221,7 +221,7 @@ TEST_F(Restore, RebuildsSeatsByWindTilesWallAndPoolAndAnswers) {
 // restores, whatever it showed before.
 TEST_F(Restore, TheAutoButtonShowsTheRestoredOwnAutoPlay) {
     CSkinButton& autoButton = TableTestAccess::Button(*table, CQinvar16Wnd::kAutoId);
-    for (std::uint8_t on : {1, 0}) {
+    for (const std::uint8_t on : {std::uint8_t{1}, std::uint8_t{0}}) {
         SCOPED_TRACE(int(on));
         autoButton.SetCheck(on == 0);
         Snapshot s = FourPlayers();

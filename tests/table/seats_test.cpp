@@ -502,7 +502,7 @@ TEST_F(SeatsTest, TableNoteComesNoteFirstAndIsCutToItsBuffers) {
 }
 
 TEST_F(SeatsTest, KickedEitherWayLeavesWithoutALeaveRequest) {
-    for (std::uint8_t reason : {0, 3}) {
+    for (const std::uint8_t reason : {std::uint8_t{0}, std::uint8_t{3}}) {
         SCOPED_TRACE("reason " + std::to_string(reason));
         OpenRecording();
         Deliver(2253, Body().U8(8, reason));
@@ -519,7 +519,7 @@ TEST_F(SeatsTest, KickedEitherWayLeavesWithoutALeaveRequest) {
 }
 
 TEST_F(SeatsTest, ChangeOfSeatsGivesTheMasterFiveSeconds) {
-    for (std::uint8_t master : {0, 1}) {
+    for (const std::uint8_t master : {std::uint8_t{0}, std::uint8_t{1}}) {
         SCOPED_TRACE("master " + std::to_string(master));
         OpenRecording();
         g_Users[0].m_byMaster = master;
@@ -536,7 +536,7 @@ TEST_F(SeatsTest, ChangeOfSeatsGivesTheMasterFiveSeconds) {
 
 TEST_F(SeatsTest, DrawnGameEndsTheGameAndCountsIt) {
     OpenRecording();
-    for (std::uint8_t reason : {6, 2, 9}) {
+    for (const std::uint8_t reason : {std::uint8_t{6}, std::uint8_t{2}, std::uint8_t{9}}) {
         Deliver(3035, Body().U8(14, reason));
         Replay();
     }
@@ -655,7 +655,7 @@ TEST_F(SeatsTest, AnAcceptedPassArrivingLateLeavesTheContinuePromptAlone) {
     Replay();
     ASSERT_EQ(table->Prompts().Prompt(), kPromptContinue);
     const std::int32_t hold = table->Replay().Hold();
-    for (std::uint16_t command : {3024, 3025})
+    for (const std::uint16_t command : {std::uint16_t{3024}, std::uint16_t{3025}})
         EXPECT_FALSE(Deliver(command, Body().U16(10, kOwnUser).U8(12, 1)));
     EXPECT_EQ(table->Prompts().Prompt(), kPromptContinue);
     EXPECT_EQ(table->Replay().Hold(), hold);

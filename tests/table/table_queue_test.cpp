@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace tabletest {
 namespace {
@@ -171,7 +172,8 @@ TEST_F(TableQueue, ALeaveAfterTheGameSendsNothingUntilTheGameEnds) {
 
 TEST_F(TableQueue, UnknownCommandsAreReleasedAndIgnored) {
     Open();
-    for (std::uint16_t command : {3000, 3002, 3010, 3045, 3048, 3049, 3053, 3999, 65535}) {
+    for (const std::uint16_t command : std::initializer_list<std::uint16_t>{
+             3000, 3002, 3010, 3045, 3048, 3049, 3053, 3999, 65535}) {
         SCOPED_TRACE(command);
         ASSERT_TRUE(Deliver(command, Body(64).U16(10, kOwnUser)));
         EXPECT_EQ(table->Replay().QueueLength(), 0u);
