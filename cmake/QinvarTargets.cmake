@@ -14,21 +14,12 @@ endif()
 # The stricter warnings: a shadowed name, a C cast and a conversion that may change a value
 # each hide a fault the reader does not see. gcc's -Wconversion leaves the signedness out in
 # C++; clang's brings it, and it stays out there too (an index from a size is everywhere).
-# A target not yet clean of them (qinvar_warnings_pending in the top CMakeLists.txt) is marked
-# with QINVAR_WARNINGS_PENDING, or QINVAR_CONVERSION_PENDING for -Wconversion alone, and builds
-# without them; the property is read from the target that is being compiled.
-set(qinvar_strict_warnings -Wshadow -Wold-style-cast)
-set(qinvar_conversion_warnings -Wconversion)
+set(qinvar_strict_warnings -Wshadow -Wold-style-cast -Wconversion)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  list(APPEND qinvar_conversion_warnings -Wno-sign-conversion)
+  list(APPEND qinvar_strict_warnings -Wno-sign-conversion)
 endif()
-set(qinvar_strict_wanted
-  "$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<BOOL:$<TARGET_PROPERTY:QINVAR_WARNINGS_PENDING>>>>")
-set(qinvar_conversion_wanted
-  "$<AND:${qinvar_strict_wanted},$<NOT:$<BOOL:$<TARGET_PROPERTY:QINVAR_CONVERSION_PENDING>>>>")
 target_compile_options(qinvar_plain_options INTERFACE
-  "$<${qinvar_strict_wanted}:${qinvar_strict_warnings}>"
-  "$<${qinvar_conversion_wanted}:${qinvar_conversion_warnings}>")
+  "$<$<COMPILE_LANGUAGE:CXX>:${qinvar_strict_warnings}>")
 
 add_library(qinvar_options INTERFACE)
 target_link_libraries(qinvar_options INTERFACE qinvar_plain_options)
@@ -140,21 +131,4 @@ function(qinvar_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qinvar_options ${ARG_DEPS} benchmark::benchmark)
-endfunction()
-
-# qinvar_mark_pending(PROPERTY DIRECTORY PATTERNS...): sets PROPERTY on every target made in
-# DIRECTORY or below whose name matches one of PATTERNS (regular expressions).
-function(qinvar_mark_pending property directory)
-  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target ${targets})
-    foreach(pattern ${ARGN})
-      if(target MATCHES "${pattern}")
-        set_property(TARGET ${target} PROPERTY ${property} ON)
-      endif()
-    endforeach()
-  endforeach()
-  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-  foreach(subdirectory ${subdirectories})
-    qinvar_mark_pending(${property} ${subdirectory} ${ARGN})
-  endforeach()
 endfunction()

@@ -39,8 +39,10 @@ AccountDate AccountDateFromTime(std::time_t time) {
     std::tm local{};
     localtime_r(&time, &local);
     AccountDate date;
-    date.days = kEpochDays + DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-                (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+    date.days =
+        kEpochDays +
+        static_cast<double>(DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)) +
+        (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
     return date;
 }
 
@@ -62,7 +64,8 @@ AccountDate ParseAccountDate(const std::string& text) {
     if (y < 1900 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 ||
         s > 59 || h < 0 || mi < 0 || s < 0)
         return date;
-    date.days = kEpochDays + DaysFromCivil(y, mo, d) + (h * 3600 + mi * 60 + s) / 86400.0;
+    date.days = kEpochDays + static_cast<double>(DaysFromCivil(y, mo, d)) +
+                (h * 3600 + mi * 60 + s) / 86400.0;
     date.status = 0;
     return date;
 }

@@ -47,7 +47,7 @@ void CVolumeLines::Bind(CBitmapSlider& slider, bool picturesLoaded, bool soundAv
         slider.SetRange(static_cast<int>(minimum), static_cast<int>(maximum));
         if (music && firstRun && !musicStarted_) {
             musicStarted_ = true;
-            const long quarter = static_cast<long>((maximum - minimum) * 0.25);
+            const long quarter = static_cast<long>(static_cast<double>(maximum - minimum) * 0.25);
             slider.SetPos(static_cast<int>(quarter));
             line.mixer.SetVolume(quarter);
         }

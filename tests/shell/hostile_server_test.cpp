@@ -220,10 +220,10 @@ std::vector<std::string> MutatedBodies(std::mt19937& random, const std::string& 
         bodies.push_back(body.substr(0, cut));
     bodies.push_back(body + RandomBytes(random, 1 + random() % 512));
     bodies.push_back(body + Fill(65536, 0xFF));
-    for (unsigned char byte : {0x00, 0x7F, 0x80, 0xFF}) {
+    for (const char byte : {'\x00', '\x7F', '\x80', '\xFF'}) {
         std::string extreme = body;
         for (std::size_t at = 0; at < extreme.size(); at += 2)
-            extreme[at] = static_cast<char>(byte);
+            extreme[at] = byte;
         bodies.push_back(extreme);
     }
     return bodies;
@@ -383,11 +383,11 @@ struct HostileServer : TableEndToEnd {
     int accountTurn = 0;
     std::uint16_t tableNumber = kTable;
 
-    void UseServerAt(std::uint16_t& listPort, std::uint16_t& gamePort) override {
-        relay = std::make_unique<hostile::Relay>(gamePort);
+    void UseServerAt(std::uint16_t& listPortToUse, std::uint16_t& gamePortToUse) override {
+        relay = std::make_unique<hostile::Relay>(gamePortToUse);
         relay->SetListReply(Outgoing{ServerListFrame(relay->GamePort())});
-        listPort = relay->ListPort();
-        gamePort = relay->GamePort();
+        listPortToUse = relay->ListPort();
+        gamePortToUse = relay->GamePort();
     }
     void ConfigureServer(ServerConfig& config) override {
         TableEndToEnd::ConfigureServer(config);
@@ -927,8 +927,8 @@ INSTANTIATE_TEST_SUITE_P(Parts, HostileTableCommands,
                          ::testing::Values(std::make_pair(3001, 3014), std::make_pair(3015, 3028),
                                            std::make_pair(3029, 3042), std::make_pair(3043, 3047),
                                            std::make_pair(3048, 3055)),
-                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
-                             return "From" + std::to_string(info.param.first);
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& part) {
+                             return "From" + std::to_string(part.param.first);
                          });
 
 TEST_F(HostileServer, TableFloods) {

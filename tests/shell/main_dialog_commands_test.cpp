@@ -453,8 +453,8 @@ TEST_F(MainDialogCommands, APageNoBrowserCanOpenIsToldAndLogged) {
         }
         // No window of the program is left empty instead.
         EXPECT_EQ(dialog->Children().PopupCount(), 0u) << c.name;
-        const std::string log = testsupport::ReadFile(config.File("Error.log"));
-        EXPECT_NE(log.find(c.address), std::string::npos) << c.name << ": " << log;
+        const std::string errorLog = testsupport::ReadFile(config.File("Error.log"));
+        EXPECT_NE(errorLog.find(c.address), std::string::npos) << c.name << ": " << errorLog;
     }
     unsetenv("QINVAR_URL_OPENER");
     unsetenv("BROWSER");

@@ -10,6 +10,7 @@
 #include "skin/shell_services.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -147,7 +148,8 @@ TEST_F(Dispatch, AccountReplyDroppedOnTheWelcomeScreenAndRequeuedBeforeTheLobbyC
 TEST_F(Dispatch, RangesWithoutAReceiverOnTheCurrentScreenAreDropped) {
     Show(kScreenWelcome);
     Show(kScreenLobby);
-    for (std::uint16_t command : {1250, 1500, 1750, 2000, 2250, 2500, 3000, 2300, 2001, 3001})
+    for (std::uint16_t command : std::initializer_list<std::uint16_t>{1250, 1500, 1750, 2000, 2250,
+                                                                      2500, 3000, 2300, 2001, 3001})
         Post(command);
     Post(1751);
     Drain();

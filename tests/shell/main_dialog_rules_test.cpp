@@ -233,7 +233,7 @@ TEST(AccountDate, WholeHoursUntilTheExpiry) {
     EXPECT_DOUBLE_EQ(today.days, 46023.0);
     AccountDate date = today;
     for (long hours : {30L, 20L, 1L, 0L, -3L}) {
-        date.days = today.days + hours / 24.0;
+        date.days = today.days + static_cast<double>(hours) / 24.0;
         EXPECT_EQ(HoursUntil(date, now), hours);
     }
     date.days = today.days + 19.5 / 24.0;

@@ -174,10 +174,10 @@ TEST_F(ServerInfoDispatch, TheDefaultPackagesUpdaterRunsWithTheAddressAndSize) {
                                                  "http://127.0.0.1:7880/update.bin"})}));
     // The updater is a process of its own: its log exists a moment before its line is in it.
     ASSERT_TRUE(PumpUntil([&] {
-        const std::string log = testsupport::FileExists(program.File("Updater.log"))
-                                    ? testsupport::ReadFile(program.File("Updater.log"))
-                                    : std::string();
-        return !log.empty() && log.back() == '\n';
+        const std::string updaterLog = testsupport::FileExists(program.File("Updater.log"))
+                                           ? testsupport::ReadFile(program.File("Updater.log"))
+                                           : std::string();
+        return !updaterLog.empty() && updaterLog.back() == '\n';
     }));
     EXPECT_EQ(testsupport::ReadFile(program.File("Updater.log")),
               "/url:http://127.0.0.1:7880/update.bin /size:1048576\n");

@@ -423,15 +423,15 @@ TEST_F(ServerInfoDialog, NoticeWindowsCloseByTheirKeyAndTheirNumberIsBounded) {
 // comes back to a live object that knows it is closing, and goes after that handler.
 TEST_F(ServerInfoDialog, ANoticeClosedInsideItsOwnHandlerOutlivesThatHandler) {
     dialog->ServerInfo().ShowNotice(kNoticeText, 0, 0, "t", "body");
-    CSystemMessageDlg* notice = dialog->ServerInfo().FindNoticeWindow(1);
-    ASSERT_TRUE(notice);
+    CSystemMessageDlg* noticeWindow = dialog->ServerInfo().FindNoticeWindow(1);
+    ASSERT_TRUE(noticeWindow);
     {
-        platform::HandlerScope handler(*notice);
+        platform::HandlerScope handler(*noticeWindow);
         EXPECT_TRUE(dialog->ServerInfo().CloseNoticeWindow(1));
         EXPECT_EQ(dialog->ServerInfo().FindNoticeWindow(1), nullptr);
         EXPECT_EQ(dialog->ServerInfo().NoticeWindowCount(), 0u);
-        EXPECT_TRUE(notice->IsClosing());
-        EXPECT_FALSE(notice->IsCreated());
+        EXPECT_TRUE(noticeWindow->IsClosing());
+        EXPECT_FALSE(noticeWindow->IsCreated());
     }
     testsupport::PumpFor(20);
 }

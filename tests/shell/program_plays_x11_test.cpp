@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,7 +64,9 @@ CPoint Middle(const CRect& r) {
 }
 
 COLORREF AsColorRef(QRgb rgb) {
-    return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    // The channels of a QRgb are 0..255 each.
+    return RGB(static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
+               static_cast<std::uint8_t>(qBlue(rgb)));
 }
 
 class ProgramPlays : public ::testing::Test {

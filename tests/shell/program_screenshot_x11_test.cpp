@@ -22,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -37,7 +38,9 @@ std::string BinDir() {
 }
 
 COLORREF AsColorRef(QRgb rgb) {
-    return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    // The channels of a QRgb are 0..255 each.
+    return RGB(static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
+               static_cast<std::uint8_t>(qBlue(rgb)));
 }
 
 QImage GrabScreen() {
