@@ -373,7 +373,6 @@ TEST_F(AccountDeskTest, RefusalsCarryTheirStatusAndTextAsSetUp) {
 }
 
 TEST_F(AccountDeskTest, ALoginAnsweredLateOrNever) {
-    using Clock = std::chrono::steady_clock;
     // Never: the connection stays open and silent.
     RawClient quiet(server->GamePort());
     ASSERT_TRUE(
@@ -452,7 +451,6 @@ TEST_F(AccountDeskTest, UnaskedRepliesAndMalformedPacketsOnRequest) {
 }
 
 TEST_F(AccountDeskTest, NoticesRepeatOnTheirTimerUntilTheSessionEnds) {
-    using Clock = std::chrono::steady_clock;
     for (int login = 0; login < 2; ++login) {
         SCOPED_TRACE(login);
         auto client = LoggedIn("again");

@@ -228,7 +228,6 @@ TEST(WebFiles, MalformedRequestsAreAnsweredAndTheServiceGoesOn) {
 }
 
 TEST(WebFiles, SlowAndLargeBannersComeWholeAndAClientMayLeaveMidway) {
-    using Clock = std::chrono::steady_clock;
     ServerThread server;
     const std::uint16_t port = server->HttpPort();
 
