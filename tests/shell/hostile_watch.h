@@ -85,7 +85,9 @@ private:
     void Run() {
         while (!stop_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (deadline_ != 0 && Now() > deadline_) {
+            // Read once: a deadline cleared between two reads would read as 0 and pass at once.
+            const int deadline = deadline_;
+            if (deadline != 0 && Now() > deadline) {
                 onHardStall_(-1);
                 std::fflush(nullptr);
                 std::_Exit(3);
