@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -85,6 +86,8 @@ public:
         for (Link& link : lists_)
             ::close(link.fd);
         EndSession();
+        for (const Closing& c : closing_)
+            ::close(c.fd);
     }
     Relay(const Relay&) = delete;
     Relay& operator=(const Relay&) = delete;
@@ -220,8 +223,14 @@ private:
             if (reset) {
                 linger l{1, 0};
                 ::setsockopt(client_.fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+                ::close(client_.fd);
+            } else {
+                // A socket closed with unread bytes in it (the program's pings) is reset, not
+                // closed, and the program would rightly report a lost connection. So the relay
+                // sends its end now and closes once the program has closed too.
+                ::shutdown(client_.fd, SHUT_WR);
+                closing_.push_back({client_.fd, Clock::now() + std::chrono::seconds(1)});
             }
-            ::close(client_.fd);
         }
         if (upstream_ >= 0) ::close(upstream_);
         client_ = Link();
@@ -236,6 +245,26 @@ private:
         holdAfter_ = 0;
         pingOut_ = false;
         sessionOver_ = true;
+    }
+
+    // Reads what ended sessions' sockets still hold; closes each once its peer has closed or
+    // its time is up.
+    void FinishClosing() {
+        char unread[4096];
+        const auto now = Clock::now();
+        for (Closing& c : closing_) {
+            ssize_t n;
+            while ((n = ::recv(c.fd, unread, sizeof unread, MSG_DONTWAIT)) > 0) {
+            }
+            const bool peerGone = n == 0 || (errno != EAGAIN && errno != EINTR);
+            if (peerGone || now >= c.until) {
+                ::close(c.fd);
+                c.fd = -1;
+            }
+        }
+        closing_.erase(std::remove_if(closing_.begin(), closing_.end(),
+                                      [](const Closing& c) { return c.fd < 0; }),
+                       closing_.end());
     }
 
     // Writes what the link may write now; false when the peer is gone.
@@ -469,6 +498,7 @@ private:
             }
             for (Link& link : lists_)
                 Write(link);
+            FinishClosing();
             lists_.erase(std::remove_if(lists_.begin(), lists_.end(),
                                         [](const Link& link) { return link.fd < 0; }),
                          lists_.end());
@@ -488,6 +518,11 @@ private:
     std::vector<std::string> held_;
     std::deque<std::pair<Clock::time_point, std::string>> delayed_;
     std::atomic<int> latencyMs_{0};
+    struct Closing {
+        int fd;
+        Clock::time_point until;
+    };
+    std::vector<Closing> closing_;
     bool hold_ = false;
     bool serverEnded_ = false;
     std::uint16_t holdAfter_ = 0;
