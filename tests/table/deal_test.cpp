@@ -22,7 +22,7 @@ protected:
             winds[seat] = WindValue(g_Users[seat].m_wUserID, (seat - dealer + 4) % 4);
         g_Users[dealer].m_byStayCount = 1;
         Run(NET_T_NEW_DEAL, NewDeal(g_Users[dealer].m_wUserID, faces, winds));
-        Run(NET_T_DEAL, tabletest::Deal(kOwnUser, faces, ownTiles));
+        Run(NET_T_DEAL, ::tabletest::Deal(kOwnUser, faces, ownTiles));
     }
     static std::vector<TileCode> Own() { return Slots(0, 1, g_Users[0].m_byLastConcealed); }
 };
@@ -41,7 +41,7 @@ TEST_F(Deal, ScriptedHandKeepsTheModelInStepWithTheServer) {
     const std::uint32_t winds[4] = {WindValue(kRight, 0), WindValue(kOpposite, 1),
                                     WindValue(kLeft, 2), WindValue(kOwnUser, 3)};
     Run(NET_T_NEW_DEAL, NewDeal(kRight, faces, winds));
-    Run(NET_T_DEAL, tabletest::Deal(kOwnUser, faces, kOwnDeal));
+    Run(NET_T_DEAL, ::tabletest::Deal(kOwnUser, faces, kOwnDeal));
     EXPECT_TRUE(table->Round().m_bGameRunning);
     EXPECT_EQ(Wall().FrontCounter(), 65);
     EXPECT_EQ(g_Users[1].m_byLastConcealed, 17);
