@@ -54,6 +54,17 @@ function(qinvar_library name)
   endif()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC qinvar_options ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  qinvar_unity_library(${name})
+endfunction()
+
+# qinvar_unity_library(NAME): the library's files compile a few at a time as one translation
+# unit, which reads their shared headers once. Each file's own names are its own: a name in an
+# anonymous namespace that two files of a library define alike stops the build.
+function(qinvar_unity_library name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # gcc warns of a class of an included file with a member of an anonymous namespace's type:
+  # in a unity file every file is an included one, and its types stay in its translation unit.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # qinvar_module(NAME SOURCES ... DEPS ...): a module the programs load when they first need it

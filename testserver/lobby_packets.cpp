@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr std::size_t kMaxName = 32;
-constexpr std::size_t kMaxPassword = ServerLobbyTable::kMaxPassword;
-constexpr std::size_t kMaxNote = 63;
+constexpr std::size_t kPacketMaxName = 32;
+constexpr std::size_t kPacketMaxPassword = ServerLobbyTable::kMaxPassword;
+constexpr std::size_t kPacketMaxNote = 63;
 // Keeps a seat entry (38 bytes, the name, 0x01, the code and a zero) within its length byte.
 constexpr std::size_t kMaxAvatarCode = 150;
 constexpr std::size_t kStatsNameField = 24;
@@ -25,9 +25,9 @@ std::uint8_t CappedCount(const ServerLobbyTable& table) {
 
 std::string TableNoteText(std::string_view password, std::string_view note) {
     if (password.empty() && note.empty()) return {};
-    std::string text(platform::Big5Truncate(password, kMaxPassword));
+    std::string text(platform::Big5Truncate(password, kPacketMaxPassword));
     text += '\x01';
-    text += platform::Big5Truncate(note, kMaxNote);
+    text += platform::Big5Truncate(note, kPacketMaxNote);
     return text;
 }
 
@@ -38,7 +38,7 @@ std::string LobbyUserEnterBody(const OnlineUser& user) {
         .U32(user.accountId)
         .U32(user.flags)
         .Zeros(2)
-        .Text(platform::Big5Truncate(user.name, kMaxName))
+        .Text(platform::Big5Truncate(user.name, kPacketMaxName))
         .Body();
 }
 
@@ -127,7 +127,7 @@ std::string JoinAcceptedBody(const JoinAccepted& join) {
 }
 
 std::string SeatEntry(const WaitingPlayer& player) {
-    std::string text(platform::Big5Truncate(player.name, kMaxName));
+    std::string text(platform::Big5Truncate(player.name, kPacketMaxName));
     text += '\x01';
     text += platform::Big5Truncate(player.avatarCode, kMaxAvatarCode);
     BodyWriter body;
@@ -158,9 +158,9 @@ std::string AccountIdBody(std::uint32_t accountId) {
 }
 
 std::string WaitTableNoteBody(const ServerLobbyTable& table) {
-    std::string text(platform::Big5Truncate(table.password, kMaxPassword));
+    std::string text(platform::Big5Truncate(table.password, kPacketMaxPassword));
     text += '\x01';
-    text += platform::Big5Truncate(table.note, kMaxNote);
+    text += platform::Big5Truncate(table.note, kPacketMaxNote);
     return BodyWriter().Text(text).Body();
 }
 

@@ -9,17 +9,17 @@
 
 namespace {
 
-constexpr char kSection[] = "BuyTime";
+constexpr char kBuyTimeSection[] = "BuyTime";
 
 // A button at "<name>Position" skinned from "<name>Bmp" (or the default picture) and
 // "<name>Style"; false when its picture does not load. A button without a position stays
 // hidden, which is no failure.
 bool SkinButton(CSkinButton& button, const std::string& name, const char* defaultBitmap) {
-    const CRect place = g_SkinIni.GetRect(kSection, name + "Position", CRect());
+    const CRect place = g_SkinIni.GetRect(kBuyTimeSection, name + "Position", CRect());
     if (place.IsRectEmpty()) return true;
     button.Move(place);
-    const std::string bitmap = g_SkinIni.GetString(kSection, name + "Bmp", defaultBitmap);
-    const int style = g_SkinIni.GetInt(kSection, name + "Style", 0);
+    const std::string bitmap = g_SkinIni.GetString(kBuyTimeSection, name + "Bmp", defaultBitmap);
+    const int style = g_SkinIni.GetInt(kBuyTimeSection, name + "Style", 0);
     if (bitmap.empty() || !button.SetSkin(g_Pack.GetFile(bitmap), style, false, false))
         return false;
     button.SetNotify(MainDialogHandle(), WM_APP_BUTTON_NOTIFY);
@@ -51,7 +51,7 @@ CSkinButton& CBuyTimeDlg::GetButton(int id) {
 }
 
 std::string CBuyTimeDlg::FormatBody(const std::string& text) {
-    return FormatHtmlMessage(g_SkinIni.GetString(kSection, "MessageFormat", ""), text);
+    return FormatHtmlMessage(g_SkinIni.GetString(kBuyTimeSection, "MessageFormat", ""), text);
 }
 
 bool CBuyTimeDlg::OnInitDialog() {
@@ -66,7 +66,7 @@ bool CBuyTimeDlg::OnInitDialog() {
     CreatePlaceholder(m_bodyPlaceholder, *this, kMessageId);
 
     m_failures = CreateControls();
-    ReportCreateFailure(kSection, m_failures);
+    ReportCreateFailure(kBuyTimeSection, m_failures);
 
     m_strBalance = std::to_string(m_nBalance);
     Choose(PreselectBuyTime(m_nBalance, {m_nPriceMonth, m_nPriceWeek, m_nPriceHour}));
@@ -75,7 +75,7 @@ bool CBuyTimeDlg::OnInitDialog() {
 
 std::uint32_t CBuyTimeDlg::CreateControls() {
     std::uint32_t mask = 0;
-    const std::string skin = g_SkinIni.GetString(kSection, "BuyTimeBmp", "BuyTime.bmp");
+    const std::string skin = g_SkinIni.GetString(kBuyTimeSection, "BuyTimeBmp", "BuyTime.bmp");
     if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
 
     if (!SkinButton(m_ok, "OK", "messagebox_ok.bmp")) mask |= kFailOk;
@@ -85,7 +85,7 @@ std::uint32_t CBuyTimeDlg::CreateControls() {
     if (!SkinButton(m_hour, "Hour", "")) mask |= kFailOtherChoice;
     if (!SkinButton(m_noBuy, "NoBuy", "")) mask |= kFailOtherChoice;
 
-    const CRect bodyPlace = g_SkinIni.GetRect(kSection, "MessagePosition", CRect());
+    const CRect bodyPlace = g_SkinIni.GetRect(kBuyTimeSection, "MessagePosition", CRect());
     if (bodyPlace.IsRectEmpty()) return mask;
     if (!m_html.CreateFromStatic(kMessageId, *this)) return mask | kFailMessage;
     m_html.SetRegisterAsDropTarget(false);

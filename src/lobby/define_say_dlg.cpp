@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kSection[] = "DefineSay";
+constexpr char kDefineSaySection[] = "DefineSay";
 
 struct ButtonEntry {
     int id;
@@ -68,32 +68,33 @@ bool CDefineSayDlg::OnInitDialog() {
     m_list.Create(*this, CRect(), kListId);
 
     m_failures = CreateControls();
-    ReportCreateFailure(kSection, m_failures);
+    ReportCreateFailure(kDefineSaySection, m_failures);
     UpdateButtons();
     return true;
 }
 
 std::uint32_t CDefineSayDlg::CreateControls() {
     std::uint32_t mask = 0;
-    const std::string skin = g_SkinIni.GetString(kSection, "DefineSayBmp", "");
+    const std::string skin = g_SkinIni.GetString(kDefineSaySection, "DefineSayBmp", "");
     if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
     for (int i = 0; i < kButtonCount; ++i)
-        if (SkinAnchoredButton(*this, m_buttons[i], g_SkinIni, kSection, kButtons[i].keys) ==
-            DialogButtonSkin::Failed)
+        if (SkinAnchoredButton(*this, m_buttons[i], g_SkinIni, kDefineSaySection,
+                               kButtons[i].keys) == DialogButtonSkin::Failed)
             mask |= kButtons[i].failure;
 
     std::vector<int> place;
-    if (ReadAnchoredPlace(g_SkinIni, kSection, "TextPosition", place)) {
+    if (ReadAnchoredPlace(g_SkinIni, kDefineSaySection, "TextPosition", place)) {
         if (const platform::Font* font = DefaultFont()) m_edit.SetFont(*font);
         m_edit.SetHoverColors(true);
         AddAnchor(kEditId, place, 1);
-        m_edit.SetTextColor(g_SkinIni.GetColor(kSection, "TextNormalColor", kSkinNoColour),
-                            g_SkinIni.GetColor(kSection, "TextOverColor", kSkinNoColour));
-        m_edit.SetBackColor(g_SkinIni.GetColor(kSection, "TextNormalBackColor", kSkinNoColour),
-                            g_SkinIni.GetColor(kSection, "TextOverBackColor", kSkinNoColour));
+        m_edit.SetTextColor(g_SkinIni.GetColor(kDefineSaySection, "TextNormalColor", kSkinNoColour),
+                            g_SkinIni.GetColor(kDefineSaySection, "TextOverColor", kSkinNoColour));
+        m_edit.SetBackColor(
+            g_SkinIni.GetColor(kDefineSaySection, "TextNormalBackColor", kSkinNoColour),
+            g_SkinIni.GetColor(kDefineSaySection, "TextOverBackColor", kSkinNoColour));
         m_edit.Show(true);
     }
-    if (ReadAnchoredPlace(g_SkinIni, kSection, "ListTextPosition", place)) {
+    if (ReadAnchoredPlace(g_SkinIni, kDefineSaySection, "ListTextPosition", place)) {
         AddAnchor(kListId, place, 1);
         if (const platform::Font* font = DefaultFont()) m_list.SetFont(*font);
         m_list.Show(true);

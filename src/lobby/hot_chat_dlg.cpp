@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kSkinSection[] = "HotChat";
+constexpr char kHotChatSkinSection[] = "HotChat";
 using texts::kMessageTitle;
 using texts::kTooLongFormat;
 // The emoticon menu's side bar.
@@ -68,7 +68,7 @@ bool CHotChatDlg::OnInitDialog() {
     SetTitle(m_strPartner);
 
     m_failures = CreateControls();
-    ReportCreateFailure(kSkinSection, m_failures);
+    ReportCreateFailure(kHotChatSkinSection, m_failures);
     const int configured = g_ConfigStore.GetInt("System", "MaxChatInput", kDefaultMaxChatInput);
     m_nMaxChatInput = configured > 0 ? configured : kDefaultMaxChatInput;
     AddMessage();
@@ -80,7 +80,7 @@ bool CHotChatDlg::OnInitDialog() {
 
 std::uint32_t CHotChatDlg::CreateControls() {
     std::uint32_t mask = 0;
-    if (!LoadDialogSkinFile(*this, m_skinIni, kSkinSection, "HotChatIni")) mask |= kFailSkin;
+    if (!LoadDialogSkinFile(*this, m_skinIni, kHotChatSkinSection, "HotChatIni")) mask |= kFailSkin;
 
     SkinAnchoredLabel(*this, m_stcTime, m_skinIni, "Time");
     SkinAnchoredLabel(*this, m_stcAccount, m_skinIni, "Account");

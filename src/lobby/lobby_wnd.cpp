@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr char kSection[] = "LobbyScreen";
+constexpr char kLobbySection[] = "LobbyScreen";
 // What shows where the background picture is missing.
 constexpr COLORREF kBackgroundColour = RGB(0x1E, 0x5A, 0x36);
 
@@ -64,9 +64,9 @@ bool CLobbyWnd::CreateScreen(platform::Window& parent, const CRect& rect, int co
 
 std::uint32_t CLobbyWnd::CreateControls() {
     std::uint32_t mask = m_controls.Create(*this, &m_font13);
-    m_pStuff = theImageReader.GetImage(g_SkinIni.GetString(kSection, "ImageStuff", ""));
+    m_pStuff = theImageReader.GetImage(g_SkinIni.GetString(kLobbySection, "ImageStuff", ""));
     if (!m_pStuff) mask |= kFailStuff;
-    m_pBackground = theImageReader.GetImage(g_SkinIni.GetString(kSection, "LobbyBmp", ""));
+    m_pBackground = theImageReader.GetImage(g_SkinIni.GetString(kLobbySection, "LobbyBmp", ""));
     if (!m_pBackground) mask |= kFailBackground;
     m_grid.SetPictures(m_pBackground, m_pStuff);
     if (!m_canvas.Create(kWidth, kHeight)) mask |= kFailCanvas;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kSection[] = "SelectSay";
+constexpr char kSelectSaySection[] = "SelectSay";
 constexpr int kNoCategory = -1;
 // The players' names on their buttons: about as tall as the captions the other buttons carry.
 constexpr int kPlayerNameHeight = 14;
@@ -76,18 +76,18 @@ bool CSelectSayDlg::OnInitDialog() {
     m_list.Create(*this, CRect(), kListId);
 
     m_failures = CreateControls();
-    ReportCreateFailure(kSection, m_failures);
+    ReportCreateFailure(kSelectSaySection, m_failures);
     LoadCategory(phrase_store::kNormal);
     return true;
 }
 
 std::uint32_t CSelectSayDlg::CreateControls() {
     std::uint32_t mask = 0;
-    const std::string skin = g_SkinIni.GetString(kSection, "SelectSayBmp", "");
+    const std::string skin = g_SkinIni.GetString(kSelectSaySection, "SelectSayBmp", "");
     if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
     for (int i = 0; i < kButtonCount; ++i) {
-        const DialogButtonSkin skinned =
-            SkinAnchoredButton(*this, m_buttons[i], g_SkinIni, kSection, {kButtons[i].name});
+        const DialogButtonSkin skinned = SkinAnchoredButton(*this, m_buttons[i], g_SkinIni,
+                                                            kSelectSaySection, {kButtons[i].name});
         if (skinned == DialogButtonSkin::Failed) mask |= kButtons[i].failure;
         const int player = kButtons[i].id - kPlayer1Id;
         if (skinned != DialogButtonSkin::Skinned || player < 0 || player > 2) continue;
@@ -96,7 +96,7 @@ std::uint32_t CSelectSayDlg::CreateControls() {
         m_buttons[i].Enable(!m_strPlayers[player].empty());
     }
     std::vector<int> place;
-    if (ReadAnchoredPlace(g_SkinIni, kSection, "MessageListPosition", place)) {
+    if (ReadAnchoredPlace(g_SkinIni, kSelectSaySection, "MessageListPosition", place)) {
         AddAnchor(kListId, place, 1);
         if (const platform::Font* font = DefaultFont()) m_list.SetFont(*font);
         m_list.Show(true);

@@ -12,7 +12,7 @@ const char kListServerFallbackIp[] = "127.0.0.1";
 
 namespace {
 
-constexpr char kSection[] = "Server";
+constexpr char kServerListSection[] = "Server";
 constexpr std::uint16_t kCustomServerPort = 1880;
 constexpr std::uint16_t kBuiltInPort = 1881;
 constexpr std::uint16_t kListServerPort = 1681;
@@ -25,7 +25,7 @@ constexpr std::size_t kProfileBuffer = 1024;
 
 std::string Profile(const std::string& path, const std::string& key,
                     const std::string& defaultValue = "") {
-    return platform::GetProfileString(path, kSection, key, defaultValue, kProfileBuffer);
+    return platform::GetProfileString(path, kServerListSection, key, defaultValue, kProfileBuffer);
 }
 
 int ProfileInt(const std::string& path, const std::string& key, int defaultValue) {
@@ -51,9 +51,9 @@ std::string ProfileFilePath() {
 
 std::vector<ServerListEntry> ReadServerCache(const CCryptIniFile& store) {
     std::vector<ServerListEntry> entries;
-    const int count = KeyCount(store.GetInt(kSection, "Count", 0));
+    const int count = KeyCount(store.GetInt(kServerListSection, "Count", 0));
     for (int i = 1; i <= count; ++i) {
-        const std::string line = store.GetString(kSection, std::to_string(i), "");
+        const std::string line = store.GetString(kServerListSection, std::to_string(i), "");
         if (!line.empty()) entries.push_back(ParseServerCacheLine(line));
     }
     return entries;
@@ -63,8 +63,8 @@ void WriteServerCache(CCryptIniFile& store, const std::vector<ServerListEntry>& 
     store.SetAutoSave(false);
     int key = 0;
     for (const ServerListEntry& entry : entries)
-        store.WriteString(kSection, std::to_string(++key), FormatServerCacheLine(entry));
-    store.WriteInt(kSection, "Count", key);
+        store.WriteString(kServerListSection, std::to_string(++key), FormatServerCacheLine(entry));
+    store.WriteInt(kServerListSection, "Count", key);
     store.SetAutoSave(true);
 }
 

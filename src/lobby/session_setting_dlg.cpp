@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kSection[] = "SessionSetting";
+constexpr char kSessionSettingSection[] = "SessionSetting";
 
 struct EditSkin {
     int id;
@@ -51,31 +51,34 @@ bool CSessionSettingDlg::OnInitDialog() {
     m_ok.Create(*this, CRect(), platform::IDOK);
     m_cancel.Create(*this, CRect(), platform::IDCANCEL);
     m_failures = CreateControls();
-    ReportCreateFailure(kSection, m_failures);
+    ReportCreateFailure(kSessionSettingSection, m_failures);
     return true;
 }
 
 std::uint32_t CSessionSettingDlg::CreateControls() {
     std::uint32_t mask = 0;
-    const std::string skin = g_SkinIni.GetString(kSection, "SessionSettingBmp", "");
+    const std::string skin = g_SkinIni.GetString(kSessionSettingSection, "SessionSettingBmp", "");
     if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
 
-    if (SkinDialogButton(m_ok, kSection, "OK") == DialogButtonSkin::Failed) mask |= kFailButtons;
-    if (SkinDialogButton(m_cancel, kSection, "Cancel") == DialogButtonSkin::Failed)
+    if (SkinDialogButton(m_ok, kSessionSettingSection, "OK") == DialogButtonSkin::Failed)
+        mask |= kFailButtons;
+    if (SkinDialogButton(m_cancel, kSessionSettingSection, "Cancel") == DialogButtonSkin::Failed)
         mask |= kFailButtons;
 
     for (const EditSkin& edit : kEdits) {
         const std::string name = edit.name;
-        const CRect place = g_SkinIni.GetRect(kSection, name + "Position", CRect());
+        const CRect place = g_SkinIni.GetRect(kSessionSettingSection, name + "Position", CRect());
         if (place.Width() <= 0) continue;
         CEditEx& control = GetEdit(edit.id);
         if (const platform::Font* font = DefaultFont()) control.SetFont(*font);
         control.SetHoverColors(true);
         control.Move(place);
-        control.SetTextColor(g_SkinIni.GetColor(kSection, name + "NormalColor", kSkinNoColour),
-                             g_SkinIni.GetColor(kSection, name + "OverColor", kSkinNoColour));
-        control.SetBackColor(g_SkinIni.GetColor(kSection, name + "NormalBackColor", kSkinNoColour),
-                             g_SkinIni.GetColor(kSection, name + "OverBackColor", kSkinNoColour));
+        control.SetTextColor(
+            g_SkinIni.GetColor(kSessionSettingSection, name + "NormalColor", kSkinNoColour),
+            g_SkinIni.GetColor(kSessionSettingSection, name + "OverColor", kSkinNoColour));
+        control.SetBackColor(
+            g_SkinIni.GetColor(kSessionSettingSection, name + "NormalBackColor", kSkinNoColour),
+            g_SkinIni.GetColor(kSessionSettingSection, name + "OverBackColor", kSkinNoColour));
         switch (edit.id) {
         case kDiId:
             control.SetText(std::to_string(m_nBase));

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr char kSection[] = "WelcomeScreen";
+constexpr char kWelcomeSection[] = "WelcomeScreen";
 // The first query waits for the loop, so the screen shows before the list server answers.
 constexpr std::uint32_t kTimerFirstQuery = 1012;
 // The pause between a good login and the fade to the lobby.
@@ -40,12 +40,12 @@ using texts::kBadLoginText;
 using texts::kErrorTitle;
 using texts::kRegisterTitle;
 
-CRect SkinRect(const char* key) {
-    return g_SkinIni.GetRect(kSection, key, CRect());
+CRect WelcomeSkinRect(const char* key) {
+    return g_SkinIni.GetRect(kWelcomeSection, key, CRect());
 }
 
 COLORREF SkinColour(const char* key) {
-    return g_SkinIni.GetColor(kSection, key, CLR_NO_COLOR);
+    return g_SkinIni.GetColor(kWelcomeSection, key, CLR_NO_COLOR);
 }
 
 // The registration page: a system-message window showing a web page at 700 x 500.
@@ -88,7 +88,7 @@ bool CWelcomeWnd::CreateScreen(platform::Window& parent, const CRect& rect, int 
 
 std::uint32_t CWelcomeWnd::CreateControls() {
     std::uint32_t mask = CreateEdits() | CreateServerList() | CreateButtons();
-    const std::string background = g_SkinIni.GetString(kSection, "WelcomeBmp", "");
+    const std::string background = g_SkinIni.GetString(kWelcomeSection, "WelcomeBmp", "");
     if (background.empty() || !m_background.LoadBmp(g_Pack.GetFile(background))) mask |= 0x1;
     if (!m_canvas.Create(kWidth, kHeight)) mask |= kFailCanvas;
 
@@ -119,7 +119,7 @@ std::uint32_t CWelcomeWnd::CreateEdits() {
         {m_editPassword, "PasswordPosition", "Password", kPasswordId, kFailPassword, g_strPassword},
     };
     for (const EditSetup& e : edits) {
-        const CRect place = SkinRect(e.position);
+        const CRect place = WelcomeSkinRect(e.position);
         if (place.IsRectEmpty()) continue;
         if (!e.edit.Create(*this, place, e.id)) {
             mask |= e.failure;
@@ -146,7 +146,7 @@ std::uint32_t CWelcomeWnd::CreateServerList() {
     wanted.weight = kListFontWeight;
     m_listFont = platform::Font(wanted);
 
-    const CRect place = SkinRect("ServerListBoxPosition");
+    const CRect place = WelcomeSkinRect("ServerListBoxPosition");
     if (place.IsRectEmpty()) return 0;
     if (!m_listServers.Create(*this, place, kServerListId)) return kFailServerList;
     m_listServers.SetFont(m_listFont);
@@ -154,7 +154,7 @@ std::uint32_t CWelcomeWnd::CreateServerList() {
     m_listServers.SetHighlightMode(1, false);
     const COLORREF back = SkinColour("ServerListBackColor");
     if (back < CLR_NO_COLOR) m_listServers.SetBkColor(back);
-    const std::string icons = g_SkinIni.GetString(kSection, "ServerIcon", "");
+    const std::string icons = g_SkinIni.GetString(kWelcomeSection, "ServerIcon", "");
     if (icons.empty() || !m_serverIcons.Load(g_Pack.GetFile(icons), kIconWidth, CLR_SKIN_KEY))
         return kFailServerList;
     m_listServers.SetImageList(&m_serverIcons);
@@ -174,12 +174,12 @@ std::uint32_t CWelcomeWnd::CreateButtons() {
         {m_btnNewUser, "NewUser", kNewUserId, kFailNewUserCreate, kFailNewUserSkin},
     };
     for (const ButtonSetup& b : buttons) {
-        if (SkinRect((std::string(b.name) + "Position").c_str()).IsRectEmpty()) continue;
+        if (WelcomeSkinRect((std::string(b.name) + "Position").c_str()).IsRectEmpty()) continue;
         if (!b.button.Create(*this, CRect(), b.id)) {
             mask |= b.createFailure;
             continue;
         }
-        if (SkinDialogButton(b.button, kSection, b.name) == DialogButtonSkin::Failed)
+        if (SkinDialogButton(b.button, kWelcomeSection, b.name) == DialogButtonSkin::Failed)
             mask |= b.skinFailure;
         b.button.Show(false); // shown with the other controls
     }

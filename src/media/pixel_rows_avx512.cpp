@@ -10,8 +10,8 @@ namespace {
 #define AVX512_FUNCTION __attribute__((target("avx512f,avx512bw")))
 
 // 64 pixels fill three 64-byte vectors exactly; bit i of a vector's mask stands for its byte i.
-constexpr std::size_t kPixels = 64;
-constexpr std::size_t kBytes = 3 * kPixels;
+constexpr std::size_t kBlockPixels = 64;
+constexpr std::size_t kBlockBytes = 3 * kBlockPixels;
 
 // The bits of the bytes that start a pixel, in each of the three vectors: a block starts with
 // a pixel, so the first vector has them at 0, 3, 6, ..., the second (from byte 64) at 2, 5,
@@ -21,9 +21,9 @@ constexpr std::uint64_t kStarts0 = 0x9249249249249249, kStarts1 = 0x492492492492
 
 // For each byte of a block, which of the key's three bytes it is compared with.
 struct KeyPlaces {
-    alignas(64) std::uint8_t bytes[kBytes];
+    alignas(64) std::uint8_t bytes[kBlockBytes];
     constexpr KeyPlaces() : bytes() {
-        for (std::size_t i = 0; i < kBytes; ++i)
+        for (std::size_t i = 0; i < kBlockBytes; ++i)
             bytes[i] = static_cast<std::uint8_t>(i % 3);
     }
 };
@@ -81,7 +81,7 @@ AVX512_FUNCTION void CopyKeyedPixelsAvx512(std::uint8_t* to, const std::uint8_t*
                          _mm512_shuffle_epi8(lanes, _mm512_load_si512(kKeyPlaces + 64)),
                          _mm512_shuffle_epi8(lanes, _mm512_load_si512(kKeyPlaces + 128))};
     constexpr std::uint64_t kAll = ~std::uint64_t(0);
-    for (; count >= kPixels; count -= kPixels, from += kBytes, to += kBytes)
+    for (; count >= kBlockPixels; count -= kBlockPixels, from += kBlockBytes, to += kBlockBytes)
         CopyBlock(to, from, keyBytes, kAll, kAll, kAll);
     if (count == 0) return;
     const std::size_t bytes = 3 * count;

@@ -20,7 +20,7 @@ constexpr std::size_t kResultOffset = 8;
 constexpr std::size_t kServerTextOffset = 11;
 
 // The waits look at the queue this often when nothing else arrives.
-constexpr int kWaitSliceMs = 10;
+constexpr int kClientWaitSliceMs = 10;
 
 // A zero-terminated text inside a packet, ended by the packet at the latest.
 std::string TextAt(const Packet* packet, std::size_t offset, std::uint32_t length) {
@@ -108,7 +108,7 @@ CNetworkClient::WaitEnd CNetworkClient::Wait(std::uint32_t timeoutMs,
             end = WaitEnd::kCancelled;
             break;
         }
-        platform::PumpOne(kWaitSliceMs);
+        platform::PumpOne(kClientWaitSliceMs);
     }
     waitRunning_ = false;
     return end;

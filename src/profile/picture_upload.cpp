@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr char kSection[] = "System";
+constexpr char kPictureUploadSection[] = "System";
 constexpr int kLowestQuality = 1, kHighestQuality = 100;
 
 // Reads a file of the given size whole; false when it cannot be read or its size changed.
@@ -52,8 +52,9 @@ std::unique_ptr<CImage> DecodeToScaled(const std::vector<std::uint8_t>& bytes) {
 
 PictureUploadSettings ReadPictureUploadSettings() {
     PictureUploadSettings settings;
-    settings.maxPicture = g_ConfigStore.GetInt(kSection, "MaxPicture", 10240);
-    const int quality = g_ConfigStore.GetInt(kSection, "PictureQuality", kDefaultPictureQuality);
+    settings.maxPicture = g_ConfigStore.GetInt(kPictureUploadSection, "MaxPicture", 10240);
+    const int quality =
+        g_ConfigStore.GetInt(kPictureUploadSection, "PictureQuality", kDefaultPictureQuality);
     settings.quality = quality < kLowestQuality ? kDefaultPictureQuality : quality;
     return settings;
 }

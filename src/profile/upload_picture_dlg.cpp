@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kSection[] = "UploadPicture";
+constexpr char kUploadPictureSection[] = "UploadPicture";
 constexpr char kStillViewTitle[] = "[^_^]";
 using texts::kErrorTitle;
 
@@ -54,33 +54,37 @@ bool CUploadPictureDlg::OnInitDialog() {
     m_select.Create(*this, CRect(), kSelectId);
 
     m_failures = CreateControls();
-    ReportCreateFailure(kSection, m_failures);
+    ReportCreateFailure(kUploadPictureSection, m_failures);
     return true;
 }
 
 std::uint32_t CUploadPictureDlg::CreateControls() {
     std::uint32_t mask = 0;
-    const std::string skin = g_SkinIni.GetString(kSection, "UploadPictureBmp", "");
+    const std::string skin = g_SkinIni.GetString(kUploadPictureSection, "UploadPictureBmp", "");
     if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
-    if (SkinDialogButton(m_ok, kSection, "OK") == DialogButtonSkin::Failed) mask |= kFailOk;
-    if (SkinDialogButton(m_cancel, kSection, "Cancel") == DialogButtonSkin::Failed)
+    if (SkinDialogButton(m_ok, kUploadPictureSection, "OK") == DialogButtonSkin::Failed)
+        mask |= kFailOk;
+    if (SkinDialogButton(m_cancel, kUploadPictureSection, "Cancel") == DialogButtonSkin::Failed)
         mask |= kFailCancel;
-    if (SkinDialogButton(m_select, kSection, "Select") == DialogButtonSkin::Failed)
+    if (SkinDialogButton(m_select, kUploadPictureSection, "Select") == DialogButtonSkin::Failed)
         mask |= kFailSelect;
 
-    const CRect sizePlace = g_SkinIni.GetRect(kSection, "SizePosition", CRect());
+    const CRect sizePlace = g_SkinIni.GetRect(kUploadPictureSection, "SizePosition", CRect());
     if (!sizePlace.IsRectEmpty()) {
         m_sizeLabel.SetMessageHook(CStaticEx::ForwardLeftButtonDown);
         m_sizeLabel.SetTextFont(DefaultFont());
-        m_sizeLabel.SetTextColor(g_SkinIni.GetColor(kSection, "SizeTextColor", kSkinNoColour),
-                                 kSkinNoColour, kSkinNoColour);
-        m_sizeLabel.SetBackColor(g_SkinIni.GetColor(kSection, "SizeBackColor", kSkinNoColour),
-                                 kSkinNoColour, kSkinNoColour);
+        m_sizeLabel.SetTextColor(
+            g_SkinIni.GetColor(kUploadPictureSection, "SizeTextColor", kSkinNoColour),
+            kSkinNoColour, kSkinNoColour);
+        m_sizeLabel.SetBackColor(
+            g_SkinIni.GetColor(kUploadPictureSection, "SizeBackColor", kSkinNoColour),
+            kSkinNoColour, kSkinNoColour);
         m_sizeLabel.Move(sizePlace);
         m_sizeLabel.Show(true);
     }
 
-    const CRect picturePlace = g_SkinIni.GetRect(kSection, "ShowPicturePosition", CRect());
+    const CRect picturePlace =
+        g_SkinIni.GetRect(kUploadPictureSection, "ShowPicturePosition", CRect());
     if (picturePlace.IsRectEmpty()) return mask;
     m_gifView.Move(picturePlace);
     m_gifView.SetStretch(true);

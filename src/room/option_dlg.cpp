@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char kSection[] = "Option";
+constexpr char kOptionSection[] = "Option";
 // The tab strip's face between and below its tabs.
 constexpr COLORREF kTabBackground = 0x1CAFF9;
 
@@ -60,19 +60,19 @@ bool COptionDlg::OnInitDialog() {
     m_ok.Create(*this, CRect(), platform::IDOK);
     m_cancel.Create(*this, CRect(), platform::IDCANCEL);
     m_failures = CreateControls();
-    ReportCreateFailure(kSection, m_failures);
+    ReportCreateFailure(kOptionSection, m_failures);
     return true;
 }
 
 std::uint32_t COptionDlg::CreateControls() {
     std::uint32_t mask = 0;
-    const std::string skin = g_SkinIni.GetString(kSection, "OptionBmp", "");
+    const std::string skin = g_SkinIni.GetString(kOptionSection, "OptionBmp", "");
     if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
-    if (SkinDialogButton(m_ok, kSection, "OK") == DialogButtonSkin::Failed) mask |= kFailOk;
-    if (SkinDialogButton(m_cancel, kSection, "Cancel") == DialogButtonSkin::Failed)
+    if (SkinDialogButton(m_ok, kOptionSection, "OK") == DialogButtonSkin::Failed) mask |= kFailOk;
+    if (SkinDialogButton(m_cancel, kOptionSection, "Cancel") == DialogButtonSkin::Failed)
         mask |= kFailCancel;
 
-    const CRect area = g_SkinIni.GetRect(kSection, "OptionArea", CRect());
+    const CRect area = g_SkinIni.GetRect(kOptionSection, "OptionArea", CRect());
     const bool master = IsTableMaster();
     if (master) {
         m_passNote = std::make_unique<CPassNotePage>();
@@ -84,7 +84,7 @@ std::uint32_t COptionDlg::CreateControls() {
     m_wave = std::make_unique<CWaveOptionPage>();
     if (!m_wave->Create(*this, area, kWavePageId)) mask |= kFailWavePage;
 
-    const CRect tabPlace = g_SkinIni.GetRect(kSection, "OptionTabPosition", CRect());
+    const CRect tabPlace = g_SkinIni.GetRect(kOptionSection, "OptionTabPosition", CRect());
     if (tabPlace.Width() <= 0) return mask;
     m_tab = std::make_unique<CCustomTabCtrl>();
     if (!m_tab->Create(0, tabPlace, *this, kTabId)) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char kSection[] = "PassNotePage";
+constexpr char kPassNoteSection[] = "PassNotePage";
 
 // Whether the table can take the text: at most `limit` bytes, and free of the byte that
 // separates the password from the note on the wire.
@@ -25,28 +25,28 @@ CPassNotePage::~CPassNotePage() = default;
 bool CPassNotePage::Create(platform::Window& dialog, const CRect& area, int id) {
     if (!CreatePage(dialog, area, id)) return false;
     m_failures = CreateControls();
-    ReportCreateFailure(kSection, m_failures);
+    ReportCreateFailure(kPassNoteSection, m_failures);
     if (m_failures == 0) Show(true);
     return true;
 }
 
 bool CPassNotePage::CreateEdit(CEditEx& edit, int id, const char* name, const std::string& text) {
     const std::string key(name);
-    const CRect place = g_SkinIni.GetRect(kSection, key + "Position", CRect());
+    const CRect place = g_SkinIni.GetRect(kPassNoteSection, key + "Position", CRect());
     if (!edit.Create(*this, place, id)) return false;
     edit.SetHoverColors(true);
     if (const platform::Font* font = DefaultFont()) edit.SetFont(*font);
-    edit.SetTextColor(g_SkinIni.GetColor(kSection, key + "NormalTextColor", kSkinNoColour),
-                      g_SkinIni.GetColor(kSection, key + "OverTextColor", kSkinNoColour));
-    edit.SetBackColor(g_SkinIni.GetColor(kSection, key + "NormalBackColor", kSkinNoColour),
-                      g_SkinIni.GetColor(kSection, key + "OverBackColor", kSkinNoColour));
+    edit.SetTextColor(g_SkinIni.GetColor(kPassNoteSection, key + "NormalTextColor", kSkinNoColour),
+                      g_SkinIni.GetColor(kPassNoteSection, key + "OverTextColor", kSkinNoColour));
+    edit.SetBackColor(g_SkinIni.GetColor(kPassNoteSection, key + "NormalBackColor", kSkinNoColour),
+                      g_SkinIni.GetColor(kPassNoteSection, key + "OverBackColor", kSkinNoColour));
     edit.SetText(text);
     edit.Show(true);
     return true;
 }
 
 std::uint32_t CPassNotePage::CreateControls() {
-    std::uint32_t mask = LoadPicture(kSection, "PassNotePageBmp");
+    std::uint32_t mask = LoadPicture(kPassNoteSection, "PassNotePageBmp");
     // The password shows as typed: the table master shares it with the players he invites.
     m_strPassword = g_TableSettings.password;
     if (!CreateEdit(m_password, kPasswordId, "Password", m_strPassword)) mask |= kFailPassword;

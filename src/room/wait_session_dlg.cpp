@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kSection[] = "WaitSession";
+constexpr char kWaitSessionSection[] = "WaitSession";
 
 } // namespace
 
@@ -24,7 +24,7 @@ bool CWaitSessionDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();
     m_cancel.Create(*this, CRect(), platform::IDCANCEL);
     m_failures = CreateControls();
-    ReportCreateFailure(kSection, m_failures);
+    ReportCreateFailure(kWaitSessionSection, m_failures);
     // The box stays where it was put.
     SetDraggable(false);
     SetDoubleClickToggle(false);
@@ -34,16 +34,16 @@ bool CWaitSessionDlg::OnInitDialog() {
 
 std::uint32_t CWaitSessionDlg::CreateControls() {
     std::uint32_t mask = 0;
-    const std::string skin = g_SkinIni.GetString(kSection, "WaitSessionBmp", "");
+    const std::string skin = g_SkinIni.GetString(kWaitSessionSection, "WaitSessionBmp", "");
     if (skin.empty() || !SetSkinBitmap(g_Pack.GetFile(skin), CLR_SKIN_KEY, true)) mask |= kFailSkin;
 
-    const CRect place = g_SkinIni.GetRect(kSection, "WaitSessionAnimPosition", CRect());
+    const CRect place = g_SkinIni.GetRect(kWaitSessionSection, "WaitSessionAnimPosition", CRect());
     if (!place.IsRectEmpty() &&
         !CreateWaitAnimation(*this, m_animation, place, kAnimationId,
-                             g_SkinIni.GetString(kSection, "WaitSessionAnim", "")))
+                             g_SkinIni.GetString(kWaitSessionSection, "WaitSessionAnim", "")))
         mask |= kFailAnimation;
 
-    if (SkinDialogButton(m_cancel, kSection, "Cancel") == DialogButtonSkin::Failed)
+    if (SkinDialogButton(m_cancel, kWaitSessionSection, "Cancel") == DialogButtonSkin::Failed)
         mask |= kFailCancel;
     m_cancel.Enable(!m_bCancelBlocked);
     return mask;

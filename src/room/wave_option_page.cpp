@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char kSection[] = "WaveOption";
+constexpr char kWaveOptionSection[] = "WaveOption";
 
 // The key prefix of each kind's controls.
 constexpr const char* kKindKeys[kSoundKinds] = {"Computer", "Assist", "Effect", "Player"};
@@ -50,21 +50,22 @@ bool CWaveOptionPage::Create(platform::Window& dialog, const CRect& area, int id
 }
 
 std::uint32_t CWaveOptionPage::CreateControls() {
-    std::uint32_t mask = LoadPicture(kSection, "WaveOptionBmp");
-    const std::string channel = g_SkinIni.GetString(kSection, "SliderBackBmp", "");
-    const std::string thumb = g_SkinIni.GetString(kSection, "SliderThumbBmp", "");
+    std::uint32_t mask = LoadPicture(kWaveOptionSection, "WaveOptionBmp");
+    const std::string channel = g_SkinIni.GetString(kWaveOptionSection, "SliderBackBmp", "");
+    const std::string thumb = g_SkinIni.GetString(kWaveOptionSection, "SliderThumbBmp", "");
     for (int k = 0; k < kSoundKinds; ++k) {
         const SoundKind kind = KindOf(k);
         const std::string name = kKindKeys[k];
 
-        const CRect boxPlace = g_SkinIni.GetRect(kSection, name + "Position", CRect());
+        const CRect boxPlace = g_SkinIni.GetRect(kWaveOptionSection, name + "Position", CRect());
         if (boxPlace.Width() > 0) {
             CSkinButton& box = m_check[k];
             if (!box.Create(*this, boxPlace, kCheckId + k, {}, BS_AUTOCHECKBOX)) {
                 mask |= CheckFailure(kind);
             } else {
-                const std::string bitmap = g_SkinIni.GetString(kSection, name + "Bmp", "");
-                const int style = g_SkinIni.GetInt(kSection, name + "Style", 0);
+                const std::string bitmap =
+                    g_SkinIni.GetString(kWaveOptionSection, name + "Bmp", "");
+                const int style = g_SkinIni.GetInt(kWaveOptionSection, name + "Style", 0);
                 if (!bitmap.empty() &&
                     box.SetSkin(g_Pack.GetFile(bitmap), style, false, false, CLR_SKIN_KEY)) {
                     // Players' voices are never played from here: off, and it stays off.
@@ -81,7 +82,8 @@ std::uint32_t CWaveOptionPage::CreateControls() {
             }
         }
 
-        const CRect sliderPlace = g_SkinIni.GetRect(kSection, name + "SliderPosition", CRect());
+        const CRect sliderPlace =
+            g_SkinIni.GetRect(kWaveOptionSection, name + "SliderPosition", CRect());
         if (sliderPlace.Width() > 0) {
             CBitmapSlider& slider = m_slider[k];
             bool made = slider.Create(*this, sliderPlace, kSliderId + k);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr COLORREF kSkinKey = 0xFF00FF;
+constexpr COLORREF kFriendSkinKey = 0xFF00FF;
 constexpr int kFriendIconCount = 11;
 // The default group captions.
 using texts::kBlackListCaption;
@@ -124,7 +124,7 @@ bool CDialogFriends::SetUpTree(const CRect& rect) {
     const std::string icons = iconName.empty() ? std::string() : g_Pack.GetFile(iconName);
     if (!icons.empty() && LoadPictureFile(icons, strip) &&
         strip.GetWidth() >= kFriendIconCount * platform::TreeControl::kImageSize)
-        m_treeFriends.SetImageList(strip.View(), kSkinKey);
+        m_treeFriends.SetImageList(strip.View(), kFriendSkinKey);
     else
         complete = false;
 

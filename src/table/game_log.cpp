@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kSection[] = "Record";
+constexpr char kGameLogSection[] = "Record";
 
 // Two-digit codes joined by ",", up to the first 0.
 std::string CodeList(const std::uint8_t* codes, std::size_t count) {
@@ -46,12 +46,12 @@ std::string GameLogLine(const std::tm& local, const std::string& text, const Win
 
 bool AppendGameLog(const std::string& folder, const std::tm& local, const std::string& text,
                    const WinningHand& hand) {
-    if (g_ConfigStore.GetInt(kSection, "Games", 0) == 0) return false;
+    if (g_ConfigStore.GetInt(kGameLogSection, "Games", 0) == 0) return false;
     CIniFile log(GameLogPath(folder, local));
-    const int count = log.GetInt(kSection, "Count", 0);
+    const int count = log.GetInt(kGameLogSection, "Count", 0);
     // A count the file cannot go on from starts the numbering again.
     const int next = count < 0 || count == std::numeric_limits<int>::max() ? 1 : count + 1;
-    if (!log.WriteString(kSection, std::to_string(next), GameLogLine(local, text, hand)))
+    if (!log.WriteString(kGameLogSection, std::to_string(next), GameLogLine(local, text, hand)))
         return false;
-    return log.WriteInt(kSection, "Count", next);
+    return log.WriteInt(kGameLogSection, "Count", next);
 }

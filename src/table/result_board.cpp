@@ -45,7 +45,7 @@ constexpr CPoint kSeatWindSource{323, 188}, kHandWindSource{358, 188};
 constexpr CPoint kDealerSource{326, 263}, kRepeatSource{351, 263};
 constexpr int kDigitW = 6, kDigitH = 9, kDigitRow = 42;
 
-constexpr int kMaxMelds = 5, kLastHandSlot = 23, kMaxFlowers = 8;
+constexpr int kMaxMelds = 5, kLastHandSlot = 23, kBoardMaxFlowers = 8;
 
 CRect Offset(const CRect& r, CPoint by) {
     return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
@@ -240,7 +240,7 @@ void CResultBoard::DrawWinningHand(const WinningHand& hand) {
         const int gap = s == last - 1 ? kLastTileGap : 0;
         face(kConcealedX + kTileWidth * n + gap, kHandY, hand.slots[s]);
     }
-    for (int k = 0; k < kMaxFlowers && hand.flowers[k] != 0; ++k)
+    for (int k = 0; k < kBoardMaxFlowers && hand.flowers[k] != 0; ++k)
         face(kFlowerX + kTileWidth * (k % kFlowersPerRow),
              kFlowerY + kFlowerRowHeight * (k / kFlowersPerRow), hand.flowers[k]);
 }

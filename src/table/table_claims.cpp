@@ -25,7 +25,7 @@ constexpr unsigned kShakeOwnDiscard = 5;
 constexpr unsigned kShakeOther = 10;
 
 // Kinds of the action frame.
-enum ActionFrame { kFrameChow, kFramePong, kFrameKong, kFrameListen, kFrameWin, kFrameSelfDrawn };
+enum ClaimFrame { kFrameChow, kFramePong, kFrameKong, kFrameListen, kFrameWin, kFrameSelfDrawn };
 
 void Shake(unsigned amplitude) {
     if (CScreenHost* host = ScreenHost()) host->ShakeMainWindow(kShakeMs, amplitude);

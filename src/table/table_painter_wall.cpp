@@ -16,7 +16,7 @@ constexpr CRect kHorizontalStack{108, 96, 108 + 18, 96 + 30};
 constexpr CRect kVerticalTile{96, 20, 96 + 24, 20 + 20};
 constexpr int kLayerOffset = 6;
 constexpr int kVerticalStackHeight = 26;
-constexpr int kSmallHeight = 24;
+constexpr int kWallSmallHeight = 24;
 constexpr std::uint32_t kWallRestPauseMs = 15;
 
 // The picture rectangle of each wall side.
@@ -126,7 +126,7 @@ void CTablePainter::LayOutWallRest(const TileCode* tiles, int count) {
         TakeWallFront(1, false);
         const CPoint p = table_layout::WallRestSlot(i, rows);
         // What the server sends beyond the table's lower edge is not drawn over the chat.
-        if (p.y + kSmallHeight <= table_layout::kTableArea.bottom)
+        if (p.y + kWallSmallHeight <= table_layout::kTableArea.bottom)
             Invalidate(DrawSmallTile(0, p.x, p.y, tiles[i]));
         if (!m_host.Pause(kWallRestPauseMs)) return;
     }

@@ -34,10 +34,10 @@ constexpr std::size_t kResultSeconds = 12;
 constexpr std::size_t kResultText = 62;
 constexpr std::size_t kResultEntries = 96;
 constexpr std::size_t kResultEntrySize = 32;
-constexpr std::size_t kEntryUser = 0;
+constexpr std::size_t kResultEntryUser = 0;
 constexpr std::size_t kEntryKind = 4;
 constexpr std::size_t kEntryAmount = 8;
-constexpr std::size_t kEntryPoints = 16;
+constexpr std::size_t kResultEntryPoints = 16;
 // The description has the bytes up to the seat entries; an unterminated one ends there.
 constexpr std::size_t kResultTextRoom = kResultEntries - kResultText;
 
@@ -62,11 +62,11 @@ std::vector<ResultEntry> ReadResultEntries(const PacketFields& fields) {
         const std::size_t at = kResultEntries + k * kResultEntrySize;
         ResultEntry entry;
         entry.seat = ::SeatOfUser(
-            g_Users, static_cast<std::uint16_t>(fields.Read<std::uint32_t>(at + kEntryUser)));
+            g_Users, static_cast<std::uint16_t>(fields.Read<std::uint32_t>(at + kResultEntryUser)));
         if (entry.seat < 0) break;
         entry.kind = fields.Read<std::uint8_t>(at + kEntryKind);
         entry.amount = fields.Read<std::uint32_t>(at + kEntryAmount);
-        entry.points = fields.Read<std::int64_t>(at + kEntryPoints);
+        entry.points = fields.Read<std::int64_t>(at + kResultEntryPoints);
         entries.push_back(entry);
     }
     return entries;
